@@ -1,0 +1,96 @@
+#include <paginax/platform/base/Settings.h>
+
+#include <map>
+#include <mutex>
+
+namespace Vexo {
+namespace {
+
+constexpr CEnumItem booleanNames[] = { { 0, L"False" }, { 1, L"True" }, { 0, nullptr } };
+
+struct CStore {
+    std::recursive_mutex Lock;
+    std::map<std::pair<std::wstring, std::wstring>, CSettingValue> Values;
+    // Raised by a reset, which outdates every kept value.
+    std::atomic<int> Generation = 1;
+};
+
+CStore& store()
+{
+    static CStore instance;
+    return instance;
+}
+
+} // namespace
+
+void SetSetting(std::wstring_view section, std::wstring_view key, CSettingValue value)
+{
+    const std::scoped_lock guard(store().Lock);
+    store().Values.insert_or_assign({ std::wstring(section), std::wstring(key) }, std::move(value));
+}
+
+std::optional<CSettingValue> GetSetting(std::wstring_view section, std::wstring_view key)
+{
+    const std::scoped_lock guard(store().Lock);
+    const auto found = store().Values.find({ std::wstring(section), std::wstring(key) });
+    if (found == store().Values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::wstring GetStringSetting(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue)
+{
+    const auto stored = GetSetting(section, key);
+    const std::wstring* text = stored ? std::get_if<std::wstring>(&*stored) : nullptr;
+    return text == nullptr ? std::wstring(defaultValue) : *text;
+}
+
+void ResetSettings()
+{
+    const std::scoped_lock guard(store().Lock);
+    store().Values.clear();
+    ++store().Generation;
+}
+
+CCachedSetup::CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names)
+    : section(section)
+    , key(key)
+    , defaultValue(defaultValue)
+    , names(names)
+{
+}
+
+int CCachedSetup::number() const
+{
+    if (keptGeneration == store().Generation)
+        return keptValue;
+
+    const std::scoped_lock guard(store().Lock);
+    if (keptGeneration != store().Generation) {
+        const auto stored = GetSetting(section, key);
+        keptValue = stored ? interpret(*stored) : defaultValue;
+        keptGeneration = store().Generation.load();
+    }
+    return keptValue;
+}
+
+int CCachedSetup::interpret(const CSettingValue& stored) const
+{
+    if (const int* value = std::get_if<int>(&stored))
+        return *value;
+    if (names == nullptr)
+        return defaultValue;
+
+    const CEnumItem* item = names;
+    while (item->Name != nullptr && item->Name != std::get<std::wstring>(stored))
+        ++item;
+    VEXO_ASSUME(item->Name != nullptr);
+    return item->Value;
+}
+
+CCachedBoolSetup::CCachedBoolSetup(std::wstring_view section, std::wstring_view key, bool defaultValue)
+    : CCachedSetup(section, key, defaultValue, booleanNames)
+{
+}
+
+} // namespace Vexo
