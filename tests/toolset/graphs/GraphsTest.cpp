@@ -1,0 +1,184 @@
+#include "toolset/graphs/ConnectedComponentsFinder.h"
+#include "toolset/graphs/DijkstraPathFinder.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+#include <random>
+
+namespace Paginax {
+namespace {
+
+using testing::ElementsAre;
+
+struct CRoad;
+
+struct CTown : CSimpleGraphNode<CRoad> {
+    char Name = 0;
+};
+
+struct CRoad : CSimpleGraphEdge<CTown> {
+    using CSimpleGraphEdge::CSimpleGraphEdge;
+
+    int Miles = 0;
+    int Length() const { return Miles; }
+};
+
+using TRouter = CDijkstraPathFinder<CTown, CRoad, CLengthInfoByMethod<CRoad, &CRoad::Length>>;
+using TRoute = std::vector<const CRoad*>;
+
+class CRoadMap : public CSimpleGraph<CTown, CRoad> {
+public:
+    explicit CRoadMap(std::string_view names)
+    {
+        for (const char name : names) {
+            towns[name] = AddNode(std::make_unique<CTown>());
+            towns[name]->Name = name;
+        }
+    }
+
+    CTown* operator[](char name) const { return towns.at(name); }
+
+    CRoad* Road(char from, char to, int miles = 1)
+    {
+        CRoad* road = AddEdge(std::make_unique<CRoad>(towns.at(from), towns.at(to)));
+        road->Miles = miles;
+        return road;
+    }
+
+    // The towns on the best route and its length, as in "ABC 7".
+    std::string Route(char from, std::string_view to) const
+    {
+        std::vector<const CTown*> targets;
+        for (const char name : to)
+            targets.push_back(towns.at(name));
+        TRoute route;
+        const int length = TRouter(towns.at(from)).FindBestPath(targets, route);
+        std::string text(1, from);
+        for (const CRoad* road : route)
+            text += road->Target()->Name;
+        return text + " " + std::to_string(length);
+    }
+
+private:
+    std::map<char, CTown*> towns;
+};
+
+std::string namesOf(const auto& towns)
+{
+    std::string names;
+    for (const CTown* town : towns)
+        names += town->Name;
+    return names;
+}
+
+TEST(SimpleGraph, DeletingANodeTakesEveryEdgeThatTouchesIt)
+{
+    CRoadMap map("ABC");
+    const CRoad* first = map.Road('B', 'C');
+    const CRoad* parallel = map.Road('B', 'C');
+    map.Road('B', 'B');
+    map.Road('A', 'B');
+    const CRoad* bypass = map.Road('A', 'C');
+    EXPECT_EQ(map['B']->GetEdge(map['C']), first);
+    EXPECT_EQ(map['C']->GetEdge(map['B']), nullptr);
+    EXPECT_EQ(map['C']->IncomingEdgeNext(first), parallel);
+
+    map['B']->Delete();
+
+    EXPECT_EQ(namesOf(map.Nodes()), "AC");
+    EXPECT_EQ(map.NextNode(map.FirstNode()), map['C']);
+    EXPECT_EQ(map['A']->OutcomingEdgeFirst(), bypass);
+    EXPECT_EQ(map['A']->OutcomingEdgeNext(bypass), nullptr);
+    EXPECT_EQ(map['C']->IncomingEdges().size(), 1U);
+}
+
+TEST(ConnectedComponents, ComeInNodeOrderAndBreadthFirst)
+{
+    CRoadMap map("EABCD");
+    for (const std::string_view pair : { "AC", "CD", "AB", "AB" }) {
+        map.Road(pair[0], pair[1]);
+        map.Road(pair[1], pair[0]);
+    }
+    std::vector<std::string> components;
+    for (const auto& component : CSymmetricGraphConnectedComponentsFinder(map).Find())
+        components.push_back(namesOf(component));
+    EXPECT_THAT(components, ElementsAre("E", "ACBD"));
+}
+
+struct CJob {
+    int Cost;
+};
+
+TEST(PriorityQueue, StaysOrderedWhenItemsAreWithdrawn)
+{
+    std::mt19937 random(1);
+    CDeletionPriorityQueue<CJob, CGreatestFirst<&CJob::Cost>> queue;
+    std::vector<const CJob*> jobs;
+    for (int count = 0; count < 300; ++count)
+        jobs.push_back(queue.Add(std::make_unique<CJob>(CJob{ static_cast<int>(random() % 50) })));
+    std::vector<int> expected;
+    for (const CJob* job : jobs) {
+        if (random() % 3 == 0)
+            queue.Detach(job);
+        else
+            expected.push_back(job->Cost);
+    }
+    std::ranges::sort(expected, std::greater());
+
+    std::vector<int> costs;
+    while (!queue.IsEmpty())
+        costs.push_back(queue.DetachTop()->Cost);
+    EXPECT_EQ(costs, expected);
+    EXPECT_THROW(queue.DetachTop(), CInternalError);
+    const CJob stranger{};
+    EXPECT_THROW(queue.Detach(&stranger), CInternalError);
+}
+
+TEST(DijkstraPathFinder, FindsTheNearestTarget)
+{
+    CRoadMap map("ABCDEF");
+    map.Road('A', 'D', 9);
+    map.Road('A', 'B', 2);
+    map.Road('A', 'C', 3);
+    map.Road('B', 'D', 3);
+    map.Road('C', 'D', 2);
+    map.Road('A', 'E', 5);
+    map.Road('D', 'F', NoPathLength);
+
+    EXPECT_EQ(map.Route('A', "D"), "ABD 5");
+    EXPECT_EQ(map.Route('A', "FED"), "AE 5");
+    EXPECT_EQ(map.Route('A', "DA"), "A 0");
+    EXPECT_EQ(map.Route('A', "F"), "A -1");
+    map.Road('E', 'F', -2);
+    EXPECT_THROW(map.Route('A', "F"), CInternalError);
+}
+
+TEST(DijkstraPathFinder, DropsFreeStepsBetweenTargets)
+{
+    CRoadMap map("ABCD");
+    map.Road('A', 'B', 3);
+    map.Road('B', 'C', 0);
+    map.Road('C', 'D', 0);
+    EXPECT_EQ(map.Route('A', "DC"), "ABC 3");
+    EXPECT_EQ(map.Route('A', "DB"), "ABCD 3");
+
+    TRouter router(map['A']);
+    EXPECT_EQ(router.FindPathLength(map['B']), 3);
+    EXPECT_FALSE(router.HasExactBound(map['D']));
+}
+
+TEST(SimplePath, IsAChainWithoutRepeats)
+{
+    CRoadMap map("ABC");
+    const CRoad* first = map.Road('A', 'B');
+    const CRoad* second = map.Road('B', 'C');
+    const CRoad* closing = map.Road('C', 'A');
+    EXPECT_TRUE(IsSimplePath(TRoute{}));
+    EXPECT_TRUE(IsSimplePath(TRoute{ first, second }));
+    EXPECT_FALSE(IsSimplePath(TRoute{ first, second, closing }));
+    EXPECT_FALSE(IsSimplePath(TRoute{ second, first }));
+}
+
+} // namespace
+} // namespace Paginax
