@@ -1,0 +1,53 @@
+// How the extraction, a host or a test makes an IExtractedObjects: fill the lists in any order and hand them over.
+#pragma once
+
+#include <paginax/platform/image/Image.h>
+#include <paginax/platform/objects/ExtendedRleImage.h>
+#include <paginax/platform/objects/ExtractedObjects.h>
+#include <paginax/platform/objects/XObjectInfo.h>
+
+#include <functional>
+
+namespace Paginax {
+
+struct CExtractedObjectsData {
+    template<class T>
+    using CObjects = CArray<CPtr<const T>>;
+
+    // Black and white; gives the page its size and resolution. The only thing that must be there.
+    CPtr<const Image::IImage> image;
+    // When null, the image is labelled on first use.
+    CPtr<const CExtendedRleImage> extendedImage;
+    // When null, it is blank.
+    CPtr<const CExtendedRleImage> invertedExtendedImage;
+    // Its components are the page's gradient components.
+    CPtr<const CExtendedRleImage> gradientImage;
+
+    CObjects<CWordFragment> wordFragments;
+    CObjects<CWordFragment> verticalWordFragments;
+    CObjects<CRasterComponent> rasterComponents;
+    // Both orientations together.
+    CObjects<CBlackSeparator> blackSeparators;
+    CObjects<CDottedSeparator> dottedSeparators;
+    CObjects<CGradientSeparator> gradientSeparators;
+    CObjects<CWhiteSeparator> whiteSeparators;
+    CObjects<CInvertedZone> invertedZones;
+    int invertedZoneMargin = 0;
+    CObjects<CTextureArea> textureAreas;
+
+    CObjects<CWordFragment> visibleXWords;
+    CObjects<CWordFragment> otherXWords;
+    CObjects<CWordFragment> backgroundXImages;
+    CObjects<CXVectorObject> xVectorObjects;
+
+    // Finds the vertical words of a region; asked once for each region. Without it they are those of
+    // verticalWordFragments that meet the region.
+    std::function<CObjects<CWordFragment>(const IExtractedObjects& page, const Image::IRegion& region)>
+        findVerticalWords;
+};
+
+// Sorts and indexes the objects. An object that is empty or leaves the page, an undefined quality and an upside-down
+// kernel are internal errors.
+CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
+
+} // namespace Paginax
