@@ -32,7 +32,7 @@ public:
 class ILanguageServices : public virtual IObject {
 public:
     virtual TTextGraphicsType GetTextGraphicsType(TLanguageId language) const = 0;
-    // That of the first language whose script is not the ordinary one; the ordinary one for none, and for null.
+    // That of the language whose script asks most of the extraction; Latin for no language, and for null.
     virtual TTextGraphicsType GetTextGraphicsType(const IRecognizerParams* params) const = 0;
     // Whether objects extracted for one class will do for the other.
     virtual bool AreTextGraphicTypesEquivalent(TTextGraphicsType first, TTextGraphicsType second) const = 0;

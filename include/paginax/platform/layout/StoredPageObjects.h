@@ -71,7 +71,9 @@ private:
     CPageTransform transformOf(TConversionStep step) const;
 };
 
-// "Paginax.PageTransformer": extracts the objects of a transformed page for CPageObjects::CreateTransformed.
+inline constexpr wchar_t PageTransformerName[] = L"Paginax.PageTransformer";
+
+// Extracts the objects of a transformed page for CPageObjects::CreateTransformed.
 class IPageTransformer : public virtual IObject {
 public:
     virtual CPtr<const IPageObjects> Transform(const CPageContent& page, const Image::IRegion& imageRegion,

@@ -1,0 +1,151 @@
+#include <paginax/platform/layout/PageTransform.h>
+
+#include <paginax/platform/image/Region.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace Folimar {
+namespace {
+
+// From a pixel's corner to its centre.
+constexpr double halfPixel = 0.5;
+
+int floorToInt(double value)
+{
+    return static_cast<int>(std::floor(value));
+}
+
+int ceilToInt(double value)
+{
+    return static_cast<int>(std::ceil(value));
+}
+
+// The pixels x of a row at whose centres origin + slope * x lies within the bounds. The slope is not 0.
+CInterval pixelsWithin(double origin, double slope, CInterval bounds, CInterval row)
+{
+    const auto crossing = [&](int bound) {
+        return ceilToInt(std::clamp<double>((bound - origin) / slope - halfPixel, row.start, row.end));
+    };
+    const int atStart = crossing(bounds.start);
+    const int atEnd = crossing(bounds.end);
+    return { std::min(atStart, atEnd), std::max(atStart, atEnd) };
+}
+
+} // namespace
+
+CPageTransform::CPageTransform(CRow newX, CRow newY)
+    : newX(newX)
+    , newY(newY)
+{
+}
+
+CPageTransform CPageTransform::Shift(int dx, int dy)
+{
+    return { { 1, 0, static_cast<double>(dx) }, { 0, 1, static_cast<double>(dy) } };
+}
+
+CPageTransform CPageTransform::Turn(TRotationType rotation, CSize size)
+{
+    const double width = size.Width();
+    const double height = size.Height();
+    switch (rotation) {
+    case RT_NoRotation:
+        return {};
+    case RT_Clockwise:
+        return { { 0, -1, height }, { 1, 0, 0 } };
+    case RT_Counterclockwise:
+        return { { 0, 1, 0 }, { -1, 0, width } };
+    case RT_UpsideDown:
+        return { { -1, 0, width }, { 0, -1, height } };
+    default:
+        VEXO_UNREACHABLE();
+    }
+}
+
+CPageTransform CPageTransform::Mirror(CSize size)
+{
+    return { { -1, 0, static_cast<double>(size.Width()) }, { 0, 1, 0 } };
+}
+
+CPageTransform CPageTransform::Rotation(double degrees)
+{
+    const double radians = degrees * std::numbers::pi / 180;
+    return { { std::cos(radians), -std::sin(radians), 0 }, { std::sin(radians), std::cos(radians), 0 } };
+}
+
+CPageTransform CPageTransform::Then(const CPageTransform& next) const
+{
+    const auto compose = [this](const CRow& row) {
+        return CRow{ row.ByX * newX.ByX + row.ByY * newY.ByX, row.ByX * newX.ByY + row.ByY * newY.ByY,
+            row.At(newX.Offset, newY.Offset) };
+    };
+    return { compose(next.newX), compose(next.newY) };
+}
+
+CPageTransform CPageTransform::Inverse() const
+{
+    // The inverse of a rigid motion's matrix is its transpose.
+    const auto rowOf = [this](double byX, double byY) {
+        return CRow{ byX, byY, -(byX * newX.Offset + byY * newY.Offset) };
+    };
+    return { rowOf(newX.ByX, newY.ByX), rowOf(newX.ByY, newY.ByY) };
+}
+
+bool CPageTransform::KeepsAxes() const
+{
+    return newX.ByX == 0 || newX.ByY == 0 || newY.ByX == 0 || newY.ByY == 0;
+}
+
+CPoint CPageTransform::Apply(CPoint point) const
+{
+    const double x = point.x + halfPixel;
+    const double y = point.y + halfPixel;
+    return { floorToInt(newX.At(x, y)), floorToInt(newY.At(x, y)) };
+}
+
+CRect CPageTransform::Apply(const CRect& rect) const
+{
+    if (rect.IsEmpty())
+        return IsIdentity() ? rect : CRect();
+    const auto extent = [&](const CRow& row) {
+        const auto [low, high] = std::minmax({ row.At(rect.left, rect.top), row.At(rect.right, rect.top),
+            row.At(rect.left, rect.bottom), row.At(rect.right, rect.bottom) });
+        return CInterval(floorToInt(low), ceilToInt(high));
+    };
+    return CRect::FromIntervals(extent(newX), extent(newY));
+}
+
+CPtr<Image::IRegion> CPageTransform::Apply(const Image::IRegion& region) const
+{
+    if (IsIdentity())
+        return region.Copy();
+    std::vector<CRect> covered;
+    for (const CRect& rect : region.GetRects())
+        AppendCovered(rect, covered);
+    // A few pixels can fall between the centres.
+    if (covered.empty())
+        covered.push_back(Apply(region.SurroundingRect()));
+    return Image::MakeRegion(covered);
+}
+
+void CPageTransform::AppendCovered(const CRect& rect, std::vector<CRect>& covered) const
+{
+    const CRect bounds = Apply(rect);
+    if (KeepsAxes()) {
+        covered.push_back(bounds);
+        return;
+    }
+    const CPageTransform back = Inverse();
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+        const auto within = [&](const CRow& row, CInterval source, CInterval pixels) {
+            return pixelsWithin(row.At(0, y + halfPixel), row.ByX, source, pixels);
+        };
+        const CInterval run =
+            within(back.newY, rect.VertInterval(), within(back.newX, rect.HorzInterval(), bounds.HorzInterval()));
+        if (!run.IsEmpty())
+            covered.emplace_back(run.start, y, run.end, y + 1);
+    }
+}
+
+} // namespace Folimar

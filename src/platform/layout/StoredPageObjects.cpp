@@ -1,0 +1,122 @@
+#include <paginax/platform/layout/StoredPageObjects.h>
+
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/language/RecognizerParams.h>
+#include <paginax/platform/layout/RecognizedObjects.h>
+
+namespace Folimar {
+namespace {
+
+class CGradientImages final : public Paginax::IGradientImages {
+public:
+    explicit CGradientImages(const Image::IImage* toneImage)
+        : toneImage(toneImage)
+    {
+    }
+
+    bool IsUsable() const override { return true; }
+    const Image::IImage* ToneImage() const override { return toneImage; }
+
+private:
+    const CPtr<const Image::IImage> toneImage;
+};
+
+// Passes each request to the session, with the image of the page as it was scanned.
+class CRecognizedObjects final : public IRecognizedObjects {
+public:
+    CRecognizedObjects(const CPageContent& page, const IRecognizerParams* params, IRecognizerSession& session)
+        : image(page.BlackWhiteImage)
+        , isPageInverted(page.IsInverted)
+        , params(params)
+        , session(&session)
+    {
+    }
+
+    bool IsRecognitionAvailable() const override { return session->IsAvailable(); }
+    int Margin() const override { return session->Margin(); }
+    CPtr<const IRecognizerText> RecognizeText(const CRect& rect, bool isInverted, bool isRightToLeft) const override
+    {
+        return session->RecognizeText(request(rect, isInverted, isRightToLeft));
+    }
+    CArray<CCharRecognitionVariant> RecognizeCharacter(
+        const CRect& rect, bool isInverted, bool isRightToLeft) const override
+    {
+        return session->RecognizeCharacter(request(rect, isInverted, isRightToLeft));
+    }
+    const IRecognizerParams* RecognizerParams() const override { return params; }
+
+private:
+    const CPtr<const Image::IImage> image;
+    const bool isPageInverted;
+    const CPtr<const IRecognizerParams> params;
+    const CPtr<IRecognizerSession> session;
+
+    CRecognitionRequest request(const CRect& rect, bool isInverted, bool isRightToLeft) const
+    {
+        return { image, rect, isInverted != isPageInverted, isRightToLeft, params };
+    }
+};
+
+bool isAbsentOrOfSize(const Image::IImage* image, CSize size)
+{
+    return image == nullptr || CSize(image->GetWidth(), image->GetHeight()) == size;
+}
+
+} // namespace
+
+CPageObjects::CPageObjects(CPageContent pageContent)
+    : content(std::move(pageContent))
+{
+    VEXO_ASSUME(content.BlackWhiteImage->IsBlackWhite());
+    VEXO_ASSUME(content.ExtractedObjects != nullptr && content.ExtractionParams != nullptr);
+    const CSize size(content.BlackWhiteImage->GetWidth(), content.BlackWhiteImage->GetHeight());
+    VEXO_ASSUME(isAbsentOrOfSize(content.OriginalImage, size) && isAbsentOrOfSize(content.ColorImage, size));
+
+    if (content.Region == nullptr)
+        content.Region = Image::MakeRegion(CRect::FromSize(size));
+    if (content.HasGradientImages)
+        gradientImages = MakeObject<CGradientImages>(content.ColorImage);
+}
+
+CPoint CPageObjects::Convert(TConversionStep step, CPoint point) const
+{
+    return transformOf(step).Apply(point);
+}
+
+CRect CPageObjects::Convert(TConversionStep step, const CRect& rect) const
+{
+    return transformOf(step).Apply(rect);
+}
+
+CPtr<Image::IRegion> CPageObjects::Convert(TConversionStep step, const Image::IRegion& region) const
+{
+    return transformOf(step).Apply(region);
+}
+
+CPtr<const IPageObjects> CPageObjects::CreateTransformed(
+    const Image::IRegion& imageRegion, const CPageTransformation& transformation) const
+{
+    return CreateObject<IPageTransformer>(PageTransformerName)->Transform(content, imageRegion, transformation);
+}
+
+CPtr<const IRecognizedObjects> CPageObjects::CreateRecognizedObjects(
+    const Paginax::IPageProcessor&, const IRecognizerParams* recognizerParams, IRecognizerSession& session) const
+{
+    return MakeObject<CRecognizedObjects>(content, recognizerParams, session);
+}
+
+CPageTransform CPageObjects::transformOf(TConversionStep step) const
+{
+    switch (step) {
+    case CS_ObjectsToPage:
+        return content.ImageToObjects.Inverse();
+    case CS_PageToObjects:
+        return content.ImageToObjects;
+    case CS_PageToImage:
+    case CS_ImageToPage:
+        return {};
+    }
+    VEXO_UNREACHABLE();
+}
+
+} // namespace Folimar
