@@ -117,7 +117,7 @@ public:
 
 private:
     const Node* start;
-    CDeletionPriorityQueue<CNodeInfo, CSmallestFirst<&CNodeInfo::LengthBound>> queue;
+    CDeletionPriorityQueue<CNodeInfo, AscendingBy<&CNodeInfo::LengthBound>> queue;
     std::vector<std::unique_ptr<CNodeInfo>> settled;
     std::unordered_map<const Node*, CNodeInfo*> infos;
 

@@ -1,37 +1,18 @@
 // Binary heaps of owned items. The comparer is a function object: comparer(first, second), given two const T&, is
-// true when the first must leave the queue before the second.
+// true when the first must leave the queue before the second. AscendingBy and DescendingBy serve.
 //
 // The standard heap is of no use here: items are withdrawn from the middle, and results depend on how ties fall.
 // Tied items never pass each other upward, and of two tied children the right one moves up.
 #pragma once
 
 #include <paginax/platform/base/Containers.h>
+#include <paginax/platform/base/Sort.h>
 
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 
 namespace Paginax {
-
-// Comparers by a data member or a getter: the smallest, or the greatest, leaves first.
-template<auto Member>
-struct CSmallestFirst {
-    template<class T>
-    bool operator()(const T& first, const T& second) const
-    {
-        return std::invoke(Member, first) < std::invoke(Member, second);
-    }
-};
-
-template<auto Member>
-struct CGreatestFirst {
-    template<class T>
-    bool operator()(const T& first, const T& second) const
-    {
-        return std::invoke(Member, second) < std::invoke(Member, first);
-    }
-};
 
 template<class T, class Comparer>
 class CPointerPriorityQueue {

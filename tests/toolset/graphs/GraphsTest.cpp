@@ -113,7 +113,7 @@ struct CJob {
 TEST(PriorityQueue, StaysOrderedWhenItemsAreWithdrawn)
 {
     std::mt19937 random(1);
-    CDeletionPriorityQueue<CJob, CGreatestFirst<&CJob::Cost>> queue;
+    CDeletionPriorityQueue<CJob, DescendingBy<&CJob::Cost>> queue;
     std::vector<const CJob*> jobs;
     for (int count = 0; count < 300; ++count)
         jobs.push_back(queue.Add(std::make_unique<CJob>(CJob{ static_cast<int>(random() % 50) })));
