@@ -72,7 +72,7 @@ Vexo::CPtr<Image::IRegion> GetRegionBetween(int x, const Image::IRegion* region)
 // On every row of the region, the white from its last pixel up to x.
 Vexo::CPtr<Image::IRegion> GetRegionBetween(const Image::IRegion* region, int x);
 
-// Writes the bounds and the rectangles to the trace output.
+// Writes the bounds and the rectangles to the standard log stream.
 void TraceRegion(const Image::IRegion* region);
 
 } // namespace ImageWrapper

@@ -10,8 +10,10 @@ class CRegionFormer {
 public:
     using TRegions = CArray<CPtr<const Image::IRegion>>;
 
+    // The working types, defined in the former's own headers.
     class CBorder;
-    struct CDistanceLine;
+    class CBorders;
+    class CDistanceLine;
     class CDistanceMap;
 
     // The frame must not be empty. Notches of the outline that are small for the line height (in pixels) are filled;
@@ -26,8 +28,6 @@ public:
     CPtr<Image::IRegion> FormRegion(int margin, bool tight, bool simplifyFarObstacles) const;
 
 private:
-    struct CBorders;
-
     static const TRegions noRegions;
 
     const CPtr<const Image::IRegion> frame;
@@ -37,9 +37,8 @@ private:
     const TRegions& regionsToAvoid;
     const TRegions& auxiliaryRegions;
 
-    void createBorders(
-        const CRect& rect, bool correct, const TRegions& obstacles, CBorders& inner, CBorders& outer) const;
-    void breakBorders(const CRect& rect, const CBorders& inner, CBorders& outer) const;
+    void createBorders(bool correct, const TRegions& obstacles, CBorders& inner, CBorders& outer) const;
+    void breakBorders(const CBorders& inner, CBorders& outer) const;
     void straightenBorders(CBorders& borders) const;
     int getMaxBorderDistance() const;
     int getMaxBorderDifference() const;
