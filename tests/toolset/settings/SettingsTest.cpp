@@ -1,0 +1,164 @@
+#include "toolset/settings/ModuleRegistry.h"
+#include "toolset/settings/PageAnalysisParams.h"
+#include "toolset/settings/TableAnalysisParams.h"
+#include "toolset/settings/ValidationServices.h"
+
+#include <paginax/SegmentationErrors.h>
+#include <paginax/platform/base/Archive.h>
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/base/Settings.h>
+
+#include <gmock/gmock.h>
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+using CBytes = std::vector<std::uint8_t>;
+
+CBytes storedBytes(IObject& object)
+{
+    CMemoryFile file;
+    CArchive archive(file, CArchive::AD_Store);
+    object.Serialize(archive);
+    return file.Bytes();
+}
+
+void loadBytes(IObject& object, const CBytes& bytes)
+{
+    CMemoryFile file(bytes);
+    CArchive archive(file, CArchive::AD_Load);
+    object.Serialize(archive);
+}
+
+void expectRefused(IObject& object, const CBytes& bytes)
+{
+    SCOPED_TRACE(PrintToString(bytes));
+    const CBytes before = storedBytes(object);
+    EXPECT_THAT([&] { loadBytes(object, bytes); },
+        Throws<CCheckException>(Property(&CCheckException::Message, ERR_BAD_ARCHIVE)));
+    EXPECT_EQ(storedBytes(object), before);
+}
+
+TEST(PageAnalysisParams, HaveAFixedStoredForm)
+{
+    const auto params = CreateObject<IPageAnalysisParams>(L"Paginax.PageAnalysisParams");
+    EXPECT_EQ(storedBytes(*params), (CBytes{ 1, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
+
+    params->ProhibitChartTextDetection(true);
+    params->ProhibitPictureDetection(true);
+    params->ProhibitSingleColumnModel(true);
+    params->ProhibitDoublePageModel(true);
+    params->SetMixedDirectionTextMode(MDTM_CJKHorizontal);
+    EXPECT_EQ(storedBytes(*params), (CBytes{ 1, 1, 0, 0, 0, 34, 0, 0, 0, 1, 0, 0, 0, 132, 0, 0, 0, 2 }));
+
+    const auto loaded = CreateObject<IPageAnalysisParams>(L"Paginax.PageAnalysisParams");
+    loadBytes(*loaded, storedBytes(*params));
+    EXPECT_TRUE(loaded->IsEqualTo(params->Duplicate()));
+    loaded->SetMixedDirectionTextMode(MDTM_General);
+    EXPECT_FALSE(loaded->IsEqualTo(params));
+    EXPECT_FALSE(loaded->IsEqualTo(nullptr));
+}
+
+TEST(PageAnalysisParams, TheFirstVersionLoadsFlagsAndKeepsTheMode)
+{
+    CPageAnalysisParams params;
+    params.ProhibitTableDetection(true);
+    params.SetMixedDirectionTextMode(MDTM_CJKUniform);
+    loadBytes(params, { 0, 0, 0, 0, 0, 1, 0, 0, 0, 66, 0, 0, 0 });
+
+    EXPECT_FALSE(params.IsTableDetectionProhibited());
+    EXPECT_EQ(params.GetModelBitFlags(), CDynamicBitSet({ 1, 6 }));
+    EXPECT_EQ(params.GetMixedDirectionTextMode(), MDTM_CJKUniform);
+}
+
+TEST(PageAnalysisParams, DamagedArchivesAreRefusedAndChangeNothing)
+{
+    CPageAnalysisParams params;
+    EXPECT_FALSE(params.SetBitFlags({ 0, 3, 9 }));
+    EXPECT_EQ(params.GetBitFlags(), CDynamicBitSet({ 0, 3 }));
+
+    expectRefused(params, { 2, 0, 0, 0, 0, 0, 0, 0, 0, 0 }); // a later version
+    expectRefused(params, { 1, 255, 255, 255, 127 }); // a huge word count
+    expectRefused(params, { 1, 255, 255, 255, 255, 0, 0, 0, 0, 0 }); // a negative one
+    expectRefused(params, { 1, 1, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0, 0 }); // an unknown detection flag
+    expectRefused(params, { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0 }); // an unknown model flag
+    expectRefused(params, { 1, 0, 0, 0, 0, 0, 0, 0, 0, 4 }); // an unknown mode
+    expectRefused(params, { 1, 0, 0, 0, 0, 0, 0, 0, 0 }); // no mode
+}
+
+TEST(TableAnalysisParams, HaveAFixedStoredFormAndReadLaterVersions)
+{
+    const auto params = CreateObject<ITableAnalysisParams>(L"Paginax.TableAnalysisParams");
+    const auto blank = params->Duplicate();
+    params->SetSingleLine(true);
+    EXPECT_EQ(storedBytes(*params), (CBytes{ 0, 1, 0, 0, 0, 8, 0, 0, 0 }));
+    EXPECT_FALSE(params->IsEqualTo(blank));
+
+    expectRefused(*params, { 0, 1, 0, 0, 0, 17, 0, 0, 0 }); // an unknown flag
+    expectRefused(*params, { 255, 255, 255, 255, 255, 0, 0, 0, 0 }); // a negative version
+    loadBytes(*params, { 3, 1, 0, 0, 0, 4, 0, 0, 0 });
+    EXPECT_TRUE(params->ShouldSplitOnlyBySeparators());
+    EXPECT_FALSE(params->IsSingleLine());
+}
+
+TEST(ValidationServices, AcceptOnlyRealModesAndNameTheBadArgument)
+{
+    const auto services = CreateObject<ISegmentationValidationServices>(L"Paginax.SegmentationValidationServices");
+    CPageAnalysisParams params;
+    for (int mode = -1; mode <= 4; ++mode) {
+        params.SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(mode));
+        EXPECT_EQ(services->IsValidPageAnalysisParams(&params), 0 <= mode && mode <= 3);
+    }
+    EXPECT_THROW(storedBytes(params), CInternalError);
+
+    EXPECT_THAT([] { CValidationServices::ThrowBadParamsCallException(L"ISegmentationSession", L"AnalyzeRegion", 2); },
+        Throws<CCheckException>(AllOf(Property(&CCheckException::Message, ERR_QX__SEGMENTATION__BAD_PARAM_CALL),
+            Property(&CCheckException::Parameters, ElementsAre(L"ISegmentationSession", L"AnalyzeRegion", L"2")))));
+}
+
+class ModuleRegistry : public Test {
+protected:
+    void SetUp() override { ResetSettings(); }
+    void TearDown() override { ResetSettings(); }
+};
+
+TEST_F(ModuleRegistry, AnEmptyStoreOverridesNothing)
+{
+    EXPECT_FALSE(CModuleRegistry::ShouldUseOldCompound());
+    EXPECT_FALSE(CModuleRegistry::IsShadowDocumentModelProhibited());
+    EXPECT_TRUE(CModuleRegistry::IsSingleLine(true));
+    EXPECT_FALSE(CModuleRegistry::IsSingleLine(false));
+    EXPECT_TRUE(CModuleRegistry::IsModelLogsEnabled(7));
+    EXPECT_EQ(CModuleRegistry::GetMixedDirectionTextMode(MDTM_CJKUniform), MDTM_CJKUniform);
+}
+
+TEST_F(ModuleRegistry, StoredKeysOverrideTheHost)
+{
+    const std::wstring pageSection = L"Paginax.Segmentation\\PageAnalysisParams";
+    SetSetting(pageSection, L"Final.ProhibitTableDetection", L"True");
+    SetSetting(pageSection, L"Final.GreedyModelAnalysis", L"False");
+    SetSetting(pageSection, L"Final.TextExtractionMode", 3);
+    SetSetting(pageSection, L"Final.MixedDirectionTextMode", L"2");
+    SetSetting(L"Paginax.Segmentation\\Logs", L"Final.ModelIdForDetailedLogs", 5);
+    SetSetting(L"Paginax.Segmentation\\DocumentModelGenerator", L"Final.ProhibitKeyValueModelSetup", true);
+
+    EXPECT_TRUE(CModuleRegistry::IsTableDetectionProhibited(false));
+    EXPECT_FALSE(CModuleRegistry::IsGreedyModelAnalysis(true));
+    EXPECT_THROW(CModuleRegistry::IsTextExtractionModeEnabled(true), CInternalError);
+    EXPECT_EQ(CModuleRegistry::GetMixedDirectionTextMode(MDTM_General), MDTM_CJKHorizontal);
+    EXPECT_TRUE(CModuleRegistry::IsModelLogsEnabled(5));
+    EXPECT_FALSE(CModuleRegistry::IsModelLogsEnabled(6));
+    EXPECT_TRUE(CModuleRegistry::IsKeyValueModelProhibited());
+}
+
+TEST_F(ModuleRegistry, AKeyKeepsTheValueOfItsFirstRead)
+{
+    SetSetting(L"Paginax.Segmentation\\Logs", L"Final.UseNewCompound", false);
+    EXPECT_TRUE(CModuleRegistry::ShouldUseOldCompound());
+    SetSetting(L"Paginax.Segmentation\\Logs", L"Final.UseNewCompound", true);
+    EXPECT_TRUE(CModuleRegistry::ShouldUseOldCompound());
+}
+
+} // namespace
+} // namespace Paginax
