@@ -165,7 +165,7 @@ public:
 class IPixelImageWriter : public IImageWriter {
 public:
     // Valid while the writer lives.
-    virtual CPixels GetPixels() = 0;
+    virtual CPixels GetPixels() const = 0;
 };
 
 } // namespace Image

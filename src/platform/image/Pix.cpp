@@ -1,0 +1,142 @@
+#include "platform/image/Pix.h"
+
+#include "platform/image/Rows.h"
+
+#include <bit>
+
+namespace Image {
+namespace {
+
+// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
+constexpr int wordBits = 32;
+constexpr l_uint32 allBits = ~l_uint32{ 0 };
+
+// Its failures reach us as results; left alone it would also print them.
+[[maybe_unused]] const int originalSeverity = setMsgSeverity(L_SEVERITY_NONE);
+
+class CPixRows {
+public:
+    explicit CPixRows(PIX* pix)
+        : data(pixGetData(pix))
+        , wordsPerRow(pixGetWpl(pix))
+    {
+    }
+
+    l_uint32* operator[](int y) const { return data + y * wordsPerRow; }
+
+private:
+    l_uint32* data;
+    std::ptrdiff_t wordsPerRow;
+};
+
+void setBits(l_uint32* words, CRleStroke stroke)
+{
+    for (int x = stroke.Start; x < stroke.End;) {
+        const int offset = x % wordBits;
+        const int count = std::min(wordBits - offset, stroke.End - x);
+        words[x / wordBits] |= allBits << (wordBits - count) >> offset;
+        x += count;
+    }
+}
+
+// The first pixel of the wanted colour from x on, or the width.
+int findPixel(const l_uint32* words, int x, int width, bool black)
+{
+    while (x < width) {
+        const int offset = x % wordBits;
+        const l_uint32 found = (black ? words[x / wordBits] : ~words[x / wordBits]) << offset;
+        if (found != 0)
+            return std::min(width, x + std::countl_zero(found));
+        x += wordBits - offset;
+    }
+    return width;
+}
+
+CRleStroke* bitsToLine(const l_uint32* words, int width, CRleStroke* line)
+{
+    for (int start = findPixel(words, 0, width, true); start < width;) {
+        const int end = findPixel(words, start, width, false);
+        *line++ = { start, end };
+        start = findPixel(words, end, width, true);
+    }
+    *line++ = CRleStroke::Sentinel;
+    return line;
+}
+
+CPix linesToPix(const IImage& image)
+{
+    CPix pix = OwnPix(pixCreate(image.GetWidth(), image.GetHeight(), 1));
+    const CPixRows rows(pix.get());
+    const auto reader = image.GetImageReader<IRLEImageReader>();
+    for (int y = 0; y < image.GetHeight(); y++) {
+        for (const CRleStroke stroke : reader->Line(y))
+            setBits(rows[y], stroke);
+    }
+    return pix;
+}
+
+CPix pixelsToPix(const IImage& image)
+{
+    const CSourcePixels pixels(image);
+    const int width = pixels.Width;
+    const bool isGray = image.GetColorType() == CT_Gray;
+    CPix pix = OwnPix(pixCreate(width, pixels.Height, isGray ? 8 : 32));
+    const CPixRows rows(pix.get());
+    for (int y = 0; y < pixels.Height; y++) {
+        const uint8_t* pixel = pixels.Row(y);
+        l_uint32* words = rows[y];
+        if (isGray) {
+            for (int x = 0; x < width; x++)
+                SET_DATA_BYTE(words, x, pixel[x]);
+        } else {
+            for (int x = 0; x < width; x++, pixel += 3)
+                words[x] = l_uint32{ pixel[0] } << 24 | pixel[1] << 16 | pixel[2] << 8;
+        }
+    }
+    return pix;
+}
+
+} // namespace
+
+CPix OwnPix(PIX* pix)
+{
+    VEXO_ASSUME(pix != nullptr);
+    return CPix(pix);
+}
+
+CPix ToPix(const IImage& image)
+{
+    CPix pix = image.IsBlackWhite() ? linesToPix(image) : pixelsToPix(image);
+    pixSetResolution(pix.get(), image.GetInfo()->GetXResolution(), image.GetInfo()->GetYResolution());
+    return pix;
+}
+
+CPtr<IImage> FromPix(PIX* pix, const CImageFormat& format)
+{
+    VEXO_ASSUME(pixGetColormap(pix) == nullptr);
+    const int width = pixGetWidth(pix);
+    const CImageFormat sized = format.Resized(width, pixGetHeight(pix));
+    const CPixRows rows(pix);
+    switch (pixGetDepth(pix)) {
+    case 1:
+        return BuildRleImage(sized, [&](int y, CRleStroke* line) { return bitsToLine(rows[y], width, line); });
+    case 8:
+        return BuildPixelImage(CT_Gray, sized, [&rows, width](int y, uint8_t* row) {
+            l_uint32* words = rows[y];
+            for (int x = 0, end = width; x < end; x++)
+                row[x] = GET_DATA_BYTE(words, x);
+        });
+    case 32:
+        return BuildPixelImage(CT_Color, sized, [&](int y, uint8_t* pixel) {
+            for (const l_uint32 word : std::span(rows[y], width)) {
+                *pixel++ = static_cast<uint8_t>(word >> 24);
+                *pixel++ = static_cast<uint8_t>(word >> 16);
+                *pixel++ = static_cast<uint8_t>(word >> 8);
+            }
+        });
+    default:
+        VEXO_UNREACHABLE();
+    }
+}
+
+} // namespace Image

@@ -1,0 +1,26 @@
+// The bridge to Leptonica.
+#pragma once
+
+#include <paginax/platform/image/MemoryImage.h>
+
+#include <leptonica/allheaders.h>
+
+#include <memory>
+
+namespace Image {
+
+struct CPixDeleter {
+    void operator()(PIX* pix) const { pixDestroy(&pix); }
+};
+
+using CPix = std::unique_ptr<PIX, CPixDeleter>;
+
+// Takes over the result of an operation that had no reason to fail; null raises the internal error.
+CPix OwnPix(PIX* pix);
+
+// Of depth 1, 8 or 32. The image must have pixels.
+CPix ToPix(const IImage& image);
+// The pix has depth 1, 8 or 32 and no colour map. The format gives all but the size.
+CPtr<IImage> FromPix(PIX* pix, const CImageFormat& format);
+
+} // namespace Image

@@ -1,0 +1,133 @@
+// Halving, doubling and stretching to a size.
+#include "platform/image/Pix.h"
+#include "platform/image/Resolution.h"
+#include "platform/image/Rows.h"
+#include "platform/image/Transformer.h"
+
+#include <paginax/platform/raster/RleLine.h>
+
+namespace Image {
+namespace {
+
+// `format` says what the result is to be.
+CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchMethod method)
+{
+    VEXO_ASSUME(format.Width <= MaxImageDimension && format.Height <= MaxImageDimension);
+    if (RectOf(image).IsEmpty() || format.Width <= 0 || format.Height <= 0)
+        return CreateImage(image.GetColorType(), format);
+
+    CPix pix = ToPix(image);
+    if (method == SM_Smooth && !image.IsBlackWhite()) {
+        const float scaleX = static_cast<float>(format.Width) / static_cast<float>(image.GetWidth());
+        const float scaleY = static_cast<float>(format.Height) / static_cast<float>(image.GetHeight());
+        // Smoothing refuses results of a pixel or two and may round a side its own way: sampling settles both.
+        if (CPix smoothed{ pixScaleGeneral(pix.get(), scaleX, scaleY, 0, 0) })
+            pix = std::move(smoothed);
+    }
+    if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
+        pix = OwnPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
+    return FromPix(pix.get(), format);
+}
+
+CImageFormat scaledFormat(const IImage& image, CSize size, int scaleResolution(int))
+{
+    CImageFormat format = FormatOf(image).Resized(size.cx, size.cy);
+    format.XResolution = scaleResolution(format.XResolution);
+    format.YResolution = scaleResolution(format.YResolution);
+    return format;
+}
+
+// An odd last row or column is paired with itself.
+class CScaleDownTwiceTransformer final : public CTransformer<IScaleDownTwiceParams> {
+    CPtr<IImage> Apply(const IImage& image, const IScaleDownTwiceParams& params) const override
+    {
+        const CImageFormat format = scaledFormat(image, ResultSize(RectOf(image).Size(), params), HalvedResolution);
+        return image.IsBlackWhite() ? halveLines(image, format) : halvePixels(image, format);
+    }
+
+    CSize ResultSize(CSize size, const IScaleDownTwiceParams&) const override
+    {
+        return { CeilDiv(size.cx, 2), CeilDiv(size.cy, 2) };
+    }
+
+    CAffineTransform Movement(CSize, const IScaleDownTwiceParams&) const override
+    {
+        return CAffineTransform::Scale(0.5, 0.5);
+    }
+
+    static CPtr<IImage> halveLines(const IImage& image, const CImageFormat& format)
+    {
+        const auto reader = image.GetImageReader<IRLEImageReader>();
+        const int lastRow = image.GetHeight() - 1;
+        return BuildRleImage(format, [&](int y, CRleStroke* line) {
+            return RLELine::StretchTwoLines(reader->Line(2 * y), reader->Line(std::min(2 * y + 1, lastRow)), line);
+        });
+    }
+
+    static CPtr<IImage> halvePixels(const IImage& image, const CImageFormat& format)
+    {
+        const CSourcePixels source(image);
+        const int pixelSize = source.BytesPerPixel;
+        const int lastPixel = (source.Width - 1) * pixelSize;
+        return BuildPixelImage(image.GetColorType(), format, [&](int y, uint8_t* row) {
+            const uint8_t* upper = source.Row(2 * y);
+            const uint8_t* lower = source.Row(std::min(2 * y + 1, source.Height - 1));
+            for (int left = 0; left <= lastPixel; left += 2 * pixelSize) {
+                const int right = std::min(left + pixelSize, lastPixel);
+                for (int i = 0; i < pixelSize; i++) {
+                    const int sum = upper[left + i] + upper[right + i] + lower[left + i] + lower[right + i];
+                    *row++ = static_cast<uint8_t>(RoundDivHalfUp(sum, 4));
+                }
+            }
+        });
+    }
+};
+
+class CStretchTwiceTransformer final : public CTransformer<CNoParams> {
+    CPtr<IImage> Apply(const IImage& image, const CNoParams& params) const override
+    {
+        const CImageFormat format = scaledFormat(image, ResultSize(RectOf(image).Size(), params), DoubledResolution);
+        if (!image.IsBlackWhite())
+            return resample(image, format, SM_Smooth);
+        const auto reader = image.GetImageReader<IRLEImageReader>();
+        return BuildRleImage(
+            format, [&](int y, CRleStroke* line) { return RLELine::Zoom(reader->Line(y / 2), line, 1); });
+    }
+
+    CSize ResultSize(CSize size, const CNoParams&) const override { return { 2 * size.cx, 2 * size.cy }; }
+    CAffineTransform Movement(CSize, const CNoParams&) const override { return CAffineTransform::Scale(2, 2); }
+};
+
+class CStretchTransformer final : public CTransformer<IStretchParams> {
+    CPtr<IImage> Apply(const IImage& image, const IStretchParams& params) const override
+    {
+        CImageFormat format = FormatOf(image).Resized(params.Size.cx, params.Size.cy);
+        const auto resolution = [&](TAxis axis, int wanted, int original) {
+            return wanted != 0 ? wanted : std::max(1, scale(RectOf(image).Size(), params, axis).RoundedOf(original));
+        };
+        format.XResolution = resolution(AX_Horizontal, params.XResolution, format.XResolution);
+        format.YResolution = resolution(AX_Vertical, params.YResolution, format.YResolution);
+        return resample(image, format, params.Method);
+    }
+
+    CSize ResultSize(CSize, const IStretchParams& params) const override { return params.Size; }
+
+    CAffineTransform Movement(CSize size, const IStretchParams& params) const override
+    {
+        return CAffineTransform::Scale(
+            scale(size, params, AX_Horizontal).ToDouble(), scale(size, params, AX_Vertical).ToDouble());
+    }
+
+    static rational scale(CSize size, const IStretchParams& params, TAxis axis)
+    {
+        return size.Along(axis) == 0 ? rational(1) : rational(params.Size.Along(axis), size.Along(axis));
+    }
+};
+
+const CClassRegistrar<CScaleDownTwiceTransformer> scaleDownTwiceTransformerRegistrar(
+    L"Image.ScaleDownTwiceTransformer");
+const CClassRegistrar<CStretchTwiceTransformer> stretchTwiceTransformerRegistrar(L"Image.StretchTwiceTransformer");
+const CClassRegistrar<CStretchTransformer> stretchTransformerRegistrar(L"Image.StretchTransformer");
+
+} // namespace
+} // namespace Image

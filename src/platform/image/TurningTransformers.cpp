@@ -1,0 +1,211 @@
+// Mirroring, transposition and rotation.
+#include "platform/image/Pix.h"
+#include "platform/image/Rows.h"
+#include "platform/image/Transformer.h"
+
+#include <paginax/platform/raster/RleLine.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace Image {
+namespace {
+
+constexpr int degreesPerQuarter = 90;
+// Three shears turn a bitmap far faster than sampling does, but clip its corners more as the angle grows. In radians.
+constexpr double maxShearAngle = 0.1;
+
+CPtr<IImage> mirror(const IImage& image, TMirrorType type)
+{
+    const int width = image.GetWidth();
+    const int lastRow = image.GetHeight() - 1;
+    if (image.IsBlackWhite()) {
+        const auto reader = image.GetImageReader<IRLEImageReader>();
+        return BuildRleImage(FormatOf(image), [&](int y, CRleStroke* line) {
+            return type == MT_LeftRight ? RLELine::Mirror(reader->Line(y), line, width, 1)
+                                        : RLELine::CopyLine(reader->Line(lastRow - y), line, 1);
+        });
+    }
+    const CSourcePixels source(image);
+    return BuildPixelImage(image.GetColorType(), FormatOf(image), [&](int y, uint8_t* row) {
+        if (type == MT_TopBottom) {
+            std::copy_n(source.Row(lastRow - y), width * source.BytesPerPixel, row);
+            return;
+        }
+        for (int x = width - 1; x >= 0; x--)
+            row = std::copy_n(source.Pixel(x, y), source.BytesPerPixel, row);
+    });
+}
+
+// Calls visit(y, columns) for the columns whose colour changes between rows y - 1 and y; all is white beyond the image.
+template<class TVisit>
+void forEachVerticalEdge(const IImage& image, TVisit visit)
+{
+    const auto reader = image.GetImageReader<IRLEImageReader>();
+    std::vector<CRleStroke> changes(MaxLineSize(image.GetWidth()));
+    const int height = image.GetHeight();
+    for (int y = 0; height > 0 && y <= height; y++) {
+        if (y == 0 || y == height)
+            RLELine::CopyLine(reader->Line(std::min(y, height - 1)), changes.data(), 1);
+        else
+            RLELine::Xor(reader->Line(y - 1), reader->Line(y), changes.data());
+        for (const CRleStroke columns : Strokes(changes.data()))
+            visit(y, columns);
+    }
+}
+
+// Takes time by the number of vertical runs, not of pixels: one sweep sizes the columns' lines, another fills them.
+CPtr<IImage> transposeLines(const IImage& image)
+{
+    const int width = image.GetWidth();
+    std::vector<int> edgeCounts(width + 1);
+    forEachVerticalEdge(image, [&](int, CRleStroke columns) {
+        edgeCounts[columns.Start]++;
+        edgeCounts[columns.End]--;
+    });
+    std::partial_sum(edgeCounts.begin(), edgeCounts.end(), edgeCounts.begin());
+
+    std::vector<size_t> nextStroke(width);
+    size_t blockSize = 0;
+    for (int x = 0; x < width; x++)
+        nextStroke[x] = std::exchange(blockSize, blockSize + edgeCounts[x] / 2 + 1);
+
+    std::vector<CRleStroke> block(blockSize, CRleStroke::Sentinel);
+    forEachVerticalEdge(image, [&](int y, CRleStroke columns) {
+        for (int x = columns.Start; x < columns.End; x++) {
+            CRleStroke& stroke = block[nextStroke[x]];
+            if (stroke.IsSentinel()) {
+                stroke = { y, y };
+            } else {
+                stroke = { stroke.Start, y };
+                nextStroke[x]++;
+            }
+        }
+    });
+    return CreateRleImage(FormatOf(image).Transposed(), std::move(block));
+}
+
+CPtr<IImage> transpose(const IImage& image)
+{
+    if (image.IsBlackWhite())
+        return transposeLines(image);
+    const CSourcePixels source(image);
+    return BuildPixelImage(image.GetColorType(), FormatOf(image).Transposed(), [&](int x, uint8_t* row) {
+        for (int y = 0; y < source.Height; y++)
+            row = std::copy_n(source.Pixel(x, y), source.BytesPerPixel, row);
+    });
+}
+
+// The angle as 0 to 3 clockwise quarter turns, when it is a whole number of them.
+std::optional<int> quarterTurns(rational angle)
+{
+    const int degrees = angle.Floor();
+    if (angle != degrees || degrees % degreesPerQuarter != 0)
+        return std::nullopt;
+    return (degrees / degreesPerQuarter % 4 + 4) % 4;
+}
+
+CPtr<IImage> turnByQuarters(const IImage& image, int quarters)
+{
+    if (quarters == 0)
+        return CopyImage(image);
+    if (quarters == 2)
+        return mirror(*mirror(image, MT_LeftRight), MT_TopBottom);
+    return mirror(*transpose(image), quarters == 1 ? MT_LeftRight : MT_TopBottom);
+}
+
+// The colour as a pixel value of the pix.
+l_uint32 pixelValue(PIX* pix, const CColorValue& color)
+{
+    if (pixGetDepth(pix) == 1)
+        return IsDark(color) ? 1 : 0;
+    if (pixGetDepth(pix) == 8)
+        return Brightness(color);
+    l_uint32 value = 0;
+    composeRGBPixel(color.Red, color.Green, color.Blue, &value);
+    return value;
+}
+
+CPix rotatePix(PIX* pix, double degrees, const CColorValue& color)
+{
+    const auto radians = static_cast<float>(degrees * std::numbers::pi / 180);
+    if (pixGetDepth(pix) == 32)
+        return OwnPix(pixRotateAMColor(pix, radians, pixelValue(pix, color)));
+    if (pixGetDepth(pix) == 8)
+        return OwnPix(pixRotateAMGray(pix, radians, Brightness(color)));
+    const auto rotate = std::abs(radians) <= maxShearAngle ? pixRotate3Shear : pixRotateBySampling;
+    return OwnPix(rotate(pix, pixGetWidth(pix) / 2, pixGetHeight(pix) / 2, radians,
+        IsDark(color) ? L_BRING_IN_BLACK : L_BRING_IN_WHITE));
+}
+
+class CMirrorTransformer final : public CTransformer<IMirrorParams> {
+    CPtr<IImage> Apply(const IImage& image, const IMirrorParams& params) const override
+    {
+        return mirror(image, params.Type);
+    }
+
+    CAffineTransform Movement(CSize size, const IMirrorParams& params) const override
+    {
+        return params.Type == MT_LeftRight ? CAffineTransform::Scale(-1, 1).Then(CAffineTransform::Shift(size.cx, 0))
+                                           : CAffineTransform::Scale(1, -1).Then(CAffineTransform::Shift(0, size.cy));
+    }
+};
+
+class CTransposingTransformer final : public CTransformer<CNoParams> {
+    CPtr<IImage> Apply(const IImage& image, const CNoParams&) const override { return transpose(image); }
+    CSize ResultSize(CSize size, const CNoParams&) const override { return size.Transposed(); }
+    CAffineTransform Movement(CSize, const CNoParams&) const override { return { 0, 1, 0, 1, 0, 0 }; }
+};
+
+class CRotationTransformer final : public CTransformer<IImageRotationParams> {
+    CPtr<IImage> Apply(const IImage& image, const IImageRotationParams& params) const override
+    {
+        if (const std::optional<int> quarters = quarterTurns(params.Angle))
+            return turnByQuarters(image, *quarters);
+        if (RectOf(image).IsEmpty())
+            return CopyImage(image);
+
+        CPix pix = ToPix(image);
+        const auto [dx, dy] = margins(RectOf(image).Size(), params);
+        if (dx > 0 || dy > 0)
+            pix = OwnPix(pixAddBorderGeneral(pix.get(), dx, dx, dy, dy, pixelValue(pix.get(), params.Color)));
+        return FromPix(rotatePix(pix.get(), params.Angle.ToDouble(), params.Color).get(), FormatOf(image));
+    }
+
+    CSize ResultSize(CSize size, const IImageRotationParams& params) const override
+    {
+        if (const std::optional<int> quarters = quarterTurns(params.Angle))
+            return *quarters % 2 == 0 ? size : size.Transposed();
+        const auto [dx, dy] = margins(size, params);
+        return { size.cx + 2 * dx, size.cy + 2 * dy };
+    }
+
+    CAffineTransform Movement(CSize size, const IImageRotationParams& params) const override
+    {
+        const CSize result = ResultSize(size, params);
+        return CAffineTransform::Shift(-size.cx / 2.0, -size.cy / 2.0)
+            .Then(CAffineTransform::Rotation(params.Angle.ToDouble()))
+            .Then(CAffineTransform::Shift(result.cx / 2.0, result.cy / 2.0));
+    }
+
+    // What the canvas gains on each side.
+    static CSize margins(CSize size, const IImageRotationParams& params)
+    {
+        if (!params.GrowsCanvas || size.Area() == 0)
+            return {};
+        const CRect turned = CAffineTransform::Rotation(params.Angle.ToDouble()).Apply(CRect::FromSize(size));
+        const auto margin = [&](TAxis axis) {
+            const int side = size.Along(axis);
+            return std::max(0, std::min(CeilDiv(turned.Length(axis) - side, 2), (MaxImageDimension - side) / 2));
+        };
+        return { margin(AX_Horizontal), margin(AX_Vertical) };
+    }
+};
+
+const CClassRegistrar<CMirrorTransformer> mirrorTransformerRegistrar(L"Image.MirrorTransformer");
+const CClassRegistrar<CTransposingTransformer> transposingTransformerRegistrar(L"Image.BWImageTransposingTransformer");
+const CClassRegistrar<CRotationTransformer> rotationTransformerRegistrar(L"Image.RotationalImageTransformer");
+
+} // namespace
+} // namespace Image
