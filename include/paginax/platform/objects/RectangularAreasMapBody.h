@@ -47,7 +47,6 @@ public:
     CArray<int> FindNearbyRectsObjects(const CArray<CSRect>& rects) const;
 
 private:
-    struct CQuery;
     class CGrid;
     struct CEntry {
         CSRect filedRect;
@@ -59,7 +58,9 @@ private:
     // Built by the first query that would gain from it.
     mutable std::unique_ptr<CGrid> grid;
 
-    CArray<int> find(const CQuery& query) const;
+    CArray<int> find(const CRect& query) const;
+    CArray<int> candidatesFor(const CRect& query) const;
+    CArray<int> allIndexes() const;
 };
 
 } // namespace Paginax

@@ -1,0 +1,65 @@
+#include <paginax/platform/objects/RasterComponent.h>
+
+#include <paginax/platform/base/Rounding.h>
+
+namespace Paginax {
+
+CRasterStatistics CRasterStatistics::Solid(int width, int height)
+{
+    return { .blackPixels = width * height,
+        .horizontalRuns = height,
+        .verticalRuns = width,
+        .longestHorizontalRun = width,
+        .longestVerticalRun = height };
+}
+
+CRasterStatistics CRasterStatistics::Transposed() const
+{
+    CRasterStatistics result = *this;
+    std::swap(result.horizontalRuns, result.verticalRuns);
+    std::swap(result.longestHorizontalRun, result.longestVerticalRun);
+    return result;
+}
+
+// A stroke has about as many runs across it as it is long, and few along it.
+int CRasterStatistics::StrokeWidth() const
+{
+    return std::max(1, RoundDivHalfUp(blackPixels, std::max(1, horizontalRuns + verticalRuns)));
+}
+
+CRasterStatistics& CRasterStatistics::operator+=(const CRasterStatistics& other)
+{
+    blackPixels += other.blackPixels;
+    holes += other.holes;
+    horizontalRuns += other.horizontalRuns;
+    verticalRuns += other.verticalRuns;
+    longestHorizontalRun = std::max(longestHorizontalRun, other.longestHorizontalRun);
+    longestVerticalRun = std::max(longestVerticalRun, other.longestVerticalRun);
+    return *this;
+}
+
+CRasterComponent::CRasterComponent(const CSRect& rect, const CRasterStatistics& statistics, bool isInverted)
+    : CPageObject(rect)
+    , statistics(statistics)
+    , isInverted(isInverted)
+{
+}
+
+CRasterObjectInfo::CRasterObjectInfo(const CRasterStatistics& statistics)
+    : statistics(statistics)
+{
+}
+
+void CRasterObjectInfo::AddRasterComponent(const CRasterComponent* component)
+{
+    components.Add(component);
+}
+
+void CRasterObjectInfo::AccumulateRasterComponent(const CRasterComponent* component)
+{
+    VEXO_ASSUME(component != nullptr);
+    AddRasterComponent(component);
+    statistics += component->Statistics();
+}
+
+} // namespace Paginax

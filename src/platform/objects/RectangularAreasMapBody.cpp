@@ -1,0 +1,242 @@
+#include <paginax/platform/objects/ObjectsSet.h>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+namespace Paginax {
+namespace {
+
+// So few areas are tested faster than a grid is built.
+constexpr int maxAreasWithoutGrid = 32;
+// No cell is smaller than a letter: 2^4 pixels.
+constexpr int minCellShift = 4;
+// An area that covers more cells, a photo say, is kept apart and offered to every query.
+constexpr int maxCellsOfArea = 128;
+// A grid is laid anew when it holds this many times the areas it was laid for.
+constexpr int maxGridGrowth = 2;
+constexpr int noLink = -1;
+
+CRectangularAreasMapBody::CObjectsSet toSet(const CArray<int>& indexes)
+{
+    CRectangularAreasMapBody::CObjectsSet set;
+    for (const int index : indexes)
+        set.Set(index);
+    return set;
+}
+
+} // namespace
+
+// Square cells over the rectangle that the areas had when it was laid. The outer cells reach to infinity.
+class CRectangularAreasMapBody::CGrid {
+public:
+    CGrid(const CRect& bounds, int areasCount);
+
+    bool IsOutgrownBy(int areasCount) const { return areasCount > maxGridGrowth * plannedCount; }
+    void Add(int index, const CRect& rect);
+    // Whether looking into the cells costs more than testing every area.
+    bool IsSlowFor(const CRect& query) const { return cellsOf(query).Area() * 2 > SizeOf(firstLinks); }
+    // In any order, some more than once.
+    CArray<int> Candidates(const CRect& query) const;
+
+private:
+    struct CLink {
+        int index;
+        int next;
+    };
+
+    CRect bounds;
+    int plannedCount;
+    int cellShift = minCellShift;
+    CArray<int> firstLinks;
+    CArray<CLink> links;
+    CArray<int> largeAreas;
+
+    int cellsAlong(TAxis axis) const { return (bounds.Length(axis) >> cellShift) + 1; }
+    int cellAt(TAxis axis, int position) const;
+    CRect cellsOf(const CRect& rect) const;
+};
+
+CRectangularAreasMapBody::CGrid::CGrid(const CRect& bounds, int areasCount)
+    : bounds(bounds)
+    , plannedCount(areasCount)
+{
+    while (cellsAlong(AX_Horizontal) * cellsAlong(AX_Vertical) > areasCount)
+        ++cellShift;
+    firstLinks.assign(cellsAlong(AX_Horizontal) * cellsAlong(AX_Vertical), noLink);
+    links.reserve(2 * areasCount);
+}
+
+void CRectangularAreasMapBody::CGrid::Add(int index, const CRect& rect)
+{
+    const CRect cells = cellsOf(rect);
+    if (cells.Area() > maxCellsOfArea) {
+        largeAreas.push_back(index);
+        return;
+    }
+    for (int row = cells.top; row < cells.bottom; ++row) {
+        for (int column = cells.left; column < cells.right; ++column) {
+            int& firstLink = firstLinks[row * cellsAlong(AX_Horizontal) + column];
+            links.push_back({ index, firstLink });
+            firstLink = SizeOf(links) - 1;
+        }
+    }
+}
+
+CArray<int> CRectangularAreasMapBody::CGrid::Candidates(const CRect& query) const
+{
+    const CRect cells = cellsOf(query);
+    CArray<int> candidates;
+    candidates.reserve(largeAreas.size() + 4 * cells.Area());
+    candidates = largeAreas;
+    for (int row = cells.top; row < cells.bottom; ++row) {
+        for (int column = cells.left; column < cells.right; ++column) {
+            for (int link = firstLinks[row * cellsAlong(AX_Horizontal) + column]; link != noLink;
+                 link = links[link].next)
+                candidates.push_back(links[link].index);
+        }
+    }
+    return candidates;
+}
+
+int CRectangularAreasMapBody::CGrid::cellAt(TAxis axis, int position) const
+{
+    return (std::clamp(position, bounds.Start(axis), bounds.End(axis)) - bounds.Start(axis)) >> cellShift;
+}
+
+// The far edges are included, so that empty and reversed rectangles, which can pass the overlap test, have cells too.
+CRect CRectangularAreasMapBody::CGrid::cellsOf(const CRect& rect) const
+{
+    const CRect edges = rect.Normalized();
+    return { cellAt(AX_Horizontal, edges.left), cellAt(AX_Vertical, edges.top), cellAt(AX_Horizontal, edges.right) + 1,
+        cellAt(AX_Vertical, edges.bottom) + 1 };
+}
+
+CRectangularAreasMapBody::CRectangularAreasMapBody() = default;
+CRectangularAreasMapBody::CRectangularAreasMapBody(CRectangularAreasMapBody&&) noexcept = default;
+CRectangularAreasMapBody& CRectangularAreasMapBody::operator=(CRectangularAreasMapBody&&) noexcept = default;
+CRectangularAreasMapBody::~CRectangularAreasMapBody() = default;
+
+void CRectangularAreasMapBody::SetEstimatedObjectsCount(int count)
+{
+    areas.SetEstimatedObjectsCount(count);
+    entries.reserve(count);
+}
+
+void CRectangularAreasMapBody::AddObject(const CRectangularArea* area)
+{
+    VEXO_ASSUME(area != nullptr);
+    areas.AddObject(area);
+    entries.push_back({ .filedRect = area->Rect() });
+    if (grid && grid->IsOutgrownBy(SizeOf(entries)))
+        grid.reset();
+    if (grid)
+        grid->Add(SizeOf(entries) - 1, area->Rect());
+}
+
+void CRectangularAreasMapBody::DeleteObject(const CRectangularArea* area)
+{
+    VEXO_ASSUME(area != nullptr);
+    const auto deleteAmong = [&](const CArray<int>& indexes) {
+        const auto found = std::ranges::find_if(
+            indexes, [&](int index) { return !entries[index].isDeleted && areas.Object(index) == area; });
+        if (found != indexes.end())
+            entries[*found].isDeleted = true;
+        return found != indexes.end();
+    };
+    // The area may have left the place where it was filed.
+    const bool isDeleted = deleteAmong(candidatesFor(area->Rect())) || deleteAmong(allIndexes());
+    VEXO_ASSUME(isDeleted);
+}
+
+CSRect CRectangularAreasMapBody::GetObjectsRect() const
+{
+    return UnionOfRects(entries, [](const CEntry& entry) { return entry.isDeleted ? CSRect() : entry.filedRect; });
+}
+
+CArray<int> CRectangularAreasMapBody::FindRectObjects(const CSRect& rect) const
+{
+    return find(rect);
+}
+
+CArray<int> CRectangularAreasMapBody::FindHorzStripObjects(int top, int bottom) const
+{
+    return find({ INT_MIN, top, INT_MAX, bottom });
+}
+
+CArray<int> CRectangularAreasMapBody::FindVertStripObjects(int left, int right) const
+{
+    return find({ left, INT_MIN, right, INT_MAX });
+}
+
+CArray<int> CRectangularAreasMapBody::FindPointObjects(const CSPoint& point) const
+{
+    return find(CRect::FromPixel(point));
+}
+
+CRectangularAreasMapBody::CObjectsSet CRectangularAreasMapBody::GetNearbyRectObjectsSet(const CSRect& rect) const
+{
+    return toSet(FindRectObjects(rect));
+}
+
+CRectangularAreasMapBody::CObjectsSet CRectangularAreasMapBody::GetNearbyHorzStripObjectsSet(int top, int bottom) const
+{
+    return toSet(FindHorzStripObjects(top, bottom));
+}
+
+CRectangularAreasMapBody::CObjectsSet CRectangularAreasMapBody::GetNearbyVertStripObjectsSet(int left, int right) const
+{
+    return toSet(FindVertStripObjects(left, right));
+}
+
+CRectangularAreasMapBody::CObjectsSet CRectangularAreasMapBody::GetNearbyPointObjectsSet(const CSPoint& point) const
+{
+    return toSet(FindPointObjects(point));
+}
+
+CArray<int> CRectangularAreasMapBody::FindNearbyRectsObjects(const CArray<CSRect>& rects) const
+{
+    CObjectsSet nearby;
+    for (const CSRect& rect : rects)
+        nearby |= GetNearbyRectObjectsSet(rect);
+
+    CArray<int> indexes;
+    for (const int index : nearby)
+        indexes.push_back(index);
+    return indexes;
+}
+
+CArray<int> CRectangularAreasMapBody::find(const CRect& query) const
+{
+    CArray<int> indexes = candidatesFor(query);
+    std::erase_if(
+        indexes, [&](int index) { return entries[index].isDeleted || !query.Intersects(areas.Object(index)->Rect()); });
+    if (!std::ranges::is_sorted(indexes))
+        std::ranges::sort(indexes);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
+
+CArray<int> CRectangularAreasMapBody::candidatesFor(const CRect& query) const
+{
+    if (SizeOf(entries) <= maxAreasWithoutGrid)
+        return allIndexes();
+    if (!grid) {
+        auto newGrid = std::make_unique<CGrid>(GetObjectsRect(), SizeOf(entries));
+        for (int index = 0; index < SizeOf(entries); ++index) {
+            if (!entries[index].isDeleted)
+                newGrid->Add(index, entries[index].filedRect);
+        }
+        grid = std::move(newGrid);
+    }
+    return grid->IsSlowFor(query) ? allIndexes() : grid->Candidates(query);
+}
+
+CArray<int> CRectangularAreasMapBody::allIndexes() const
+{
+    CArray<int> indexes(entries.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    return indexes;
+}
+
+} // namespace Paginax
