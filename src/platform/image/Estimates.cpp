@@ -26,6 +26,8 @@ constexpr float usualSkewRange = 7;
 constexpr float wideSkewRange = 30;
 constexpr float sweepStep = 1;
 constexpr int anglePrecision = 100; // parts of a degree
+// The search cannot tell a smaller angle from none, and answers a few hundredths for a perfectly level page.
+constexpr float minSkewAngle = 0.1F;
 // The best score over the worst; below this the rows' profile shows no lines.
 constexpr float minSkewConfidence = 3;
 // Nothing is left of a smaller image once it is reduced.
@@ -144,6 +146,8 @@ std::optional<rational> FindSkewAngle(const IImage& image, unsigned flags)
         pix.get(), &angle, &confidence, sweepReduction, searchReduction, range, sweepStep, 1.0F / anglePrecision);
     if (failed != 0 || confidence < minSkewConfidence)
         return std::nullopt;
+    if (std::abs(angle) < minSkewAngle)
+        return 0;
     return rational(std::lround(angle * anglePrecision), anglePrecision);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/image/Resolution.h"
 #include "platform/image/Rows.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 // The two resolutions of a fax differ twice. A file that claims much more is wrong about them.
 constexpr int maxResolutionRatio = 4;
+// The bytes at the start of a file by which Leptonica tells its format.
+constexpr size_t signatureSize = 12;
 
 // Points the standard error at nothing while it lives.
 class CStandardErrorMute {
@@ -90,7 +93,9 @@ std::optional<CSize> readSize(std::FILE* file, int fileFormat)
 void checkHeader(std::FILE* file, const fs::path& path)
 {
     int fileFormat = IFF_UNKNOWN;
-    if (findFileFormatStream(file, &fileFormat) != 0 || !isSupported(fileFormat))
+    std::array<l_uint8, signatureSize> signature{};
+    if (std::fread(signature.data(), 1, signature.size(), file) == 0
+        || findFileFormatBuffer(signature.data(), &fileFormat) != 0 || !isSupported(fileFormat))
         throw CImageFileError(path, "not a PNG, JPEG, TIFF or PNM image");
     std::rewind(file);
 
