@@ -1,0 +1,145 @@
+// Makes the page objects of a transformed page. However many transformations follow one another, the scanned image is
+// resampled once, by their product, and the objects are extracted from that.
+#include "platform/extraction/page/Extraction.h"
+#include "platform/extraction/services/Measures.h"
+
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/image/ImageServices.h>
+#include <paginax/platform/image/MemoryImage.h>
+#include <paginax/platform/image/Transformations.h>
+#include <paginax/platform/layout/StoredPageObjects.h>
+
+namespace Paginax::Services {
+namespace {
+
+using Folimar::CPageContent;
+using Folimar::CPageTransform;
+using Folimar::CPageTransformation;
+
+// A smaller skew disturbs no line, and is not worth a second extraction. In degrees.
+constexpr rational minSkew{ 1, 4 };
+// Paper kept around the region, so that its text does not seem to touch the edge of a scan. In points.
+constexpr int canvasMargin = 12;
+
+// The clockwise turn, in degrees, that levels the lines of the region; 0 when they need none.
+rational detectLevellingAngle(const CPageContent& page, const Image::IRegion& imageRegion)
+{
+    const auto region = page.ImageToObjects.Apply(imageRegion)->Intersected(page.ExtractedObjects->PageRect());
+    if (region->IsEmpty())
+        return 0;
+    const auto image = Image::CutImage(&page.ExtractedObjects->PageImage(), region, Image::CColorValue::White());
+    const auto skew =
+        CreateObject<Image::IImageServices>(L"Image.ImageServices")->DetectSkew(image, image, Image::SF_Default);
+    return skew->IsReliable() && skew->GetAngle().Abs() >= minSkew ? skew->GetAngle() : 0;
+}
+
+bool asksOnlyForSkew(const CPageTransformation& transformation)
+{
+    return transformation.Rotation == Folimar::RT_NoRotation && !transformation.Mirror && !transformation.Invert;
+}
+
+// Up to a shift, which placing the canvas settles.
+CPageTransform motionOf(const CPageTransformation& transformation, rational levellingAngle)
+{
+    return CPageTransform::Rotation(levellingAngle.ToDouble())
+        .Then(CPageTransform::Turn(transformation.Rotation, {}))
+        .Then(transformation.Mirror ? CPageTransform::Mirror({}) : CPageTransform());
+}
+
+CPtr<Image::IImage> moveInk(const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
+{
+    const CRect canvas(0, 0, format.Width, format.Height);
+    const CRect source = motion.Inverse().Apply(canvas) & CRect(0, 0, image.GetWidth(), image.GetHeight());
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    std::vector<CRect> pieces;
+    for (int y = source.top; y < source.bottom; ++y) {
+        for (const Image::CRleStroke stroke : reader->Line(y)) {
+            if (const CRect run = source & CRect(stroke.Start, y, stroke.End, y + 1); !run.IsEmpty())
+                motion.AppendCovered(run, pieces);
+        }
+    }
+    for (CRect& piece : pieces)
+        piece &= canvas;
+    const auto ink = Image::MakeRegion(pieces);
+
+    std::vector<Image::CRleStroke> lines;
+    for (int y = 0; y < format.Height; ++y) {
+        std::ranges::copy(ink->GetRuns(y), std::back_inserter(lines));
+        lines.push_back(Image::CRleStroke::Sentinel);
+    }
+    return Image::CreateRleImage(format, std::move(lines));
+}
+
+// Beyond its edges the image repeats them, so that no false border appears.
+CPtr<Image::IImage> moveTones(
+    const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
+{
+    auto result = Image::CreateImage(image.GetColorType(), format);
+    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
+    const auto writer = result->GetImageWriter<Image::IPixelImageWriter>();
+    const Image::CConstPixels source = reader->GetPixels();
+    const Image::CPixels target = writer->GetPixels();
+    const CPageTransform back = motion.Inverse();
+    for (int y = 0; y < target.Height; ++y) {
+        for (int x = 0; x < target.Width; ++x) {
+            const CPoint from = back.Apply(CPoint(x, y));
+            std::copy_n(source.Pixel(std::clamp(from.x, 0, source.Width - 1), std::clamp(from.y, 0, source.Height - 1)),
+                source.BytesPerPixel, target.Pixel(x, y));
+        }
+    }
+    return result;
+}
+
+CPtr<Image::IImage> renderPage(const CPageContent& page, CSize size)
+{
+    const Image::IImage& source = page.ColorImage != nullptr ? *page.ColorImage : *page.BlackWhiteImage;
+    const auto format = Image::CImageFormat(*source.GetInfo()).Resized(size.Width(), size.Height());
+    auto image = (source.IsBlackWhite() ? moveInk : moveTones)(source, page.ImageToObjects, format);
+    return page.IsInverted ? Image::InvertImage(image, nullptr) : image;
+}
+
+// Extracts the page's region under the given motion, on a canvas just large enough for it.
+void extractMoved(CPageContent& page, const CPageTransform& motion)
+{
+    const CRect imageRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight());
+    const int margin = PointsToPixels(canvasMargin, page.ExtractedObjects->Resolution());
+    const CRect canvas = motion.Apply(page.Region->SurroundingRect().Inflated(margin) & imageRect);
+    const CSize size(
+        std::min(canvas.Width(), Image::MaxImageDimension), std::min(canvas.Height(), Image::MaxImageDimension));
+
+    page.ImageToObjects = motion.Then(CPageTransform::Shift(-canvas.left, -canvas.top));
+    const auto region = page.ImageToObjects.Apply(*page.Region)->Intersected(CRect::FromSize(size));
+    page.ExtractedObjects = ExtractObjects(*renderPage(page, size), *page.ExtractionParams, region);
+    // The objects of a source document are not carried over.
+    page.SourceDocument = nullptr;
+}
+
+class CPageTransformer final : public Folimar::IPageTransformer {
+public:
+    CPtr<const Folimar::IPageObjects> Transform(const CPageContent& source, const Image::IRegion& imageRegion,
+        const CPageTransformation& transformation) const override
+    {
+        CPageContent page = source;
+        page.Region =
+            imageRegion.Intersected(CRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight()));
+        VEXO_ASSUME(!page.Region->IsEmpty());
+        page.RotationType = Folimar::SumRotationTypes(source.RotationType, transformation.Rotation);
+        page.IsInverted = source.IsInverted != transformation.Invert;
+
+        rational levellingAngle = 0;
+        if (transformation.CorrectSkew) {
+            levellingAngle = detectLevellingAngle(source, *page.Region);
+            page.IsSkewCorrected = levellingAngle != 0;
+            page.SkewAngle = -levellingAngle;
+        }
+        const bool isAlreadyLevel = transformation.CorrectSkew && !page.IsSkewCorrected;
+        if (!isAlreadyLevel || !asksOnlyForSkew(transformation))
+            extractMoved(page, source.ImageToObjects.Then(motionOf(transformation, levellingAngle)));
+        return MakeObject<Folimar::CPageObjects>(std::move(page));
+    }
+};
+
+const CClassRegistrar<CPageTransformer> registrar(Folimar::PageTransformerName);
+
+} // namespace
+} // namespace Paginax::Services

@@ -1,0 +1,26 @@
+// Tells how the text in a part of a page lies.
+#pragma once
+
+#include <paginax/platform/layout/PageServices.h>
+
+namespace Paginax::Services {
+
+class CTextOrientationDetector {
+public:
+    CTextOrientationDetector(const Folimar::IPageObjects& page, const IRecognizerParams& recognizerParams,
+        const IOrientationDetectionParams& params, IRecognizerSession& session);
+
+    // Gives the block the orientation of the text in a region of the image. In doubt, text is upright.
+    void Detect(const Image::IRegion& imageRegion, Folimar::ITextBlock& block) const;
+
+private:
+    const Folimar::IPageObjects& page;
+    const IRecognizerParams& recognizerParams;
+    const IOrientationDetectionParams& params;
+    IRecognizerSession& session;
+
+    Folimar::TRotationType detectRotation(const Image::IRegion& region, bool isInverted) const;
+    int readingScore(const Image::IRegion& region, Folimar::TRotationType rotation, bool isInverted) const;
+};
+
+} // namespace Paginax::Services

@@ -1,0 +1,131 @@
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/image/Region.h>
+#include <paginax/platform/layout/Layout.h>
+#include <paginax/platform/layout/ModelServices.h>
+#include <paginax/platform/layout/PageTransform.h>
+#include <paginax/platform/layout/PropertySet.h>
+
+#include <gmock/gmock.h>
+
+namespace Folimar {
+namespace {
+
+// Two rows of three columns, the upper one a single cell with text.
+CPtr<ITableBlock> createTable()
+{
+    auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
+    table->SetRegion(*Image::MakeRegion(CRect(10, 20, 310, 120)));
+    table->AddHorizontalLine(60);
+    table->AddVerticalLine(100);
+    table->AddVerticalLine(200);
+    table->AddCell({ .ColumnCount = 3 });
+    table->Cells()[0].TextBlock = CreateObject<ITextBlock>(L"Folimar.TextBlock");
+    table->Cells()[0].TextBlock->TextOrientation().Set(RT_Clockwise, TRT_Vertical);
+    return table;
+}
+
+CPtr<ILayout> layoutOf(IBlock* block)
+{
+    auto layout = CreateObject<ILayout>(L"Folimar.Layout");
+    layout->TopBlock().Children()->push_back(block);
+    return layout;
+}
+
+TEST(Rotation, TurnsAddUpAndAreUndone)
+{
+    const int sums[4][4] = { { 0, 1, 2, 3 }, { 1, 3, 0, 2 }, { 2, 0, 3, 1 }, { 3, 2, 1, 0 } };
+    for (int first = 0; first < 4; ++first) {
+        for (int second = 0; second < 4; ++second)
+            EXPECT_EQ(SumRotationTypes(TRotationType(first), TRotationType(second)), sums[first][second]);
+    }
+    EXPECT_THROW(SumRotationTypes(RT_Unknown, RT_NoRotation), CInternalError);
+
+    for (const auto& [rotation, isMirrored, complement] :
+        { std::tuple{ RT_Clockwise, false, RT_Counterclockwise }, { RT_UpsideDown, false, RT_UpsideDown },
+            { RT_Unknown, false, RT_Unknown }, { RT_Clockwise, true, RT_Clockwise } }) {
+        const auto orientation = CreateOrientation(rotation);
+        orientation->SetMirrored(isMirrored);
+        orientation->Complement();
+        EXPECT_EQ(orientation->Rotation(), complement);
+        EXPECT_EQ(orientation->IsMirrored(), isMirrored);
+    }
+}
+
+TEST(Layout, ACopyIsDeepAndKeepsTheTargetsTopBlock)
+{
+    const auto table = createTable();
+    const auto source = layoutOf(table);
+    CheckCast<IPropertySet>(*source).Properties()[L"page"] = L"7";
+    const auto target = layoutOf(CreateObject<IBlock>(L"Folimar.SeparatorBlock"));
+    const IContainerBlock& topBlock = target->TopBlock();
+
+    CopyObject(*source, *target);
+    table->Cells()[0].TextBlock->TextOrientation().Set(RT_NoRotation, TRT_Horizontal);
+    table->AddVerticalLine(250);
+
+    ASSERT_EQ(topBlock.Children()->size(), 1u);
+    const auto copy = CheckCast<ITableBlock>(topBlock.Children()->front());
+    EXPECT_EQ(copy->ColumnCount(), 3);
+    EXPECT_TRUE(copy->Region()->IsEqualTo(table->Region()));
+    EXPECT_EQ(copy->Cells()[0].TextBlock->TextOrientation().Orientation().Rotation(), RT_Clockwise);
+    EXPECT_EQ(CheckCast<IPropertySet>(*target).Properties()[L"page"], L"7");
+    EXPECT_THROW(CopyObject(*table, target->TopBlock()), CInternalError);
+}
+
+TEST(Layout, CellsLieBetweenTheirGridLines)
+{
+    const auto table = createTable();
+    EXPECT_EQ(table->CellRect({ .ColumnCount = 3 }), CRect(10, 20, 310, 60));
+    EXPECT_EQ(table->CellRect({ .FirstColumn = 1, .FirstRow = 1 }), CRect(100, 60, 200, 120));
+}
+
+TEST(Layout, ValidationRefusesBrokenBlocksAtAnyDepth)
+{
+    const auto services = CreateObject<IValidationServices>(L"Folimar.ValidationServices");
+    const auto isValidAfter = [&](auto change) {
+        const auto table = createTable();
+        change(*table);
+        return services->IsValidLayout(layoutOf(table));
+    };
+    EXPECT_TRUE(isValidAfter([](ITableBlock& table) { table.AddCell({ .FirstColumn = 2, .FirstRow = 1 }); }));
+    EXPECT_FALSE(isValidAfter([](ITableBlock& table) { table.AddCell({ .FirstColumn = 2, .ColumnCount = 2 }); }));
+    EXPECT_FALSE(isValidAfter([](ITableBlock& table) { table.AddVerticalLine(150); }));
+    EXPECT_FALSE(
+        isValidAfter([](ITableBlock& table) { table.Cells()[0].TextBlock->SetInversionType(TInversionType(2)); }));
+    EXPECT_FALSE(services->IsValidLayout(layoutOf(nullptr)));
+    EXPECT_TRUE(services->IsValidLayout(CreateObject<ILayout>(L"Folimar.Layout")));
+}
+
+TEST(PageTransform, QuarterTurnsAndMirrorsAreExact)
+{
+    const CSize page(100, 200);
+    const CRect topLeft(0, 0, 30, 10);
+    for (const auto& [transform, expected] :
+        { std::pair{ CPageTransform::Turn(RT_Clockwise, page), CRect(190, 0, 200, 30) },
+            { CPageTransform::Turn(RT_Counterclockwise, page), CRect(0, 70, 10, 100) },
+            { CPageTransform::Turn(RT_UpsideDown, page), CRect(70, 190, 100, 200) },
+            { CPageTransform::Mirror(page).Then(CPageTransform::Shift(1, 2)), CRect(71, 2, 101, 12) } }) {
+        EXPECT_EQ(transform.Apply(topLeft), expected);
+        EXPECT_EQ(transform.Inverse().Apply(expected), topLeft);
+        EXPECT_EQ(CRect::FromPixel(transform.Apply(CPoint(3, 4))), transform.Apply(CRect::FromPixel({ 3, 4 })));
+    }
+}
+
+TEST(PageTransform, ARotatedRegionHoldsThePixelsThatComeFromIt)
+{
+    const auto region = Image::MakeRegion(CRect(20, 10, 120, 70))->Subtracted(CRect(50, 30, 80, 45));
+    for (const double degrees : { 0.4, -3.0, 93.0 }) {
+        const auto transform = CPageTransform::Rotation(degrees).Then(CPageTransform::Shift(7, -5));
+        const auto moved = transform.Apply(*region);
+        int mismatches = 0;
+        for (int y = -20; y < 140; ++y) {
+            for (int x = -100; x < 150; ++x)
+                mismatches +=
+                    moved->Contains(CPoint(x, y)) != region->Contains(transform.Inverse().Apply(CPoint(x, y)));
+        }
+        EXPECT_EQ(mismatches, 0) << degrees;
+    }
+}
+
+} // namespace
+} // namespace Folimar
