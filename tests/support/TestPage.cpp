@@ -1,6 +1,8 @@
 // Separators, pictures and grounds, and the making of the page objects.
 #include "support/TestPage.h"
 
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <cmath>
@@ -199,6 +201,11 @@ const Folimar::IPageObjects* CTestPage::PageObjects() const
     if (pageObjects == nullptr)
         pageObjects = build();
     return pageObjects;
+}
+
+CPtr<const Folimar::IPageObjects> CTestPage::ExtractedPageObjects() const
+{
+    return CreateObject<IPageExtractor>(PageExtractorName)->ExtractPage(*DrawnImage(), *params);
 }
 
 CPtr<const CLineFragments> CTestPage::LineFragments() const

@@ -120,6 +120,8 @@ public:
 
     const Folimar::IPageObjects* PageObjects() const;
     const IExtractedObjects* Objects() const { return PageObjects()->ExtractedObjects(); }
+    // The other road: what the extraction finds on the drawing, made anew on every call.
+    CPtr<const Folimar::IPageObjects> ExtractedPageObjects() const;
     // The lines as they were drawn, in order.
     CPtr<const CLineFragments> LineFragments() const;
     // The drawing: grey if the page has a tint, else black and white.

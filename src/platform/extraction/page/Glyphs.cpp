@@ -1,0 +1,107 @@
+#include "platform/extraction/page/Glyphs.h"
+
+#include "platform/extraction/page/ink/Quantile.h"
+
+namespace Paginax::Extraction {
+namespace {
+
+// Small letters of the smallest legible type, and of 10-point type.
+constexpr CPoints minLetterHeight = 2.5_pt;
+constexpr CPoints usualTextHeight = 5.5_pt;
+constexpr CPoints maxBodyTextHeight = 30_pt;
+constexpr int minGlyphsToEstimate = 10;
+// Between the height of small letters and that of capitals.
+constexpr double textHeightQuantile = 0.6;
+
+constexpr CPoints maxSpeckSize = 0.6_pt;
+// In text heights.
+constexpr double maxMarkHeight = 0.55;
+constexpr double maxBulletSize = 1.1;
+constexpr double minSolidMarkFill = 0.72;
+// A mark is one stroke; anything with more in a row is a small letter.
+constexpr double maxMarkStrokesPerRow = 1.25;
+
+// Headline type, and the largest initials.
+constexpr CPoints maxHeadlineHeight = 60_pt;
+constexpr CPoints maxGlyphHeight = 130_pt;
+// Above this many text heights a blob must prove by its build that it is a glyph.
+constexpr double maxPlainGlyphSize = 2.5;
+constexpr double minGlyphFill = 0.12;
+constexpr double minHeadlineFill = 0.2;
+constexpr double maxHeadlineFill = 0.72;
+// For each square of its height, which allows for hieroglyphs and for letters that touch.
+constexpr double maxGlyphHoles = 8;
+constexpr double maxGlyphStrokesPerRow = 6;
+
+constexpr CPoints minGraphicsSize = 15_pt;
+constexpr double maxHeadlineAspect = 2.5;
+// The tall brackets and integrals of formulas.
+constexpr CPoints maxBracketWidth = 10_pt;
+constexpr CPoints maxBracketHeight = 150_pt;
+constexpr double minBracketWidthInStrokes = 2.2;
+constexpr int maxRuleSlope = 50;
+
+bool isBracket(const CBlob& blob, const CPrintScale& scale)
+{
+    const double stroke = blob.Pixels() / static_cast<double>(blob.Height());
+    return blob.Width() <= scale(maxBracketWidth) && blob.Height() <= scale(maxBracketHeight)
+        && blob.Height() > 2 * blob.Width()
+        && blob.Width() > stroke * minBracketWidthInStrokes + blob.Height() / maxRuleSlope;
+}
+
+} // namespace
+
+int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale)
+{
+    // A glyph counts by its width, so that the grain of a halftone cannot outvote the text.
+    std::vector<int> heights;
+    int glyphCount = 0;
+    const int minHeight = scale(minLetterHeight);
+    const int maxHeight = scale(maxBodyTextHeight);
+    for (const CBlob& blob : blobs) {
+        if (blob.Height() >= minHeight && blob.Height() <= maxHeight && blob.Width() <= 3 * blob.Height()) {
+            heights.insert(heights.end(), std::min(blob.Width(), blob.Height()) / minHeight + 1, blob.Height());
+            ++glyphCount;
+        }
+    }
+    return glyphCount < minGlyphsToEstimate ? scale(usualTextHeight) : Quantile(std::move(heights), textHeightQuantile);
+}
+
+bool IsSpeck(const CBlob& blob, const CPrintScale& scale)
+{
+    return blob.rect.MaxDimension() < scale(maxSpeckSize);
+}
+
+bool IsMark(const CBlob& blob, const CPrintScale& scale)
+{
+    if (blob.Height() < scale.textHeight * maxMarkHeight)
+        return blob.Height() < scale(minLetterHeight) || blob.StrokesPerRow() < maxMarkStrokesPerRow;
+    return blob.rect.MaxDimension() <= scale.textHeight * maxBulletSize && blob.Fill() >= minSolidMarkFill
+        && blob.statistics.holes == 0 && blob.statistics.horizontalRuns == blob.Height()
+        && 4 * blob.Width() >= 3 * blob.Height();
+}
+
+bool IsDrawing(const CBlob& blob, const CPrintScale& scale)
+{
+    if (blob.rect.MaxDimension() <= scale.textHeight * maxPlainGlyphSize || isBracket(blob, scale))
+        return false;
+    if (blob.Height() > scale(maxGlyphHeight) || blob.Fill() < minGlyphFill)
+        return true;
+    if (blob.Height() <= scale.textHeight * maxPlainGlyphSize)
+        return false;
+    const double squares = std::max(1.0, blob.Width() / static_cast<double>(blob.Height()));
+    return blob.statistics.holes > maxGlyphHoles * squares || blob.StrokesPerRow() > maxGlyphStrokesPerRow * squares
+        || (blob.Height() > scale(maxHeadlineHeight) && blob.Fill() < minHeadlineFill);
+}
+
+bool MayHoldGraphics(const CBlob& blob, const CPrintScale& scale)
+{
+    if (blob.rect.MaxDimension() < scale(minGraphicsSize) || isBracket(blob, scale))
+        return false;
+    const bool isHeadlineGlyph = blob.rect.MaxDimension() <= scale(maxHeadlineHeight)
+        && blob.rect.MaxDimension() < blob.rect.MinDimension() * maxHeadlineAspect && blob.Fill() > minHeadlineFill
+        && blob.Fill() < maxHeadlineFill;
+    return !isHeadlineGlyph;
+}
+
+} // namespace Paginax::Extraction

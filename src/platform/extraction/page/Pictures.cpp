@@ -1,0 +1,150 @@
+#include "platform/extraction/page/Pictures.h"
+
+#include "platform/extraction/page/Glyphs.h"
+#include "platform/extraction/page/tones/ToneMap.h"
+
+#include <paginax/platform/base/Rounding.h>
+
+namespace Paginax::Extraction {
+namespace {
+
+// Grain is so many dots of at most this size in every cell of a block of three by three.
+constexpr CPoints maxGrainSize = 1.6_pt;
+constexpr CPoints grainCellSize = 4_pt;
+constexpr int minDotsInCell = 2;
+
+constexpr CPoints minPhotoSize = 24_pt;
+// The dark parts of a halftone or an engraving are blobs with a hole in every square of this size, or mostly black.
+constexpr CPoints holeSpacing = 10_pt;
+constexpr double minMassFill = 0.15;
+constexpr double minSolidMassFill = 0.45;
+// Parts of one picture lie no farther apart.
+constexpr CPoints maxPictureGap = 4_pt;
+constexpr double minRectangularFill = 0.72;
+// An area with this share of it under words is a ground; a photo has a few false words at most.
+constexpr double minTextCover = 0.08;
+
+constexpr CPoints shapeCellSize = 2_pt;
+constexpr double maxShapeFill = 0.8;
+
+// A black scan border hugs the page's edge and leaves its middle free.
+bool isMass(const CBlob& blob, const CRect& page, const CPrintScale& scale)
+{
+    if (blob.rect.MinDimension() < scale(minPhotoSize) || !IsDrawing(blob, scale))
+        return false;
+    if (!page.Inflated(-scale(maxPictureGap)).Contains(blob.rect))
+        return blob.Fill() >= minRectangularFill;
+    return blob.Fill() >= minSolidMassFill
+        || (blob.Fill() >= minMassFill && blob.statistics.holes * Square(scale(holeSpacing)) >= blob.rect.Area());
+}
+
+// The image with everything that it encloses, short of areas that hold text.
+CRunImage withHolesFilled(const CRunImage& image, std::span<const CRect> text)
+{
+    const CBlobs openings(image.Inverted());
+    std::vector<int64_t> textAreas(openings.Count());
+    for (const CRect& word : text) {
+        for (const CRleStroke& run : openings.Runs().Row(word.CenterY(), { word.CenterX(), word.CenterX() + 1 }))
+            textAreas[openings.IndexOf(run)] += word.Area();
+    }
+    return image | openings.Select([&](int index) {
+        return image.Rect().Inflated(-1).Contains(openings[index].rect)
+            && static_cast<double>(textAreas[index]) < openings[index].Pixels() * minTextCover / 2;
+    });
+}
+
+bool carriesText(const Image::IRegion& area, std::span<const CRect> text)
+{
+    int64_t textArea = 0;
+    for (const CRect& word : text)
+        textArea += area.IntersectionArea(word);
+    return static_cast<double>(textArea) >= static_cast<double>(area.Area()) * minTextCover;
+}
+
+// A picture that text flows around keeps its outline.
+CPtr<Image::IRegion> outlineOf(const CBlobs& areas, int index, std::span<const CRect> text)
+{
+    const auto shape = areas.RegionOf(index);
+    const auto box = Image::MakeRegion(areas[index].rect);
+    const auto corners = box->Subtracted(shape);
+    if (corners->IsEmpty() || (areas[index].Fill() >= minRectangularFill && !carriesText(*corners, text)))
+        return box;
+    return shape;
+}
+
+} // namespace
+
+bool IsGrainSized(const CBlob& blob, const CPrintScale& scale)
+{
+    return blob.rect.MaxDimension() <= scale(maxGrainSize);
+}
+
+CRunImage FindGrain(const CBlobs& blobs, const CPrintScale& scale)
+{
+    const CSize page = blobs.Runs().Size();
+    const int cellSize = std::max(scale(grainCellSize), 4);
+    CCellTable<int> counts({ CeilDiv(page.cx, cellSize), CeilDiv(page.cy, cellSize) });
+    for (const CBlob& blob : blobs.All())
+        counts[{ blob.rect.CenterX() / cellSize, blob.rect.CenterY() / cellSize }] += IsGrainSized(blob, scale);
+    const CRunImage dotted = CRunImage::FromPixels(counts.Size(), [&](int x, int y) { return counts[{ x, y }] >= minDotsInCell; });
+    // Cores prove a halftone; the dotted cells around them are its ragged rim.
+    return (dotted & dotted.Opened(1).Dilated(3)).Closed(1).Magnified(cellSize, page);
+}
+
+CPictures FindPictures(const CBlobs& blobs, const CRunImage& grain, std::vector<CPtr<Image::IRegion>> tones,
+    std::span<const CRect> text, const CPrintScale& scale)
+{
+    CPictures pictures;
+    const CRect page = blobs.Runs().Rect();
+    CRunImage pictured = blobs.Select([&](int index) { return isMass(blobs[index], page, scale); });
+    for (const auto& tone : tones) {
+        if (!carriesText(*tone, text))
+            pictured = pictured | CRunImage::FromRegion(page.Size(), *tone);
+    }
+    const CBlobs grainAreas(grain);
+    pictured = pictured | grainAreas.Select([&](int index) {
+        const auto area = outlineOf(grainAreas, index, {});
+        if (!carriesText(*area, text))
+            return true;
+        pictures.textures.push_back(area);
+        return false;
+    });
+    if (pictured.IsBlank())
+        return pictures;
+
+    const CBlobs areas(withHolesFilled(pictured.Closed(scale(maxPictureGap) / 2), text));
+    const auto covered = Image::MakeRegion();
+    for (int index = 0; index < areas.Count(); ++index) {
+        if (areas[index].rect.MinDimension() < scale(minPhotoSize))
+            continue;
+        const auto photo = outlineOf(areas, index, text);
+        if (2 * covered->IntersectionArea(photo) < photo->Area() && !carriesText(*photo, text)) {
+            covered->Unite(photo);
+            pictures.photos.push_back(photo);
+        }
+    }
+    return pictures;
+}
+
+CPtr<Image::IRegion> ShapeOfDrawing(const CBlobs& blobs, const CWord& drawing, const CPrintScale& scale)
+{
+    const int cellSize = scale(shapeCellSize);
+    const CRect& rect = drawing.rect;
+    CCellTable<uint8_t> isInked({ CeilDiv(rect.Width(), cellSize), CeilDiv(rect.Height(), cellSize) });
+    for (const int number : drawing.blobs) {
+        const CRect part = blobs[number].rect.Shifted(-rect.left, -rect.top);
+        const CRunImage image = blobs.ImageOf(number);
+        for (int y = 0; y < image.Height(); ++y) {
+            for (const CRleStroke run : image.Row(y)) {
+                for (int x = (part.left + run.Start) / cellSize; x * cellSize < part.left + run.End; ++x)
+                    isInked[{ x, (part.top + y) / cellSize }] = true;
+            }
+        }
+    }
+    const CRunImage cells = CRunImage::FromPixels(isInked.Size(), [&](int x, int y) { return isInked[{ x, y }]; }).Closed(1);
+    if (static_cast<double>(cells.BlackIn(cells.Rect())) > static_cast<double>(cells.Rect().Area()) * maxShapeFill)
+        return nullptr;
+    return cells.Magnified(cellSize, rect.Size()).ToRegion(rect.TopLeft());
+}
+
+} // namespace Paginax::Extraction
