@@ -1,0 +1,53 @@
+#include "service/SegmentationCacheGuard.h"
+
+#include "framework/DocumentModelGenerator.h"
+
+namespace Paginax {
+namespace {
+
+struct CCache {
+    void (*Initialize)();
+    void (*CleanUp)();
+};
+
+// What they hold is counted, so they can be torn down in any order.
+constexpr CCache caches[]{
+    { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
+};
+
+int cacheRefCount = 0;
+
+void cleanUp(std::span<const CCache> initialized)
+{
+    for (const CCache& cache : initialized)
+        cache.CleanUp();
+}
+
+void initializeCaches()
+{
+    size_t count = 0;
+    try {
+        for (; count < std::size(caches); ++count)
+            caches[count].Initialize();
+    } catch (...) {
+        cleanUp({ caches, count });
+        throw;
+    }
+}
+
+} // namespace
+
+CSegmentationCacheGuard::CSegmentationCacheGuard()
+{
+    if (cacheRefCount == 0)
+        initializeCaches();
+    ++cacheRefCount;
+}
+
+CSegmentationCacheGuard::~CSegmentationCacheGuard()
+{
+    if (--cacheRefCount == 0)
+        cleanUp(caches);
+}
+
+} // namespace Paginax

@@ -1,0 +1,197 @@
+#include "framework/OrDocumentModelGenerator.h"
+
+#include "framework/DocumentModelGeneratorCache.h"
+#include "support/TestPage.h"
+
+#include <paginax/PageAnalysisParams.h>
+#include <paginax/platform/base/Factory.h>
+
+namespace Paginax {
+namespace {
+
+using testing::ElementsAre;
+
+class CGradedInstance : public CDocumentModelInstance {
+public:
+    CGradedInstance(const CDocumentModelGenerator& generator, CQuality quality)
+        : CDocumentModelInstance(generator)
+        , quality(quality)
+    {
+    }
+
+private:
+    CQuality quality;
+
+    CQuality EstimateQuality() const override { return quality; }
+    CPtr<CFoundLayout> CreateLayout() const override { return MakeObject<CFoundLayout>(); }
+    CPtr<const Image::IRegion> CalculateObjectsRegion() const override { return GetRegion(); }
+};
+
+// Yields instances of the given qualities under a fixed bound.
+class CScriptedGenerator : public CDocumentModelGenerator {
+public:
+    int RunsCount = 0;
+
+    CScriptedGenerator(int bound, CArray<int> qualities)
+        : bound(bound)
+        , qualities(std::move(qualities))
+    {
+    }
+
+    std::optional<TDocumentModels> GetModel() const override { return DM_SingleColumn; }
+
+private:
+    CQuality bound;
+    CArray<int> qualities;
+
+    void DoInitialize() override { }
+    CQuality DoGetMaxPossibleQuality() const override { return RunsCount < SizeOf(qualities) ? bound : WorstQuality; }
+    CPtr<CDocumentModelInstance> DoGenerate() override
+    {
+        return MakeObject<CGradedInstance>(*this, CQuality(qualities[RunsCount++]));
+    }
+};
+
+// Prefers whatever came last.
+class CFickleCompetition : public COrDocumentModelGenerator {
+    void AddInstance(CPtr<CDocumentModelInstance> instance) override
+    {
+        InsertInstanceAt(instance, SizeOf(GetInstances()));
+    }
+};
+
+class CRefusingCallback : public Folimar::IProcessingCallback {
+    bool ReportProgress(int) override { return false; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+};
+
+struct CCacheScope {
+    CCacheScope() { CDocumentModelGenerator::InitializeCache(); }
+    ~CCacheScope() { CDocumentModelGenerator::CleanUpCache(); }
+};
+
+class Generators : public testing::Test {
+protected:
+    CTestPage page{ { .width = 200, .height = 200 } };
+    CDocumentModelContext context;
+    CPtr<COrDocumentModelGenerator> competition = MakeObject<COrDocumentModelGenerator>();
+
+    Generators()
+    {
+        context.SetPageObjects(page.PageObjects());
+        context.SetRegion(page.Region());
+    }
+
+    CPtr<CScriptedGenerator> compete(int bound, CArray<int> qualities)
+    {
+        const auto generator = MakeObject<CScriptedGenerator>(bound, std::move(qualities));
+        competition->AddGenerator(generator);
+        return generator;
+    }
+
+    CArray<int> drain(CDocumentModelGenerator& generator)
+    {
+        generator.Initialize(context);
+        CArray<int> qualities;
+        while (const auto instance = generator.GenerateInstance(WorstQuality))
+            qualities.push_back(instance->GetSortingQuality().Value());
+        return qualities;
+    }
+};
+
+TEST_F(Generators, RunOnlyWhileTheirBoundReachesTheCutOffOfTheBestInstance)
+{
+    const auto hopeless = compete(786, { 780 });
+    compete(787, { 600 });
+    compete(1024, { 900 });
+    EXPECT_THAT(drain(*competition), ElementsAre(900, 600));
+    EXPECT_EQ(hopeless->RunsCount, 0);
+}
+
+TEST_F(Generators, StayPausedWhileThePauserIsInTheRunning)
+{
+    const auto paused = compete(1024, { 1000 });
+    const auto pauser = compete(600, { 300, 400 });
+    competition->PauseCompetitorsOf(pauser);
+    competition->Initialize(context);
+    competition->Generate(WorstQuality);
+    competition->Generate(WorstQuality);
+    EXPECT_EQ(paused->RunsCount, 0);
+    EXPECT_THAT(drain(*competition), ElementsAre(1000, 400, 300));
+}
+
+TEST_F(Generators, AreStoppedForGoodEvenWhenAddedLater)
+{
+    compete(1024, { 1000 });
+    competition->StopCompetitorsOf(compete(500, { 400 }));
+    compete(1024, { 990 });
+    EXPECT_THAT(drain(*competition), ElementsAre(400));
+}
+
+TEST_F(Generators, PenaliseAnInstanceThatAWorseOneIsPreferredTo)
+{
+    competition = MakeObject<CFickleCompetition>();
+    compete(1024, { 900, 800 });
+    EXPECT_THAT(drain(*competition), ElementsAre(800, 696));
+}
+
+TEST_F(Generators, ShareOneStreamWhenIdentical)
+{
+    const CCacheScope cache;
+    const auto owner = MakeObject<CScriptedGenerator>(1024, CArray<int>{ 900, 800 });
+    const auto sharer = MakeObject<CScriptedGenerator>(1024, CArray<int>{ 1 });
+    owner->Initialize(context);
+    EXPECT_THAT(drain(*sharer), ElementsAre(900, 800));
+    EXPECT_THAT(drain(*owner), ElementsAre(900, 800));
+    EXPECT_EQ(owner->RunsCount, 2);
+    EXPECT_EQ(sharer->RunsCount, 0);
+
+    // A competition on the same region has no model, and is passed over.
+    competition->Initialize(context);
+    context.SetRegion(Image::MakeRegion(CRect(10, 10, 50, 50)));
+    const auto inner = MakeObject<CScriptedGenerator>(1024, CArray<int>{ 700 });
+    EXPECT_THAT(drain(*inner), ElementsAre(700));
+    for (const auto& [relation, count] :
+        { std::pair(CRR_Encloses, 1), std::pair(CRR_Intersects, 1), std::pair(CRR_Inside, 0) }) {
+        CArray<CGeneratorCachedInfo> infos;
+        inner->FillCachedGeneratorInfos({ context.GetRegion(), relation, DM_AllModels }, infos);
+        ASSERT_EQ(SizeOf(infos), count);
+        EXPECT_TRUE(infos.empty() || infos[0].Instances().size() == 2);
+    }
+}
+
+TEST_F(Generators, AreCancelledByTheCallbackAndCappedInSteps)
+{
+    const auto generator = MakeObject<CScriptedGenerator>(500, CArray<int>{ 400 });
+    generator->Initialize(context);
+    for (int step = 0; step < CDocumentModelGenerator::MaxStepsCount; ++step)
+        ASSERT_EQ(generator->Generate(BestQuality), nullptr);
+    EXPECT_THROW(generator->Generate(BestQuality), CInternalError);
+
+    const auto cancelled = compete(1024, { 900 });
+    context.SetProcessingCallback(MakeObject<CRefusingCallback>());
+    EXPECT_THROW(drain(*competition), CAnalysisCancelException);
+    EXPECT_EQ(cancelled->RunsCount, 0);
+}
+
+TEST(AllowedModels, FollowTheScriptAndTheParameters)
+{
+    const auto params = CreateObject<IPageAnalysisParams>(PageAnalysisParamsName);
+    const auto allowed = [&](Folimar::TTextGraphicsType script) {
+        return CDocumentModelGenerator::GetAllowedDocumentModels(*CreateObjectsExtractionParams(script), *params);
+    };
+    EXPECT_THAT(~allowed(Folimar::TGT_Latin), ElementsAre(DM_Cjk, DM_Rtl, DM_TextOnly));
+    EXPECT_THAT(~allowed(Folimar::TGT_Japanese), ElementsAre(DM_Rtl, DM_TextOnly));
+
+    params->ProhibitModelAnalysis(true);
+    EXPECT_THAT(allowed(Folimar::TGT_Hebrew), ElementsAre(DM_Rtl, DM_Pgx7StyleBlocks));
+
+    params->EnableTextExtractionMode(true);
+    params->SetMixedDirectionTextMode(MDTM_EuropeanBroadcastVerticalTexts);
+    EXPECT_THAT(allowed(Folimar::TGT_Latin), ElementsAre(DM_Cjk, DM_TextOnly));
+    params->SetMixedDirectionTextMode(MDTM_CJKHorizontal);
+    EXPECT_THAT(allowed(Folimar::TGT_Chinese), ElementsAre(DM_TextOnly));
+}
+
+} // namespace
+} // namespace Paginax
