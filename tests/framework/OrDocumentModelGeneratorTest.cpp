@@ -180,17 +180,17 @@ TEST(AllowedModels, FollowTheScriptAndTheParameters)
     const auto allowed = [&](Folimar::TTextGraphicsType script) {
         return CDocumentModelGenerator::GetAllowedDocumentModels(*CreateObjectsExtractionParams(script), *params);
     };
-    EXPECT_THAT(~allowed(Folimar::TGT_Latin), ElementsAre(DM_Cjk, DM_Rtl, DM_TextOnly));
-    EXPECT_THAT(~allowed(Folimar::TGT_Japanese), ElementsAre(DM_Rtl, DM_TextOnly));
+    EXPECT_EQ(~allowed(Folimar::TGT_Latin), CDocumentModels({ DM_Cjk, DM_Rtl, DM_TextOnly }));
+    EXPECT_EQ(~allowed(Folimar::TGT_Japanese), CDocumentModels({ DM_Rtl, DM_TextOnly }));
 
     params->ProhibitModelAnalysis(true);
-    EXPECT_THAT(allowed(Folimar::TGT_Hebrew), ElementsAre(DM_Rtl, DM_Pgx7StyleBlocks));
+    EXPECT_EQ(allowed(Folimar::TGT_Hebrew), CDocumentModels({ DM_Rtl, DM_Pgx7StyleBlocks }));
 
     params->EnableTextExtractionMode(true);
     params->SetMixedDirectionTextMode(MDTM_EuropeanBroadcastVerticalTexts);
-    EXPECT_THAT(allowed(Folimar::TGT_Latin), ElementsAre(DM_Cjk, DM_TextOnly));
+    EXPECT_EQ(allowed(Folimar::TGT_Latin), CDocumentModels({ DM_Cjk, DM_TextOnly }));
     params->SetMixedDirectionTextMode(MDTM_CJKHorizontal);
-    EXPECT_THAT(allowed(Folimar::TGT_Chinese), ElementsAre(DM_TextOnly));
+    EXPECT_EQ(allowed(Folimar::TGT_Chinese), CDocumentModels({ DM_TextOnly }));
 }
 
 } // namespace
