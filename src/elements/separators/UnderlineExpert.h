@@ -54,6 +54,7 @@ private:
     int findLine(const CSeparatorVariant& separator, CLinesSpan lines, CRoles roles) const;
     bool isGoodSeparator(const CSeparatorVariant& separator) const;
     bool isLineExtension(const CSeparatorVariant& separator, const CLineFragment& line) const;
+    static bool isLineExtension(const CSeparatorVariant& separator, const CLineDocumentModelObject& line);
     bool hasCrossedByVerticalSeparator(const CSeparatorVariant& separator, const CLineFragment& line) const;
     bool overlapsWithSeparators(const CSeparatorVariant& separator) const;
 };

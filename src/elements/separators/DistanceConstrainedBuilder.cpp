@@ -1,0 +1,146 @@
+#include "elements/separators/DistanceConstrainedBuilder.h"
+
+#include "toolset/ranges/ArrayExt.h"
+#include "toolset/ranges/Selection.h"
+
+#include <ranges>
+
+namespace Paginax {
+namespace {
+
+// An end that meets more borders than this lies in clutter, and is linked to none.
+constexpr int maxLinks = 4;
+
+// A border in the role of one side of a box, with the borders that could be the next side clockwise.
+struct CBorderWithLinks {
+    const CSeparatorsBoxBorder* border;
+    CArray<const CBorderWithLinks*> links = {};
+};
+
+// Both by side.
+using CBordersWithLinks = std::array<CArray<CBorderWithLinks>, AllSides.size()>;
+using CBoxHypothesis = std::array<const CBorderWithLinks*, AllSides.size()>;
+
+TSide nextSide(TSide side)
+{
+    return AllSides[(side + 1) % AllSides.size()];
+}
+
+// How far a border's end lies from the nearer edge of the border that it should meet.
+int distanceOfEnd(const CSRect& border, TSide end, const CSRect& other)
+{
+    const CInterval edges = other.Interval(AxisOf(end));
+    return std::min(std::abs(border.Side(end) - edges.start), std::abs(border.Side(end) - edges.end));
+}
+
+bool areBordersNear(const CSRect& border, TSide side, const CSRect& next, int maxDistance)
+{
+    const int firstOffset = distanceOfEnd(border, nextSide(side), next);
+    const int secondOffset = distanceOfEnd(next, side, border);
+    return firstOffset <= maxDistance && secondOffset <= maxDistance
+        && Square(firstOffset) + Square(secondOffset) <= Square(maxDistance);
+}
+
+// Links the borders of a side to those of the next. False when no two of them meet.
+bool initializeRelations(CBordersWithLinks& nodes, TSide side, int maxDistance)
+{
+    bool hasLinks = false;
+    for (CBorderWithLinks& node : nodes[side]) {
+        for (const CBorderWithLinks& next : nodes[nextSide(side)]) {
+            if (areBordersNear(node.border->Rect(), side, next.border->Rect(), maxDistance))
+                node.links.push_back(&next);
+        }
+        if (SizeOf(node.links) > maxLinks)
+            node.links.clear();
+        hasLinks = hasLinks || !node.links.empty();
+    }
+    return hasLinks;
+}
+
+// Removes the links that lead to dead ends, against the direction of the walk.
+void filterRelations(CBordersWithLinks& nodes)
+{
+    for (const TSide side : { SD_Right, SD_Top, SD_Left }) {
+        for (CBorderWithLinks& node : nodes[side])
+            std::erase_if(node.links, [](const CBorderWithLinks* next) { return next->links.empty(); });
+    }
+}
+
+CArray<CBoxHypothesis> startFromLeftBorders(const CArray<CBorderWithLinks>& leftNodes)
+{
+    CArray<CBoxHypothesis> hypotheses;
+    for (const CBorderWithLinks& node : leftNodes) {
+        if (!node.links.empty())
+            hypotheses.push_back({ &node });
+    }
+    return hypotheses;
+}
+
+// Gives every hypothesis the side after the given one. Its first link continues it; each further one makes a branch.
+void stepToNextBorders(CArray<CBoxHypothesis>& hypotheses, TSide side)
+{
+    const TSide newSide = nextSide(side);
+    CArray<CBoxHypothesis> branches;
+    for (CBoxHypothesis& hypothesis : hypotheses | std::views::reverse) {
+        const CBorderWithLinks* opposite = hypothesis[OppositeSide(newSide)];
+        for (const CBorderWithLinks* link : hypothesis[side]->links) {
+            if (opposite != nullptr && link->border == opposite->border)
+                continue;
+            const bool isFirst = link == hypothesis[side]->links.front();
+            (isFirst ? hypothesis : branches.emplace_back(hypothesis))[newSide] = link;
+        }
+    }
+    std::erase_if(hypotheses, [&](const CBoxHypothesis& hypothesis) { return hypothesis[newSide] == nullptr; });
+    AppendArray(branches, hypotheses);
+}
+
+void stepToLeftBorders(CArray<CBoxHypothesis>& hypotheses)
+{
+    std::erase_if(hypotheses,
+        [](const CBoxHypothesis& hypothesis) { return !HasItem(hypothesis[SD_Bottom]->links, hypothesis[SD_Left]); });
+}
+
+CSeparatorsBox createBox(const CBoxHypothesis& hypothesis)
+{
+    VEXO_ASSUME(!HasItem(hypothesis, nullptr));
+    CSeparatorsBox box;
+    box.SetBorders(*hypothesis[SD_Left]->border, *hypothesis[SD_Top]->border, *hypothesis[SD_Right]->border,
+        *hypothesis[SD_Bottom]->border);
+    return box;
+}
+
+} // namespace
+
+CSeparatorsBoxesBuilder::CDistanceConstrainedBuilder::CDistanceConstrainedBuilder(
+    const CArray<CSeparatorsBoxBorder>& horzBorders, const CArray<CSeparatorsBoxBorder>& vertBorders, int maxDistance)
+    : horzBorders(horzBorders)
+    , vertBorders(vertBorders)
+    , maxDistance(maxDistance)
+{
+}
+
+CArray<CSeparatorsBox> CSeparatorsBoxesBuilder::CDistanceConstrainedBuilder::Build() const
+{
+    CBordersWithLinks nodes;
+    for (const TSide side : AllSides) {
+        for (const CSeparatorsBoxBorder& border : AxisOf(side) == AX_Horizontal ? vertBorders : horzBorders)
+            nodes[side].push_back({ &border });
+    }
+    for (const TSide side : AllSides) {
+        if (!initializeRelations(nodes, side, maxDistance))
+            return {};
+    }
+    filterRelations(nodes);
+
+    CArray<CBoxHypothesis> hypotheses = startFromLeftBorders(nodes[SD_Left]);
+    for (const TSide side : { SD_Left, SD_Top, SD_Right })
+        stepToNextBorders(hypotheses, side);
+    stepToLeftBorders(hypotheses);
+
+    // Sides that have changed places make an empty rectangle.
+    CArray<CSeparatorsBox> boxes = Mapped(hypotheses, createBox);
+    std::erase_if(boxes, [](const CSeparatorsBox& box) { return box.Rect().IsEmpty(); });
+    return boxes;
+}
+
+} // namespace Paginax
