@@ -16,7 +16,8 @@ using namespace Services;
 constexpr int minLetterHeight = 3;
 // Touching letters make a long piece, but not longer than a word. In its heights.
 constexpr int maxLetterWidth = 12;
-// A bar is flat ink, a letter is not. The black share of the rectangle of a piece that is not thin.
+// A frame is emptier than a letter, and a bar fuller. The black share of the rectangle of a piece that is not thin.
+constexpr double minLetterFill = 0.17;
 constexpr double maxLetterFill = 0.9;
 // Less ink in a cell is dust, and less white in it a flaw. Shares of the cell.
 constexpr double maxDustShare = 0.015;
@@ -25,8 +26,10 @@ constexpr double minSolidShare = 0.95;
 constexpr double minDarkGroundShare = 0.6;
 // The grey of a cell is judged by this many samples a side.
 constexpr int samplesPerSide = 6;
-// Paper and flat tints vary by less, in grey levels, from one cell to the next.
-constexpr int minToneStep = 6;
+// The ground shows in at least this many of them, however dense the print.
+constexpr int groundSamples = 4;
+// Stained paper and flat tints vary by less, in grey levels, from one cell to the next.
+constexpr int minToneStep = 12;
 // Lighter than this is paper.
 constexpr int maxToneLevel = 235;
 // A margin reaches the edge of the image, or nearly. In points.
@@ -39,7 +42,7 @@ struct CCell {
     bool IsInRegion = false;
     bool HasLetter = false;
     int Ink = 0;
-    // The median grey, which thin strokes do not move.
+    // The grey of the ground, which print on it does not move.
     int Tone = 0;
 };
 
@@ -103,7 +106,7 @@ int64_t countInk(const Image::IImage& image, CCellGrid& grid)
     return total;
 }
 
-int medianTone(const Image::CConstPixels& pixels, const CRect& rect)
+int groundTone(const Image::CConstPixels& pixels, const CRect& rect, bool isGroundDark)
 {
     std::array<int, samplesPerSide * samplesPerSide> samples;
     for (int index = 0; index < SizeOf(samples); ++index) {
@@ -111,17 +114,18 @@ int medianTone(const Image::CConstPixels& pixels, const CRect& rect)
             rect.top + index / samplesPerSide * rect.Height() / samplesPerSide);
         samples[index] = *std::min_element(pixel, pixel + pixels.BytesPerPixel);
     }
-    const auto middle = samples.begin() + SizeOf(samples) / 2;
-    std::ranges::nth_element(samples, middle);
-    return *middle;
+    const auto ground = isGroundDark ? samples.begin() + groundSamples - 1 : samples.end() - groundSamples;
+    std::ranges::nth_element(samples, ground);
+    return *ground;
 }
 
-void measureTones(const Image::IImage& image, CPoint origin, CCellGrid& grid)
+void measureTones(const Image::IImage& image, CPoint origin, bool isGroundDark, CCellGrid& grid)
 {
     const auto reader = image.GetImageReader<Image::IPixelImageReader>();
     const Image::CConstPixels pixels = reader->GetPixels();
-    grid.ForAllCells(
-        [&](CCell& cell, const CRect& rect) { cell.Tone = medianTone(pixels, rect.Shifted(origin.x, origin.y)); });
+    grid.ForAllCells([&](CCell& cell, const CRect& rect) {
+        cell.Tone = groundTone(pixels, rect.Shifted(origin.x, origin.y), isGroundDark);
+    });
 }
 
 CArray<CRect> letterSizedPieces(const Image::IImage& image, CInterval heights)
@@ -129,9 +133,11 @@ CArray<CRect> letterSizedPieces(const Image::IImage& image, CInterval heights)
     CArray<CRect> pieces;
     const auto components = ExtractRasterComponents(image);
     for (const CRasterComponent* piece : *components) {
-        const bool isBar = piece->Rect().MinDimension() >= heights.start
-            && ShareOf(piece->BlackPixelsCount(), piece->Area()) > maxLetterFill;
-        if (heights.Contains(piece->Height()) && piece->Width() <= maxLetterWidth * piece->Height() && !isBar)
+        const double fill = ShareOf(piece->BlackPixelsCount(), piece->Area());
+        const bool isThin = piece->Rect().MinDimension() < heights.start;
+        const bool isFilledLikeLetter = isThin || (fill >= minLetterFill && fill <= maxLetterFill);
+        if (heights.Contains(piece->Height()) && piece->Width() <= maxLetterWidth * piece->Height()
+            && isFilledLikeLetter)
             pieces.push_back(piece->Rect());
     }
     return pieces;
@@ -156,12 +162,12 @@ CPtr<CObjectFeatures> summarize(CCellGrid& grid)
         const double weight = ShareOf(1, cellCount);
         const double ink = ShareOf(cell.Ink, rect.Area());
         const bool hasEdges = ink > maxDustShare && ink < minSolidShare;
-        if (cell.HasLetter)
+        if (grid.HasChangingTone(cell, rect))
+            features->ToneShare += weight;
+        else if (cell.HasLetter)
             features->TextShare += hasEdges ? weight : 0;
         else if (hasEdges)
             features->GraphicsShare += weight;
-        else if (grid.HasChangingTone(cell, rect))
-            features->ToneShare += weight;
         else if (ink >= minSolidShare)
             features->SolidShare += weight;
     });
@@ -201,10 +207,11 @@ CPtr<const CObjectFeatures> CFeaturesCalculator::Calculate(const Image::IRegion&
         cell.IsInRegion = region.HasIntersection(rect.Shifted(bounds.left, bounds.top));
     });
     CPtr<const Image::IImage> ink = Image::CutImage(binarizedImage, &region, Image::CColorValue::White());
-    if (ShareOf(countInk(*ink, grid), region.Area()) >= minDarkGroundShare)
+    const bool isGroundDark = ShareOf(countInk(*ink, grid), region.Area()) >= minDarkGroundShare;
+    if (isGroundDark)
         ink = Image::InvertImage(ink, nullptr);
     if (gradientImages->ToneImage() != nullptr)
-        measureTones(*gradientImages->ToneImage(), bounds.TopLeft(), grid);
+        measureTones(*gradientImages->ToneImage(), bounds.TopLeft(), isGroundDark, grid);
 
     const auto pieces = letterSizedPieces(*ink, { pixels(minLetterHeight), pixels(settings.MaxLetterSize) });
     markLetters(pieces, AX_Horizontal, pixels(minLetterHeight), grid);
