@@ -1,6 +1,7 @@
 #include "Page.h"
 
 #include <paginax/platform/base/Factory.h>
+#include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/ImageServices.h>
 #include <paginax/platform/image/Transformations.h>
@@ -30,12 +31,14 @@ CPage::CPage(const std::string& path, std::optional<int> resolution)
     straightened = Image::EvenOutResolution(input, converter);
 
     const auto services = CreateObject<Image::IImageServices>(L"Image.ImageServices");
-    const rational angle = services->DetectSkew(straightened, nullptr, Image::SF_Default)->GetAngle();
+    const auto blackWhite = CreateObject<Paginax::IPageExtractor>(Paginax::PageExtractorName)->Binarize(*straightened);
+    const rational angle = services->DetectSkew(straightened, blackWhite, Image::SF_Default)->GetAngle();
     if (angle >= minSkew || angle <= -minSkew) {
         const auto rotation = CreateObject<Image::IImageRotationParams>(L"Image.RotationParams");
         rotation->Angle = angle;
         rotation->Color = services->EstimateBackgroundColor(straightened, nullptr, nullptr);
-        rotation->GrowsCanvas = std::max(straightened->GetWidth(), straightened->GetHeight()) <= Image::MaxImageDimension / 2;
+        rotation->GrowsCanvas =
+            std::max(straightened->GetWidth(), straightened->GetHeight()) <= Image::MaxImageDimension / 2;
         straightened = Image::RotateImage(straightened, rotation.Ptr(), converter);
     }
     toInput = converter->GetTransform().Inverse();
@@ -49,7 +52,8 @@ CRect CPage::ToInput(const CRect& rect) const
 CPtr<Image::IRegion> CPage::ToInput(const Image::IRegion& region) const
 {
     const double slope = std::max(std::abs(toInput.XY), std::abs(toInput.YX));
-    const int tile = static_cast<int>(std::min<double>(Image::MaxImageDimension, slope > 0 ? stairStep / slope : INFINITY)) + 1;
+    const int tile =
+        static_cast<int>(std::min<double>(Image::MaxImageDimension, slope > 0 ? stairStep / slope : INFINITY)) + 1;
     std::vector<CRect> tiles;
     for (const CRect& rect : region.GetRects()) {
         for (int top = rect.top; top < rect.bottom; top += tile) {

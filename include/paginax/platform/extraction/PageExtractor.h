@@ -15,6 +15,9 @@ public:
     // its lines level: see Image::EvenOutResolution and IImageServices::DetectSkew.
     virtual CPtr<const Folimar::IPageObjects> ExtractPage(const Image::IImage& image,
         const IObjectsExtractionParams& params, const Image::IRegion* region = nullptr) const = 0;
+
+    // The black-and-white image that the objects would be found on; a quick one to measure the skew on.
+    virtual CPtr<const Image::IImage> Binarize(const Image::IImage& image) const = 0;
 };
 
 inline constexpr wchar_t PageExtractorName[] = L"Paginax.PageExtractor";

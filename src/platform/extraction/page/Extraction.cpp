@@ -34,6 +34,8 @@ constexpr CPoints photoRim = 2_pt;
 constexpr CPoints maxEdgeToRuleDistance = 2_pt;
 // What a photo takes in has at least this share of its rectangle inside it.
 constexpr double minShareInPhoto = 0.7;
+// Only words up to so many text heights prove that an area is no picture: larger ones come about by chance.
+constexpr int maxWitnessHeight = 3;
 constexpr CPoints zoneMargin = 1_pt;
 
 // The words of one layer before the pictures have claimed theirs.
@@ -135,7 +137,7 @@ CObjectsExtractor::CObjectsExtractor(
 CPtr<const IExtractedObjects> CObjectsExtractor::Extract()
 {
     CBlobs blobs(ink);
-    style.scale.textHeight = EstimateTextHeight(blobs.All(), scale);
+    style.scale.textHeight = EstimateTextHeight(blobs.All(), scale, style.isHieroglyphic);
     const CDarkGrounds grounds = FindDarkGrounds(ink, graphicsOf(blobs, scale), style);
     CLayerDraft dark = cutRules(std::move(blobs), grounds.pixels, false);
     CLayerDraft light = cutRules(CBlobs(grounds.print), CRunImage::Blank(ink.Size()), true);
@@ -189,14 +191,21 @@ void CObjectsExtractor::groupWords(CLayerDraft& draft) const
     for (int number = 0; number < blobs.Count(); ++number) {
         const CBlob& blob = blobs[number];
         bool isLeftOut = IsGrainSized(blob, scale) && grain.BlackIn(blob.rect) > 0;
-        rules.ForEach(blob.rect.Inflated(scale.textHeight),
-            [&](int index) { isLeftOut |= IsRuleResidue(blob, draft.rules[index], scale); });
-        if (!isLeftOut)
+        bool isRuleEnding = false;
+        rules.ForEach(blob.rect.Inflated(scale.textHeight), [&](int index) {
+            isLeftOut |= IsRuleResidue(blob, draft.rules[index], scale);
+            isRuleEnding |= IsRuleEnding(blob, draft.rules[index], scale);
+        });
+        if (isLeftOut)
+            continue;
+        if (isRuleEnding)
+            draft.words.push_back({ blob.rect, { number }, WC_Drawing });
+        else
             members.push_back(number);
     }
     draft.dottedRules = TakeDottedRules(blobs.All(), members, scale);
     std::ranges::copy(rectsOf(draft.dottedRules), std::back_inserter(barriers));
-    draft.words = GroupWords(blobs.All(), members, std::move(barriers), style);
+    std::ranges::move(GroupWords(blobs.All(), members, std::move(barriers), style), std::back_inserter(draft.words));
 }
 
 void CObjectsExtractor::findPictures(const CLayerDraft& dark, const CLayerDraft& light, const CRunImage& grounds)
@@ -204,7 +213,7 @@ void CObjectsExtractor::findPictures(const CLayerDraft& dark, const CLayerDraft&
     std::vector<CRect> text;
     for (const CLayerDraft* draft : { &dark, &light }) {
         for (const CWord& word : draft->words) {
-            if (word.isSureText)
+            if (word.isSureText && word.rect.Height() <= scale.textHeight * maxWitnessHeight)
                 text.push_back(word.rect);
         }
     }
@@ -235,9 +244,8 @@ void CObjectsExtractor::addPhotos(const CInkLayer& layer)
         photos.push_back({ shape->SurroundingRect(), {}, WC_Drawing });
     for (int number = 0; number < layer.Blobs().Count() && !photos.empty(); ++number) {
         const CRect& rect = layer.Blobs()[number].rect;
-        const auto owner = std::ranges::find_if(photoReaches, [&](const auto& reach) {
-            return reach->SurroundingRect().Contains(rect) && reach->HasIntersection(rect);
-        });
+        const auto owner = std::ranges::find_if(photoReaches,
+            [&](const auto& reach) { return reach->SurroundingRect().Contains(rect) && reach->HasIntersection(rect); });
         if (owner != photoReaches.end())
             photos[owner - photoReaches.begin()].blobs.push_back(number);
     }
@@ -252,13 +260,16 @@ void CObjectsExtractor::addPhotos(const CInkLayer& layer)
 void CObjectsExtractor::addLayer(const CLayerDraft& draft)
 {
     const CInkLayer& layer = draft.layer;
-    (layer.IsInverted() ? data.invertedExtendedImage : data.extendedImage) = layer.CreateLabelledImage(scale.resolution);
+    (layer.IsInverted() ? data.invertedExtendedImage : data.extendedImage) =
+        layer.CreateLabelledImage(scale.resolution);
     std::ranges::copy(layer.Components(), std::back_inserter(data.rasterComponents));
     const auto isSwallowed = [&](const CRect& rect) { return !layer.IsInverted() && isInPhoto(rect); };
 
     for (const CWord& word : draft.words) {
         const bool isPartOfPhoto = word.wordClass == WC_Drawing && !layer.IsInverted()
-            && std::ranges::any_of(pictures.photos, [&](const auto& photo) { return photo->Rect().Contains(CSRect(word.rect)) && photo->HasIntersection(word.rect); });
+            && std::ranges::any_of(pictures.photos, [&](const auto& photo) {
+                   return photo->Rect().Contains(CSRect(word.rect)) && photo->HasIntersection(word.rect);
+               });
         if (!isPartOfPhoto && !isSwallowed(word.rect))
             data.wordFragments.push_back(layer.CreateFragment(word, scale));
     }
@@ -280,7 +291,8 @@ void CObjectsExtractor::addLayer(const CLayerDraft& draft)
         const auto dots = MakeObject<CRasterComponents>();
         for (const int number : rule.dots)
             dots->AddObject(layer.Components()[number]);
-        const auto separator = MakeObject<CDottedSeparator>(CSRect(rule.rect), rule.axis == AX_Vertical, dottedRuleQuality, dots);
+        const auto separator =
+            MakeObject<CDottedSeparator>(CSRect(rule.rect), rule.axis == AX_Vertical, dottedRuleQuality, dots);
         separator->SetInverted(layer.IsInverted());
         data.dottedSeparators.push_back(separator);
     }
@@ -307,7 +319,8 @@ void CObjectsExtractor::addToneEdges()
             std::ranges::copy(FindPhotoEdges(*tones, photo->SurroundingRect()), std::back_inserter(edges));
     }
     for (const CToneEdge& edge : edges) {
-        const CRect rect = edge.rect & (region == nullptr ? ink.Rect() : region->Intersected(edge.rect)->SurroundingRect() & ink.Rect());
+        const CRect rect = edge.rect
+            & (region == nullptr ? ink.Rect() : region->Intersected(edge.rect)->SurroundingRect() & ink.Rect());
         if (!rect.IsEmpty()) {
             data.gradientSeparators.push_back(
                 MakeObject<CGradientSeparator>(CSRect(rect), edge.axis == AX_Vertical, toneEdgeQuality, edge.strength));
@@ -357,7 +370,8 @@ void CObjectsExtractor::addGradientImage(const CInkLayer& layer, const CRunImage
     for (const auto& photo : pictures.photos)
         areas = areas | CRunImage::FromRegion(ink.Size(), *photo);
     const CRunImage specks = blobs.Select([&](int index) { return IsSpeck(blobs[index], scale); });
-    data.gradientImage = CInkLayer(CBlobs((ink - specks) | (areas | grain)), false).CreateLabelledImage(scale.resolution);
+    data.gradientImage =
+        CInkLayer(CBlobs((ink - specks) | (areas | grain)), false).CreateLabelledImage(scale.resolution);
 }
 
 } // namespace
@@ -378,7 +392,8 @@ CPtr<const Image::IImage> BinarizePage(const Image::IImage& image)
 CPtr<CRasterComponents> ExtractRasterComponents(const Image::IImage& image)
 {
     auto sorted = CInkLayer(CBlobs(CRunImage::FromImage(image)), false).Components();
-    std::ranges::stable_sort(sorted, {}, [](const auto& component) { return std::pair(component->Top(), component->Left()); });
+    std::ranges::stable_sort(
+        sorted, {}, [](const auto& component) { return std::pair(component->Top(), component->Left()); });
     const auto components = MakeObject<CRasterComponents>();
     components->AddObjects(sorted);
     return components;
@@ -391,7 +406,7 @@ CPtr<CWordFragment> ExtractWordFragment(const Image::IImage& image, const IObjec
     if (blobs.empty())
         return nullptr;
     CWordStyle style{ { image.GetResolution() }, params.IsCjk() };
-    style.scale.textHeight = EstimateTextHeight(blobs, style.scale);
+    style.scale.textHeight = EstimateTextHeight(blobs, style.scale, style.isHieroglyphic);
     std::vector<int> members(blobs.size());
     std::iota(members.begin(), members.end(), 0);
     CWord word = DescribeWord(blobs, std::move(members), style);

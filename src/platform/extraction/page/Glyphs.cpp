@@ -12,6 +12,9 @@ constexpr CPoints maxBodyTextHeight = 30_pt;
 constexpr int minGlyphsToEstimate = 10;
 // Between the height of small letters and that of capitals.
 constexpr double textHeightQuantile = 0.6;
+// Most pieces of hieroglyphs are lower than the whole.
+constexpr CPoints usualHieroglyphHeight = 9_pt;
+constexpr double hieroglyphHeightQuantile = 0.72;
 
 constexpr CPoints maxSpeckSize = 0.6_pt;
 // In text heights.
@@ -32,11 +35,19 @@ constexpr double maxHeadlineFill = 0.72;
 // For each square of its height, which allows for hieroglyphs and for letters that touch.
 constexpr double maxGlyphHoles = 8;
 constexpr double maxGlyphStrokesPerRow = 6;
+// Even light type has strokes thicker than this share of its height; a pen line has not.
+constexpr double minStrokeShare = 1.0 / 26;
+// Letters that touch keep their stems, so a wide blob crosses a row this often for each square of its height.
+constexpr double maxSingleGlyphAspect = 4;
+constexpr double minStrokesPerSquare = 0.4;
+// A plain line this short may still be a piece of a ruling.
+constexpr CPoints minRulingPieceLength = 7_pt;
+constexpr CPoints maxRulingPieceThickness = 1.5_pt;
 
 constexpr CPoints minGraphicsSize = 15_pt;
 constexpr double maxHeadlineAspect = 2.5;
 // The tall brackets and integrals of formulas.
-constexpr CPoints maxBracketWidth = 10_pt;
+constexpr CPoints maxBracketWidth = 14_pt;
 constexpr CPoints maxBracketHeight = 150_pt;
 constexpr double minBracketWidthInStrokes = 2.2;
 constexpr int maxRuleSlope = 50;
@@ -51,7 +62,7 @@ bool isBracket(const CBlob& blob, const CPrintScale& scale)
 
 } // namespace
 
-int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale)
+int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale, bool isHieroglyphic)
 {
     // A glyph counts by its width, so that the grain of a halftone cannot outvote the text.
     std::vector<int> heights;
@@ -64,7 +75,9 @@ int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale)
             ++glyphCount;
         }
     }
-    return glyphCount < minGlyphsToEstimate ? scale(usualTextHeight) : Quantile(std::move(heights), textHeightQuantile);
+    if (glyphCount < minGlyphsToEstimate)
+        return scale(isHieroglyphic ? usualHieroglyphHeight : usualTextHeight);
+    return Quantile(std::move(heights), isHieroglyphic ? hieroglyphHeightQuantile : textHeightQuantile);
 }
 
 bool IsSpeck(const CBlob& blob, const CPrintScale& scale)
@@ -83,20 +96,32 @@ bool IsMark(const CBlob& blob, const CPrintScale& scale)
 
 bool IsDrawing(const CBlob& blob, const CPrintScale& scale)
 {
-    if (blob.rect.MaxDimension() <= scale.textHeight * maxPlainGlyphSize || isBracket(blob, scale))
+    const double plainSize = scale.textHeight * maxPlainGlyphSize;
+    if (blob.rect.MaxDimension() <= plainSize || isBracket(blob, scale))
         return false;
     if (blob.Height() > scale(maxGlyphHeight) || blob.Fill() < minGlyphFill)
         return true;
-    if (blob.Height() <= scale.textHeight * maxPlainGlyphSize)
-        return false;
     const double squares = std::max(1.0, blob.Width() / static_cast<double>(blob.Height()));
-    return blob.statistics.holes > maxGlyphHoles * squares || blob.StrokesPerRow() > maxGlyphStrokesPerRow * squares
+    if (squares > maxSingleGlyphAspect && blob.Width() > 2 * plainSize
+        && blob.StrokesPerRow() < minStrokesPerSquare * squares)
+        return true;
+    if (blob.Height() <= plainSize)
+        return false;
+    const double stroke =
+        blob.Pixels() / static_cast<double>(blob.statistics.horizontalRuns + blob.statistics.verticalRuns);
+    return (blob.statistics.holes > maxGlyphHoles * squares
+               && blob.StrokesPerRow() > maxGlyphStrokesPerRow * squares / 2)
+        || blob.StrokesPerRow() > maxGlyphStrokesPerRow * squares || stroke < blob.Height() * minStrokeShare
         || (blob.Height() > scale(maxHeadlineHeight) && blob.Fill() < minHeadlineFill);
 }
 
 bool MayHoldGraphics(const CBlob& blob, const CPrintScale& scale)
 {
-    if (blob.rect.MaxDimension() < scale(minGraphicsSize) || isBracket(blob, scale))
+    if (blob.rect.MaxDimension() < scale(minGraphicsSize)) {
+        return blob.rect.MaxDimension() >= scale(minRulingPieceLength)
+            && blob.rect.MinDimension() <= scale(maxRulingPieceThickness);
+    }
+    if (isBracket(blob, scale))
         return false;
     const bool isHeadlineGlyph = blob.rect.MaxDimension() <= scale(maxHeadlineHeight)
         && blob.rect.MaxDimension() < blob.rect.MinDimension() * maxHeadlineAspect && blob.Fill() > minHeadlineFill

@@ -7,13 +7,13 @@
 namespace Paginax::Extraction {
 
 // The height of a typical glyph; that of ordinary book type when there are too few to tell.
-int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale);
+int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale, bool isHieroglyphic);
 
 // Too small even for a full stop.
 bool IsSpeck(const CBlob& blob, const CPrintScale& scale);
 // A stop, comma, dash, quote, accent or bullet.
 bool IsMark(const CBlob& blob, const CPrintScale& scale);
-// Cannot be a glyph or a few touching ones, whatever stands beside it.
+// Not built like a glyph or a few touching ones.
 bool IsDrawing(const CBlob& blob, const CPrintScale& scale);
 // Large enough to hold a rule, a bar or a dark ground, and not built like a large glyph.
 bool MayHoldGraphics(const CBlob& blob, const CPrintScale& scale);

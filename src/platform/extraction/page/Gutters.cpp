@@ -29,7 +29,11 @@ constexpr double riverWidth = 1.1;
 constexpr double sureWidth = 2;
 // So many lines in a row are no chance, however narrow the gap.
 constexpr double overwhelmingLines = 14;
-constexpr CQuality minQuality{ 300 };
+// The labels of a list are this narrow and stand this close to their items.
+constexpr double maxLabelWidth = 2.2;
+constexpr double maxListIndent = 4.5;
+constexpr CQuality listIndentQuality{ 400 };
+constexpr CQuality minQuality{ 384 };
 
 constexpr int none = -1;
 
@@ -55,6 +59,8 @@ private:
     CRect findGapAfter(int word) const;
     void grow(CRect& strip, TSide side, int leastWidth) const;
     std::vector<int> wordsLining(const CRect& strip, TSide side) const;
+    void trimToText(CRect& strip) const;
+    bool isIndentOfList(const CRect& strip) const;
     int lineCountOf(std::span<const int> lining) const;
     CQuality estimate(const CRect& strip) const;
 };
@@ -87,13 +93,13 @@ std::vector<CGutter> CGuttersFinder::Find()
         const auto leastWidth = static_cast<int>(std::max(strip.Width() * minKeptWidth, textHeight * minWidth));
         grow(strip, SD_Top, leastWidth);
         grow(strip, SD_Bottom, leastWidth);
+        trimToText(strip);
         const CQuality quality = estimate(strip);
         if (quality < minQuality)
             continue;
         found.push_back({ strip, quality });
-        words.ForEach(strip.OuterStrip(SD_Left, maxWidth * textHeight), [&](int word) {
-            isSpent[word] = isSpent[word] || gaps[word].Intersects(strip);
-        });
+        words.ForEach(strip.OuterStrip(SD_Left, maxWidth * textHeight),
+            [&](int word) { isSpent[word] = isSpent[word] || gaps[word].Intersects(strip); });
     }
 
     // Of two that overlap, the longer holds.
@@ -121,7 +127,8 @@ CRect CGuttersFinder::findGapAfter(int word) const
     }
     if (nearest == none)
         return {};
-    const CRect gap = CRect::FromIntervals({ rect.right, words[nearest].left }, rect.VertInterval() & words[nearest].VertInterval());
+    const CRect gap =
+        CRect::FromIntervals({ rect.right, words[nearest].left }, rect.VertInterval() & words[nearest].VertInterval());
     return gap.IsEmpty() || obstacles.Intersects(gap) ? CRect() : gap;
 }
 
@@ -136,7 +143,9 @@ void CGuttersFinder::grow(CRect& strip, TSide side, int leastWidth) const
     for (bool hasGrown = true; std::exchange(hasGrown, false);) {
         const CRect stretch = strip.OuterStrip(side, maxBareLength * textHeight);
         ahead.clear();
-        words.ForEach(stretch.Inflated(liningReach * textHeight, 0), [&](int index) { ahead.push_back({ words[index], true }); });
+        words.ForEach(stretch.Inflated(liningReach * textHeight, 0), [&](int index) {
+            ahead.push_back({ words[index], true });
+        });
         obstacles.ForEach(stretch, [&](int index) { ahead.push_back({ obstacles[index], false }); });
         std::ranges::stable_sort(ahead, {}, [&](const CMet& met) { return GapBeyond(strip, side, met.rect); });
 
@@ -165,6 +174,24 @@ std::vector<int> CGuttersFinder::wordsLining(const CRect& strip, TSide side) con
     words.ForEach(strip.OuterStrip(side, liningReach * textHeight), [&](int word) { lining.push_back(word); });
     std::ranges::stable_sort(lining, {}, [&](int word) { return words[word].CenterY(); });
     return lining;
+}
+
+void CGuttersFinder::trimToText(CRect& strip) const
+{
+    CInterval rows = strip.VertInterval();
+    for (const TSide side : { SD_Left, SD_Right })
+        rows &= UnionOfRects(wordsLining(strip, side), [&](int word) { return words[word]; }).VertInterval();
+    strip.SetInterval(AX_Vertical, rows);
+}
+
+// On one side of it stand only bullets or numbers.
+bool CGuttersFinder::isIndentOfList(const CRect& strip) const
+{
+    const auto holdsLabels = [&](TSide side) {
+        return UnionOfRects(wordsLining(strip, side), [&](int word) { return words[word]; }).Width()
+            <= textHeight * maxLabelWidth;
+    };
+    return strip.Width() <= textHeight * maxListIndent && (holdsLabels(SD_Left) || holdsLabels(SD_Right));
 }
 
 int CGuttersFinder::lineCountOf(std::span<const int> lining) const
@@ -197,7 +224,7 @@ CQuality CGuttersFinder::estimate(const CRect& strip) const
     if (lineCount < minLines)
         return WorstQuality;
     const double space = std::max(spaces.empty() ? 0 : Median(spaces), textHeight / 2);
-    return ramp(lineCount, riverLines, sureLines)
+    return (isIndentOfList(strip) ? listIndentQuality : BestQuality) * ramp(lineCount, riverLines, sureLines)
         * (ramp(strip.Width() / space, riverWidth, sureWidth) | ramp(lineCount, sureLines, overwhelmingLines));
 }
 

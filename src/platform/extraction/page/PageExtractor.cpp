@@ -9,6 +9,8 @@ namespace {
 
 class CPageExtractor : public IPageExtractor {
 public:
+    CPtr<const Image::IImage> Binarize(const Image::IImage& image) const override { return BinarizePage(image); }
+
     CPtr<const Folimar::IPageObjects> ExtractPage(
         const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region) const override
     {

@@ -11,7 +11,12 @@ namespace {
 // Grain is so many dots of at most this size in every cell of a block of three by three.
 constexpr CPoints maxGrainSize = 1.6_pt;
 constexpr CPoints grainCellSize = 4_pt;
-constexpr int minDotsInCell = 2;
+constexpr int minGrainCellSize = 10;
+constexpr int minDotsInCell = 3;
+constexpr int minDotsInRimCell = 2;
+constexpr int grainRimCells = 3;
+// The strokes of small type fall apart into larger pieces. In text heights.
+constexpr double maxGrainShareOfText = 0.3;
 
 constexpr CPoints minPhotoSize = 24_pt;
 // The dark parts of a halftone or an engraving are blobs with a hole in every square of this size, or mostly black.
@@ -21,6 +26,9 @@ constexpr double minSolidMassFill = 0.45;
 // Parts of one picture lie no farther apart.
 constexpr CPoints maxPictureGap = 4_pt;
 constexpr double minRectangularFill = 0.72;
+// Away from the page's edge, where no scan border can be mistaken for it, a picture needs to fill less.
+constexpr double minInnerRectangularFill = 0.45;
+constexpr double maxHoleShareOfPage = 0.1;
 // An area with this share of it under words is a ground; a photo has a few false words at most.
 constexpr double minTextCover = 0.08;
 
@@ -38,7 +46,7 @@ bool isMass(const CBlob& blob, const CRect& page, const CPrintScale& scale)
         || (blob.Fill() >= minMassFill && blob.statistics.holes * Square(scale(holeSpacing)) >= blob.rect.Area());
 }
 
-// The image with everything that it encloses, short of areas that hold text.
+// The image with what it encloses, short of areas that hold text or are as large as the page inside a scan border.
 CRunImage withHolesFilled(const CRunImage& image, std::span<const CRect> text)
 {
     const CBlobs openings(image.Inverted());
@@ -48,8 +56,10 @@ CRunImage withHolesFilled(const CRunImage& image, std::span<const CRect> text)
             textAreas[openings.IndexOf(run)] += word.Area();
     }
     return image | openings.Select([&](int index) {
-        return image.Rect().Inflated(-1).Contains(openings[index].rect)
-            && static_cast<double>(textAreas[index]) < openings[index].Pixels() * minTextCover / 2;
+        const CBlob& hole = openings[index];
+        return image.Rect().Inflated(-1).Contains(hole.rect)
+            && hole.Pixels() < static_cast<double>(image.Rect().Area()) * maxHoleShareOfPage
+            && static_cast<double>(textAreas[index]) < hole.Pixels() * minTextCover;
     });
 }
 
@@ -67,28 +77,50 @@ CPtr<Image::IRegion> outlineOf(const CBlobs& areas, int index, std::span<const C
     const auto shape = areas.RegionOf(index);
     const auto box = Image::MakeRegion(areas[index].rect);
     const auto corners = box->Subtracted(shape);
-    if (corners->IsEmpty() || (areas[index].Fill() >= minRectangularFill && !carriesText(*corners, text)))
+    const bool isInner = areas.Runs().Rect().Inflated(-1).Contains(areas[index].rect);
+    const double minFill = isInner ? minInnerRectangularFill : minRectangularFill;
+    if (corners->IsEmpty() || (areas[index].Fill() >= minFill && !carriesText(*corners, text)))
         return box;
     return shape;
+}
+
+// Outlines that overlap are parts of one photo, which highlights have cut apart.
+void addPhoto(std::vector<CPtr<Image::IRegion>>& photos, CPtr<Image::IRegion> photo, std::span<const CRect> text)
+{
+    const auto overlaps = [&](const auto& other) { return other->HasIntersection(photo); };
+    for (auto other = std::ranges::find_if(photos, overlaps); other != photos.end();
+         other = std::ranges::find_if(photos, overlaps)) {
+        const bool areBoxes = photo->IsRectangular() && (*other)->IsRectangular();
+        photo->Unite(*other);
+        photos.erase(other);
+        const auto box = Image::MakeRegion(photo->SurroundingRect());
+        if (areBoxes && !carriesText(*box->Subtracted(photo), text))
+            photo = box;
+    }
+    photos.push_back(photo);
 }
 
 } // namespace
 
 bool IsGrainSized(const CBlob& blob, const CPrintScale& scale)
 {
-    return blob.rect.MaxDimension() <= scale(maxGrainSize);
+    return blob.rect.MaxDimension() <= std::min<double>(scale(maxGrainSize), scale.textHeight * maxGrainShareOfText);
 }
 
 CRunImage FindGrain(const CBlobs& blobs, const CPrintScale& scale)
 {
     const CSize page = blobs.Runs().Size();
-    const int cellSize = std::max(scale(grainCellSize), 4);
+    const int cellSize = std::max(scale(grainCellSize), minGrainCellSize);
     CCellTable<int> counts({ CeilDiv(page.cx, cellSize), CeilDiv(page.cy, cellSize) });
     for (const CBlob& blob : blobs.All())
         counts[{ blob.rect.CenterX() / cellSize, blob.rect.CenterY() / cellSize }] += IsGrainSized(blob, scale);
-    const CRunImage dotted = CRunImage::FromPixels(counts.Size(), [&](int x, int y) { return counts[{ x, y }] >= minDotsInCell; });
+    const auto cellsWith = [&](int minDots) {
+        return CRunImage::FromPixels(counts.Size(), [&](int x, int y) { return counts[{ x, y }] >= minDots; });
+    };
     // Cores prove a halftone; the dotted cells around them are its ragged rim.
-    return (dotted & dotted.Opened(1).Dilated(3)).Closed(1).Magnified(cellSize, page);
+    return (cellsWith(minDotsInRimCell) & cellsWith(minDotsInCell).Opened(1).Dilated(grainRimCells))
+        .Closed(1)
+        .Magnified(cellSize, page);
 }
 
 CPictures FindPictures(const CBlobs& blobs, const CRunImage& grain, std::vector<CPtr<Image::IRegion>> tones,
@@ -113,15 +145,12 @@ CPictures FindPictures(const CBlobs& blobs, const CRunImage& grain, std::vector<
         return pictures;
 
     const CBlobs areas(withHolesFilled(pictured.Closed(scale(maxPictureGap) / 2), text));
-    const auto covered = Image::MakeRegion();
     for (int index = 0; index < areas.Count(); ++index) {
         if (areas[index].rect.MinDimension() < scale(minPhotoSize))
             continue;
         const auto photo = outlineOf(areas, index, text);
-        if (2 * covered->IntersectionArea(photo) < photo->Area() && !carriesText(*photo, text)) {
-            covered->Unite(photo);
-            pictures.photos.push_back(photo);
-        }
+        if (!carriesText(*photo, text))
+            addPhoto(pictures.photos, photo, text);
     }
     return pictures;
 }
@@ -141,7 +170,9 @@ CPtr<Image::IRegion> ShapeOfDrawing(const CBlobs& blobs, const CWord& drawing, c
             }
         }
     }
-    const CRunImage cells = CRunImage::FromPixels(isInked.Size(), [&](int x, int y) { return isInked[{ x, y }]; }).Closed(1);
+    const CRunImage cells = CRunImage::FromPixels(isInked.Size(), [&](int x, int y) {
+        return isInked[{ x, y }];
+    }).Closed(1);
     if (static_cast<double>(cells.BlackIn(cells.Rect())) > static_cast<double>(cells.Rect().Area()) * maxShapeFill)
         return nullptr;
     return cells.Magnified(cellSize, rect.Size()).ToRegion(rect.TopLeft());

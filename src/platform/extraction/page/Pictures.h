@@ -13,7 +13,7 @@ CRunImage FindGrain(const CBlobs& blobs, const CPrintScale& scale);
 bool IsGrainSized(const CBlob& blob, const CPrintScale& scale);
 
 struct CPictures {
-    // No two of them overlap much.
+    // Pairwise disjoint.
     std::vector<CPtr<Image::IRegion>> photos;
     std::vector<CPtr<Image::IRegion>> textures;
 };

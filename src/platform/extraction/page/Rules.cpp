@@ -10,6 +10,9 @@ namespace {
 
 // Rules are pieced together from runs at least this long, which the strokes of body text are not.
 constexpr CPoints minRuleRun = 7_pt;
+constexpr double minSpanningRunShare = 0.9;
+constexpr double minOwnRunShare = 0.33;
+constexpr CPoints maxHairlineWander = 2.5_pt;
 constexpr CPoints maxRuleThickness = 4_pt;
 // A rule that stands alone is longer than a dash or a letter's stem, in points and in text heights.
 constexpr CPoints minHorizontalLength = 16_pt;
@@ -30,9 +33,13 @@ constexpr CPoints longRuleLength = 72_pt;
 constexpr CPoints clutterReach = 0.8_pt;
 // Breaks of a badly printed rule.
 constexpr CPoints maxBreak = 3_pt;
+constexpr CPoints maxRaggedStretch = 10_pt;
 // Rules meet when they come this close.
 constexpr CPoints jointReach = 1_pt;
 constexpr CPoints residueReach = 1_pt;
+// A letter that touches the end of its underline is fuller than a corner and has more strokes than an arrowhead.
+constexpr double maxCornerFill = 0.25;
+constexpr double maxArrowheadStrokes = 1.15;
 
 // A bar is a plain rectangle. Unless it stands on an axis, it is too long to be a letter's stem or a dash.
 constexpr double minBarFill = 0.93;
@@ -50,23 +57,29 @@ struct CCandidate : CRule {
     bool isAccepted = false;
 };
 
-// Where one run spans a whole piece, its much shorter runs are the feet of letters or the ends of curves.
-CBlobs findStraightPieces(const CRunImage& image, const CPrintScale& scale)
+CRunImage longRunsOf(const CRunImage& image, const CPrintScale& scale)
 {
-    const CBlobs pieces(image.Filtered([minRun = scale(minRuleRun)](CRleStroke run) { return run.Length() >= minRun; }));
-    return CBlobs(pieces.Runs().Filtered([&](const CRleStroke& run) {
-        const CBlob& piece = pieces[pieces.IndexOf(run)];
-        const int longest = piece.statistics.longestHorizontalRun;
-        return 10 * longest < 9 * piece.Width() || 3 * run.Length() >= longest;
-    }));
+    return image.Filtered([minRun = scale(minRuleRun)](CRleStroke run) { return run.Length() >= minRun; });
 }
 
-bool areContinuous(const CRule& first, const CRule& second, const CPrintScale& scale)
+// Where one run spans a whole piece, its much shorter runs are the feet of letters or the ends of curves.
+CRunImage straightRunsOf(const CRunImage& image, const CPrintScale& scale)
 {
-    return first.axis == second.axis && Gap(first.rect, second.rect, first.axis) <= scale(maxBreak)
-        && Overlap(first.rect, second.rect, first.axis) <= scale(minRuleRun)
-        && SignedOverlap(first.rect, second.rect, CrossAxis(first.axis)) > 0
-        && std::abs(first.Thickness() - second.Thickness()) <= scale(jointReach);
+    const CBlobs pieces(longRunsOf(image, scale));
+    return pieces.Runs().Filtered([&](const CRleStroke& run) {
+        const CBlob& piece = pieces[pieces.IndexOf(run)];
+        const int longest = piece.statistics.longestHorizontalRun;
+        return longest < piece.Width() * minSpanningRunShare || run.Length() >= longest * minOwnRunShare;
+    });
+}
+
+// A scanned hairline wanders by a pixel, and has no long runs of its own.
+CRunImage wanderingRunsOf(const CRunImage& image, const CPrintScale& scale)
+{
+    const CBlobs lines(image & longRunsOf(image.DilatedVertically(1), scale));
+    return lines.Select([&](int index) {
+        return lines[index].Width() >= scale(minRuleRun) && lines[index].Height() <= scale(maxHairlineWander);
+    });
 }
 
 class CRulesFinder {
@@ -85,9 +98,10 @@ private:
     CBlobs verticalPieces;
     std::vector<CCandidate> candidates;
 
-    void addPieces(const CRunImage& image, const CBlobs& pieces, TAxis axis);
+    void addPieces(const CRunImage& rest, const CBlobs& pieces, TAxis axis);
     void addBars();
     CRectGrid gridOfCandidates() const;
+    bool areContinuous(const CRule& first, const CRule& second) const;
     bool standsAlone(const CCandidate& candidate) const;
     bool hangsOnAccepted(const CCandidate& candidate, const CRectGrid& grid) const;
     void rejectPartsOfDrawings();
@@ -108,11 +122,14 @@ CRules CRulesFinder::Find()
 {
     // The margin takes the ragged rim of a solid along.
     const CRunImage thin = graphics - solids.Runs().Dilated(1);
-    const CRunImage transposed = thin.Transposed();
-    horizontalPieces = findStraightPieces(thin, scale);
-    verticalPieces = findStraightPieces(transposed, scale);
-    addPieces(thin, horizontalPieces, AX_Horizontal);
-    addPieces(transposed, verticalPieces, AX_Vertical);
+    const CRunImage horizontal = straightRunsOf(thin, scale);
+    const CRunImage vertical = straightRunsOf(thin.Transposed(), scale);
+    const CRunImage rest = thin - horizontal - vertical.Transposed();
+    const CRunImage transposedRest = rest.Transposed();
+    horizontalPieces = CBlobs(horizontal | wanderingRunsOf(rest, scale));
+    verticalPieces = CBlobs(vertical | wanderingRunsOf(transposedRest, scale));
+    addPieces(rest, horizontalPieces, AX_Horizontal);
+    addPieces(transposedRest, verticalPieces, AX_Vertical);
     addBars();
 
     const CRectGrid grid = gridOfCandidates();
@@ -128,17 +145,19 @@ CRules CRulesFinder::Find()
     return { joinAccepted(grid), acceptedPixels() };
 }
 
-// The pieces run horizontally in the image, and along the axis on the page.
-void CRulesFinder::addPieces(const CRunImage& image, const CBlobs& pieces, TAxis axis)
+// The pieces run horizontally in their image, and along the axis on the page. `rest` is the ink that is not straight.
+void CRulesFinder::addPieces(const CRunImage& rest, const CBlobs& pieces, TAxis axis)
 {
-    const CRunImage rest = image - pieces.Runs();
     const int reach = scale(clutterReach);
     for (int index = 0; index < pieces.Count(); ++index) {
         const CBlob& piece = pieces[index];
         const CRule rule{ axis == AX_Horizontal ? piece : piece.Transposed(), axis };
         if (piece.Height() > rule.Thickness() * 1.5 + scale(jointReach) + rule.Length() / maxSlope)
             continue;
-        const auto clinging = static_cast<double>(rest.BlackIn(piece.rect.Inflated(0, reach)));
+        // The first pixel beside a rule is its own ragged edge.
+        const CRect edges = piece.rect.Inflated(0, 1);
+        const auto clinging = static_cast<double>(
+            rest.BlackIn(edges.OuterStrip(SD_Top, reach)) + rest.BlackIn(edges.OuterStrip(SD_Bottom, reach)));
         const double clutter = clinging / (reach * rule.Length());
         if (clutter <= (rule.Length() >= scale(longRuleLength) ? maxLongRuleClutter : maxClutter))
             candidates.push_back({ rule, index });
@@ -166,6 +185,22 @@ CRectGrid CRulesFinder::gridOfCandidates() const
     return { std::move(rects), scale(minDrawingSize) };
 }
 
+// They lie in line, with a short break between them, or with ink too ragged to be a piece itself.
+bool CRulesFinder::areContinuous(const CRule& first, const CRule& second) const
+{
+    const TAxis axis = first.axis;
+    const TAxis across = CrossAxis(axis);
+    const double thicker = std::max(first.Thickness(), second.Thickness());
+    if (second.axis != axis || SignedOverlap(first.rect, second.rect, across) < 0
+        || Overlap(first.rect, second.rect, axis) > scale(minRuleRun)
+        || std::abs(first.Thickness() - second.Thickness()) > std::max<double>(scale(jointReach), thicker / 2))
+        return false;
+    const int gap = Gap(first.rect, second.rect, axis);
+    const int gapStart = std::min(first.rect.End(axis), second.rect.End(axis));
+    const CRect between = (first.rect | second.rect).WithInterval(axis, { gapStart, gapStart + gap });
+    return gap <= scale(maxBreak) || (gap <= scale(maxRaggedStretch) && graphics.BlackIn(between) >= gap);
+}
+
 bool CRulesFinder::standsAlone(const CCandidate& candidate) const
 {
     const bool isHorizontal = candidate.axis == AX_Horizontal;
@@ -187,18 +222,17 @@ bool CRulesFinder::hangsOnAccepted(const CCandidate& candidate, const CRectGrid&
 {
     const auto meetsCrossRule = [&](TSide end) {
         bool isMet = false;
-        grid.ForEach(candidate.rect.InnerStrip(end, scale(maxRuleThickness)).Inflated(scale(jointReach)), [&](int index) {
-            isMet |= candidates[index].isAccepted && candidates[index].axis != candidate.axis;
-        });
+        grid.ForEach(candidate.rect.InnerStrip(end, scale(maxRuleThickness)).Inflated(scale(jointReach)),
+            [&](int index) { isMet |= candidates[index].isAccepted && candidates[index].axis != candidate.axis; });
         return isMet;
     };
     bool isAttached = false;
-    grid.ForEach(candidate.rect.Inflated(scale(maxBreak)), [&](int index) {
+    grid.ForEach(candidate.rect.Inflated(scale(maxRaggedStretch)), [&](int index) {
         const CCandidate& other = candidates[index];
         if (!other.isAccepted || other.isBar)
             return;
         isAttached |= candidate.isBar ? candidate.rect.Inflated(scale(jointReach)).Intersects(other.rect)
-                                      : areContinuous(candidate, other, scale);
+                                      : areContinuous(candidate, other);
     });
     if (isAttached || candidate.isBar)
         return isAttached;
@@ -214,7 +248,9 @@ void CRulesFinder::rejectPartsOfDrawings()
     std::vector<std::vector<int>> members(drawings.Count());
     for (int index = 0; index < std::ssize(candidates); ++index) {
         const CCandidate& candidate = candidates[index];
-        const CBlobs& pieces = candidate.isBar ? solids : candidate.axis == AX_Horizontal ? horizontalPieces : verticalPieces;
+        const CBlobs& pieces = candidate.isBar ? solids
+            : candidate.axis == AX_Horizontal  ? horizontalPieces
+                                               : verticalPieces;
         const CRect& rect = pieces[candidate.blob].rect;
         const auto firstRow = pieces.Runs().Row(rect.top, rect.HorzInterval());
         const auto run = std::ranges::find(firstRow, candidate.blob, [&](auto& each) { return pieces.IndexOf(each); });
@@ -245,7 +281,8 @@ bool CRulesFinder::isRoundedBox(std::span<const int> members) const
         return false;
     return std::ranges::none_of(members, [&](int first) {
         return std::ranges::any_of(members, [&](int second) {
-            return first < second && candidates[first].rect.Inflated(scale(maxBreak)).Intersects(candidates[second].rect);
+            return first < second
+                && candidates[first].rect.Inflated(scale(maxBreak)).Intersects(candidates[second].rect);
         });
     });
 }
@@ -255,8 +292,8 @@ std::vector<CRule> CRulesFinder::joinAccepted(const CRectGrid& grid) const
     const auto isThinRule = [&](int index) { return candidates[index].isAccepted && !candidates[index].isBar; };
     CDisjointSets chains(static_cast<int>(candidates.size()));
     for (int index = 0; index < std::ssize(candidates); ++index) {
-        grid.ForEach(candidates[index].rect.Inflated(scale(maxBreak) + 1), [&](int other) {
-            if (isThinRule(index) && isThinRule(other) && areContinuous(candidates[index], candidates[other], scale))
+        grid.ForEach(candidates[index].rect.Inflated(scale(maxRaggedStretch)), [&](int other) {
+            if (isThinRule(index) && isThinRule(other) && areContinuous(candidates[index], candidates[other]))
                 chains.Unite(index, other);
         });
     }
@@ -307,6 +344,16 @@ bool IsRuleResidue(const CBlob& blob, const CRule& rule, const CPrintScale& scal
     const bool isSliver = blob.rect.Length(CrossAxis(rule.axis)) <= rule.Thickness() + scale(residueReach);
     const bool isStub = rule.rect.Inflated(1).Intersects(blob.rect) && blob.rect.MaxDimension() < scale.textHeight / 2;
     return isStub || (isSliver && margin.Contains(blob.rect));
+}
+
+bool IsRuleEnding(const CBlob& blob, const CRule& rule, const CPrintScale& scale)
+{
+    const CRect reach = rule.rect.InflatedAlong(rule.axis, 1);
+    if (!reach.Intersects(blob.rect) || rule.rect.Interval(rule.axis).Contains(blob.rect.Center(rule.axis)))
+        return false;
+    const bool isArrowhead = blob.statistics.holes == 0 && blob.StrokesPerRow() < maxArrowheadStrokes
+        && 2 * blob.rect.MinDimension() > scale.textHeight;
+    return isArrowhead || blob.Fill() < maxCornerFill;
 }
 
 } // namespace Paginax::Extraction

@@ -27,4 +27,7 @@ CRunImage SolidParts(const CRunImage& image, const CPrintScale& scale);
 // What cutting out the rule left of its ragged edge, or of a letter that pierced it.
 bool IsRuleResidue(const CBlob& blob, const CRule& rule, const CPrintScale& scale);
 
+// A rounded corner or an arrowhead at an end of the rule.
+bool IsRuleEnding(const CBlob& blob, const CRule& rule, const CPrintScale& scale);
+
 } // namespace Paginax::Extraction

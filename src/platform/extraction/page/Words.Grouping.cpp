@@ -1,8 +1,8 @@
 // Glyphs of like height that stand side by side are peers, and a chain of peers is a piece of a line. Each chain
 // learns from its own gaps how wide a space is. Dots, accents and marks then join the glyph they are nearest to.
 
-#include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Words.h"
+#include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/ink/DisjointSets.h"
 #include "platform/extraction/page/ink/Quantile.h"
 #include "platform/extraction/page/ink/RectGrid.h"
@@ -19,6 +19,15 @@ constexpr double maxPeerHeightRatio = 2.7;
 constexpr double maxSatelliteHeight = 0.62;
 constexpr double maxAccentDistance = 0.5;
 constexpr double maxSideMarkDistance = 0.25;
+constexpr double maxAccentDistanceInOwnSizes = 2.2;
+// The strokes of a hieroglyph are of any size, but lie close and within one line's height. In text heights.
+constexpr double maxHieroglyphHeight = 1.2;
+constexpr double maxStrokeGap = 0.15;
+constexpr double maxHieroglyphGap = 0.6;
+// Figures all take the same room, so a one has wide margins.
+constexpr double minFigureOneAspect = 1.8;
+constexpr double maxFigureOneAspect = 4;
+constexpr double figureOneMargin = 0.13;
 
 // A space is clearly wider than the chain's usual gap, within these bounds, in heights of the chain's tall glyphs.
 constexpr double tallGlyphQuantile = 0.75;
@@ -36,6 +45,9 @@ constexpr double maxInitialAspect = 1.4;
 constexpr double minInitialFill = 0.15;
 constexpr double maxInitialFill = 0.8;
 constexpr int maxInitialHoles = 4;
+// The glyphs of a headline agree in size to this ratio, and stand within so many of their sizes.
+constexpr double maxHeadlineSizeRatio = 1.7;
+constexpr int headlineReach = 3;
 
 // A small mark with no text this near on its line is dirt. In text heights.
 constexpr int markReach = 3;
@@ -46,9 +58,34 @@ constexpr double maxStackedMarksGap = 0.7;
 
 constexpr int none = -1;
 
+bool areOnOneLine(const CRect& first, const CRect& second)
+{
+    return 2 * VerticalOverlap(first, second) >= std::min(first.Height(), second.Height());
+}
+
+bool arePeers(const CRect& first, const CRect& second)
+{
+    const int lower = std::min(first.Height(), second.Height());
+    return areOnOneLine(first, second) && lower * maxPeerHeightRatio >= std::max(first.Height(), second.Height());
+}
+
+// A worn or intricate glyph looks like a drawing, but stands in line with plain ones of its size.
+bool standsInHeadline(const CBlob& blob, const CRectGrid& largeGlyphs)
+{
+    const int size = blob.rect.MaxDimension();
+    int likeCount = 0;
+    largeGlyphs.ForEach(blob.rect.Inflated(headlineReach * size, 0), [&](int index) {
+        const CRect& glyph = largeGlyphs[index];
+        likeCount += areOnOneLine(glyph, blob.rect) && HorizontalOverlap(glyph, blob.rect) < glyph.Width() / 2
+            && glyph.Height() * maxHeadlineSizeRatio >= size && size * maxHeadlineSizeRatio >= glyph.Height();
+    });
+    return likeCount >= minChainLength - 1 && blob.Fill() >= minInitialFill;
+}
+
 class CWordsBuilder {
 public:
-    CWordsBuilder(std::span<const CBlob> blobs, std::vector<int> glyphs, std::vector<CRect> barriers, const CWordStyle& style);
+    CWordsBuilder(
+        std::span<const CBlob> blobs, std::vector<int> glyphs, std::vector<CRect> barriers, const CWordStyle& style);
 
     std::vector<CWord> Build();
 
@@ -81,19 +118,22 @@ private:
     const CBlob& blobOf(int glyph) const { return blobs[glyphs[glyph]]; }
     std::vector<CRect> glyphRects() const;
     bool areParted(const CRect& first, const CRect& second) const;
+    bool areOfOneHieroglyph(const CRect& first, const CRect& second) const;
     void findNeighbours();
     bool isBridge(int glyph, std::span<const int> neighbours) const;
     void measureChains();
     bool holdsItsPlace(int glyph) const;
     void joinPeers();
+    int distance(int host, int glyph) const;
     void joinSatellites();
+    void attachToHosts(std::span<const CHosts> hosts);
     void joinStackedMarks();
     bool isDirt(const CWord& word) const;
-    bool isLoneShape(const CWord& word, int glyph) const;
+    bool isLoneShape(int glyph) const;
 };
 
-CWordsBuilder::CWordsBuilder(
-    std::span<const CBlob> blobs, std::vector<int> glyphNumbers, std::vector<CRect> barrierRects, const CWordStyle& style)
+CWordsBuilder::CWordsBuilder(std::span<const CBlob> blobs, std::vector<int> glyphNumbers,
+    std::vector<CRect> barrierRects, const CWordStyle& style)
     : blobs(blobs)
     , glyphs(std::move(glyphNumbers))
     , style(style)
@@ -120,7 +160,7 @@ std::vector<CWord> CWordsBuilder::Build()
         for (int& member : members)
             member = glyphs[member];
         CWord word = DescribeWord(blobs, std::move(members), style);
-        if (isLoneShape(word, tallest))
+        if (isLoneShape(tallest))
             word.wordClass = WC_Drawing;
         if (!isDirt(word))
             result.push_back(std::move(word));
@@ -151,6 +191,13 @@ bool CWordsBuilder::areParted(const CRect& first, const CRect& second) const
     return isParted;
 }
 
+bool CWordsBuilder::areOfOneHieroglyph(const CRect& first, const CRect& second) const
+{
+    return (first | second).Height() <= textHeight * maxHieroglyphHeight
+        && VerticalGap(first, second) <= textHeight * maxStrokeGap
+        && HorizontalGap(first, second) <= textHeight * maxHieroglyphGap;
+}
+
 void CWordsBuilder::findNeighbours()
 {
     std::vector<int> neighbours;
@@ -158,8 +205,9 @@ void CWordsBuilder::findNeighbours()
         const CRect& rect = rects[glyph];
         const int height = rect.Height();
         neighbours.clear();
-        const CRect reach
-            = rect.Inflated(static_cast<int>(height * maxPeerGap) + 1, static_cast<int>(height * maxAccentDistance) + 1);
+        const int size = style.isHieroglyphic ? std::max(height, textHeight) : height;
+        const CRect reach =
+            rect.Inflated(static_cast<int>(size * maxPeerGap) + 1, static_cast<int>(size * maxAccentDistance) + 1);
         rects.ForEach(reach, [&](int other) {
             if (std::pair(rects[other].Height(), other) < std::pair(height, glyph))
                 neighbours.push_back(other);
@@ -169,9 +217,9 @@ void CWordsBuilder::findNeighbours()
 
         for (const int other : neighbours) {
             const CRect& near = rects[other];
-            const bool isPeer
-                = near.Height() * maxPeerHeightRatio >= height && 2 * VerticalOverlap(rect, near) >= near.Height();
+            const bool isPeer = arePeers(rect, near) || (style.isHieroglyphic && areOfOneHieroglyph(rect, near));
             const bool isSatellite = near.Height() <= height * maxSatelliteHeight
+                && VerticalGap(rect, near) <= near.MaxDimension() * maxAccentDistanceInOwnSizes
                 && (HorizontalGap(rect, near) == 0 || VerticalGap(rect, near) <= height * maxSideMarkDistance);
             if ((!isPeer && !isSatellite) || areParted(rect, near))
                 continue;
@@ -193,7 +241,7 @@ bool CWordsBuilder::isBridge(int glyph, std::span<const int> neighbours) const
     int likeCount = 0;
     for (const int other : neighbours) {
         const CRect& near = rects[other];
-        if (2 * VerticalOverlap(rect, near) < near.Height() || IsMark(blobOf(other), style.scale))
+        if (!areOnOneLine(rect, near) || IsMark(blobOf(other), style.scale))
             continue;
         likeCount += 4 * near.Height() >= 3 * rect.Height() || (style.isHieroglyphic && HorizontalGap(rect, near) == 0);
         // The dots and commas of a headline are as large as small letters, but solid.
@@ -228,7 +276,7 @@ void CWordsBuilder::measureChains()
         const int tallHeight = Quantile(heights, std::ssize(chain) > minChainLength ? tallGlyphQuantile : 1);
         const double usualGap = gaps.empty() ? tallHeight : Median(gaps) + 0.5;
         const double space = style.isHieroglyphic
-            ? tallHeight * hieroglyphSpace
+            ? std::max(tallHeight, textHeight) * hieroglyphSpace
             : std::clamp(usualGap * spaceInUsualGaps, tallHeight * minSpace, tallHeight * maxSpace);
         const CChainInfo info{ static_cast<int>(chain.size()), Median(heights), static_cast<int>(space) };
         for (const int glyph : chain)
@@ -239,24 +287,37 @@ void CWordsBuilder::measureChains()
 // A letter of its own line, which a larger glyph near by must not carry off.
 bool CWordsBuilder::holdsItsPlace(int glyph) const
 {
-    return chains[glyph].length >= minChainLength && rects[glyph].Height() > chains[glyph].usualHeight * maxSatelliteHeight
+    return chains[glyph].length >= minChainLength
+        && rects[glyph].Height() > chains[glyph].usualHeight * maxSatelliteHeight
         && !IsMark(blobOf(glyph), style.scale);
 }
 
 void CWordsBuilder::joinPeers()
 {
+    const auto marginOf = [](const CRect& rect) {
+        const bool isFigureOne =
+            rect.Height() >= rect.Width() * minFigureOneAspect && rect.Height() <= rect.Width() * maxFigureOneAspect;
+        return isFigureOne ? rect.Height() * figureOneMargin : 0;
+    };
     for (const auto [taller, shorter] : peers) {
-        if (HorizontalGap(rects[taller], rects[shorter]) <= chains[taller].maxLetterGap)
+        const CRect& first = rects[taller];
+        const CRect& second = rects[shorter];
+        const bool areFigures = std::abs(first.top - second.top) <= 1 && std::abs(first.bottom - second.bottom) <= 1
+            && first.Height() >= chains[taller].usualHeight - 1;
+        const double margin = areFigures ? std::max(marginOf(first), marginOf(second)) : 0;
+        if (HorizontalGap(first, second) <= chains[taller].maxLetterGap + margin)
             words.Unite(taller, shorter);
     }
 }
 
+int CWordsBuilder::distance(int host, int glyph) const
+{
+    return host == none ? INT_MAX
+                        : HorizontalGap(rects[host], rects[glyph]) + 2 * VerticalGap(rects[host], rects[glyph]);
+}
+
 void CWordsBuilder::joinSatellites()
 {
-    const auto distance = [&](int host, int glyph) {
-        return host == none ? INT_MAX
-                            : HorizontalGap(rects[host], rects[glyph]) + 2 * VerticalGap(rects[host], rects[glyph]);
-    };
     std::vector<CHosts> hosts(count, { none, none, none });
     for (const auto [host, glyph] : satellites) {
         const int gap = HorizontalGap(rects[host], rects[glyph]);
@@ -268,14 +329,32 @@ void CWordsBuilder::joinSatellites()
             nearest = host;
     }
 
+    attachToHosts(hosts);
+}
+
+// A hyphen or a decimal point ties together what stands on both its sides, but nothing may tie two lines. So every
+// word has an anchor, a letter that shows its line, and takes only hosts on that line.
+void CWordsBuilder::attachToHosts(std::span<const CHosts> hosts)
+{
+    std::vector<int> anchors(count, none);
     for (int glyph = 0; glyph < count; ++glyph) {
-        const int nearest = std::ranges::min(hosts[glyph], {}, [&](int host) { return distance(host, glyph); });
-        // A hyphen or a decimal point ties together what stands on both its sides.
-        for (const int host : hosts[glyph]) {
-            if (host != none
-                && 2 * VerticalOverlap(rects[host], rects[nearest])
-                    >= std::min(rects[host].Height(), rects[nearest].Height()))
-                words.Unite(host, glyph);
+        int& anchor = anchors[words.Find(glyph)];
+        const bool isLetter = std::ranges::max(hosts[glyph]) == none && !IsMark(blobOf(glyph), style.scale);
+        if (isLetter && (anchor == none || rects[glyph].Height() > rects[anchor].Height()))
+            anchor = glyph;
+    }
+    for (int glyph = 0; glyph < count; ++glyph) {
+        CHosts nearestFirst = hosts[glyph];
+        std::ranges::sort(nearestFirst, {}, [&](int host) { return std::pair(distance(host, glyph), host); });
+        for (const int host : nearestFirst) {
+            if (host == none)
+                break;
+            const int ownAnchor = anchors[words.Find(glyph)];
+            const int hostAnchor = anchors[words.Find(host)] == none ? host : anchors[words.Find(host)];
+            if (ownAnchor != none && !arePeers(rects[ownAnchor], rects[hostAnchor]))
+                continue;
+            words.Unite(host, glyph);
+            anchors[words.Find(glyph)] = hostAnchor;
         }
     }
 }
@@ -289,14 +368,15 @@ void CWordsBuilder::joinStackedMarks()
     for (int glyph = 0; glyph < count; ++glyph) {
         if (!isLoneMark(glyph))
             continue;
-        rects.ForEach(rects[glyph].OuterStrip(SD_Bottom, static_cast<int>(textHeight * maxStackedMarksGap)), [&](int other) {
-            const bool isAligned = 2 * HorizontalOverlap(rects[glyph], rects[other])
-                > std::max(rects[glyph].Width(), rects[other].Width());
-            if (sizes[glyph] == 1 && isLoneMark(other) && isAligned && !areParted(rects[glyph], rects[other])) {
-                words.Unite(glyph, other);
-                sizes[glyph] = sizes[other] = 2;
-            }
-        });
+        rects.ForEach(
+            rects[glyph].OuterStrip(SD_Bottom, static_cast<int>(textHeight * maxStackedMarksGap)), [&](int other) {
+                const bool isAligned = 2 * HorizontalOverlap(rects[glyph], rects[other])
+                    > std::max(rects[glyph].Width(), rects[other].Width());
+                if (sizes[glyph] == 1 && isLoneMark(other) && isAligned && !areParted(rects[glyph], rects[other])) {
+                    words.Unite(glyph, other);
+                    sizes[glyph] = sizes[other] = 2;
+                }
+            });
     }
 }
 
@@ -314,10 +394,10 @@ bool CWordsBuilder::isDirt(const CWord& word) const
     return !hasTextNear || size < style.scale(minMarkSize);
 }
 
-bool CWordsBuilder::isLoneShape(const CWord& word, int glyph) const
+bool CWordsBuilder::isLoneShape(int glyph) const
 {
     const CBlob& blob = blobOf(glyph);
-    if (blob.Height() <= textHeight * maxLoneGlyphHeight || word.isSureText || chains[glyph].length >= minChainLength)
+    if (blob.Height() <= textHeight * maxLoneGlyphHeight || chains[glyph].length >= minChainLength)
         return false;
     return blob.Width() > blob.Height() * maxInitialAspect || blob.Fill() < minInitialFill
         || blob.Fill() > maxInitialFill || blob.statistics.holes > maxInitialHoles;
@@ -329,15 +409,26 @@ std::vector<CWord> GroupWords(
     std::span<const CBlob> blobs, std::span<const int> members, std::vector<CRect> barriers, const CWordStyle& style)
 {
     std::vector<int> glyphs;
-    std::vector<CWord> drawings;
+    std::vector<int> shapes;
+    std::vector<CRect> largeGlyphs;
     for (const int number : members) {
-        if (IsDrawing(blobs[number], style.scale))
-            drawings.push_back({ blobs[number].rect, { number }, WC_Drawing });
-        else if (!IsSpeck(blobs[number], style.scale))
-            glyphs.push_back(number);
+        if (IsSpeck(blobs[number], style.scale))
+            continue;
+        const bool isDrawing = IsDrawing(blobs[number], style.scale);
+        (isDrawing ? shapes : glyphs).push_back(number);
+        if (!isDrawing && blobs[number].Height() >= style.scale.textHeight * minBridgeHeight)
+            largeGlyphs.push_back(blobs[number].rect);
     }
-    std::vector<CWord> words = CWordsBuilder(blobs, std::move(glyphs), std::move(barriers), style).Build();
-    std::ranges::move(drawings, std::back_inserter(words));
+    const CRectGrid headlines(std::move(largeGlyphs), 4 * style.scale.textHeight);
+    std::vector<CWord> words;
+    for (const int number : shapes) {
+        if (standsInHeadline(blobs[number], headlines))
+            glyphs.push_back(number);
+        else
+            words.push_back({ blobs[number].rect, { number }, WC_Drawing });
+    }
+    std::ranges::move(
+        CWordsBuilder(blobs, std::move(glyphs), std::move(barriers), style).Build(), std::back_inserter(words));
     return words;
 }
 

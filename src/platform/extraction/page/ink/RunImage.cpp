@@ -109,6 +109,11 @@ CRunImage CRunImage::Dilated(int reach) const
     return withRunsInflated(reach).spreadVertically(reach, RLELine::Or);
 }
 
+CRunImage CRunImage::DilatedVertically(int reach) const
+{
+    return CRunImage(*this).spreadVertically(reach, RLELine::Or);
+}
+
 CRunImage CRunImage::Eroded(int reach) const
 {
     return withRunsInflated(-reach).spreadVertically(reach, RLELine::And);

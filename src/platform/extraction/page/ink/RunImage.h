@@ -116,6 +116,7 @@ public:
 
     // Morphology by a square that reaches so far from its centre. Beyond the image lies white.
     CRunImage Dilated(int reach) const;
+    CRunImage DilatedVertically(int reach) const;
     CRunImage Eroded(int reach) const;
     CRunImage Opened(int reach) const { return Eroded(reach).Dilated(reach); }
     CRunImage Closed(int reach) const { return Dilated(reach).Eroded(reach) | *this; }

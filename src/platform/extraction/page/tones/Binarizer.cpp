@@ -54,14 +54,14 @@ void chooseFromPairs(const uint8_t* __restrict source, uint8_t* __restrict resul
         result[index] = choose(source[index], source[index + step]);
 }
 
-// Ink lies below the point seven sixteenths of the way from the ground down to the ink's level.
+// Ink lies below the point three eighths of the way from the ground down to the ink's level.
 void markInk(const uint8_t* __restrict grey, const uint8_t* __restrict grounds, const uint8_t* __restrict inkLevels,
     const uint8_t* __restrict solidLimits, uint8_t minContrast, uint8_t* __restrict marks, int width)
 {
     for (int x = 0; x < width; ++x) {
         const uint8_t ground = grounds[x];
         const uint8_t depth = ground - std::min(ground, inkLevels[x]);
-        const uint8_t drop = std::max<uint8_t>(minContrast, depth / 2 - depth / 16);
+        const uint8_t drop = std::max<uint8_t>(minContrast, depth / 2 - depth / 8);
         const uint8_t limit = std::max<uint8_t>(ground - std::min(ground, drop), solidLimits[x]);
         marks[x] = grey[x] < limit;
     }

@@ -13,9 +13,9 @@ constexpr int shadeTolerance = 12;
 // Print differs from its ground by at least this much, and spans more cells than a rule does.
 constexpr int minPrintContrast = 40;
 constexpr int minPrintCells = 3;
-// The verdict needs this many cells of print. Losing dark text is the greater harm, so light print has to prevail.
+// The verdict needs this many cells of print. To overturn what the shade suggests, one kind has to prevail.
 constexpr int minEvidence = 8;
-constexpr int lightPrintMajority = 2;
+constexpr int majority = 2;
 // Where the limit lies between a black ground and the paper.
 constexpr double darkGroundLimitShare = 0.4;
 
@@ -85,7 +85,7 @@ CCellTable<uint8_t> FindSolidLimits(const CToneMap& tones)
         const auto [lightPrint, darkPrint] = evidence[groundOf(span)];
         if (std::max(lightPrint, darkPrint) < minEvidence)
             continue;
-        const bool isBlack = lightPrint > lightPrintMajority * darkPrint;
+        const bool isBlack = lightPrint > (span.level < bareLimit ? darkPrint / majority : darkPrint * majority);
         const auto limit = static_cast<uint8_t>(
             isBlack ? span.level + (tones.Paper() - span.level) * darkGroundLimitShare : span.level / 2);
         // The cells around hold the ground's edge.
