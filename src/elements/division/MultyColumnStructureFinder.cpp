@@ -1,0 +1,175 @@
+#include "elements/division/MultyColumnStructureFinder.h"
+
+#include "elements/division/graph/AdjacencyPenalties.h"
+#include "elements/division/graph/DivisionGraphCreator.h"
+#include "elements/division/graph/DivisionGraphTools.h"
+#include "elements/division/paths/IntercolumnPathesFinder.h"
+#include "elements/division/structure/FinalRegions.h"
+#include "elements/division/structure/FullIncuts.h"
+#include "elements/division/structure/WhiteSpace.h"
+#include "elements/division/structure/WrappingsFinder.h"
+#include "toolset/fuzzy/Qualities.h"
+#include "toolset/ranges/Statistics.h"
+
+#include <paginax/platform/objects/ObjectsExtractionParams.h>
+
+namespace Paginax {
+namespace {
+
+// No column is narrower than this, so a word that comes this close to both sides bridges them all. In kernel heights.
+constexpr int minColumnWidth = 4;
+// A gutter is sought within this share of a column's width on either side of its even place.
+constexpr rational gutterWindowShare{ 1, 10 };
+
+// The interline distance is measured between stacked text words that are long (in the first one's kernel heights), of
+// about the main size, and close (in main kernel heights).
+constexpr int minMeasuredWordWidth = 3;
+constexpr int maxMeasuredHeightRatio = 2;
+constexpr int measuredGapLimit = 4;
+
+bool isPossibleMultyColumnWords(const CDivisionWords& obstacles, CSInterval horzInterval, CSInterval vertInterval)
+{
+    const CSInterval middle = horzInterval.Inflated(-minColumnWidth * obstacles.KernelHeight);
+    return !middle.IsEmpty() && std::ranges::none_of(obstacles.Words, [&](const auto& word) {
+        return word->Columns().Contains(middle) && word->Rows().Overlap(vertInterval) > 0;
+    });
+}
+
+std::unique_ptr<CDivisionGraph> createDivisionGraph(const CDivisionWords& obstacles)
+{
+    return CDivisionGraphCreator(PointersOf(obstacles.Words), obstacles.KernelHeight).CreateGraph();
+}
+
+std::optional<int> calcInterlineDistance(const CDivisionGraph& graph, int kernelHeight)
+{
+    CArray<int> distances;
+    for (const CDivisionGraphEdge* edge : graph.ForwardEdges()) {
+        const CDivisionWord& first = *edge->FirstWord();
+        const CDivisionWord& second = *edge->SecondWord();
+        const auto isLine = [&](const CDivisionWord& word) {
+            return word.IsText() && word.Width() >= minMeasuredWordWidth * first.KernelHeight()
+                && AreWithinRatio(word.KernelHeight(), kernelHeight, maxMeasuredHeightRatio);
+        };
+        if (AreStacked(first, second) && isLine(first) && isLine(second)
+            && VerticalGap(first.Rect(), second.Rect()) < measuredGapLimit * kernelHeight)
+            distances.push_back(KernelsGap(first, second));
+    }
+    return MedianOf(distances);
+}
+
+CArray<CSInterval> gutterWindows(CSInterval horzInterval, int columnCount)
+{
+    const int step = horzInterval.Length() / columnCount;
+    CArray<CSInterval> windows;
+    for (int index = 1; index < columnCount; ++index) {
+        const int x = horzInterval.start + index * step;
+        windows.push_back(CSInterval(x, x).Inflated(gutterWindowShare.TruncOf(step)));
+    }
+    return windows;
+}
+
+// The pieces of each gutter; none when some window has no gutter.
+std::optional<CArray<TDivisionPathes>> createIntercolumnPathes(
+    const CWhiteSpace& space, const CArray<CSInterval>& windows)
+{
+    CArray<TDivisionPathes> gutters;
+    for (const CSInterval window : windows) {
+        if (gutters.emplace_back(CIntercolumnPathesFinder(*space.Graph, window, space.KernelHeight()).FindPathes())
+                .empty())
+            return std::nullopt;
+    }
+    return gutters;
+}
+
+// None when a gutter has no node in its window.
+std::optional<TColumnStructures> initColumnStructures(
+    const CArray<TDivisionPathes>& gutters, const CArray<CSInterval>& windows, CSInterval horzInterval)
+{
+    TColumnStructures columns(gutters.size() + 1);
+    columns.front().Interval = horzInterval;
+    for (int index = 0; index < SizeOf(gutters); ++index) {
+        const auto x = DivisionGraphTools::FindXMedian(gutters[index], windows[index]);
+        if (!x)
+            return std::nullopt;
+        CColumnStructure& left = columns[index];
+        CColumnStructure& right = columns[index + 1];
+        left.Interval = { left.Interval.start, *x };
+        right.Interval = { *x, horzInterval.end };
+        left.RightPathes = &gutters[index];
+        right.LeftPathes = &gutters[index];
+    }
+    return columns;
+}
+
+} // namespace
+
+CMultyColumnStructureFinder::CMultyColumnStructureFinder(const IExtractedObjects* extractedObjects,
+    const IObjectsExtractionParams* extractionParams, CPtr<const Image::IRegion> region, CSInterval horzInterval,
+    CSInterval vertInterval, TRegions undivisibleRegions)
+    : extractedObjects(*extractedObjects)
+    , extractionParams(*extractionParams)
+    , region(std::move(region))
+    , horzInterval(horzInterval)
+    , vertInterval(vertInterval)
+    , undivisibleRegions(std::move(undivisibleRegions))
+{
+    const CSRect rect = this->region->Rect();
+    VEXO_ASSUME(Folimar::IsValidScript(extractionParams->TextGraphicsType()));
+    VEXO_ASSUME(horzInterval.IsEmpty() || rect.HorzInterval().Contains(horzInterval));
+    VEXO_ASSUME(vertInterval.IsEmpty() || rect.VertInterval().Contains(vertInterval));
+}
+
+CMultyColumnStructureFinder::~CMultyColumnStructureFinder() = default;
+
+bool CMultyColumnStructureFinder::Find(int columnCount, TRegions& columnRegions, TRegions& otherRegions)
+{
+    VEXO_ASSUME(columnCount >= 2 && columnRegions.empty() && otherRegions.empty());
+    if (!initializeIfNeeded())
+        return false;
+
+    const CArray<CSInterval> windows = gutterWindows(horzInterval, columnCount);
+    const auto gutters = createIntercolumnPathes(*whiteSpace, windows);
+    if (!gutters)
+        return false;
+    auto columns = initColumnStructures(*gutters, windows, horzInterval);
+    if (!columns || !FillColumnWrapping(*whiteSpace, *columns) || !FindFullIncutPathes(*whiteSpace, *columns))
+        return false;
+    auto regions = CreateFinalRegions(*whiteSpace, *columns);
+    if (!regions || !CheckFinalRegions(*regions, vertInterval))
+        return false;
+
+    VEXO_ASSUME(SizeOf(regions->Columns) == columnCount);
+    columnRegions = std::move(regions->Columns);
+    otherRegions = std::move(regions->Others);
+    return true;
+}
+
+bool CMultyColumnStructureFinder::initializeIfNeeded()
+{
+    if (!isInitialized) {
+        whiteSpace = initialize();
+        isInitialized = true;
+    }
+    return whiteSpace != nullptr;
+}
+
+std::unique_ptr<const CWhiteSpace> CMultyColumnStructureFinder::initialize() const
+{
+    if (region->IsEmpty() || horzInterval.IsEmpty())
+        return nullptr;
+    auto obstacles = CreateDivisionWords(extractedObjects, extractionParams, *region, undivisibleRegions);
+    if (!obstacles || !isPossibleMultyColumnWords(*obstacles, horzInterval, vertInterval))
+        return nullptr;
+    auto graph = createDivisionGraph(*obstacles);
+    const auto interlineDistance = calcInterlineDistance(*graph, obstacles->KernelHeight);
+    if (!interlineDistance)
+        return nullptr;
+
+    // Overlapping words must stay adjacent, though the edges between them go when the penalties are set.
+    auto adjacency = CreateWordAdjacencyGraph(*graph);
+    CAdjacencyPenalties(extractedObjects, obstacles->KernelHeight, *interlineDistance).SetPenalties(*graph);
+    return std::make_unique<CWhiteSpace>(CWhiteSpace{ extractedObjects, extractionParams.TextGraphicsType(), region,
+        std::move(*obstacles), *interlineDistance, std::move(graph), std::move(adjacency) });
+}
+
+} // namespace Paginax

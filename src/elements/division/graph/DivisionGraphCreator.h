@@ -1,0 +1,26 @@
+// Makes the division graph of a set of words. Points sampled on the words' outlines give a Voronoi diagram, whose
+// borders between different words are the full graph; the result keeps only its junctions.
+#pragma once
+
+#include "elements/division/graph/DivisionGraph.h"
+#include "toolset/voronoi/AreaVoronoiGraphCreator.h"
+
+namespace Paginax {
+
+class CDivisionGraphCreator : private CAreaVoronoiGraphCreator {
+public:
+    // The step between sample points is in pixels, above 0.
+    CDivisionGraphCreator(const TDivisionWords& words, int sampleStep);
+
+    // Every edge has its inverse; no penalty is set.
+    std::unique_ptr<CDivisionGraph> CreateGraph();
+
+private:
+    std::unique_ptr<CDivisionGraph> fullGraph;
+
+    CSimpleGraphNodeBase* AddNode(CSPoint point) override;
+    void AddEdges(CSimpleGraphNodeBase* from, CSimpleGraphNodeBase* to, const CVoronoiArea& area, int index,
+        const CVoronoiArea& otherArea, int otherIndex) override;
+};
+
+} // namespace Paginax

@@ -1,0 +1,58 @@
+// The graph of the division words themselves: two are adjacent when an edge of a division graph lies between them.
+// Removing the adjacencies that paths cross splits the words into the groups that the paths enclose.
+// Adjacent words are joined by exactly one edge each way.
+#pragma once
+
+#include "elements/division/graph/DivisionGraph.h"
+
+#include <paginax/platform/base/Map.h>
+
+namespace Paginax {
+
+class CAdjacencyGraphEdge;
+
+class CAdjacencyGraphNode : public CSimpleGraphNode<CAdjacencyGraphEdge> {
+public:
+    explicit CAdjacencyGraphNode(const CDivisionWord* word)
+        : word(word)
+    {
+    }
+
+    const CDivisionWord* Word() const { return word; }
+
+private:
+    const CDivisionWord* word;
+};
+
+class CAdjacencyGraphEdge : public CSimpleGraphEdge<CAdjacencyGraphNode> {
+public:
+    using CSimpleGraphEdge::CSimpleGraphEdge;
+};
+
+class CWordAdjacencyGraph : public CSimpleGraph<CAdjacencyGraphNode, CAdjacencyGraphEdge> {
+public:
+    // A word has at most one node.
+    CAdjacencyGraphNode* CreateAndAddNode(const CDivisionWord* word);
+    CAdjacencyGraphEdge* CreateAndAddEdge(CAdjacencyGraphNode* source, CAdjacencyGraphNode* target);
+
+    bool HasWord(const CDivisionWord* word) const { return wordToNode.Has(word); }
+    // The word must be in the graph.
+    CAdjacencyGraphNode* NodeOf(const CDivisionWord* word) { return wordToNode.Get(word); }
+    TDivisionWords GetAdjacentWords(const CDivisionWord* word) const;
+
+    // The words of each connected component.
+    CArray<TDivisionWords> FindWordGroups() const;
+
+private:
+    CMap<const CDivisionWord*, CAdjacencyGraphNode*> wordToNode;
+};
+
+// Words come in the order in which the edges name them; a word beside no edge gets no node.
+std::unique_ptr<CWordAdjacencyGraph> CreateWordAdjacencyGraph(const CDivisionGraph& divisionGraph);
+// Keeps the order of nodes and edges.
+std::unique_ptr<CWordAdjacencyGraph> CopyAdjacencyGraph(const CWordAdjacencyGraph& source);
+// Parts the two words of every edge, unless they are parted already.
+void RemovePathFromAdjacencyGraph(CWordAdjacencyGraph& graph, const TDivisionPath& path);
+void RemovePathesFromAdjacencyGraph(CWordAdjacencyGraph& graph, const TDivisionPathes& pathes);
+
+} // namespace Paginax

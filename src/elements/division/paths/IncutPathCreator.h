@@ -1,0 +1,51 @@
+// The cheapest path between a start side and an end side, on request forced through given edges. A side is a piece of
+// an intercolumn path, or a set of nodes on the upper or the lower border of the region.
+#pragma once
+
+#include "elements/division/graph/DivisionGraphTools.h"
+
+namespace Paginax {
+
+class CIncutPathCreator {
+public:
+    // From the upper border of the graph to a piece, from one piece to the next, and from a piece to the lower border.
+    CIncutPathCreator(const CDivisionGraph& graph, const TDivisionNodes& upperNodes, const TDivisionPath& endPath);
+    CIncutPathCreator(const TDivisionPath& startPath, const TDivisionPath& endPath);
+    CIncutPathCreator(const TDivisionPath& startPath, const TDivisionNodes& lowerNodes);
+
+    // Empty for a side that is a border.
+    const TDivisionPath& StartPath() const { return startPath; }
+    const TDivisionPath& EndPath() const { return endPath; }
+
+    // Starts where it last leaves the start piece and ends where it first reaches the end piece.
+    // Empty when a side is missing or nothing connects the two.
+    TDivisionPath FindPath() const;
+    // The cheapest simple path that passes the new edge and, as the current path does, the required ones. Empty when
+    // there is none.
+    TDivisionPath FindPathWithRequiredEdges(
+        const TDivisionEdges& requiredEdges, const TDivisionPath& currentPath, const CDivisionGraphEdge* newEdge) const;
+
+private:
+    struct CSearchEnds;
+    struct CSlicedPath;
+
+    TDivisionNodes upperNodes;
+    TDivisionPath startPath;
+    TDivisionNodes lowerNodes;
+    TDivisionPath endPath;
+    // A search has one start, so a path from any of the upper nodes is sought backward, in this copy.
+    std::optional<DivisionGraphTools::CGraphCopy> reversedGraph;
+
+    bool hasBothSides() const;
+    // A null node stands for the side.
+    std::optional<TDivisionPath> findPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    CSearchEnds fillDijkstraTerminalNodes(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    TDivisionPath restoreReversedPath(const TDivisionPath& reversedPath) const;
+    void trimIncutPathFromStart(TDivisionPath& path) const;
+    void trimIncutPathFromEnd(TDivisionPath& path) const;
+    static CSlicedPath slicePath(const TDivisionEdges& requiredEdges, const TDivisionPath& path);
+    std::optional<TDivisionPath> tryToAddEdgeInSegment(
+        const CSlicedPath& sliced, int segment, const CDivisionGraphEdge* newEdge) const;
+};
+
+} // namespace Paginax
