@@ -22,7 +22,8 @@ class IClassifier;
 class IExtractedObjects;
 enum TClassifierType : int;
 
-// How words are joined into lines. The service sets the defaults of a script.
+// How words are joined into lines. The service sets the defaults of a script. A line height here runs from the base
+// line to the top of the tall letters.
 struct ILineFragmentsBuilderingParams : virtual IObject {
     // The integer setting: words taller than this many pixels join no others; -1 for no limit.
     int maxLineHeight = -1;
@@ -48,7 +49,7 @@ struct ILineFragmentsFilteringParams : virtual IObject {
 };
 
 struct IWhiteSeparatorsParams : virtual IObject {
-    // Gaps with text on one side only count too.
+    // Gaps with text on one side only count too. A hint.
     bool allowOneSidedGaps = false;
     // The shortest separator, in line heights.
     rational minLength{ 5, 1 };
