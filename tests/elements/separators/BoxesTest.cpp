@@ -1,0 +1,197 @@
+#include "elements/separators/SeparatorsBoxesBuilder.h"
+#include "elements/separators/SeparatorsConglomerate.h"
+#include "elements/separators/SeparatorsFramesBuilder.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+CSeparatorsBoxesBuilder builderFor(const IExtractedObjects* objects)
+{
+    CSeparatorsBoxesBuilder builder(Image::MakeRegion(objects->PageRect()), objects->Resolution());
+    builder.AddAllBlackSeparators(false, objects);
+    builder.AddAllDottedSeparators(false, objects);
+    builder.AddAllGradientSeparators(false, objects);
+    return builder;
+}
+
+CArray<CSeparatorVariant> allSeparators(const IExtractedObjects* objects)
+{
+    constexpr CSeparatorKinds allKinds{ true, true, true, true };
+    auto separators = FillHorzSeparatorVariants(objects, objects->PageRect(), allKinds);
+    std::ranges::copy(
+        FillVertSeparatorVariants(objects, objects->PageRect(), allKinds), std::back_inserter(separators));
+    return separators;
+}
+
+void fill(CSeparatorsConglomerate& conglomerate, const IExtractedObjects* objects, int along)
+{
+    for (const CSeparatorVariant& separator : allSeparators(objects))
+        conglomerate.AddSeparator(separator, along, 1);
+    conglomerate.Update();
+}
+
+TEST(SeparatorsBoxesBuilder, FindsOnlyTheOuterFrameOfAGrid)
+{
+    CTestPage page;
+    const CSRect grid = page.RuledTable({ 300, 300, 900, 900 }, { .rows = 3, .columns = 3 });
+
+    const auto boxes = builderFor(page.Objects()).Build();
+    ASSERT_THAT(boxes, ElementsAre(HasRect(grid)));
+    EXPECT_EQ(boxes[0].CalculateRectWithoutBorders(), grid.Inflated(-boxes[0].GetTopBorder().Height()));
+}
+
+TEST(SeparatorsBoxesBuilder, ClosesGapsUpToTheDistance)
+{
+    for (const auto& [cornerGap, breakWidth, count] : { std::tuple(27, 38, 1), { 28, 38, 0 }, { 27, 39, 0 } }) {
+        CTestPage page;
+        page.Rule({ 102 + cornerGap, 100, 600, 102 });
+        page.Rule({ 100, 102 + cornerGap, 102, 500 });
+        page.Rule({ 598, 100, 600, 500 });
+        page.Rule({ 100, 498, 300, 500 });
+        page.Rule({ 300 + breakWidth, 498, 600, 500 });
+        EXPECT_THAT(builderFor(page.Objects()).Build(), SizeIs(count)) << cornerGap << " " << breakWidth;
+    }
+}
+
+TEST(SeparatorsBoxesBuilder, FiltersSmallNestedAdjoiningAndCrossedBoxes)
+{
+    CTestPage page;
+    const CSRect smallest = page.Frame({ 100, 100, 133, 129 }, 2);
+    const CSRect narrow = page.Frame({ 400, 100, 432, 300 }, 2);
+    const CSRect outer = page.Frame({ 100, 500, 900, 1000 });
+    const CSRect inner = page.Frame({ 200, 600, 800, 900 });
+    const CSRect crossed = page.Frame({ 100, 1200, 900, 1600 });
+    page.Rule({ 300, 1400, 940, 1403 });
+    // Two boxes of different widths whose sides meet the ends of one rule.
+    for (const CSRect& rule : { CSRect(100, 2000, 900, 2003), { 100, 2300, 900, 2303 }, { 110, 2600, 890, 2603 },
+             { 100, 2000, 103, 2300 }, { 897, 2000, 900, 2300 }, { 110, 2303, 113, 2603 }, { 887, 2303, 890, 2603 } })
+        page.Rule(rule);
+
+    CSeparatorsBoxesBuilder builder = builderFor(page.Objects());
+    EXPECT_THAT(
+        builder.Build(), UnorderedElementsAre(HasRect(smallest), HasRect(outer), HasRect({ 100, 2000, 900, 2303 })));
+    builder.ProhibitFilterBySize(true);
+    EXPECT_THAT(builder.Build(), Contains(HasRect(narrow)));
+    builder.ProhibitFilterByBadSeparatorsIntersection(true);
+    EXPECT_THAT(builder.Build(), Contains(HasRect(crossed)));
+    builder.ProhibitFilterByIntersection(true);
+    EXPECT_THAT(builder.Build(), AllOf(Contains(HasRect(inner)), Contains(HasRect({ 110, 2300, 890, 2603 }))));
+}
+
+TEST(SeparatorsBoxesBuilder, TakesSeparatorsThatLieHalfInside)
+{
+    CTestPage page;
+    page.Frame({ 100, 100, 500, 500 }, 2);
+    const auto boxesCount = [&](int holeEnd, bool onlyInside) {
+        CSeparatorsBoxesBuilder builder(page.Region()->Subtracted(CRect(200, 0, holeEnd, 200)), 300);
+        builder.AddAllBlackSeparators(onlyInside, page.Objects());
+        return builder.Build().size();
+    };
+    EXPECT_EQ(boxesCount(400, false), 1);
+    EXPECT_EQ(boxesCount(401, false), 0);
+    EXPECT_EQ(boxesCount(201, true), 0);
+    EXPECT_THROW(builderFor(page.Objects()).AddSeparator(&page.WhiteSeparator({ 600, 0, 650, 500 })), CInternalError);
+}
+
+TEST(SeparatorsBoxesBuilder, BuildsFromThreeCornersAndOrdersFromTheWorst)
+{
+    CTestPage page;
+    const CSRect whole = page.Frame({ 100, 100, 500, 500 }, 2);
+    for (const CSRect& rule :
+        { CSRect(1000, 100, 1400, 102), { 1000, 100, 1002, 500 }, { 1398, 100, 1400, 350 }, { 1000, 498, 1250, 500 } })
+        page.Rule(rule);
+
+    CSeparatorsBoxesBuilder builder = builderFor(page.Objects());
+    EXPECT_THAT(builder.Build(), ElementsAre(HasRect(whole)));
+    builder.UseCornersBuilder(true);
+    EXPECT_THAT(builder.Build(), ElementsAre(HasRect({ 1000, 100, 1400, 500 }), HasRect(whole)));
+}
+
+TEST(SeparatorsBoxesBuilder, GivesASharedSideToTheBetterBoxOfCorners)
+{
+    CTestPage page;
+    const CSRect whole = page.Frame({ 100, 100, 500, 500 }, 2);
+    for (const CSRect& rule : { CSRect(502, 100, 900, 102), { 898, 100, 900, 350 }, { 502, 498, 750, 500 } })
+        page.Rule(rule);
+
+    CSeparatorsBoxesBuilder builder = builderFor(page.Objects());
+    builder.UseCornersBuilder(true);
+    EXPECT_THAT(builder.Build(), ElementsAre(HasRect(whole)));
+}
+
+TEST(SeparatorsConglomerate, FiltersLooseRulesAndFallsIntoGrids)
+{
+    CTestPage page;
+    page.RuledTable({ 300, 300, 900, 900 }, { .rows = 3, .columns = 3 });
+    page.Frame({ 300, 1200, 900, 1500 });
+    page.Rule({ 100, 1300, 400, 1303 });
+    page.WhiteSeparator({ 1500, 300, 1560, 900 });
+
+    CSeparatorsConglomerate all;
+    fill(all, page.Objects(), 2);
+    EXPECT_FALSE(all.HasNoWhiteSeparators());
+    EXPECT_EQ(all.FindCommonIntersectedVertSeparators(4, 5), CDynamicBitSet({ 1 }));
+    all.Filter(2);
+    EXPECT_TRUE(all.IsValid());
+
+    const auto parts = all.DecomposeIntoConnected();
+    ASSERT_THAT(parts, SizeIs(2));
+    EXPECT_EQ(all.GetHorzSeparatorsCount() + all.GetVertSeparatorsCount(), 0);
+    EXPECT_EQ(parts[0]->GetHorzSeparatorsCount() + parts[0]->GetVertSeparatorsCount(), 8);
+    EXPECT_EQ(parts[0]->FindCommonIntersectedHorzSeparators(0, 3), CDynamicBitSet({ 0, 1, 2, 3 }));
+    EXPECT_EQ(parts[1]->GetVertSeparatorIntersectionsCount(0), 2);
+}
+
+TEST(SeparatorsConglomerate, MergesAndCrossesWithinTheTolerance)
+{
+    CTestPage page;
+    page.Rule({ 100, 300, 400, 302 });
+    page.Rule({ 405, 300, 700, 302 });
+    page.Rule({ 200, 100, 202, 295 });
+    for (const auto& [along, horzCount, crossings] : { std::tuple(5, 2, 0), { 6, 1, 1 } }) {
+        CSeparatorsConglomerate conglomerate;
+        fill(conglomerate, page.Objects(), along);
+        EXPECT_EQ(conglomerate.GetHorzSeparatorsCount(), horzCount);
+        EXPECT_THAT(conglomerate.GetVertSeparatorIntersections(0), SizeIs(crossings));
+    }
+}
+
+TEST(Separators, AreAssembledOnRealPages)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        const auto pageObjects = page.PageObjects();
+        const IExtractedObjects* objects = pageObjects->ExtractedObjects();
+        const auto liesOnPage = Truly([&](const auto& area) {
+            return !RectOfTested(area).IsEmpty() && CRect(objects->PageRect()).Contains(RectOfTested(area));
+        });
+
+        CSeparatorsBoxesBuilder builder = builderFor(objects);
+        EXPECT_THAT(builder.Build(), Each(liesOnPage));
+        builder.UseCornersBuilder(true);
+        EXPECT_THAT(builder.Build(), Each(liesOnPage));
+
+        CSeparatorsConglomerate conglomerate;
+        fill(conglomerate, objects, 10);
+        for (const auto& part : conglomerate.DecomposeIntoConnected())
+            EXPECT_TRUE(part->IsValid());
+
+        for (const int type : CSeparatorsFrameTypes::Full()) {
+            CSeparatorsFramesBuilder framesBuilder(
+                pageObjects->RegionInObjects(), &objects->WordFragments(), objects->Resolution(), 20, { type });
+            for (const CSeparatorVariant& separator : allSeparators(objects))
+                framesBuilder.AddSeparator(separator);
+            CPointerArray<CSeparatorsFrame> frames;
+            const int found = framesBuilder.Build(frames);
+            EXPECT_EQ(found, frames.empty() ? -1 : type);
+            EXPECT_THAT(frames, Each(liesOnPage));
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax
