@@ -28,7 +28,7 @@ CRectGrid indexChains(const CArray<CWordChain>& chains, int resolution)
 }
 
 // Letters follow one another more closely than lines do, so the true direction is the one in which they fill more of
-// the line. One empty square is added, or a single glyph would be the densest line of all.
+// the line. Room for one glyph is added, or a single glyph would be the densest line of all.
 double densityOf(const CWordChain& chain)
 {
     const TAxis axis = chain.front()->Axis();
@@ -50,7 +50,9 @@ double densityOf(const CWordChain& chain)
         reached = std::max(reached, letter.end);
     }
     const CRect rect = rectOf(chain);
-    return static_cast<double>(covered) / std::max(1, rect.Width() + rect.Height());
+    const int glyphSize =
+        std::max(rect.Length(CrossAxis(axis)), std::ranges::max(letters, {}, &CInterval::Length).Length());
+    return static_cast<double>(covered) / std::max(1, rect.Length(axis) + glyphSize);
 }
 
 void dropWeakerVerticalChains(CArray<CWordChain>& vertical, const CArray<CWordChain>& horizontal, int resolution)

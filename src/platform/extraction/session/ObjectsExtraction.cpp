@@ -12,8 +12,9 @@
 namespace Paginax::Extraction {
 namespace {
 
-// Hieroglyphs fill the whole height of their line and stand without spaces. In line heights.
-constexpr rational hieroglyphicWordGap{ 1 };
+// Hieroglyphs fill the whole height of their line and have no spaces, but two marks in a row leave more
+// than a glyph blank. In line heights.
+constexpr rational hieroglyphicWordGap{ 3, 2 };
 // The typical glyph, by which gutters are measured, against the kernel of a script with small letters.
 constexpr rational glyphHeightInKernels{ 6, 5 };
 

@@ -18,6 +18,8 @@ namespace {
 
 // The base line at an end of a line is the mean over this length.
 constexpr int baseLineMemory = 4;
+// Fewer letters than these say no more about their base line than the word's rectangle does.
+constexpr int minLettersToVote = 3;
 // Two texts are on one line when they share so much of the lower one's height.
 constexpr rational minSharedHeight{ 1, 2 };
 // From a raised quotation mark down to a comma: where the middle of a mark lies, measured upward from the base line.
@@ -41,12 +43,24 @@ struct CLinkedWord {
     int baseLine;
 };
 
+// Which edge of a vertical word is its foot is not known, so its far edge stands for it.
+int baseLineOf(const CWordFragment& word, const CRect& rect)
+{
+    if (word.IsVertical())
+        return rect.bottom;
+    if (word.HasKernel())
+        return std::max(word.BaseLine(), rect.top + 1);
+    if (word.RasterInfo() == nullptr || word.RasterInfo()->Components().Size() < minLettersToVote)
+        return rect.bottom;
+    CLineFragment letters(&word);
+    letters.CalculateKernelByLetters(false);
+    return std::max(letters.BaseLine(), rect.top + 1);
+}
+
 CLinkedWord describe(const CWordFragment* word)
 {
     const CRect rect = Upright(word->Rect(), word->Axis());
-    // Which edge of a vertical word is its foot is not known.
-    const bool hasBaseLine = word->HasKernel() && !word->IsVertical() && word->BaseLine() > rect.top;
-    return { word, rect, RoleOf(*word), hasBaseLine ? word->BaseLine() : rect.bottom };
+    return { word, rect, RoleOf(*word), baseLineOf(*word, rect) };
 }
 
 // A line, or what is known of it so far.
