@@ -11,8 +11,8 @@ class CBlackSeparator;
 class CDottedSeparator;
 class CGradientSeparator;
 class CSeparatorVariant;
-class CSplitRect;
 class CWhiteSeparator;
+struct CSplitRect;
 
 namespace RxycTools {
 

@@ -1,5 +1,7 @@
 #include "elements/xycut/cjk/CjkTextDirectionDetector.h"
 
+#include "elements/xycut/cjk/LineRectsFinder.h"
+
 namespace Paginax {
 
 CCjkTextDirectionDetector::CCjkTextDirectionDetector(
@@ -36,8 +38,7 @@ CCjkTextDirectionDetector::CElongation CCjkTextDirectionDetector::calculateEnlon
     for (const CLineFragment* line : lineFragments->GetRectObjects(rect)) {
         if (!line->IsInsideRect(rect) || !region->Contains(line->Rect()))
             continue;
-        const auto holdsLine = [&](const CSRect& table) { return line->IsInsideRect(table); };
-        if (line->IsVertical() && std::ranges::none_of(tableRects, holdsLine))
+        if (line->IsVertical() && !IsLineInTable(*line, tableRects))
             sum.vertical += line->Height() / line->Width();
         else
             sum.horizontal += line->Width() / line->Height();
