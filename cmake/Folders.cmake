@@ -54,3 +54,12 @@ function(paginax_tested_folders folder result)
     endif()
     set(${result} ${found} PARENT_SCOPE)
 endfunction()
+
+# paginax_always_optimise(LEVEL pattern...): for sources that touch every pixel of every page that a test looks at.
+# They go without the precompiled header, since one made at another level of optimisation crashes the compiler.
+function(paginax_always_optimise level)
+    if(NOT PAGINAX_SANITIZE)
+        file(GLOB_RECURSE sources ${ARGN})
+        set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS ${level} SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()

@@ -1,5 +1,7 @@
 #include <paginax/platform/objects/ExtendedRleImage.h>
 
+#include "platform/objects/blobs/Blobs.h"
+
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <unordered_set>
@@ -31,6 +33,13 @@ CExtendedRleImage::CExtendedRleImage(const Image::IImage* image, CExtendedRleIma
 }
 
 CExtendedRleImage::~CExtendedRleImage() = default;
+
+CPtr<const CExtendedRleImage> CExtendedRleImage::Label(const Image::IImage* image, bool areComponentsInverted)
+{
+    VEXO_ASSUME(image != nullptr);
+    const Extraction::CBlobs blobs(Extraction::CRunImage::FromImage(*image));
+    return MakeObject<CExtendedRleImage>(image, blobs.CreateLabels(blobs.CreateComponents(areComponentsInverted)));
+}
 
 const Image::IImage& CExtendedRleImage::GetImage() const
 {

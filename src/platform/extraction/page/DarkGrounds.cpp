@@ -6,10 +6,13 @@ namespace Paginax::Extraction {
 namespace {
 
 constexpr CPoints maxLetterHeight = 100_pt;
-// A hole is a window, such as a white cell, when it is wider than a stroke and fuller than a letter or emptier.
+// A hole is a window, such as a white cell, when it is wider than a stroke and fuller than a letter.
 constexpr CPoints maxStrokeWidth = 5_pt;
 constexpr double maxLetterFill = 0.7;
 constexpr double minStemAspect = 3;
+constexpr double maxHeavyLetterFill = 0.86;
+constexpr double maxLetterAspect = 1.4;
+constexpr int maxLetterCounters = 2;
 // Thinner things that hang on a ground are rules.
 constexpr CPoints minGroundSize = 6_pt;
 constexpr double minRectangularFill = 0.88;
@@ -26,7 +29,9 @@ constexpr double minLettersShareOfPrint = 0.85;
 bool isWindow(const CBlob& hole, const CPrintScale& scale)
 {
     const bool isStem = hole.Height() >= hole.Width() * minStemAspect && hole.Width() <= 2 * scale(maxStrokeWidth);
-    return hole.rect.MinDimension() > scale(maxStrokeWidth) && hole.Fill() > maxLetterFill && !isStem;
+    const bool isHeavyLetter = hole.Fill() <= maxHeavyLetterFill && hole.Width() <= hole.Height() * maxLetterAspect
+        && hole.statistics.holes <= maxLetterCounters;
+    return hole.rect.MinDimension() > scale(maxStrokeWidth) && hole.Fill() > maxLetterFill && !isStem && !isHeavyLetter;
 }
 
 // The light things that the solid blobs enclose, short of windows.
@@ -72,7 +77,9 @@ bool carriesText(const CBlob& ground, const CBlobs& print, std::span<const int> 
             hasFigure |= word.rect.Height() >= ground.rect.MinDimension() * minLoneFigureHeight;
         }
     }
-    const auto shareOfPrint = [&](int64_t pixels) { return static_cast<double>(pixels) / static_cast<double>(printPixels); };
+    const auto shareOfPrint = [&](int64_t pixels) {
+        return static_cast<double>(pixels) / static_cast<double>(printPixels);
+    };
     if (textArea >= ground.Pixels() * minTextCover && shareOfPrint(textPixels) >= minTextShareOfPrint)
         return true;
     return hasFigure && ground.Fill() >= minPlainFill && shareOfPrint(letterPixels) >= minLettersShareOfPrint

@@ -1,8 +1,8 @@
 // Finds leaders, dotted and dashed rules, and columns of bullets: like marks in a row, at even distances.
 #pragma once
 
-#include "platform/extraction/page/ink/Blobs.h"
 #include "platform/extraction/page/ink/PrintScale.h"
+#include "platform/objects/blobs/Blobs.h"
 
 namespace Paginax::Extraction {
 
@@ -14,6 +14,7 @@ struct CDottedRule {
 };
 
 // Looks at the blobs with the given numbers, and takes the dots out of that list.
-std::vector<CDottedRule> TakeDottedRules(std::span<const CBlob> blobs, std::vector<int>& members, const CPrintScale& scale);
+std::vector<CDottedRule> TakeDottedRules(
+    std::span<const CBlob> blobs, std::vector<int>& members, const CPrintScale& scale);
 
 } // namespace Paginax::Extraction

@@ -9,7 +9,9 @@ namespace {
 constexpr CPoints minLetterHeight = 2.5_pt;
 constexpr CPoints usualTextHeight = 5.5_pt;
 constexpr CPoints maxBodyTextHeight = 30_pt;
+// Fewer may be specks that happen to touch.
 constexpr int minGlyphsToEstimate = 10;
+constexpr double minGlyphShare = 0.02;
 // Between the height of small letters and that of capitals.
 constexpr double textHeightQuantile = 0.6;
 // Most pieces of hieroglyphs are lower than the whole.
@@ -52,30 +54,23 @@ constexpr CPoints maxBracketHeight = 150_pt;
 constexpr double minBracketWidthInStrokes = 2.2;
 constexpr int maxRuleSlope = 50;
 
-bool isBracket(const CBlob& blob, const CPrintScale& scale)
-{
-    const double stroke = blob.Pixels() / static_cast<double>(blob.Height());
-    return blob.Width() <= scale(maxBracketWidth) && blob.Height() <= scale(maxBracketHeight)
-        && blob.Height() > 2 * blob.Width()
-        && blob.Width() > stroke * minBracketWidthInStrokes + blob.Height() / maxRuleSlope;
-}
-
 } // namespace
 
 int EstimateTextHeight(std::span<const CBlob> blobs, const CPrintScale& scale, bool isHieroglyphic)
 {
-    // A glyph counts by its width, so that the grain of a halftone cannot outvote the text.
+    // Blots do not count and a glyph counts by its size, so that dirt and grain cannot outvote the text.
     std::vector<int> heights;
     int glyphCount = 0;
     const int minHeight = scale(minLetterHeight);
     const int maxHeight = scale(maxBodyTextHeight);
     for (const CBlob& blob : blobs) {
-        if (blob.Height() >= minHeight && blob.Height() <= maxHeight && blob.Width() <= 3 * blob.Height()) {
+        if (blob.Height() >= minHeight && blob.Height() <= maxHeight
+            && blob.Width() <= maxSingleGlyphAspect * blob.Height() && blob.StrokesPerRow() >= maxMarkStrokesPerRow) {
             heights.insert(heights.end(), std::min(blob.Width(), blob.Height()) / minHeight + 1, blob.Height());
             ++glyphCount;
         }
     }
-    if (glyphCount < minGlyphsToEstimate)
+    if (glyphCount < minGlyphsToEstimate || glyphCount < SizeOf(blobs) * minGlyphShare)
         return scale(isHieroglyphic ? usualHieroglyphHeight : usualTextHeight);
     return Quantile(std::move(heights), isHieroglyphic ? hieroglyphHeightQuantile : textHeightQuantile);
 }
@@ -94,10 +89,18 @@ bool IsMark(const CBlob& blob, const CPrintScale& scale)
         && 4 * blob.Width() >= 3 * blob.Height();
 }
 
+bool IsBracket(const CBlob& blob, const CPrintScale& scale)
+{
+    const double stroke = blob.Pixels() / static_cast<double>(blob.Height());
+    return blob.Width() <= scale(maxBracketWidth) && blob.Height() <= scale(maxBracketHeight)
+        && blob.Height() > 2 * blob.Width()
+        && blob.Width() > stroke * minBracketWidthInStrokes + blob.Height() / maxRuleSlope;
+}
+
 bool IsDrawing(const CBlob& blob, const CPrintScale& scale)
 {
     const double plainSize = scale.textHeight * maxPlainGlyphSize;
-    if (blob.rect.MaxDimension() <= plainSize || isBracket(blob, scale))
+    if (blob.rect.MaxDimension() <= plainSize || IsBracket(blob, scale))
         return false;
     if (blob.Height() > scale(maxGlyphHeight) || blob.Fill() < minGlyphFill)
         return true;
@@ -121,7 +124,7 @@ bool MayHoldGraphics(const CBlob& blob, const CPrintScale& scale)
         return blob.rect.MaxDimension() >= scale(minRulingPieceLength)
             && blob.rect.MinDimension() <= scale(maxRulingPieceThickness);
     }
-    if (isBracket(blob, scale))
+    if (IsBracket(blob, scale))
         return false;
     const bool isHeadlineGlyph = blob.rect.MaxDimension() <= scale(maxHeadlineHeight)
         && blob.rect.MaxDimension() < blob.rect.MinDimension() * maxHeadlineAspect && blob.Fill() > minHeadlineFill

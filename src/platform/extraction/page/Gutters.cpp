@@ -24,6 +24,9 @@ constexpr double minKeptWidth = 0.6;
 constexpr int minLines = 3;
 constexpr double riverLines = 1.5;
 constexpr double sureLines = 6;
+// Beyond these bounds the gaps beside a strip are no word spaces, but those of a table.
+constexpr double minSpace = 0.5;
+constexpr double maxSpace = 0.9;
 // In word spaces of the text beside it.
 constexpr double riverWidth = 1.1;
 constexpr double sureWidth = 2;
@@ -179,8 +182,13 @@ std::vector<int> CGuttersFinder::wordsLining(const CRect& strip, TSide side) con
 void CGuttersFinder::trimToText(CRect& strip) const
 {
     CInterval rows = strip.VertInterval();
-    for (const TSide side : { SD_Left, SD_Right })
-        rows &= UnionOfRects(wordsLining(strip, side), [&](int word) { return words[word]; }).VertInterval();
+    for (const TSide side : { SD_Left, SD_Right }) {
+        // The short last line of a paragraph counts too.
+        CInterval textRows;
+        words.ForEach(
+            strip.OuterStrip(side, maxWidth * textHeight), [&](int word) { textRows |= words[word].VertInterval(); });
+        rows &= textRows;
+    }
     strip.SetInterval(AX_Vertical, rows);
 }
 
@@ -223,7 +231,8 @@ CQuality CGuttersFinder::estimate(const CRect& strip) const
     }
     if (lineCount < minLines)
         return WorstQuality;
-    const double space = std::max(spaces.empty() ? 0 : Median(spaces), textHeight / 2);
+    const double space =
+        std::clamp<double>(spaces.empty() ? 0 : Median(spaces), textHeight * minSpace, textHeight * maxSpace);
     return (isIndentOfList(strip) ? listIndentQuality : BestQuality) * ramp(lineCount, riverLines, sureLines)
         * (ramp(strip.Width() / space, riverWidth, sureWidth) | ramp(lineCount, sureLines, overwhelmingLines));
 }

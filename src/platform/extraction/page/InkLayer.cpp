@@ -61,25 +61,13 @@ unsigned kindOf(const CWord& word)
 CInkLayer::CInkLayer(CBlobs inkBlobs, bool isInverted)
     : blobs(std::move(inkBlobs))
     , isInverted(isInverted)
+    , components(blobs.CreateComponents(isInverted))
 {
-    components.reserve(blobs.Count());
-    for (const CBlob& blob : blobs.All())
-        components.push_back(MakeObject<CRasterComponent>(CSRect(blob.rect), blob.statistics, isInverted));
 }
 
 CPtr<const CExtendedRleImage> CInkLayer::CreateLabelledImage(int resolution) const
 {
-    const CRunImage& runs = blobs.Runs();
-    CArray<const CRasterComponent*> labels;
-    labels.reserve(runs.RunNumberLimit());
-    CArray<int> lineStarts{ 0 };
-    for (int y = 0; y < runs.Height(); ++y) {
-        for (const CRleStroke& run : runs.Row(y))
-            labels.push_back(components[blobs.IndexOf(run)]);
-        lineStarts.push_back(SizeOf(labels));
-    }
-    return MakeObject<CExtendedRleImage>(
-        runs.ToImage(resolution), CExtendedRleImageData(components, std::move(labels), std::move(lineStarts)));
+    return MakeObject<CExtendedRleImage>(blobs.Runs().ToImage(resolution), blobs.CreateLabels(components));
 }
 
 CPtr<CWordFragment> CInkLayer::CreateFragment(const CWord& word, const CPrintScale& scale) const
@@ -95,7 +83,8 @@ CPtr<CWordFragment> CreateWordFragment(
 {
     const auto info = MakeObject<CRasterObjectInfo>();
     std::vector<int> inOrder = word.blobs;
-    std::ranges::sort(inOrder, {}, [&](int number) { return std::pair(components[number]->Rect().Start(axis), number); });
+    std::ranges::sort(
+        inOrder, {}, [&](int number) { return std::pair(components[number]->Rect().Start(axis), number); });
     for (const int number : inOrder)
         info->AccumulateRasterComponent(components[number]);
 

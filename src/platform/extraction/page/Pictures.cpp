@@ -31,6 +31,7 @@ constexpr double minInnerRectangularFill = 0.45;
 constexpr double maxHoleShareOfPage = 0.1;
 // An area with this share of it under words is a ground; a photo has a few false words at most.
 constexpr double minTextCover = 0.08;
+constexpr int maxFalseWords = 4;
 
 constexpr CPoints shapeCellSize = 2_pt;
 constexpr double maxShapeFill = 0.8;
@@ -71,6 +72,13 @@ bool carriesText(const Image::IRegion& area, std::span<const CRect> text)
     return static_cast<double>(textArea) >= static_cast<double>(area.Area()) * minTextCover;
 }
 
+// However large the area, these words would be lost if a picture took it.
+bool holdsWords(const Image::IRegion& area, std::span<const CRect> text)
+{
+    return std::ranges::count_if(text, [&](const CRect& word) { return area.HasIntersection(word); }) > maxFalseWords
+        || carriesText(area, text);
+}
+
 // A picture that text flows around keeps its outline.
 CPtr<Image::IRegion> outlineOf(const CBlobs& areas, int index, std::span<const CRect> text)
 {
@@ -79,7 +87,7 @@ CPtr<Image::IRegion> outlineOf(const CBlobs& areas, int index, std::span<const C
     const auto corners = box->Subtracted(shape);
     const bool isInner = areas.Runs().Rect().Inflated(-1).Contains(areas[index].rect);
     const double minFill = isInner ? minInnerRectangularFill : minRectangularFill;
-    if (corners->IsEmpty() || (areas[index].Fill() >= minFill && !carriesText(*corners, text)))
+    if (corners->IsEmpty() || (areas[index].Fill() >= minFill && !holdsWords(*corners, text)))
         return box;
     return shape;
 }
@@ -94,7 +102,7 @@ void addPhoto(std::vector<CPtr<Image::IRegion>>& photos, CPtr<Image::IRegion> ph
         photo->Unite(*other);
         photos.erase(other);
         const auto box = Image::MakeRegion(photo->SurroundingRect());
-        if (areBoxes && !carriesText(*box->Subtracted(photo), text))
+        if (areBoxes && !holdsWords(*box->Subtracted(photo), text))
             photo = box;
     }
     photos.push_back(photo);

@@ -1,7 +1,7 @@
 #include "platform/extraction/page/Rules.h"
 
-#include "platform/extraction/page/ink/DisjointSets.h"
 #include "platform/extraction/page/ink/RectGrid.h"
+#include "platform/objects/blobs/DisjointSets.h"
 
 #include <ranges>
 
@@ -21,7 +21,7 @@ constexpr double minLengthInTextHeights = 2.5;
 constexpr double minElongation = 14;
 constexpr int joinedScriptFactor = 3;
 // One that hangs on another need only be longer than a letter.
-constexpr double minBranchInTextHeights = 1.6;
+constexpr double minBranchInTextHeights = 2.3;
 constexpr double minBranchElongation = 4;
 // One pixel across for so many along, beyond which a line is part of a curve.
 constexpr int maxSlope = 28;

@@ -1,8 +1,8 @@
 // Finds the solid rules and bars of a page, whole through their crossings.
 #pragma once
 
-#include "platform/extraction/page/ink/Blobs.h"
 #include "platform/extraction/page/ink/PrintScale.h"
+#include "platform/objects/blobs/Blobs.h"
 
 namespace Paginax::Extraction {
 

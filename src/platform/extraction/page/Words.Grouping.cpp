@@ -3,9 +3,9 @@
 
 #include "platform/extraction/page/Words.h"
 #include "platform/extraction/page/Glyphs.h"
-#include "platform/extraction/page/ink/DisjointSets.h"
 #include "platform/extraction/page/ink/Quantile.h"
 #include "platform/extraction/page/ink/RectGrid.h"
+#include "platform/objects/blobs/DisjointSets.h"
 
 #include <climits>
 
@@ -397,7 +397,8 @@ bool CWordsBuilder::isDirt(const CWord& word) const
 bool CWordsBuilder::isLoneShape(int glyph) const
 {
     const CBlob& blob = blobOf(glyph);
-    if (blob.Height() <= textHeight * maxLoneGlyphHeight || chains[glyph].length >= minChainLength)
+    if (blob.Height() <= textHeight * maxLoneGlyphHeight || chains[glyph].length >= minChainLength
+        || IsBracket(blob, style.scale))
         return false;
     return blob.Width() > blob.Height() * maxInitialAspect || blob.Fill() < minInitialFill
         || blob.Fill() > maxInitialFill || blob.statistics.holes > maxInitialHoles;

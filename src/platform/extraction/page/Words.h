@@ -1,8 +1,8 @@
 // Groups blobs into words, left to right. Vertical words are those of transposed blobs.
 #pragma once
 
-#include "platform/extraction/page/ink/Blobs.h"
 #include "platform/extraction/page/ink/PrintScale.h"
+#include "platform/objects/blobs/Blobs.h"
 
 namespace Paginax::Extraction {
 

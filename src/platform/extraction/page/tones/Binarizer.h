@@ -2,7 +2,7 @@
 // So tints and stains come out white, and a ground that carries light text comes out black, whatever its shade.
 #pragma once
 
-#include "platform/extraction/page/ink/RunImage.h"
+#include "platform/objects/blobs/RunImage.h"
 
 namespace Paginax::Extraction {
 

@@ -1,6 +1,6 @@
 #include "platform/extraction/page/tones/Grounds.h"
 
-#include "platform/extraction/page/ink/DisjointSets.h"
+#include "platform/objects/blobs/DisjointSets.h"
 
 namespace Paginax::Extraction {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/extraction/page/tones/ToneAreas.h"
 
-#include "platform/extraction/page/ink/Blobs.h"
 #include "platform/extraction/page/tones/ToneMap.h"
+#include "platform/objects/blobs/Blobs.h"
 
 namespace Paginax::Extraction {
 namespace {
@@ -11,6 +11,8 @@ constexpr int minStep = 12;
 constexpr CPoints minEdgeLength = 9_pt;
 // A step is measured over this many pixels on either side, since scanning blurs it.
 constexpr int stepReach = 2;
+// A straight edge makes this share of its step on one line; a stretch of a curve spreads it.
+constexpr double minSharpness = 0.7;
 // The share of the cells along a tint's edge in which the tint is bare.
 constexpr double minBareShare = 0.3;
 // With more ink than this along it, a step is the outline of something black.
@@ -26,8 +28,7 @@ constexpr double minRectangularFill = 0.75;
 int meanLevel(const CToneMap& tones, const CRect& rect)
 {
     const CRect inside = rect & CRect::FromSize(tones.PageSize());
-    if (inside.IsEmpty())
-        return tones.Paper();
+
     int64_t sum = 0;
     ForEachPoint(inside, [&](CPoint pixel) { sum += *tones.Pixels().Pixel(pixel.x, pixel.y); });
     return static_cast<int>(sum / inside.Area());
@@ -44,10 +45,10 @@ CStep findStepBeyond(const CToneMap& tones, const CRect& darkArea, TSide side)
     CStep best{ darkArea.Side(side) };
     for (int distance = 0; distance <= tones.CellSize(); ++distance) {
         const CRect area = darkArea.Extended(side, distance);
-        if (!CRect::FromSize(tones.PageSize()).Contains(area))
+        if (!CRect::FromSize(tones.PageSize()).Contains(area.Extended(side, 1)))
             break;
-        const int strength
-            = meanLevel(tones, area.OuterStrip(side, stepReach)) - meanLevel(tones, area.InnerStrip(side, stepReach));
+        const int strength =
+            meanLevel(tones, area.OuterStrip(side, stepReach)) - meanLevel(tones, area.InnerStrip(side, stepReach));
         if (strength > best.strength)
             best = { area.Side(side), strength };
     }
@@ -123,11 +124,16 @@ std::vector<CToneEdge> FindToneEdges(const CToneMap& tones, const CRunImage& ink
     std::vector<CToneEdge> edges;
     for (const TSide side : AllSides) {
         const TAxis along = CrossAxis(AxisOf(side));
-        for (const CRect& cellRect : findSteppedCells(tones, side, std::max(2, scale(minEdgeLength) / tones.CellSize()))) {
+        for (const CRect& cellRect :
+            findSteppedCells(tones, side, std::max(2, scale(minEdgeLength) / tones.CellSize()))) {
             CRect area = tones.PixelsOf(cellRect);
             const CStep step = findStepBeyond(tones, area, side);
             const CRect rim = area.WithSide(side, step.position).InnerStrip(side, 2 * stepReach).Extended(side, 1);
-            if (step.strength < minStep || ink.BlackIn(rim) > static_cast<double>(rim.Area()) * maxEdgeInkShare)
+            const CPoint darkCell = cellRect.Center();
+            const int fullStep = tones.Cells()[darkCell + CPoint::FromAxis(along, 0, OutwardSign(side))].lightest
+                - tones.Cells()[darkCell].lightest;
+            if (step.strength < std::max<double>(minStep, fullStep * minSharpness)
+                || ink.BlackIn(rim) > static_cast<double>(rim.Area()) * maxEdgeInkShare)
                 continue;
             for (const TSide end : { StartSide(along), EndSide(along) })
                 area.SetSide(end, findStepBeyond(tones, area, end).position);

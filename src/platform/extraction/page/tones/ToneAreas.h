@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/extraction/page/ink/PrintScale.h"
-#include "platform/extraction/page/ink/RunImage.h"
+#include "platform/objects/blobs/RunImage.h"
 
 #include <paginax/platform/image/Region.h>
 

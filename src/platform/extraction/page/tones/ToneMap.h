@@ -2,7 +2,7 @@
 // pixel of a cell shows the ground under it.
 #pragma once
 
-#include "platform/extraction/page/ink/RunImage.h"
+#include "platform/objects/blobs/RunImage.h"
 
 #include <paginax/platform/image/Image.h>
 

@@ -1,9 +1,9 @@
 // Items 0 to count - 1, gathered into sets. A set is known by its smallest item.
 #pragma once
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
-#include <algorithm>
 
 namespace Paginax::Extraction {
 

@@ -2,9 +2,9 @@
 // page objects.
 #pragma once
 
-#include "platform/extraction/page/ink/RunImage.h"
+#include "platform/objects/blobs/RunImage.h"
 
-#include <paginax/platform/objects/RasterComponent.h>
+#include <paginax/platform/objects/ExtendedRleImage.h>
 
 namespace Paginax::Extraction {
 
@@ -48,6 +48,10 @@ public:
     // One blob alone, in an image of its rectangle.
     CRunImage ImageOf(int index) const;
     CPtr<Image::IRegion> RegionOf(int index) const;
+
+    // One page object for each blob, and the runs labelled with them.
+    CArray<CPtr<const CRasterComponent>> CreateComponents(bool isInverted) const;
+    CExtendedRleImageData CreateLabels(CArray<CPtr<const CRasterComponent>> components) const;
 
 private:
     CRunImage runs;

@@ -1,4 +1,4 @@
-#include "platform/extraction/page/ink/RunImage.h"
+#include "platform/objects/blobs/RunImage.h"
 
 #include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/image/Region.h>

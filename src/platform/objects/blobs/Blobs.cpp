@@ -1,6 +1,6 @@
-#include "platform/extraction/page/ink/Blobs.h"
+#include "platform/objects/blobs/Blobs.h"
 
-#include "platform/extraction/page/ink/DisjointSets.h"
+#include "platform/objects/blobs/DisjointSets.h"
 
 #include <paginax/platform/image/Region.h>
 
@@ -31,6 +31,28 @@ CRunImage CBlobs::ImageOf(int index) const
 CPtr<Image::IRegion> CBlobs::RegionOf(int index) const
 {
     return ImageOf(index).ToRegion(blobs[index].rect.TopLeft());
+}
+
+CArray<CPtr<const CRasterComponent>> CBlobs::CreateComponents(bool isInverted) const
+{
+    CArray<CPtr<const CRasterComponent>> components;
+    components.reserve(blobs.size());
+    for (const CBlob& blob : blobs)
+        components.push_back(MakeObject<CRasterComponent>(CSRect(blob.rect), blob.statistics, isInverted));
+    return components;
+}
+
+CExtendedRleImageData CBlobs::CreateLabels(CArray<CPtr<const CRasterComponent>> components) const
+{
+    CArray<const CRasterComponent*> runComponents;
+    runComponents.reserve(labels.size());
+    CArray<int> lineStarts{ 0 };
+    for (int y = 0; y < runs.Height(); ++y) {
+        for (const CRleStroke& run : runs.Row(y))
+            runComponents.push_back(components[IndexOf(run)]);
+        lineStarts.push_back(SizeOf(runComponents));
+    }
+    return { std::move(components), std::move(runComponents), std::move(lineStarts) };
 }
 
 // Two touching runs that are connected already close a ring, which is one more hole.

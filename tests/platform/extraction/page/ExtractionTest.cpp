@@ -1,0 +1,301 @@
+#include "platform/extraction/page/Extraction.h"
+
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
+#include <paginax/platform/image/Transformations.h>
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+CPtr<const IExtractedObjects> extract(const CTestPage& page)
+{
+    return page.ExtractedPageObjects()->ExtractedObjects();
+}
+
+CArray<CSRect> rectsOf(const auto& objects)
+{
+    CArray<CSRect> rects;
+    for (const auto* object : objects)
+        rects.push_back(object->Rect());
+    return rects;
+}
+
+CArray<const CWordFragment*> wordsOfKind(const IExtractedObjects& objects, TWordFragmentKind kind)
+{
+    CArray<const CWordFragment*> words = objects.WordFragments().ToArray();
+    std::erase_if(words, [&](const CWordFragment* word) { return !word->HasKind(kind); });
+    return words;
+}
+
+// The page in two shades: its ink, on a ground that may differ from place to place.
+CPtr<Image::IImage> shaded(const CTestPage& page, int inkLevel, const std::function<int(CPoint)>& groundAt)
+{
+    const auto image = Image::ConvertToGrayImage(page.DrawnImage());
+    const auto writer = image->GetImageWriter<Image::IPixelImageWriter>();
+    const Image::CPixels pixels = writer->GetPixels();
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x)
+            *pixels.Pixel(x, y) = static_cast<uint8_t>(*pixels.Pixel(x, y) == 0 ? inkLevel : groundAt({ x, y }));
+    }
+    return image;
+}
+
+// The statistics of a word are those of its components, which label the runs of the page.
+void expectSoundWord(const IExtractedObjects& objects, const CWordFragment& word)
+{
+    ASSERT_NE(word.RasterInfo(), nullptr);
+    const CExtendedRleImage& image = word.IsInverted() ? objects.InvertedExtendedImage() : objects.ExtendedImage();
+    int pixels = 0;
+    for (const auto& component : word.RasterInfo()->Components()) {
+        pixels += component->BlackPixelsCount();
+        const auto labels = image.Data().GetLine(component->Top());
+        ASSERT_NE(std::ranges::find(labels, component.Ptr()), labels.end()) << word.Rect();
+    }
+    ASSERT_EQ(pixels, word.RasterInfo()->BlackPixelsCount());
+    ASSERT_TRUE(word.HasKind(WFK_Picture) == (word.TextQuality() == WorstQuality)) << word.Rect();
+    ASSERT_TRUE(word.HasKind(WFK_Picture) || !word.HasShape()) << word.Rect();
+    ASSERT_TRUE(!word.HasKernel()
+        || word.Rect().Interval(CrossAxis(word.Axis())).Contains({ word.UpperLine(), word.BaseLine() }))
+        << word.Rect();
+}
+
+// Rectangles, qualities and order are checked where the collections are made.
+void expectSoundObjects(const IExtractedObjects& objects)
+{
+    for (const CWordFragments* words : { &objects.WordFragments(), &objects.VerticalWordFragments() }) {
+        for (const CWordFragment* word : *words) {
+            ASSERT_EQ(word->IsVertical(), words != &objects.WordFragments());
+            ASSERT_NO_FATAL_FAILURE(expectSoundWord(objects, *word));
+        }
+    }
+    for (const CInvertedZone* zone : objects.InvertedZones()) {
+        for (const CInvertedZone* other : objects.InvertedZones().GetRectObjects(zone->Rect()))
+            ASSERT_TRUE(other == zone || !zone->GetRegion()->HasIntersection(other->GetRegion())) << zone->Rect();
+    }
+    ASSERT_NE(objects.GradientImage(), nullptr);
+}
+
+TEST(Extraction, FindsTheWordsOfTwoColumnsAndTheGutterBetween)
+{
+    CTestPage page;
+    const auto columns = page.Columns({ 300, 400, 2250, 1500 }, 2);
+    page.Speck({ 100, 100, 102, 102 });
+
+    const auto objects = extract(page);
+
+    EXPECT_EQ(rectsOf(objects->WordFragments()), rectsOf(page.Objects()->WordFragments()));
+    EXPECT_THAT(objects->RasterComponents().Object(0), HasRect({ 100, 100, 102, 102 }));
+    CArray<const CWhiteSeparator*> gutters = objects->VertWhiteSeparators().ToArray();
+    std::erase_if(gutters, [](const CWhiteSeparator* gutter) { return gutter->Quality() < CQuality{ 512 }; });
+    ASSERT_THAT(gutters, ElementsAre(Near({ columns[0].right, 400, columns[1].left, 1500 }, 50)));
+    EXPECT_GE(gutters[0]->Quality(), CQuality{ 900 });
+    expectSoundObjects(*objects);
+}
+
+TEST(Extraction, GradesWordsLettersAndMarks)
+{
+    CTestPage page({ 1200, 400 });
+    page.Word({ 100, 100, 300, 138 }, 110, 130);
+    page.Mark({ 340, 118, 365, 122 });
+    page.Speck({ 420, 100, 425, 130 });
+
+    const auto objects = extract(page);
+
+    ASSERT_EQ(objects->WordFragments().Count(), 3);
+    const CWordFragment& word = *objects->WordFragments().Object(0);
+    EXPECT_GE(word.TextQuality(), CQuality{ 950 });
+    EXPECT_EQ(CInterval(word.UpperLine(), word.BaseLine()), CInterval(110, 130));
+    EXPECT_EQ(
+        word.Kind(), WFK_AnyText | WFK_SmallLetterText | WFK_LineFragmentSmallLetterText | WFK_LineSmallLetterText);
+    const CWordFragment& stem = *objects->WordFragments().Object(1);
+    EXPECT_TRUE(stem.HasKind(WFK_Letter));
+    EXPECT_THAT(stem.TextQuality().Value(), AllOf(Ge(600), Le(900)));
+    const CWordFragment& dash = *objects->WordFragments().Object(2);
+    EXPECT_EQ(dash.Kind(), WFK_PunctuationMark);
+    EXPECT_GT(dash.PunctuationQuality(), CQuality{ 896 });
+}
+
+TEST(Extraction, DeliversAGridWholeAndFreesTheTextThatTouchesARule)
+{
+    CTestPage page;
+    const CSRect grid = page.RuledTable({ 300, 800, 2100, 1400 }, { .rows = 6, .columns = 4 });
+    const CSRect underlined = page.Word({ 300, 300, 600, 338 }, 310, 330).Rect();
+    page.Rule({ 290, 330, 610, 333 });
+
+    const auto objects = extract(page);
+
+    EXPECT_EQ(rectsOf(objects->HorzBlackSeparators()), rectsOf(page.Objects()->HorzBlackSeparators()));
+    EXPECT_EQ(rectsOf(objects->VertBlackSeparators()), rectsOf(page.Objects()->VertBlackSeparators()));
+    EXPECT_EQ(rectsOf(objects->WordFragments().GetRectObjects(grid)),
+        rectsOf(page.Objects()->WordFragments().GetRectObjects(grid)));
+    EXPECT_THAT(objects->WordFragments().GetRectObjects(underlined), ElementsAre(Near(underlined, 8)));
+}
+
+TEST(Extraction, TakesTheDotsOfALeaderOutOfTheWords)
+{
+    CTestPage page({ 1600, 400 });
+    page.Word({ 100, 100, 300, 138 });
+    const CSRect leader = page.Leader({ 320, 125, 1300, 130 }).Rect();
+    page.Word({ 1340, 100, 1420, 138 });
+
+    const auto objects = extract(page);
+
+    EXPECT_THAT(objects->HorzDottedSeparators().ToArray(), ElementsAre(Near(leader, 15)));
+    EXPECT_EQ(objects->WordFragments().Count(), 2);
+}
+
+TEST(Extraction, MakesOneFragmentOfAHalftoneAndGivesACurveItsShape)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    const CSRect photo = page.Photo({ 300, 700, 1100, 1300 });
+    const CSRect curve = page.Drawing({ 1300, 700, 2100, 1300 });
+
+    const auto objects = extract(page);
+
+    const auto pictures = objects->WordFragments().GetRectObjects(photo | curve);
+    ASSERT_THAT(pictures, UnorderedElementsAre(Near(photo, 17), Near(curve, 2)));
+    for (const CWordFragment* picture : pictures) {
+        EXPECT_EQ(picture->Kind(), WFK_Picture);
+        EXPECT_EQ(picture->HasShape(), picture->Left() > photo.right);
+    }
+    EXPECT_TRUE(objects->HorzBlackSeparators().IsEmpty() && objects->HorzDottedSeparators().IsEmpty());
+    EXPECT_THAT(objects->GradientComponents().GetRectObjects(photo), ElementsAre(Near(photo, 17)));
+}
+
+TEST(Extraction, ReadsLightTextOnADarkGround)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    const CSRect band(300, 700, 2100, 900);
+    page.InvertedBand(band);
+
+    const auto objects = extract(page);
+
+    EXPECT_THAT(objects->InvertedZones().ToArray(), ElementsAre(HasRect(band)));
+    EXPECT_EQ(rectsOf(objects->WordFragments()), rectsOf(page.Objects()->WordFragments()));
+    for (const CWordFragment* word : objects->WordFragments())
+        EXPECT_EQ(word->IsInverted(), band.Contains(word->Rect()));
+    expectSoundObjects(*objects);
+}
+
+TEST(Extraction, JudgesAGreyGroundByThePrintOnIt)
+{
+    CTestPage page({ 1500, 600 });
+    const CRect tint(103, 101, 1397, 403);
+    page.Paragraph({ 150, 150, 1350, 360 });
+    const auto groundAt = [&](CPoint point) { return tint.Contains(point) ? 130 : 255; };
+
+    const auto dark = ExtractObjects(*shaded(page, 0, groundAt), page.Params());
+    const auto light = ExtractObjects(*shaded(page, 255, groundAt), page.Params());
+
+    EXPECT_EQ(rectsOf(dark->WordFragments()), rectsOf(page.Objects()->WordFragments()));
+    EXPECT_TRUE(dark->InvertedZones().IsEmpty());
+    ASSERT_THAT(dark->HorzGradientSeparators().ToArray(),
+        ElementsAre(Near(tint.InnerStrip(SD_Top, 1), 1), Near(tint.InnerStrip(SD_Bottom, 1), 1)));
+    EXPECT_EQ(dark->HorzGradientSeparators().Object(0)->Strength(), 125);
+    EXPECT_EQ(dark->VertGradientSeparators().Count(), 2);
+    EXPECT_EQ(rectsOf(light->WordFragments()), rectsOf(page.Objects()->WordFragments()));
+    EXPECT_THAT(light->InvertedZones().ToArray(), ElementsAre(HasRect(tint)));
+}
+
+TEST(Extraction, ReadsThroughAShadowThatIsDarkerThanSomeInk)
+{
+    CTestPage page({ 1500, 600 });
+    page.Paragraph({ 100, 100, 1400, 500 });
+
+    const auto objects =
+        ExtractObjects(*shaded(page, 30, [](CPoint point) { return 110 + point.x / 12; }), page.Params());
+
+    EXPECT_EQ(rectsOf(objects->WordFragments()), rectsOf(page.Objects()->WordFragments()));
+}
+
+TEST(Extraction, GroupsHieroglyphsFromTopToBottomToo)
+{
+    CTestPage page({ .width = 600, .height = 1200, .script = Folimar::TGT_Chinese });
+    const CSRect line = page.VerticalLine({ 200, 100, 240, 1000 });
+
+    const auto objects = extract(page);
+    const auto latin = ExtractObjects(*page.DrawnImage(), *CreateObjectsExtractionParams());
+
+    EXPECT_THAT(objects->VerticalWordFragments().ToArray(), ElementsAre(HasRect(line)));
+    EXPECT_TRUE(latin->VerticalWordFragments().IsEmpty());
+    EXPECT_EQ(latin->VerticalWordFragments(*page.Region()).GetObjectsRect(), line);
+    expectSoundObjects(*objects);
+}
+
+TEST(Extraction, LooksOnlyInsideTheRegion)
+{
+    CTestPage page;
+    const CSRect inside = page.Paragraph({ 300, 300, 2100, 600 });
+    page.Photo({ 300, 700, 1100, 1300 });
+    page.Tint({ 1300, 700, 2100, 1300 });
+
+    const auto objects = ExtractObjects(*page.DrawnImage(), page.Params(), Image::MakeRegion(inside.Inflated(20)));
+
+    EXPECT_EQ(objects->RasterComponents().GetObjectsRect(), inside);
+    EXPECT_EQ(objects->GradientComponents().GetObjectsRect(), inside);
+    EXPECT_TRUE(objects->HorzGradientSeparators().IsEmpty());
+}
+
+TEST(Extraction, MakesOneWordOrPlainComponentsOfAnImage)
+{
+    CTestPage page({ 800, 300 });
+    EXPECT_EQ(ExtractWordFragment(*page.DrawnImage(), page.Params()), nullptr);
+    const CSRect line = page.Line({ 100, 100, 700, 138 });
+
+    const auto word = ExtractWordFragment(*page.DrawnImage(), page.Params());
+
+    EXPECT_THAT(word, HasRect(line));
+    EXPECT_GE(word->TextQuality(), CQuality{ 950 });
+    EXPECT_EQ(rectsOf(*ExtractRasterComponents(*page.DrawnImage())), rectsOf(page.Objects()->RasterComponents()));
+}
+
+TEST(Extraction, FindsThePartsOfTheSamplePage)
+{
+    const auto objects =
+        ExtractObjects(*Image::ReadImageFile("examples/sample-page.png"), *CreateObjectsExtractionParams());
+
+    EXPECT_THAT(wordsOfKind(*objects, WFK_Picture), ElementsAre(Near({ 1280, 648, 2230, 1308 }, 2)));
+    EXPECT_EQ(objects->WordFragments().GetRectObjects({ 0, 300, 2480, 430 }).size(), 5U) << "the heading";
+    EXPECT_EQ(objects->HorzBlackSeparators().Count(), 7);
+    EXPECT_EQ(objects->VertBlackSeparators().Count(), 6);
+}
+
+TEST(Extraction, SurvivesNoiseOfAnySizeAndResolution)
+{
+    std::minstd_rand random(1);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    for (int round = 0; round < 200; ++round) {
+        const int sides[] = { 1, 2, 9, 60, 333 };
+        const Image::CImageFormat format(sides[below(5)], sides[below(5)], 30 + below(round % 2 == 0 ? 150 : 1200));
+        const auto image = Image::CreateImage(Image::CT_Gray, format);
+        const Image::CPixels pixels = image->GetImageWriter<Image::IPixelImageWriter>()->GetPixels();
+        for (int count = below(400), size = 2 + below(120); count > 0; --count) {
+            const CRect blot =
+                CRect(0, 0, 1 + below(size), 1 + below(size)).Shifted(below(pixels.Width), below(pixels.Height))
+                & CRect(0, 0, pixels.Width, pixels.Height);
+            for (int y = blot.top, level = below(3) == 0 ? below(256) : 255 * below(2); y < blot.bottom; ++y)
+                std::fill_n(pixels.Pixel(blot.left, y), blot.Width(), level);
+        }
+        SCOPED_TRACE(round);
+        const auto params = CreateObjectsExtractionParams(round % 3 == 0 ? Folimar::TGT_Chinese : Folimar::TGT_Latin);
+        expectSoundObjects(*ExtractObjects(*image, *params));
+    }
+}
+
+TEST(Extraction, KeepsItsInvariantsOnRealPages)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        expectSoundObjects(*page.PageObjects()->ExtractedObjects());
+    }
+}
+
+} // namespace
+} // namespace Paginax
