@@ -1,25 +1,9 @@
-// How the lines of a text are set against its margins.
+// How the objects of a column decide on its alignment.
 #pragma once
 
-#include <paginax/platform/base/BitSet.h>
+#include "elements/basic/Alignment.h"
 
 namespace Paginax {
-
-enum TAlignment : int { A_Undefined, A_Left, A_Right, A_LeftAndRight, A_Center, A_Count };
-
-using CAlignments = CBitSet<A_Count>;
-
-// The lines start at a common margin.
-constexpr bool IsFlushLeft(TAlignment alignment)
-{
-    return alignment == A_Left || alignment == A_LeftAndRight;
-}
-
-// The lines end at a common margin.
-constexpr bool IsFlushRight(TAlignment alignment)
-{
-    return alignment == A_Right || alignment == A_LeftAndRight;
-}
 
 struct CAlignmentVote {
     TAlignment Alignment = A_Undefined;
