@@ -1,0 +1,231 @@
+#include "elements/division/graph/AdjacencyPenalties.h"
+#include "elements/division/graph/DivisionGraphCreator.h"
+#include "elements/division/graph/WordAdjacencyGraph.h"
+#include "elements/division/paths/IncutPathCreator.h"
+#include "elements/division/paths/IntercolumnPathesFinder.h"
+#include "elements/division/paths/PartialIncutsPathFinder.h"
+#include "elements/division/structure/ColumnStructure.h"
+#include "support/TestPage.h"
+#include "toolset/imaging/RegionOperations.h"
+#include "toolset/ranges/Selection.h"
+
+#include <deque>
+
+namespace Paginax {
+namespace {
+
+using namespace DivisionGraphTools;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAreArray;
+
+constexpr int kernelHeight = 20;
+constexpr int interlineDistance = 30;
+
+// All kernel unless it is given one.
+CDivisionWord textWord(const CSRect& rect, int textQuality = 1000, int punctuationQuality = 0)
+{
+    CDivisionWord word(rect, CDivisionWord::WS_Text);
+    word.SetTextQuality(CQuality(textQuality));
+    word.SetPunctuationQuality(CQuality(punctuationQuality));
+    return word;
+}
+
+CDivisionWord picture(const CSRect& rect)
+{
+    return { rect, CDivisionWord::WS_Object };
+}
+
+// Two columns of lines with a gutter from x = 500 to 560.
+class CTwoColumns {
+public:
+    TDivisionWords Left;
+    TDivisionWords Right;
+    std::unique_ptr<CDivisionGraph> Graph;
+
+    explicit CTwoColumns(int lineCount)
+    {
+        for (int top = 0; top < 50 * lineCount; top += 50) {
+            Left.push_back(&words.emplace_back(textWord({ 0, top, 500, top + kernelHeight + 1 })));
+            Right.push_back(&words.emplace_back(textWord({ 560, top, 1060, top + kernelHeight + 1 })));
+        }
+        Graph = CDivisionGraphCreator(Mapped(words, [](const CDivisionWord& word) { return &word; }), kernelHeight)
+                    .CreateGraph();
+        const CTestPage blank;
+        CAdjacencyPenalties(*blank.Objects(), kernelHeight, interlineDistance).SetPenalties(*Graph);
+    }
+
+private:
+    std::deque<CDivisionWord> words;
+};
+
+TEST(DivisionGraph, HasOnlyJunctionsAndPartsColumnsAlongTheGutter)
+{
+    const CTwoColumns page(10);
+    EXPECT_TRUE(IsNormalGraph(*page.Graph));
+    for (const CDivisionGraphNode* node : page.Graph->Nodes())
+        EXPECT_NE(node->OutcomingEdges().size(), 2U);
+
+    const TDivisionPathes pieces = CIntercolumnPathesFinder(*page.Graph, { 480, 580 }, kernelHeight).FindPathes();
+    ASSERT_THAT(pieces, SizeIs(1));
+    EXPECT_NEAR(FindXMedian(pieces, { 0, 1000 }).value(), 530, 1);
+    EXPECT_EQ(FindXMedian(pieces, { 0, 500 }), std::nullopt);
+
+    const auto adjacency = CreateWordAdjacencyGraph(*page.Graph);
+    const auto cut = CopyAdjacencyGraph(*adjacency);
+    RemovePathesFromAdjacencyGraph(*cut, { pieces[0], pieces[0] });
+    EXPECT_THAT(adjacency->FindWordGroups(), SizeIs(1));
+    EXPECT_THAT(cut->FindWordGroups(),
+        testing::UnorderedElementsAre(UnorderedElementsAreArray(page.Left), UnorderedElementsAreArray(page.Right)));
+}
+
+TEST(IntercolumnPathesFinder, NeedsAGutterThatIsTallAndInItsWindow)
+{
+    const auto piecesOf = [](int lineCount, CSInterval window) {
+        return CIntercolumnPathesFinder(*CTwoColumns(lineCount).Graph, window, kernelHeight).FindPathes().size();
+    };
+    EXPECT_EQ(piecesOf(3, { 480, 580 }), 1U);
+    EXPECT_EQ(piecesOf(2, { 480, 580 }), 0U);
+    EXPECT_EQ(piecesOf(10, { 570, 670 }), 0U);
+}
+
+TEST(DivisionGraphTools, TellsTheHandsOfAPath)
+{
+    const CTwoColumns page(6);
+    TDivisionPath gutter = CIntercolumnPathesFinder(*page.Graph, { 480, 580 }, kernelHeight).FindPathes().at(0);
+    const auto leadsRight = [](const CDivisionGraphEdge* edge) { return edge->Target()->X() > 1000; };
+    EXPECT_EQ(CountIf(GetAdjointEdges(gutter, true), leadsRight), 5);
+    EXPECT_EQ(CountIf(GetAdjointEdges(gutter, false), leadsRight), 0);
+
+    const CDivisionGraphEdge* betweenLines = FirstThat(GetAdjointEdges(gutter, true), leadsRight);
+    CGraphCopy copy;
+    copy.CopyEdgeWithInverseEdge(betweenLines, { .Rightward = true });
+    EXPECT_FALSE(IsNormalGraph(copy.Graph()));
+    EXPECT_THROW(ConvertPath({ betweenLines }, copy.Mapping()), CInternalError);
+    EXPECT_EQ(ConvertPath({ GetInverseEdge(betweenLines) }, copy.Mapping())[0]->GetAbsolutePenalty(),
+        betweenLines->GetAbsolutePenalty());
+
+    InvertPath(gutter);
+    EXPECT_EQ(CountIf(GetAdjointEdges(gutter, false), leadsRight), 5);
+}
+
+TEST(AdjacencyPenalties, GrowWithHowCloselyWordsBelongTogether)
+{
+    struct CCase {
+        const char* What;
+        CDivisionWord Other;
+        int Horz;
+        int Vert;
+    };
+    const CDivisionWord line = textWord({ 100, 100, 500, 120 });
+    const auto hook = ImageWrapper::CreateRegion({ { 530, 0, 600, 300 }, { 0, 210, 600, 300 } });
+    const CCase cases[]{
+        { "touching word", textWord({ 500, 100, 600, 120 }), 300, 0 },
+        { "word a kernel away", textWord({ 520, 100, 600, 120 }), 100, 0 },
+        { "word two kernels away", textWord({ 540, 100, 600, 120 }), 50, 0 },
+        { "far word", textWord({ 700, 100, 800, 120 }), 10, 0 },
+        { "word behind a rule", textWord({ 0, 100, 60, 120 }), 14, 0 },
+        { "comma", textWord({ 500, 112, 505, 120 }, 100, 700), 625, 0 },
+        { "next line", textWord({ 100, 150, 500, 170 }), 0, 220 },
+        { "short last line", textWord({ 100, 150, 150, 170 }), 0, 132 },
+        { "next paragraph", textWord({ 100, 160, 500, 180 }), 0, 18 },
+        { "picture below", picture({ 100, 135, 500, 400 }), 0, 20 },
+        { "shape around", CDivisionWord(hook, CDivisionWord::WS_Object), 15, 10 },
+        { "diagonal neighbour", textWord({ 510, 130, 600, 150 }), 0, 0 },
+    };
+    CTestPage page;
+    page.Rule({ 78, 50, 82, 200 });
+    const CAdjacencyPenalties penalties(*page.Objects(), kernelHeight, interlineDistance);
+    for (const CCase& test : cases) {
+        for (const auto& found :
+            { penalties.CalcAdjacencyPenalties(line, test.Other), penalties.CalcAdjacencyPenalties(test.Other, line) })
+            EXPECT_EQ(std::pair(found.value().Horz, found.value().Vert), std::pair(test.Horz, test.Vert)) << test.What;
+    }
+    EXPECT_FALSE(penalties.CalcAdjacencyPenalties(line, picture({ 490, 110, 600, 300 })));
+}
+
+// A hand-made graph in which every edge has text on its left and a picture on its right.
+class CLadder : public testing::Test {
+protected:
+    CDivisionGraph graph;
+    const CDivisionWord text = textWord({ 0, 0, 300, kernelHeight });
+    const CDivisionWord incut = picture({ 340, 0, 600, 300 });
+
+    CDivisionGraphNode* Node() { return graph.CreateAndAddNode({ 320, SizeOf(graph.NodeList()) }); }
+
+    const CDivisionGraphEdge* Edge(CDivisionGraphNode* from, CDivisionGraphNode* to, int penalty = 10)
+    {
+        CDivisionGraphEdge* edge = graph.CreateAndAddEdge(from, to, &text, &incut);
+        edge->SetHorzVertRelativePenalties(penalty, 0);
+        return edge;
+    }
+
+    bool AcceptsDetour(const CArray<int>& penalties)
+    {
+        CDivisionGraphNode* start = Node();
+        CDivisionGraphNode* node = Node();
+        const TDivisionPath upperPiece{ Edge(start, node) };
+        for (const int penalty : penalties) {
+            CDivisionGraphNode* next = Node();
+            Edge(std::exchange(node, next), next, penalty);
+        }
+        const TDivisionPath lowerPiece{ Edge(node, Node()) };
+        const CTestPage blank;
+        return CPartialIncutsPathFinder(graph, *CreateWordAdjacencyGraph(graph), true, kernelHeight, *blank.Objects())
+            .FindMiddleIncutPath(upperPiece, lowerPiece)
+            .has_value();
+    }
+};
+
+TEST_F(CLadder, ADetourMayCutFewCloseLinks)
+{
+    EXPECT_TRUE(AcceptsDetour({ 120, 121, 200 }));
+    EXPECT_FALSE(AcceptsDetour({ 121, 121, 121 }));
+    EXPECT_FALSE(AcceptsDetour({ 201 }));
+}
+
+TEST_F(CLadder, PathsAreTrimmedToThePiecesAndForcedThroughEdges)
+{
+    std::array<CDivisionGraphNode*, 6> nodes;
+    std::ranges::generate(nodes, [&] { return Node(); });
+    const auto [top, exit, near, far, entry, bottom] = nodes;
+    const TDivisionPath upperPiece{ Edge(top, exit) };
+    const TDivisionPath lowerPiece{ Edge(entry, bottom) };
+    const TDivisionPath nearWay{ Edge(exit, near), Edge(near, entry) };
+    const TDivisionPath farWay{ Edge(top, far, 90), Edge(far, entry) };
+    const CDivisionGraphEdge* across = Edge(near, far, 90);
+    const CDivisionGraphEdge* back = Edge(far, near, 90);
+
+    const CIncutPathCreator creator(upperPiece, lowerPiece);
+    EXPECT_EQ(creator.FindPath(), nearWay);
+    // This edge starts at the very node where the search does.
+    EXPECT_EQ(creator.FindPathWithRequiredEdges({}, {}, farWay[0]), farWay);
+    const TDivisionPath zigzag = creator.FindPathWithRequiredEdges({ nearWay[0] }, nearWay, across);
+    EXPECT_THAT(zigzag, ElementsAre(nearWay[0], across, farWay[1]));
+    EXPECT_THAT(creator.FindPathWithRequiredEdges({ across }, zigzag, back), IsEmpty());
+
+    const CDivisionGraphNode* edgeless = Node();
+    EXPECT_EQ(CIncutPathCreator(graph, { edgeless, exit }, lowerPiece).FindPath(), nearWay);
+    EXPECT_THAT(CIncutPathCreator(graph, { edgeless }, lowerPiece).FindPath(), IsEmpty());
+    EXPECT_THAT(CIncutPathCreator(upperPiece, TDivisionNodes()).FindPath(), IsEmpty());
+}
+
+TEST_F(CLadder, AWrappingAlternatesPiecesWithBreaks)
+{
+    std::array<CDivisionGraphNode*, 3> nodes;
+    std::ranges::generate(nodes, [&] { return Node(); });
+    const TDivisionPath piece{ Edge(nodes[0], nodes[1]), Edge(nodes[1], nodes[2]) };
+
+    CColumnWrapping wrapping;
+    wrapping.AddBreak(nullptr, nodes[0]);
+    EXPECT_THROW(wrapping.AddPartialIncutPath(piece), CInternalError);
+    EXPECT_THROW(wrapping.AddIntercolumnPath({ piece[1] }), CInternalError);
+    wrapping.AddIntercolumnPath(piece);
+    wrapping.TrimIntercolumnPathFromStart(1, 1);
+    EXPECT_EQ(wrapping.Segment(0).EndNode, nodes[1]);
+    EXPECT_THAT(wrapping.Segment(1).Edges, ElementsAre(piece[1]));
+}
+
+} // namespace
+} // namespace Paginax
