@@ -1,6 +1,10 @@
 #include "Options.h"
 
+#include <paginax/platform/base/Text.h>
+
 #include <CLI/CLI.hpp>
+
+#include <charconv>
 
 namespace {
 
@@ -10,12 +14,46 @@ constexpr int maxResolution = 4800;
 const std::map<std::string, Folimar::TTextGraphicsType> scripts{ { "latin", Folimar::TGT_Latin },
     { "chinese", Folimar::TGT_Chinese }, { "arabic", Folimar::TGT_Arabic }, { "hebrew", Folimar::TGT_Hebrew } };
 
+constexpr int rectSidesCount = 4;
+
+std::optional<Vexo::CRect> rectOf(const std::vector<int>& sides)
+{
+    if (sides.empty())
+        return std::nullopt;
+    const Vexo::CRect rect(sides[0], sides[1], sides[2], sides[3]);
+    if (rect.IsEmpty())
+        throw CUsageError("the rectangle is empty");
+    return rect;
+}
+
+std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assignment)
+{
+    const size_t sign = assignment.find('=');
+    const std::wstring key = Vexo::FromUtf8(assignment.substr(0, sign));
+    const std::string value = sign == std::string::npos ? "" : assignment.substr(sign + 1);
+    if (!key.starts_with(L"Final."))
+        throw CUsageError("--set: the keys of the settings begin with \"Final.\"");
+
+    int number = 0;
+    const char* end = value.data() + value.size();
+    if (!value.empty() && std::from_chars(value.data(), end, number).ptr == end)
+        return { key, number };
+    for (const char* truth : { "True", "False" }) {
+        if (key != L"Final.MixedDirectionTextMode" && CLI::detail::to_lower(value) == CLI::detail::to_lower(truth))
+            return { key, Vexo::FromUtf8(truth) };
+    }
+    throw CUsageError("--set: not a value for this setting: " + assignment);
+}
+
 } // namespace
 
 std::optional<COptions> ParseOptions(int argc, const char* const* argv)
 {
     COptions options;
     std::string script = "latin";
+    std::vector<std::string> assignments;
+    std::vector<int> regionSides;
+    std::vector<int> tableSides;
 
     CLI::App app("Finds the layout of a page and prints it as JSON.", "analyze-page");
     app.add_option("IMAGE", options.imagePath, "A PNG, JPEG, TIFF or PNM file")->required();
@@ -24,6 +62,20 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
     app.add_option("--script", script, "The script of the text")->check(CLI::IsMember(scripts));
     app.add_option("--draw", options.drawingPath, "Paint the result over the page, into this PNG file");
     app.add_flag("--objects", options.showsObjects, "Show the page objects instead of the layout");
+    app.add_option("--set", assignments, "A setting of the library: True, False or a number")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false);
+    const auto addRect = [&](const char* name, std::vector<int>& sides, const char* description) {
+        return app.add_option(name, sides, description)
+            ->type_name("L,T,R,B")
+            ->delimiter(',')
+            ->expected(rectSidesCount)
+            ->allow_extra_args(false);
+    };
+    auto* region = addRect("--region", regionSides, "Analyse only this rectangle");
+    auto* table = addRect("--table", tableSides, "Find the cells of the table in this rectangle")->excludes(region);
+    app.add_flag("--shadow", options.detectsShadow, "Find the page within its dark margins and the facing page")
+        ->excludes(region, table);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& help) {
@@ -33,5 +85,11 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
         throw CUsageError(error.what());
     }
     options.script = scripts.at(script);
+    options.region = rectOf(regionSides);
+    options.table = rectOf(tableSides);
+    for (const std::string& assignment : assignments) {
+        const auto [key, value] = settingOf(assignment);
+        options.settings[key] = value;
+    }
     return options;
 }

@@ -11,6 +11,10 @@
 
 class CPage;
 
+namespace Folimar {
+class IBlock;
+}
+
 namespace Paginax {
 class IExtractedObjects;
 }
@@ -36,6 +40,8 @@ struct CReportedItem {
 using CReport = std::vector<CReportedItem>;
 
 CReport ReportObjects(const Paginax::IExtractedObjects& objects, const CPage& page);
+// Blocks of which nothing lies on the input are left out.
+CReport ReportBlocks(const std::vector<Vexo::CPtr<Folimar::IBlock>>& blocks, const CPage& page);
 
 std::string ToJson(const CReport& report, const CPage& page);
 

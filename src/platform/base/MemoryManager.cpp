@@ -76,6 +76,13 @@ public:
         release(std::move(guard));
     }
 
+    // Asked by the manager, which is a holder itself.
+    bool HasLiveBlocks()
+    {
+        const std::scoped_lock guard(lock);
+        return holderCount > 1;
+    }
+
     void Abandon() noexcept { release(std::unique_lock(lock)); }
 
 private:
@@ -163,6 +170,11 @@ CMemoryManagerSwitcher::~CMemoryManagerSwitcher()
 CHeapManager::~CHeapManager()
 {
     Destroy();
+}
+
+bool CHeapManager::HasLiveBlocks() const
+{
+    return IsCreated() && pool->HasLiveBlocks();
 }
 
 void CHeapManager::Create(std::size_t pageSize)

@@ -60,6 +60,7 @@ public:
     ~CHeapManager() override;
 
     bool IsCreated() const { return pool != nullptr; }
+    bool HasLiveBlocks() const;
     void Create(std::size_t pageSize = DefaultPageSize);
     void Destroy() noexcept;
 

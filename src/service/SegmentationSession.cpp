@@ -1,0 +1,205 @@
+#include "service/SegmentationSession.h"
+
+#include "found/FoundTableBlock.h"
+#include "framework/Competition.h"
+#include "output/FoundLayoutTranslator.h"
+#include "output/SeparatorsFinder.h"
+#include "output/SolidLayersFinder.h"
+#include "service/AnalyzedBlocks.h"
+#include "service/PublicCall.h"
+#include "service/Segmentation.h"
+#include "service/SegmentationCacheGuard.h"
+
+#include <paginax/platform/layout/PageServices.h>
+#include <paginax/platform/layout/PropertySet.h>
+#include <paginax/platform/objects/ExtractedObjects.h>
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+
+constexpr wchar_t interfaceName[] = L"ISegmentationSession";
+constexpr bool optionalArgument = true;
+
+CPtr<const Image::IRegion> subRegions(const Image::IRegion* region, const Image::IRegion* excludedRegion)
+{
+    VEXO_ASSUME(region != nullptr);
+    if (excludedRegion == nullptr)
+        return region;
+    return region->Subtracted(excludedRegion);
+}
+
+bool hasFragmentOfPageSize(const IExtractedObjects& objects)
+{
+    const CSRect pageRect = objects.PageRect();
+    return std::ranges::any_of(objects.WordFragments().GetPointObjects(pageRect.Center()),
+        [&](const CWordFragment* word) { return word->Rect() == pageRect; });
+}
+
+CPtr<CDocumentModelGenerator> createTopGenerator([[maybe_unused]] const CDocumentModelContext& context)
+{
+    return CreateLayoutGenerator();
+}
+
+// Replaces the content of the caller's layout or block, all but its properties.
+void handOver(IObject& result, IObject& callers)
+{
+    CheckCast<IPropertySet>(result).CopyProperties(CheckCast<IPropertySet>(callers));
+    CopyObject(result, callers);
+}
+
+} // namespace
+
+CSegmentationSession::CSegmentationSession(const IPageObjects* pageObjects, const IRecognizedObjects* recognizedObjects,
+    const IPageAnalysisParams* pageParams, const ITableAnalysisParams* tableParams)
+    : pageObjects(pageObjects)
+    , recognizedObjects(recognizedObjects)
+    , pageParams(pageParams)
+    , tableParams(tableParams)
+{
+    VEXO_ASSUME(CSegmentation::GetObjectW() != nullptr);
+    CSegmentation::GetObjectW()->RegisterSession(this);
+}
+
+CSegmentationSession::~CSegmentationSession()
+{
+    // The service that made this session may be gone.
+    if (CSegmentation* service = CSegmentation::GetObjectW(); service != nullptr && service->HasSession(this))
+        service->UnregisterSession(this);
+}
+
+bool CSegmentationSession::IsSuitable(const IPageObjects* otherPageObjects,
+    const IRecognizedObjects* otherRecognizedObjects, const IPageAnalysisParams* otherPageParams,
+    const ITableAnalysisParams* otherTableParams, const IMemoryManager* memoryManager) const
+{
+    return pageObjects == otherPageObjects && recognizedObjects == otherRecognizedObjects
+        && (creatingMemoryManager == GetDefaultMemoryManager() || creatingMemoryManager == memoryManager)
+        && pageParams->IsEqualTo(otherPageParams) && tableParams->IsEqualTo(otherTableParams);
+}
+
+void CSegmentationSession::AnalyzePage(
+    const Image::IRegion* excludedRegion, ILayout* layout, IProcessingCallback* callback)
+{
+    const CPublicCall call;
+    CheckArguments(interfaceName, L"AnalyzePage", { optionalArgument, layout != nullptr });
+    analyzeRegion(Image::MakeRegion(pageObjects->ImageRect()), excludedRegion, *layout, callback);
+}
+
+void CSegmentationSession::AnalyzeRegion(
+    const Image::IRegion* region, const Image::IRegion* excludedRegion, ILayout* layout, IProcessingCallback* callback)
+{
+    const CPublicCall call;
+    CheckArguments(interfaceName, L"AnalyzeRegion", { region != nullptr, optionalArgument, layout != nullptr });
+    analyzeRegion(region, excludedRegion, *layout, callback);
+}
+
+void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback*)
+{
+    const CPublicCall call;
+    CheckArguments(interfaceName, L"AnalyzeTable", { table != nullptr });
+    analyzeTable(*table);
+}
+
+void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback*)
+{
+    const CPublicCall call;
+    CheckArguments(interfaceName, L"DetectShadow", { layout != nullptr });
+    const auto region = detectShadow(byTextKernel);
+
+    const CCallersMemory callersMemory;
+    layout->TopBlock().SetRegion(*region);
+    layout->TopBlock().Children()->clear();
+}
+
+void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Image::IRegion* excludedRegion,
+    ILayout& layout, IProcessingCallback* callback) const
+{
+    const CSegmentationCacheGuard cacheGuard;
+    const auto found = doAnalyzeRegion(*subRegions(region, excludedRegion), callback);
+    if (found == nullptr)
+        return;
+
+    const auto result = CFoundLayoutTranslator(pageObjects).CreateLayout(found);
+    IContainerBlock& topBlock = result->TopBlock();
+    const auto decoratedRegion = subRegions(topBlock.Region(), excludedRegion);
+    doFindSeparators(*decoratedRegion, *topBlock.Children());
+    doFindSolidLayers(*decoratedRegion, *topBlock.Children());
+    CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessBlock(topBlock);
+    VEXO_ASSUME(CheckAnalyzedLayout(*result));
+
+    const CCallersMemory callersMemory;
+    handOver(*result, layout);
+}
+
+CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
+    const Image::IRegion& region, IProcessingCallback* callback) const
+{
+    CDocumentModelContext context;
+    context.SetAllowedModels(calculateAllowedDocumentModels());
+    context.SetAttributes(CDocumentModelContext::GetAttributes(*pageParams));
+    if (region.IsEmpty())
+        return MakeObject<CFoundLayout>();
+
+    context.SetRegion(pageObjects->FromImage(region)->Intersected(pageObjects->ExtractedObjects()->PageRect()));
+    VEXO_ASSUME(!context.GetRegion()->IsEmpty());
+    context.SetPageObjects(pageObjects);
+    context.SetRecognizedObjects(recognizedObjects);
+    context.SetTableAnalysisParams(tableParams);
+    context.SetProcessingCallback(callback);
+
+    try {
+        const auto generator = createTopGenerator(context);
+        generator->Initialize(context);
+        const auto winner = generator->GenerateInstance(WorstQuality);
+        return winner != nullptr ? winner->GetLayout() : MakeObject<CFoundLayout>();
+    } catch (const CAnalysisCancelException&) {
+        return nullptr;
+    }
+}
+
+CDocumentModels CSegmentationSession::calculateAllowedDocumentModels() const
+{
+    auto models = CDocumentModelGenerator::GetAllowedDocumentModels(*pageObjects->ExtractionParams(), *pageParams);
+    // A photograph of one page alone has neither a second page nor its shadow.
+    const auto processor = CreatePageProcessor();
+    const IExtractedObjects& objects = *pageObjects->ExtractedObjects();
+    if (pageObjects->IsPhotographed() && processor->IsSinglePage(objects, false) && !hasFragmentOfPageSize(objects))
+        models -= { DM_TwoPages, DM_Shadow };
+    return models;
+}
+
+void CSegmentationSession::doFindSeparators(const Image::IRegion& region, CBlocks& blocks) const
+{
+    if (pageParams->IsSeparatorDetectionProhibited())
+        return;
+    const auto [boxes, separators] = CSeparatorsFinder(pageObjects).Find(region);
+    blocks.insert(blocks.end(), boxes.begin(), boxes.end());
+    blocks.insert(blocks.end(), separators.begin(), separators.end());
+}
+
+void CSegmentationSession::doFindSolidLayers(const Image::IRegion& region, CBlocks& blocks) const
+{
+    if (pageParams->IsSolidLayerDetectionProhibited())
+        return;
+    const auto layers = CSolidLayersFinder(pageObjects).Find(region);
+    blocks.insert(blocks.end(), layers.begin(), layers.end());
+}
+
+void CSegmentationSession::analyzeTable(ITableBlock& table) const
+{
+    const CSegmentationCacheGuard cacheGuard;
+    const auto clipRegion = table.ClipRegion();
+    const auto result =
+        CFoundLayoutTranslator(pageObjects).CreateTableBlock(clipRegion, doAnalyzeTable(*table.Region()));
+    check(!result->Region()->IsEmpty(), ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
+    CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessBlock(*result);
+    VEXO_ASSUME(CheckAnalyzedBlock(*result));
+
+    const CCallersMemory callersMemory;
+    result->SetAttachedObject(table.AttachedObject());
+    handOver(*result, table);
+    table.SetClipRegion(clipRegion);
+}
+
+} // namespace Paginax
