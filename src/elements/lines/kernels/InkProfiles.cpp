@@ -1,0 +1,48 @@
+#include "elements/lines/kernels/InkProfiles.h"
+
+#include <paginax/platform/image/Image.h>
+
+#include <unordered_set>
+
+namespace Paginax {
+namespace {
+
+std::unordered_set<const CRasterComponent*> fillRasterComponents(
+    const CSRect& rect, std::span<const CRasterObjectInfo* const> objects)
+{
+    std::unordered_set<const CRasterComponent*> components;
+    for (const CRasterObjectInfo* object : objects) {
+        for (const auto& component : object->Components()) {
+            if (component->Overlaps(rect))
+                components.insert(component);
+        }
+    }
+    return components;
+}
+
+} // namespace
+
+CInkProfiles BuildInkProfiles(
+    const CExtendedRleImage& image, const CSRect& rect, std::span<const CRasterObjectInfo* const> objects)
+{
+    const auto components = fillRasterComponents(rect, objects);
+    const auto reader = image.GetImage().GetImageReader<Image::IRLEImageReader>();
+    const CInterval rows = CInterval(rect.VertInterval()) & CInterval(0, image.Data().LinesCount());
+
+    CInkProfiles profiles{ CArray<int>(rect.Height()), CArray<int>(rect.Height()) };
+    for (int y = rows.start; y < rows.end; ++y) {
+        const auto labels = image.Data().GetLine(y);
+        const auto line = reader->Line(y);
+        const std::span<const Image::CRleStroke> runs(line.begin(), labels.size());
+        const auto first = std::ranges::lower_bound(runs, rect.left, {}, &Image::CRleStroke::End);
+        for (int i = static_cast<int>(first - runs.begin()); i < SizeOf(runs) && runs[i].Start < rect.right; ++i) {
+            if (components.contains(labels[i])) {
+                profiles.black[y - rect.top] += runs[i].Length();
+                ++profiles.strokes[y - rect.top];
+            }
+        }
+    }
+    return profiles;
+}
+
+} // namespace Paginax
