@@ -1,0 +1,170 @@
+#include "elements/charts/Chart.h"
+
+#include "toolset/geometry/RectComparers.h"
+#include "toolset/geometry/RegionPredicates.h"
+#include "toolset/ranges/Statistics.h"
+
+namespace Paginax {
+namespace {
+
+using CTextsOrder = CSRectComparer<SRectComparerByLeftTopRightBottom>;
+
+// Of neighbours with one rectangle the last stays.
+void deleteTextDuplicates(CChart::CTexts& texts)
+{
+    for (int i = 1; i < SizeOf(texts); ++i) {
+        if (texts[i - 1]->Rect() == texts[i]->Rect())
+            texts[i - 1] = nullptr;
+    }
+    std::erase(texts, nullptr);
+}
+
+bool areDifferentAxes(const CBlackSeparator* first, const CBlackSeparator* second)
+{
+    return first != nullptr && second != nullptr && first != second;
+}
+
+void takeAxis(const CBlackSeparator*& own, const CBlackSeparator*& other)
+{
+    VEXO_ASSUME(!areDifferentAxes(own, other));
+    if (own == nullptr)
+        own = std::exchange(other, nullptr);
+}
+
+} // namespace
+
+template<class T>
+bool CChart::addGraphicsObject(CChartObjects<T>& objects, const T* object)
+{
+    if (!objects.Add(object))
+        return false;
+    Cover(object->Rect());
+    return true;
+}
+
+bool CChart::AddGraphicsObject(const CWordFragment* word)
+{
+    return addGraphicsObject(wordFragments, word);
+}
+
+bool CChart::AddGraphicsObject(const CDottedSeparator* separator)
+{
+    return addGraphicsObject(dottedSeparators, separator);
+}
+
+bool CChart::AddGraphicsObject(const CBlackSeparator* separator)
+{
+    return addGraphicsObject(blackSeparators, separator);
+}
+
+bool CChart::AddTextLine(const CLineFragment* line)
+{
+    VEXO_ASSUME(!isPostbuilded);
+    const auto place = std::lower_bound(texts.begin(), texts.end(), line->Rect(), CTextsOrder());
+    if (place != texts.end() && (*place)->Rect() == line->Rect())
+        return false;
+
+    auto block = std::make_unique<CAdditionalTextBlock>(line->Rect(), line->IsInverted(), line->IsVertical());
+    block->AddLineFragment(line);
+    texts.insert(place, std::move(block));
+    Cover(line->Rect());
+    textsInsideHeight = -1;
+    return true;
+}
+
+bool CChart::AddTextLineByFragment(const CWordFragment* word)
+{
+    const auto line = MakeObject<CLineFragment>();
+    line->SetRect(word->Rect());
+    line->SetInverted(word->IsInverted());
+    line->SetVertical(word->IsVertical());
+    line->AddWordFragment(word);
+    return AddTextLine(line);
+}
+
+void CChart::AbsorbChart(CChart& other)
+{
+    VEXO_ASSUME(!isPostbuilded && &other != this && GetChartType() == other.GetChartType());
+    Cover(other.Rect());
+    chartQuality = other.chartQuality = UndefinedQuality;
+
+    wordFragments.TakeFrom(other.wordFragments);
+    dottedSeparators.TakeFrom(other.dottedSeparators);
+    blackSeparators.TakeFrom(other.blackSeparators);
+
+    std::ranges::move(other.texts, std::back_inserter(texts));
+    other.texts.clear();
+    StableSort(texts, CTextsOrder());
+    deleteTextDuplicates(texts);
+    textsInsideHeight = other.textsInsideHeight = -1;
+
+    DoAbsorbInternalObjects(&other);
+}
+
+void CChart::SetPostbuildedTexts(CTexts& blocks)
+{
+    VEXO_ASSUME(!isPostbuilded);
+    texts = std::exchange(blocks, {});
+    isPostbuilded = true;
+    textsInsideHeight = -1;
+}
+
+void CChart::DoPostBuildOperations()
+{
+    VEXO_ASSUME(isPostbuilded);
+    wordFragments.RemoveIf([&](const CWordFragment* word) {
+        return std::ranges::any_of(texts, [&](const auto& text) { return IsObject1InsideObject2(*word, *text); });
+    });
+}
+
+int CChart::GetTextsInsideHeight() const
+{
+    if (textsInsideHeight == -1)
+        textsInsideHeight = calcLineHeightByTextsInside();
+    return textsInsideHeight;
+}
+
+int CChart::calcLineHeightByTextsInside() const
+{
+    const auto lengthOf = [](const auto& text) { return text->Rect().Length(text->Axis()); };
+    return WeightedMedianOf(texts, &CAdditionalTextBlock::GetAverageLineHeight, lengthOf).value_or(-1);
+}
+
+void CChartWithAxes::SetHorizontalAxis(const CBlackSeparator* separator)
+{
+    VEXO_ASSUME(separator != nullptr && !separator->IsVertical());
+    horizontalAxis = separator;
+    Cover(separator->Rect());
+}
+
+void CChartWithAxes::SetVerticalAxis(const CBlackSeparator* separator)
+{
+    VEXO_ASSUME(separator != nullptr && separator->IsVertical());
+    verticalAxis = separator;
+    Cover(separator->Rect());
+}
+
+bool CChartWithAxes::IsAxisAtTop() const
+{
+    return horizontalAxis != nullptr && horizontalAxis->Top() < Rect().CenterY();
+}
+
+bool CChartWithAxes::HasOtherAxesThan(const CChartWithAxes& other) const
+{
+    return areDifferentAxes(horizontalAxis, other.horizontalAxis) || areDifferentAxes(verticalAxis, other.verticalAxis);
+}
+
+void CChartWithAxes::DoAbsorbInternalObjects(CChart* other)
+{
+    CChartWithAxes& absorbed = CheckCast<CChartWithAxes>(*other);
+    takeAxis(verticalAxis, absorbed.verticalAxis);
+    takeAxis(horizontalAxis, absorbed.horizontalAxis);
+}
+
+} // namespace Paginax
+
+Vexo::CUnicodeString Vexo::UnicodeStr(Paginax::TChartType type)
+{
+    constexpr std::array names{ L"Graphic", L"Flowchart", L"BarChart" };
+    return At(names, type);
+}

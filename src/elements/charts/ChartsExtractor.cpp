@@ -1,0 +1,1 @@
+#include "elements/charts/ChartsExtractor.h"
