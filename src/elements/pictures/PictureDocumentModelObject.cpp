@@ -1,0 +1,116 @@
+#include "elements/pictures/PictureDocumentModelObject.h"
+
+#include "toolset/geometry/Rects.h"
+#include "toolset/runtime/UniqueIdGenerator.h"
+
+namespace Paginax {
+namespace {
+
+// The classifiers alone cannot rule out what does not look like text.
+constexpr CQuality minClassifierFactor{ 256 };
+// Beside other evidence, contrast counts half.
+constexpr CQuality contrastWeight{ 512 };
+// In multiples of the base value.
+constexpr CFuzzyThreshold firstContrastThreshold{ 1, 2 };
+constexpr CFuzzyThreshold secondContrastThreshold{ 2, 4 };
+
+CSelfRegisteredUniqueIdGenerator uniqueIdGenerator;
+
+CQuality raisedByContrast(CQuality quality, CQuality contrast)
+{
+    return quality.IsDefined() ? quality | contrast * contrastWeight : contrast;
+}
+
+} // namespace
+
+CPictureDocumentModelObject::CPictureDocumentModelObject(const Image::IRegion* region)
+    : CDocumentModelObject(DMOT_Picture, uniqueIdGenerator.GetNextId())
+{
+    VEXO_ASSUME(region != nullptr);
+    structure.Region = region;
+    updateRects();
+}
+
+CPtr<CPictureDocumentModelObject> CPictureDocumentModelObject::CreateObject(const Image::IRegion* region)
+{
+    return MakeObject<CPictureDocumentModelObject>(region);
+}
+
+void CPictureDocumentModelObject::Update()
+{
+    updateRects();
+    quality = calculateStructureQuality();
+    isUpdated = true;
+}
+
+CQuality CPictureDocumentModelObject::GetQuality() const
+{
+    VEXO_ASSUME(isUpdated);
+    return quality;
+}
+
+void CPictureDocumentModelObject::SetForTextPenalty(CQuality value)
+{
+    forTextPenalty = value;
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::SetClassifierBonus(CQuality value)
+{
+    classifierBonus = value;
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::SetContrastFeatures(int firstBase, int firstValue, int secondBase, int secondValue)
+{
+    firstContrast = { firstBase, firstValue };
+    secondContrast = { secondBase, secondValue };
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::SetCorrespondingXPicture(const IDocumentImage* image)
+{
+    correspondingXPicture = image;
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::AddBoundBox(const CSeparatorsBox& box)
+{
+    structure.BoundBox = box;
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::AddInternalText(const CUnconstrainedText* text)
+{
+    internalText.emplace_back(text);
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::SetCaption(TSide side, const CCaption& paragraphs)
+{
+    captions[side] = paragraphs;
+    isUpdated = false;
+}
+
+void CPictureDocumentModelObject::updateRects()
+{
+    structure.Rect = structure.Region->Rect() | structure.BoundBox.Rect();
+    SetRect(structure.Rect | UnionOfRects(captions, [](const CCaption& caption) { return GetBoundingRect(caption); }));
+}
+
+CQuality CPictureDocumentModelObject::calculateStructureQuality() const
+{
+    CQuality result = forTextPenalty;
+    if (classifierBonus.IsDefined())
+        result = result.IsDefined() ? result * classifierBonus.Softened(minClassifierFactor) : classifierBonus;
+    if (firstContrast.IsKnown())
+        result = raisedByContrast(result, firstContrastThreshold.Times(firstContrast.base).Above(firstContrast.value));
+    if (secondContrast.IsKnown()) {
+        result =
+            raisedByContrast(result, secondContrastThreshold.Times(secondContrast.base).Above(secondContrast.value));
+    }
+    VEXO_ASSUME(result.IsDefined());
+    return result;
+}
+
+} // namespace Paginax

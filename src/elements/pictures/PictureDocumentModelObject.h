@@ -1,0 +1,105 @@
+// A picture as a part of a page hypothesis: its region and frame, its captions, the text on it, and the evidence that
+// it is a picture.
+//
+// Create it, give it one piece of evidence at least, then Update it; after any later change, Update it again.
+#pragma once
+
+#include "elements/free_text/UnconstrainedText.h"
+#include "elements/paragraphs/ParagraphDocumentModelObject.h"
+#include "elements/separators/SeparatorsBox.h"
+
+namespace Paginax {
+
+class IDocumentImage;
+
+struct CPictureDocumentModelObjectStructure {
+    // The region and the bound box, without captions.
+    CSRect Rect;
+    CPtr<const Image::IRegion> Region;
+    // Empty when no separators frame the picture.
+    CSeparatorsBox BoundBox;
+};
+
+class CPictureDocumentModelObject : public CDocumentModelObject {
+public:
+    using CCaption = CArray<CPtr<const CParagraphDocumentModelObject>>;
+
+    // The region is shared, not copied.
+    static CPtr<CPictureDocumentModelObject> CreateObject(const Image::IRegion* region);
+
+    // Computes the quality, and the rectangle, which takes in the captions but not the internal text.
+    void Update();
+
+    // Needs an updated picture.
+    CQuality GetQuality() const;
+    const CPictureDocumentModelObjectStructure& GetStructure() const { return structure; }
+
+    // The evidence: how unlike text it is, what the classifiers say, and two statistics of two kinds of components
+    // in it (-1 when unknown). The further the second kind exceeds the first, the better.
+    void SetForTextPenalty(CQuality value);
+    void SetClassifierBonus(CQuality value);
+    void SetContrastFeatures(int firstBase, int firstValue, int secondBase, int secondValue);
+
+    // The image of the source document that the picture stands for, or null. Borrowed.
+    const IDocumentImage* GetCorrespondingXPicture() const { return correspondingXPicture; }
+    void SetCorrespondingXPicture(const IDocumentImage* image);
+
+    // It lies behind the page's content. Needs no update.
+    bool IsBackground() const { return isBackground; }
+    void SetBackground(bool value) { isBackground = value; }
+
+    bool HasBoundBox() const { return !structure.BoundBox.Rect().IsEmpty(); }
+    // Replaces an earlier one.
+    void AddBoundBox(const CSeparatorsBox& box);
+
+    const CArray<CPtr<const CUnconstrainedText>>& GetInternalText() const { return internalText; }
+    bool HasInternalText() const { return !internalText.empty(); }
+    void AddInternalText(const CUnconstrainedText* text);
+
+    // The header lies at the top and the footer at the bottom.
+    const CCaption& GetCaption(TSide side) const { return captions[side]; }
+    bool HasCaption(TSide side) const { return !captions[side].empty(); }
+    void SetCaption(TSide side, const CCaption& paragraphs);
+
+    const CCaption& GetHeader() const { return GetCaption(SD_Top); }
+    const CCaption& GetFooter() const { return GetCaption(SD_Bottom); }
+    const CCaption& GetLeftCaption() const { return GetCaption(SD_Left); }
+    const CCaption& GetRightCaption() const { return GetCaption(SD_Right); }
+    bool HasHeader() const { return HasCaption(SD_Top); }
+    bool HasFooter() const { return HasCaption(SD_Bottom); }
+    bool HasLeftCaption() const { return HasCaption(SD_Left); }
+    bool HasRightCaption() const { return HasCaption(SD_Right); }
+    void SetHeader(const CCaption& paragraphs) { SetCaption(SD_Top, paragraphs); }
+    void SetFooter(const CCaption& paragraphs) { SetCaption(SD_Bottom, paragraphs); }
+    void SetLeftCaption(const CCaption& paragraphs) { SetCaption(SD_Left, paragraphs); }
+    void SetRightCaption(const CCaption& paragraphs) { SetCaption(SD_Right, paragraphs); }
+
+private:
+    friend CObjectMaker;
+
+    struct CContrast {
+        int base = -1;
+        int value = -1;
+
+        bool IsKnown() const { return base != -1 && value != -1; }
+    };
+
+    CQuality forTextPenalty;
+    CQuality classifierBonus;
+    CContrast firstContrast;
+    CContrast secondContrast;
+    const IDocumentImage* correspondingXPicture = nullptr;
+    CQuality quality;
+    bool isBackground = false;
+    CPictureDocumentModelObjectStructure structure;
+    std::array<CCaption, AllSides.size()> captions;
+    CArray<CPtr<const CUnconstrainedText>> internalText;
+    bool isUpdated = false;
+
+    explicit CPictureDocumentModelObject(const Image::IRegion* region);
+
+    void updateRects();
+    CQuality calculateStructureQuality() const;
+};
+
+} // namespace Paginax
