@@ -1,0 +1,278 @@
+#include "elements/free_text/builder/LineMatching.h"
+
+#include "elements/free_text/builder/Context.h"
+#include "toolset/geometry/Rects.h"
+#include "toolset/ranges/ArrayExt.h"
+
+#include <unordered_map>
+
+namespace Paginax::FreeText {
+namespace {
+
+using CBlockLine = CTextBlock::CBlockLine;
+
+// A fit that is acceptable but not perfect.
+constexpr CQuality imperfectFit{ 921 };
+// A fragment of middling quality is a whole line when it is this many times wider than high.
+constexpr int minLineElongation = 5;
+// In pixels, by which the bodies of corresponding lines may differ for nothing.
+constexpr int kernelTolerance = 2;
+// The least that one pair of lines leaves of the correspondence of their blocks.
+constexpr CQuality linePairFloor{ 614 };
+
+CQuality calcLineWithLineVertMatching(const CRectangularArea& first, const CRectangularArea& second)
+{
+    const int overlap = VerticalOverlap(first.Rect(), second.Rect());
+    return linePossibility(overlap, std::abs(first.Bottom() - second.Bottom()))
+        * linePossibility(overlap, std::abs(first.Top() - second.Top()));
+}
+
+CQuality calcLineWithLinePartVertMatching(const CRectangularArea& line, const CRectangularArea& part)
+{
+    return linePossibility(line.Height(), std::max(part.Bottom() - line.Bottom(), 0))
+        * linePossibility(line.Height(), std::max(line.Top() - part.Top(), 0));
+}
+
+CQuality calcLinePartWithLinePartVertMatching(const CRectangularArea& first, const CRectangularArea& second)
+{
+    const int overlap = VerticalOverlap(first.Rect(), second.Rect());
+    const auto fitOf = [&](const CRectangularArea& part) {
+        return CQuality::CombineQualities(imperfectFit, part.Height() - overlap, BestQuality, overlap);
+    };
+    return fitOf(first) * fitOf(second);
+}
+
+// The rows that the line's ascenders and descenders may take.
+CSInterval widenedKernel(const CBlockLine& line)
+{
+    const CSInterval kernel = line.GetVertKernel();
+    return kernel.Inflated(kernel.Length()) & line.Rect().VertInterval();
+}
+
+// The first line of the higher block that overlaps the given one; none when its lines pass it by.
+std::optional<int> findLineBeside(const CTextBlock& higher, const CBlockLine& line)
+{
+    const int index = IndexOfFirst(higher.Lines(), [&](const CBlockLine& own) { return own.Bottom() > line.Top(); });
+    VEXO_ASSUME(index != -1);
+    return higher.GetLine(index).OverlapsVertically(line.Rect()) ? std::optional(index) : std::nullopt;
+}
+
+// By how many lines all of the block's lines move in the merged block is the same, and not negative.
+bool keepsItsLines(const CTextBlock& block, const std::unordered_map<const CLineFragment*, int>& mergedLineOf)
+{
+    std::optional<int> blockShift;
+    for (int line = 0; line < block.GetLinesCount(); ++line) {
+        for (const CLineFragment* fragment : block.GetLine(line).GetLineFragments()) {
+            const auto merged = mergedLineOf.find(fragment);
+            if (merged == mergedLineOf.end())
+                continue;
+            const int shift = merged->second - line;
+            if (shift < 0 || shift != blockShift.value_or(shift))
+                return false;
+            blockShift = shift;
+        }
+    }
+    return true;
+}
+
+struct CGeometryRelation {
+    bool FirstBeforeSecond = false;
+    bool SecondBeforeFirst = false;
+};
+
+void calcGeometryRelation(
+    const CArray<const CLineFragment*>& first, const CArray<const CLineFragment*>& second, CGeometryRelation& relation)
+{
+    for (const CLineFragment* own : first) {
+        for (const CLineFragment* other : second) {
+            const int height = std::min(own->Height(), other->Height());
+            if (3 * VerticalOverlap(own->Rect(), other->Rect()) < height)
+                continue;
+            relation.FirstBeforeSecond |= other->Left() - own->Left() > height;
+            relation.SecondBeforeFirst |= own->Left() - other->Left() > height;
+        }
+    }
+}
+
+CSInterval columnsWithin(CSInterval rows, const CFragments& fragments)
+{
+    CSRect bounds;
+    for (const CLineFragment* fragment : fragments) {
+        if (fragment->Rect().VertInterval().Intersects(rows))
+            bounds |= fragment->Rect();
+    }
+    return bounds.HorzInterval();
+}
+
+} // namespace
+
+int MinLineHeight(const CTextBlock& first, const CTextBlock& second)
+{
+    return std::min(first.GetAverageLineHeight(), second.GetAverageLineHeight());
+}
+
+int MaxLineHeight(const CTextBlock& first, const CTextBlock& second)
+{
+    return std::max(first.GetAverageLineHeight(), second.GetAverageLineHeight());
+}
+
+std::pair<int, int> LetterHeightsOf(const CTextBlock& first, const CTextBlock& second)
+{
+    return std::minmax({ first.GetAverageLetterHeight(), second.GetAverageLetterHeight() });
+}
+
+CArray<int> WordSpacesOf(const CTextBlock& first, const CTextBlock& second)
+{
+    CArray<int> spaces;
+    std::ranges::merge(first.GetWordSpacesHisto(), second.GetWordSpacesHisto(), std::back_inserter(spaces));
+    return spaces;
+}
+
+CArray<const CLineFragment*> FragmentsBeside(const CTextBlock& block, const CSRect& rect)
+{
+    return Filtered(PointersOf(block.Fragments()),
+        [&](const CLineFragment* fragment) { return fragment->OverlapsVertically(rect); });
+}
+
+int NearestHorizontalGap(const CArray<const CLineFragment*>& fragments, const CSRect& rect)
+{
+    return MinOf(fragments, [&](const CLineFragment* fragment) { return HorizontalGap(fragment->Rect(), rect); });
+}
+
+bool IsWholeLine(const CRectangularArea& area, CQuality textQuality)
+{
+    return textQuality >= badTextQuality
+        && (textQuality >= wholeLineQuality || area.Width() >= minLineElongation * area.Height());
+}
+
+CQuality linePossibility(int length, int deviation)
+{
+    VEXO_ASSUME(deviation >= 0);
+    if (deviation <= length)
+        return CQuality::CombineQualities(BestQuality, length - deviation, imperfectFit, deviation);
+    return imperfectFit * FallingRamp(10 * deviation, 10 * length, 11 * length);
+}
+
+CQuality calcTextLinesVertMatching(
+    const CRectangularArea& first, CQuality firstQuality, const CRectangularArea& second, CQuality secondQuality)
+{
+    VEXO_ASSUME(!first.Rect().IsEmpty() && !second.Rect().IsEmpty());
+    if (!first.OverlapsVertically(second.Rect()))
+        return WorstQuality;
+    const bool isFirstLine = IsWholeLine(first, firstQuality);
+    const bool isSecondLine = IsWholeLine(second, secondQuality);
+    if (isFirstLine && isSecondLine)
+        return calcLineWithLineVertMatching(first, second);
+    if (isFirstLine)
+        return calcLineWithLinePartVertMatching(first, second);
+    if (isSecondLine)
+        return calcLineWithLinePartVertMatching(second, first);
+    return calcLinePartWithLinePartVertMatching(first, second);
+}
+
+CQuality calcLineCorrespondenceQuality(const CTextBlock& first, int firstLine, const CTextBlock& second, int secondLine)
+{
+    const CBlockLine& own = first.GetLine(firstLine);
+    const CBlockLine& other = second.GetLine(secondLine);
+    const CSInterval common = own.GetVertKernel() & other.GetVertKernel();
+    if (common.IsEmpty())
+        return WorstQuality;
+
+    const CSInterval reach = widenedKernel(own) | widenedKernel(other);
+    const int length = common.Length() + 1;
+    return linePossibility(length, std::max(reach.end - common.end - kernelTolerance, 0))
+        * linePossibility(length, std::max(common.start - kernelTolerance - reach.start, 0));
+}
+
+CQuality calcLineCorrespondenceQuality(const CTextBlock& first, const CTextBlock& second)
+{
+    if (3 * VerticalOverlap(first.Rect(), second.Rect()) < MaxLineHeight(first, second))
+        return UndefinedQuality;
+
+    const bool isFirstHigher = first.GetLine(0).Top() < second.GetLine(0).Top();
+    const std::optional<int> start =
+        isFirstHigher ? findLineBeside(first, second.GetLine(0)) : findLineBeside(second, first.GetLine(0));
+    if (!start)
+        return WorstQuality;
+    int i = isFirstHigher ? *start : 0;
+    int j = isFirstHigher ? 0 : *start;
+
+    // Lines that only graze each other are not the first pair.
+    const CBlockLine& own = first.GetLine(i);
+    const CBlockLine& other = second.GetLine(j);
+    if (3 * VerticalOverlap(own.Rect(), other.Rect()) < std::min(own.Height(), other.Height()))
+        ++(own.Top() < other.Top() ? i : j);
+    if (i == first.GetLinesCount() || j == second.GetLinesCount())
+        return UndefinedQuality;
+
+    CQuality quality = BestQuality;
+    for (; i < first.GetLinesCount() && j < second.GetLinesCount() && quality > WorstQuality; ++i, ++j)
+        quality *= calcLineCorrespondenceQuality(first, i, second, j).Softened(linePairFloor);
+    return quality;
+}
+
+bool hasLineCorrespondence(const CTextBlock& first, const CTextBlock& second)
+{
+    const CTextBlock merged = first.MergedWith(second);
+    std::unordered_map<const CLineFragment*, int> mergedLineOf;
+    for (int line = 0; line < merged.GetLinesCount(); ++line) {
+        for (const CLineFragment* fragment : merged.GetLine(line).GetLineFragments())
+            VEXO_ASSUME(mergedLineOf.emplace(fragment, line).second);
+    }
+    return keepsItsLines(first, mergedLineOf) && keepsItsLines(second, mergedLineOf);
+}
+
+bool isGeometryConsistent(const CTextBlock& first, const CTextBlock& second)
+{
+    if (!first.Overlaps(second))
+        return true;
+    CGeometryRelation relation;
+    for (const CBlockLine& own : first.Lines()) {
+        for (const CBlockLine& other : second.Lines()) {
+            if (own.OverlapsVertically(other.Rect()))
+                calcGeometryRelation(own.GetLineFragments(), other.GetLineFragments(), relation);
+            if (relation.FirstBeforeSecond && relation.SecondBeforeFirst)
+                return false;
+        }
+    }
+    return true;
+}
+
+int calcLargestSpace(CSInterval rows, const CFragments& left, const CFragments& right)
+{
+    const CSInterval leftColumns = columnsWithin(rows, left);
+    const CSInterval rightColumns = columnsWithin(rows, right);
+    if (leftColumns.IsEmpty() || rightColumns.IsEmpty())
+        return -1;
+    return std::max(rightColumns.start - leftColumns.end, 0);
+}
+
+int calcLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, const CFragments& right)
+{
+    return MaxOf(
+        bands, [&](CSInterval rows) { return calcLargestSpace(rows, left, right); }, -1);
+}
+
+int calcLargestSpace(
+    const CTextBlock& first, const CTextBlock& second, const std::function<bool(const CLineFragment*)>& makesBand)
+{
+    CArray<CSInterval> bands;
+    for (const CTextBlock* block : { &first, &second })
+        AppendArray(IntervalsOf(Filtered(block->Fragments(), makesBand), AX_Vertical), bands);
+    return first.Left() < second.Left() ? calcLargestSpace(bands, first.Fragments(), second.Fragments())
+                                        : calcLargestSpace(bands, second.Fragments(), first.Fragments());
+}
+
+bool isVerticallyClose(const CRectangularArea& first, const CRectangularArea& second)
+{
+    return first.OverlapsHorizontally(second.Rect())
+        && 3 * VerticalGap(first.Rect(), second.Rect()) < 2 * std::min(first.Height(), second.Height());
+}
+
+bool isHorizontallyClose(const CRectangularArea& first, const CRectangularArea& second)
+{
+    return first.OverlapsVertically(second.Rect())
+        && HorizontalGap(first.Rect(), second.Rect()) < 2 * std::min(first.Height(), second.Height());
+}
+
+} // namespace Paginax::FreeText
