@@ -53,7 +53,7 @@ public:
 
 protected:
     // The first is the program itself.
-    const CCommandLineArguments& Arguments() const { return arguments; }
+    CCommandLineArguments& Arguments() { return arguments; }
 
     virtual void Initialize() { }
     virtual void ParseCommandLine();
