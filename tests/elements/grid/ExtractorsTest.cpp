@@ -1,0 +1,235 @@
+#include "TestGrid.h"
+
+#include "elements/grid/FastTableColumnsBuilder.h"
+#include "elements/grid/HorzTableSplitPointsExtractor.h"
+#include "elements/grid/SplitEstimator.h"
+#include "elements/grid/VertTableSplitPointsExtractor.h"
+#include "elements/separators/SeparatorVariant.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+#include "toolset/ranges/ArrayExt.h"
+#include "toolset/ranges/Selection.h"
+
+#include <paginax/platform/objects/ObjectsExtraction.h>
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+constexpr CSRect area(300, 300, 1500, 900);
+
+auto isSplit(unsigned cause, Matcher<int> position, Matcher<CQuality> quality = _)
+{
+    return Pointee(AllOf(Property(&CSplitPoint::GetCause, cause), Property(&CSplitPoint::GetPosition, position),
+        Property(&CSplitPoint::GetQuality, quality)));
+}
+
+Matcher<int> between(int from, int to)
+{
+    return AllOf(Ge(from), Le(to));
+}
+
+template<class Extractor>
+CSplitPoints extract(const IExtractedObjects* objects, const CLineFragments* lines, const CSRect& rect, int lineHeight,
+    bool isOnlyExplicit)
+{
+    constexpr CSeparatorKinds allKinds{ true, true, true, true };
+    auto separators = FillVertSeparatorVariants(objects, rect, allKinds);
+    AppendArray(FillHorzSeparatorVariants(objects, rect, allKinds), separators);
+    Extractor extractor(rect, objects, lines, separators, lineHeight);
+    extractor.SetOnlyExplicitSeparatorsMode(isOnlyExplicit);
+    const auto found = extractor.Extract();
+    return { found.begin(), found.end() };
+}
+
+CSplitPoints rowsOf(const CTestPage& page, bool isOnlyExplicit = false)
+{
+    return extract<CHorzTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
+}
+
+CSplitPoints columnsOf(const CTestPage& page, bool isOnlyExplicit = false)
+{
+    return extract<CVertTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
+}
+
+// Four rows, one every 100 pixels from y = 320, of three columns 300 wide from x = 320.
+void fillArea(CTestPage& page, int gap = 80)
+{
+    for (int y = 320; y < 720; y += 100) {
+        for (int column = 0; column < 3; ++column)
+            page.Line(CSRect(320, y, 620, y + 38).Shifted(column * (300 + gap), 0));
+    }
+}
+
+// The way of a table's generator: all good split points become the grid.
+CPtr<CTableStructure> buildTable(const CSRect& rect, int lineHeight, TTableStructureModel model,
+    const CLineFragments* lines, CSplitPoints rows, CSplitPoints columns)
+{
+    for (CSplitPoints* splitPoints : { &rows, &columns }) {
+        std::erase_if(*splitPoints, [](const auto& point) { return point->GetQuality() < CQuality(512); });
+        TableTools::MergeCloseSplitPointsWithoutLinesBetween(*splitPoints, lineHeight, lines);
+    }
+    std::array<CPtr<const CSplitPoint>, AllSides.size()> edges;
+    TableTools::FilterVertBorderSplitPoints(rect, lineHeight, columns, edges[SD_Left], edges[SD_Right]);
+    TableTools::FilterHorzBorderSplitPoints(rect, lineHeight, rows, edges[SD_Top], edges[SD_Bottom]);
+    auto borders = Mapped(edges, TableTools::CreateTableSplitPoint);
+
+    const auto text = TableTools::SplitLineFragmentsByPositions(
+        TableTools::CopyTableLineFragments(lines, rect), rect, lineHeight, rows, columns);
+    const auto table = MakeObject<CTableStructure>(rect, lineHeight, model, text, CArray<CStrip>(), CArray<CStrip>(),
+        borders[0].get(), borders[1].get(), borders[2].get(), borders[3].get(), 300);
+    table->InitializeAndSplitTableStructure(std::move(borders[0]), std::move(borders[1]), std::move(borders[2]),
+        std::move(borders[3]), TableTools::CreateTableSplitPoints(rows), TableTools::CreateTableSplitPoints(columns));
+    table->MergeTableStructure();
+    table->SplitTableStructure();
+    table->FilterTransparentTableSplitPoints();
+    table->InitializeTableSplitPointsCellsInfo();
+    return table;
+}
+
+TEST(HorzSplitPoints, LieBetweenTextRowsAndOnRules)
+{
+    CTestPage page;
+    fillArea(page);
+    const auto gapAt = [](int y) { return isSplit(SC_WhiteGap, between(y - 5, y + 5), CQuality(778)); };
+    EXPECT_THAT(rowsOf(page), ElementsAre(gapAt(389), gapAt(489), gapAt(589)));
+
+    page.Rule({ 320, 361, 620, 363 });
+    EXPECT_THAT(rowsOf(page, true), IsEmpty()) << "an underline";
+
+    page.Rule({ 300, 488, 1400, 492 });
+    page.Rule({ 1450, 489, 1490, 493 });
+    page.Rule({ 1450, 800, 1490, 804 });
+    EXPECT_THAT(rowsOf(page, true), ElementsAre(AllOf(isSplit(SC_BlackSeparator, 490), HasRect({ 300, 488, 1490, 493 }))));
+}
+
+TEST(HorzSplitPoints, LieOnTheEdgesOfDarkRows)
+{
+    CTestPage page;
+    page.InvertedZone({ 300, 300, 1500, 380 });
+    page.Rule({ 300, 500, 1200, 550 });
+    page.Line({ 1250, 505, 1450, 543 });
+    EXPECT_THAT(rowsOf(page, true),
+        ElementsAre(isSplit(SC_Inversion, 380), isSplit(SC_GradientSeparator, 500), isSplit(SC_GradientSeparator, 550)));
+}
+
+TEST(VertSplitPoints, LieInWhiteGapsAndOnRules)
+{
+    CTestPage page;
+    fillArea(page);
+    const auto gapAt = [](int x) { return isSplit(SC_WhiteGap, between(x - 5, x + 5), Gt(CQuality(512))); };
+    EXPECT_THAT(columnsOf(page), ElementsAre(gapAt(660), gapAt(1040)));
+
+    page.Rule({ 658, 300, 662, 500 });
+    page.Rule({ 658, 600, 662, 900 });
+    page.Rule({ 1038, 300, 1042, 330 });
+    page.Rule({ 1100, 800, 1104, 840 }, CQuality(614));
+    page.Leader({ 1450, 300, 1454, 900 });
+    page.Leader({ 1480, 300, 1484, 900 }, 40);
+    EXPECT_THAT(columnsOf(page, true),
+        ElementsAre(isSplit(SC_BlackSeparator, 660, CTestPage::SeparatorQuality),
+            isSplit(SC_BlackSeparator, 1040, CQuality(250)), isSplit(SC_DottedSeparator, 1452)));
+}
+
+TEST(VertSplitPoints, GainByWhiteSeparatorsAndLoseByPunctuation)
+{
+    const auto firstGapQuality = [](auto decorate) {
+        CTestPage page;
+        fillArea(page, 26);
+        decorate(page);
+        return At(columnsOf(page), 0)->GetQuality();
+    };
+    const CQuality plain = firstGapQuality([](CTestPage&) {});
+    EXPECT_GT(firstGapQuality([](CTestPage& page) { page.WhiteSeparator({ 620, 300, 646, 900 }); }), plain);
+    EXPECT_LE(firstGapQuality([](CTestPage& page) {
+        for (int y = 345; y < 720; y += 100)
+            page.Mark({ 628, y, 632, y + 4 });
+    }), plain * CQuality(341));
+}
+
+TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
+{
+    CTestPage page;
+    int y = 100;
+    for (const int left : { 100, 101, 99, 100, 102 }) {
+        page.Word({ left, y, left + 30, y + 20 });
+        y += 30;
+    }
+    const auto build = [&] {
+        CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
+        for (const CWordFragment* word : page.Objects()->WordFragments())
+            builder.AddWordFragment(*word);
+        return builder.Build();
+    };
+    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(99, 100, 132, 240), A_Left, 100)));
+
+    page.Rule({ 50, 184, 200, 186 });
+    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(99, 100, 131, 180), A_Left, 100)));
+}
+
+TEST(SplitEstimator, ScoresTheContinuationOfRows)
+{
+    CTestPage page;
+    fillArea(page);
+    const auto words = page.Objects()->WordFragments().ToArray();
+    const CSplitEstimator estimator(area, page.Objects(), words, *CTestGrid().Cut(), true);
+    const auto gapAt = [](int y) { return CSplitPoint(false, CSRect(0, y - 15, 250, y + 15), SC_WhiteGap); };
+    const auto estimate = [&](int y, bool lowerFreeFactor = false) {
+        const CSplitPoint previous = gapAt(y - 100);
+        const CSplitPoint next = gapAt(y + 100);
+        return estimator.EstimateSplitPoint(gapAt(y), &previous, &next, lowerFreeFactor);
+    };
+    EXPECT_THAT(estimate(490), FieldsAre(SPP_ObjectsOnBothSides, 8));
+    EXPECT_THAT(estimate(690), FieldsAre(SPP_ObjectsOnOneSide, 4));
+    EXPECT_THAT(estimate(790), FieldsAre(SPP_NoObjectsAround, -2));
+    EXPECT_THAT(estimate(790, true), FieldsAre(SPP_NoObjectsAround, -4));
+    EXPECT_THAT(estimate(440), FieldsAre(SPP_CutsObjects, -12));
+
+    // Wholly and partly outside the area.
+    EXPECT_THAT(estimate(1000), FieldsAre(SPP_CutsObjects, -12));
+    const CSplitPoint thickRule(false, CSRect(0, 280, 250, 301), SC_BlackSeparator);
+    EXPECT_THAT(estimator.EstimateSplitPoint(thickRule, nullptr, nullptr, false), FieldsAre(SPP_NoObjectsAround, -2));
+}
+
+TEST(TableGrid, IsBuiltFromARuledTable)
+{
+    CTestPage page;
+    page.RuledTable(area, { .rows = 3, .columns = 3 });
+    const auto table = buildTable(
+        area, TestLineHeight, TSM_ExplicitSeparators, page.LineFragments(), rowsOf(page, true), columnsOf(page, true));
+    EXPECT_TRUE(table->IsValid());
+    EXPECT_TRUE(table->GetGridStructure().IsBoundExplicit());
+    EXPECT_THAT(table->GetCellsStructure().Cells(), AllOf(SizeIs(9), Each(Property(&CTableCell::HasLineFragments, true))));
+}
+
+TEST(TableGrid, IsValidOverEveryRealPage)
+{
+    if (RealPages().empty())
+        GTEST_SKIP();
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        const auto pageObjects = page.PageObjects();
+        const IExtractedObjects* objects = pageObjects->ExtractedObjects();
+        const auto words = objects->WordFragments().ToArray();
+        const auto service = CreateObjectsExtraction();
+        const auto session = service->CreateSession(*pageObjects->ExtractionParams());
+        const auto lines = session->BuildLineFragments(words, {}, *objects, *service->CreateLineBuildingParams(page.Script()));
+        const int lineHeight = session->EstimateLineHeight(words, {}, objects->Resolution());
+        if (lineHeight < 1)
+            continue;
+
+        const CSRect rect = objects->PageRect();
+        for (const auto model : { TSM_General, TSM_ExplicitSeparators, TSM_SingleLine }) {
+            const bool isRuled = model == TSM_ExplicitSeparators;
+            const auto table = buildTable(rect, lineHeight, model, lines,
+                extract<CHorzTableSplitPointsExtractor>(objects, lines, rect, lineHeight, isRuled),
+                extract<CVertTableSplitPointsExtractor>(objects, lines, rect, lineHeight, isRuled));
+            EXPECT_TRUE(table->IsValid());
+            EXPECT_TRUE(table->GetCellsStructure().IsValid());
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax
