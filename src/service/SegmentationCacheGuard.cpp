@@ -1,5 +1,6 @@
 #include "service/SegmentationCacheGuard.h"
 
+#include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
 
 namespace Paginax {
@@ -13,6 +14,7 @@ struct CCache {
 // What they hold is counted, so they can be torn down in any order.
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
+    { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
 };
 
 int cacheRefCount = 0;

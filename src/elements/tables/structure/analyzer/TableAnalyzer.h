@@ -90,6 +90,10 @@ private:
     CArray<CStrip> findStripCandidates(const CArray<const CWordFragment*>& words, bool vertical) const;
     bool hasGoodIntersection(const CWordFragment& word) const;
     bool isTexturedRect(const CSRect& stripRect) const;
+    CSplitPoints extractHorzSplitPoints(
+        const CSRect& box, const CTableStructureModels& models, const CArray<CStrip>& strips) const;
+    CSplitPoints extractVertSplitPoints(
+        const CSRect& box, const CTableStructureModels& models, const CArray<CStrip>& strips) const;
     template<class Extractor>
     CSplitPoints extractSplitPoints(
         const CSRect& box, const CTableStructureModels& models, const CArray<CStrip>& strips) const;
