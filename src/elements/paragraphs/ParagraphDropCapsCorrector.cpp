@@ -20,9 +20,20 @@ using CDropCapHypothesis = CParagraphDropCapsCorrector::CDropCapHypothesis;
 // The room for a new incut may hold other loose words of as much area as a square with this side.
 constexpr int maxStrayWordsPoints = 16;
 
+bool hasIntersectionWithDropCaps(const CTextColumnIncut& incut, const CArray<CDropCapHypothesis>& hypotheses)
+{
+    return AnyOverlaps(hypotheses, incut.Rect);
+}
+
+bool hasIntersectionWithTextColumnIncuts(const CSRect& rect, const CIncuts& incuts)
+{
+    return AnyOverlaps(incuts, rect);
+}
+
 void filterTextColumnIncutsByDropCaps(const CArray<CDropCapHypothesis>& hypotheses, CIncuts& incuts)
 {
-    std::erase_if(incuts, [&](const CTextColumnIncut& incut) { return AnyOverlaps(hypotheses, incut.Rect); });
+    std::erase_if(
+        incuts, [&](const CTextColumnIncut& incut) { return hasIntersectionWithDropCaps(incut, hypotheses); });
 }
 
 // From the column's left edge to the drop cap's right one, between the paragraphs above and below it.
@@ -188,7 +199,7 @@ std::optional<CTextColumnIncut> CParagraphDropCapsCorrector::createTextColumnInc
     const CSRect room = roomAround(dropCapRect, region->Rect(), paragraphs);
     const int64_t strayArea =
         TotalArea(ItemsOverlapping(wordFragments, room)) - TotalArea(ItemsOverlapping(wordFragments, dropCapRect));
-    if (AnyOverlaps(incuts, room)
+    if (hasIntersectionWithTextColumnIncuts(room, incuts)
         || strayArea > Square(FromPunctsToPixels(maxStrayWordsPoints, pageObjects->Resolution())))
         return std::nullopt;
 
