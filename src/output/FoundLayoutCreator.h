@@ -1,0 +1,53 @@
+// Turns what a hypothesis holds into a found layout. Blocks stand in the order in which things are added; what makes
+// several blocks, such as a table with its caption, gets a container of its own.
+//
+//     CFoundLayoutCreator creator(GetPageObjects(), GetTableAnalysisParams());
+//     creator.AddObject(column, GetRegion());
+//     return creator.GetLayoutRW();
+#pragma once
+
+#include "found/FoundLayout.h"
+
+#include <paginax/TableAnalysisParams.h>
+#include <paginax/platform/layout/PageObjects.h>
+
+namespace Paginax {
+
+class CDocumentModelObject;
+class CTableOfContentsDocumentModelObject;
+class CTableStructure;
+class CTextColumnDocumentModelObject;
+
+class CFoundLayoutCreator {
+public:
+    class CBlocksAdder;
+
+    CFoundLayoutCreator(const Folimar::IPageObjects* pageObjects, const ITableAnalysisParams* tableParams);
+
+    // Any object but a line or a drop cap, clipped to the region.
+    void AddObject(const CDocumentModelObject* object, const Image::IRegion* region);
+    // Shares the other layout's blocks. Several of them stay in their container unless they are to be flattened.
+    void AddLayout(const CFoundLayout* other, bool flatten);
+    void AddChildBlock(CFoundBlock* block);
+    // Something of the text must lie in the clip region.
+    void AddTextRegion(const Image::IRegion* textRegion, const Image::IRegion* clipRegion,
+        Folimar::TInversionType inversion, TFoundTextBlockRole role, bool hidden);
+    void AddPictureRegion(const Image::IRegion* pictureRegion, const Image::IRegion* clipRegion, bool background);
+
+    const CFoundLayout* GetLayout() const { return layout; }
+    CPtr<CFoundLayout> GetLayoutRW() { return layout; }
+
+private:
+    const CPtr<const Folimar::IPageObjects> pageObjects;
+    const CPtr<const ITableAnalysisParams> tableParams;
+    const CPtr<CFoundLayout> layout = MakeObject<CFoundLayout>();
+
+    void addGroup(CFoundContainerBlock& target, const Image::IRegion* clipRegion,
+        const std::function<void(CBlocksAdder&)>& fill) const;
+    void addObjectBlocks(const CDocumentModelObject& object, CBlocksAdder& adder) const;
+    void addTextColumnBlocks(const CTextColumnDocumentModelObject& column, CBlocksAdder& adder) const;
+    void addObjectWithCaptionsBlocks(const CDocumentModelObject& object, CBlocksAdder& adder) const;
+    CPtr<const CTableStructure> fullyAnalyzed(const CTableStructure* table) const;
+};
+
+} // namespace Paginax
