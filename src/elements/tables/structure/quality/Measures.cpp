@@ -151,7 +151,7 @@ bool isSureLineFragment(const CLineFragment& fragment, int lineHeight)
     if (fragment.Height() < lineHeight / 2 || fragment.Height() >= maxSureFragmentLines * lineHeight)
         return false;
     const auto& words = fragment.WordFragments();
-    if (SizeOf(words) == 1)
+    if (words.Size() == 1)
         return IsSureWord(*words[0], lineHeight);
     return std::ranges::any_of(words, [&](const auto& word) { return IsSureTextWord(*word, lineHeight); });
 }

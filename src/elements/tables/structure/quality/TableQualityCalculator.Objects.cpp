@@ -55,7 +55,7 @@ CFuzzyThreshold<int64_t> getPictureIntersectionAreaThreshold(int64_t tableArea, 
 bool isSureBorderText(const CLineFragment& fragment, int lineHeight)
 {
     const auto& words = fragment.WordFragments();
-    return SizeOf(words) == 1 ? IsSureWord(*words[0], lineHeight) : isSureLineFragment(fragment, lineHeight);
+    return words.Size() == 1 ? IsSureWord(*words[0], lineHeight) : isSureLineFragment(fragment, lineHeight);
 }
 
 // The table within its drawn borders.
@@ -192,7 +192,8 @@ CTableQualityCalculator::CObjectsIntersection CTableQualityCalculator::calculate
     const bool mayHoldPictures = canTableContainPictures(structure);
     const auto isRealPicture = [&](const CWordFragment& word) {
         return !isLinePart(lines, word, lineHeight) && !isDummyPicture(word, grid, lineHeight)
-            && !isSlantedLineInTopLeftCell(word, structure) && !(binarizationCheck && isBinarizationDefect(word, objects));
+            && !isSlantedLineInTopLeftCell(word, structure)
+            && !(binarizationCheck && isBinarizationDefect(word, objects));
     };
 
     CObjectsIntersection result;

@@ -124,7 +124,8 @@ bool CTableQualityCalculator::isFreeSeparator(
 
     CUnderlineExpert expert(&objects);
     expert.AllowSeparatorsIntersection(true);
-    const CArray<const CLineFragment*> candidates(lines.begin(), lines.end());
+    // A rule belongs only to a line that is nearer to it than it is long.
+    const auto candidates = lines.GetRectObjects(separator.Rect().Inflated(separator.Width()));
     if (isSeparatorIntersectsOrtogonalTableCellsBorder(separator, grid, lineHeight / 2))
         return expert.FindUnderline(separator, candidates) == NotFound;
     return !isStrikeout(separator, lines) && expert.FindUnderlineOrLineExtension(separator, candidates) == NotFound;

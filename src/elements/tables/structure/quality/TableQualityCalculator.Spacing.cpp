@@ -56,7 +56,8 @@ CTableCells getOpenNeighbours(const CTableCellsStructure& cells, const CTableCel
         const CTableSplitPoint* boundary = cells.GetSplitPoint(neighbour, OppositeSide(side));
         VEXO_ASSUME(boundary != nullptr);
         const CSInterval common = cell->Rect().VertInterval() & neighbour->Rect().VertInterval();
-        return !boundary->SplitPoint->HasCauseInInterval(common.start, common.end, minDrawnColumnSideShare, SC_Explicit);
+        return !boundary->SplitPoint->HasCauseInInterval(
+            common.start, common.end, minDrawnColumnSideShare, SC_Explicit);
     });
 }
 
@@ -177,7 +178,7 @@ bool isSimpleModel(TTableStructureModel model)
 bool isBullet(const CWordFragment& word, int lineHeight)
 {
     const CRasterObjectInfo* raster = word.RasterInfo();
-    return raster != nullptr && SizeOf(raster->Components()) == 1 && raster->BlackPixelsCount() >= 2 * word.Area() / 3
+    return raster != nullptr && raster->Components().Size() == 1 && raster->BlackPixelsCount() >= 2 * word.Area() / 3
         && word.Height() >= lineHeight / 3 && AreWithinRatio(word.Width(), word.Height(), rational(5, 4));
 }
 
@@ -191,8 +192,8 @@ CQuality CTableQualityCalculator::calculateCellsWordSpaceQuality() const
     const bool isDigitBody = hasModel(TSM_DigitBody) && structure.GetRowsCount() >= minDigitBodyRows;
     const auto spaceRatio = getSpaceRatioThreshold(grid, cellsCount);
     const CFuzzyThreshold wideSpace{ 3 * lineHeight, 8 * lineHeight + 1 };
-    const CQuality wideSpacePenalty
-        = std::max(CQuality(std::max(cellsCount - 4, 1), cellsCount + 1), minWideSpacePenalty);
+    const CQuality wideSpacePenalty =
+        std::max(CQuality(std::max(cellsCount - 4, 1), cellsCount + 1), minWideSpacePenalty);
     const CArray<int> gaps = findIntercellGaps(cellsStructure, cells);
     const bool hasGaps = SizeOf(gaps) >= 2;
     const int narrowGap = QuantileOf(gaps, lowerQuartile).value_or(0);
@@ -222,8 +223,9 @@ CQuality CTableQualityCalculator::calculateEmptyCellsQuality() const
 {
     if (isRuled())
         return BestQuality;
-    const auto isContent
-        = [&](const CSRect& rect) { return IsHighEnoughForText(rect, structure) && !isInsideTexturedStrips(rect); };
+    const auto isContent = [&](const CSRect& rect) {
+        return IsHighEnoughForText(rect, structure) && !isInsideTexturedStrips(rect);
+    };
 
     // A cell without text counts half between two lines, and not at all in a box.
     int textlessHalves = 0;
@@ -288,8 +290,8 @@ int CTableQualityCalculator::calcMinInterline() const
 CQuality CTableQualityCalculator::calculateCellsInterlineQuality() const
 {
     const int lineHeight = LineHeightOr(structure, 0);
-    const CQuality penalty
-        = PenaltyOf(isSimpleModel(structure.GetTableStructureModel()) ? 1 : 2, std::max(cellsCount, 4));
+    const CQuality penalty =
+        PenaltyOf(isSimpleModel(structure.GetTableStructureModel()) ? 1 : 2, std::max(cellsCount, 4));
 
     CQuality innerQuality = BestQuality;
     CQuality rowGapsQuality = BestQuality;
@@ -304,8 +306,8 @@ CQuality CTableQualityCalculator::calculateCellsInterlineQuality() const
         const int space = calculateIntercellVerticalSpace(*cell, *below);
         const int widestInterline = std::max(interline, calculateInterline(*below));
         if (space != noDistance && widestInterline != noDistance) {
-            rowGapsQuality
-                *= getInterlineThreshold(isVerticalCjkText).Above(rational(space, widestInterline)).Softened(penalty);
+            rowGapsQuality *=
+                getInterlineThreshold(isVerticalCjkText).Above(rational(space, widestInterline)).Softened(penalty);
         }
     }
     return innerQuality * rowGapsQuality;
@@ -321,8 +323,9 @@ CQuality CTableQualityCalculator::calculateSplitBySplitInterlineQuality() const
         return BestQuality;
 
     const CQuality penalty = PenaltyOf(1, structure.GetRowsCount());
-    const auto gapBelow
-        = [&](const CTableCell* cell) { return findObjectsGapBelow(cellsStructure, cell).value_or(minInterline); };
+    const auto gapBelow = [&](const CTableCell* cell) {
+        return findObjectsGapBelow(cellsStructure, cell).value_or(minInterline);
+    };
     return QualityOfAll(grid.GetHorzSplitPoints(), [&](const auto& boundary) {
         if (boundary->IsExplicit())
             return BestQuality;
