@@ -1,5 +1,6 @@
 #include "service/SegmentationCacheGuard.h"
 
+#include "elements/charts/ChartsExtractor.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
 
@@ -15,6 +16,7 @@ struct CCache {
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
     { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
+    { CChartsExtractor::InitializeCache, CChartsExtractor::CleanupCache },
 };
 
 int cacheRefCount = 0;

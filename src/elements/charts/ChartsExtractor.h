@@ -69,7 +69,7 @@ private:
 
     bool areLinesBuilt = false;
     int typicalLineHeight = -1;
-    // Both are null in a region without text. The second has fewer stray lines, which in a graph are bits of curves.
+    // Both are null in a region without text. The second, for graphs, is asked for without the short lines.
     CPtr<const CLineFragments> textLines;
     CPtr<const CLineFragments> graphicLines;
 

@@ -1,0 +1,175 @@
+#include "elements/charts/flowcharts/FlowChartsExtractor.h"
+
+#include "toolset/geometry/Rects.h"
+#include "toolset/ranges/ArrayExt.h"
+
+namespace Paginax {
+namespace {
+
+// A connector ends within this of its box. In points.
+constexpr int connectorReach = 4;
+// Two charts this near are one; up to the second distance, unless there is text between. In text heights.
+constexpr CSize sureMergeDistance{ 4, 2 };
+constexpr int maxMergeDistance = 8;
+constexpr CQuality textBetweenQuality{ 384 };
+
+// Adds the unused candidates that meet the chart, which grows on the way.
+template<class T>
+bool addIntersecting(const CArray<T>& candidates, CArray<bool>& isUsed, CFlowChart& chart)
+{
+    bool isAdded = false;
+    for (int i = 0; i < SizeOf(candidates); ++i) {
+        if (!isUsed[i] && chart.Overlaps(RectOf(candidates[i]))) {
+            chart.AddSeparatorBox(candidates[i]);
+            isUsed[i] = true;
+            isAdded = true;
+        }
+    }
+    return isAdded;
+}
+
+bool shouldFilterChartAsSimpleText(const CFlowChart& chart)
+{
+    const auto& elements = chart.GetElements();
+    return chart.GetBlackSeparators().size() < 2
+        && (elements.empty() || (elements.size() == 1 && elements.front()->GetBoxlikeWordFragment() == nullptr));
+}
+
+} // namespace
+
+// Marks the candidates that some hypothesis has taken.
+struct CFlowChartsExtractor::CIndicesSet {
+    CArray<bool> Boxes;
+    CArray<bool> Objects;
+    CArray<bool> Zones;
+};
+
+void CFlowChartsExtractor::CreateChartsHypotheses()
+{
+    CIndicesSet used{ CArray<bool>(separatorsBoxes.size()), CArray<bool>(boxlikeObjects.size()),
+        CArray<bool>(boxlikeInvertedZones.size()) };
+    const auto seedFrom = [&](const auto& candidates, CArray<bool>& isUsed) {
+        for (int i = 0; i < SizeOf(candidates); ++i) {
+            if (isUsed[i])
+                continue;
+            const auto chart = MakeObject<CFlowChart>();
+            chart->AddSeparatorBox(candidates[i]);
+            isUsed[i] = true;
+            do {
+                addBoxesByIntersection(*chart, used);
+            } while (addNeighbourBoxes(*chart, used));
+            charts.emplace_back(chart);
+        }
+    };
+    seedFrom(separatorsBoxes, used.Boxes);
+    seedFrom(boxlikeObjects, used.Objects);
+    seedFrom(boxlikeInvertedZones, used.Zones);
+}
+
+void CFlowChartsExtractor::addBoxesByIntersection(CFlowChart& chart, CIndicesSet& used) const
+{
+    bool isAdded = true;
+    while (isAdded) {
+        isAdded = addIntersecting(separatorsBoxes, used.Boxes, chart);
+        isAdded |= addIntersecting(boxlikeObjects, used.Objects, chart);
+        isAdded |= addIntersecting(boxlikeInvertedZones, used.Zones, chart);
+    }
+}
+
+// All are tested against the chart as it was before.
+bool CFlowChartsExtractor::addNeighbourBoxes(CFlowChart& chart, CIndicesSet& used) const
+{
+    const auto neighbours = Filtered(std::views::iota(0, SizeOf(separatorsBoxes)),
+        [&](int index) { return !used.Boxes[index] && shouldAddBoxToFlowChart(chart, separatorsBoxes[index]); });
+    for (const int index : neighbours) {
+        chart.AddSeparatorBox(separatorsBoxes[index]);
+        used.Boxes[index] = true;
+    }
+    return !neighbours.empty();
+}
+
+bool CFlowChartsExtractor::shouldAddBoxToFlowChart(const CFlowChart& chart, const CRectangularArea& box) const
+{
+    const CSize reach(textHeight, textHeight / 2);
+    if (chart.Overlaps(box, reach.cx, reach.cy))
+        return true;
+
+    // The chart and the space up to the box.
+    CSRect gap = chart.Rect() | box.Rect();
+    for (const TSide side : AllSides) {
+        if (GapBeyond(chart.Rect(), side, box.Rect()) >= reach.Along(AxisOf(side)) - 1)
+            gap.SetSide(side, box.Rect().Side(OppositeSide(side)));
+    }
+    VEXO_ASSUME(!gap.IsEmpty() && !gap.Contains(box.Rect()));
+    return hasConnector(gap, box, chart);
+}
+
+bool CFlowChartsExtractor::hasConnector(const CSRect& gap, const CRectangularArea& box, const CFlowChart& chart) const
+{
+    const int margin = textHeight / 3;
+    const auto joins = [&](const CRectangularArea* object) {
+        return object->IsInsideRect(gap.Inflated(margin)) && object->Overlaps(chart, margin, margin)
+            && canBeConnectorOf(*object, box, resolution);
+    };
+
+    CArray<const CRectangularArea*> separators;
+    CollectSeparators(extractedObjects, &IExtractedObjects::BlackSeparators, gap, separators);
+    CollectSeparators(extractedObjects, &IExtractedObjects::DottedSeparators, gap, separators);
+    return std::ranges::any_of(separators, joins)
+        || std::ranges::any_of(extractedObjects.WordFragments().GetRectObjects(gap),
+            [&](const CWordFragment* word) { return joins(word) && canBeConnector(*word, resolution); });
+}
+
+bool CFlowChartsExtractor::canBeConnectorOf(const CRectangularArea& object, const CRectangularArea& box, int resolution)
+{
+    const int reach = FromPunctsToPixels(connectorReach, resolution);
+    return object.Overlaps(box, reach, reach) && std::ranges::any_of(AllSides, [&](TSide side) {
+        return GapBeyond(box.Rect(), side, object.Rect()) >= -2 * reach;
+    });
+}
+
+bool CFlowChartsExtractor::HasCloseObjectInChart(const CChart& chart, const CRectangularArea& object) const
+{
+    return AnyOverlaps(CheckCast<CFlowChart>(chart).GetElements(), object.Rect().Inflated(textHeight / 2))
+        || CSpecialChartsExtractor::HasCloseObjectInChart(chart, object);
+}
+
+bool CFlowChartsExtractor::ShouldMergeCharts(const CChart& firstChart, const CChart& secondChart) const
+{
+    const CFlowChart& first = CheckCast<CFlowChart>(firstChart);
+    const CFlowChart& second = CheckCast<CFlowChart>(secondChart);
+    if (first.Overlaps(second, sureMergeDistance.cx * textHeight, sureMergeDistance.cy * textHeight))
+        return true;
+    const int maxDistance = maxMergeDistance * textHeight;
+    return first.Overlaps(second, maxDistance, maxDistance) && !hasTextBetween(first, second);
+}
+
+bool CFlowChartsExtractor::hasTextBetween(const CFlowChart& first, const CFlowChart& second) const
+{
+    const CSRect both = first.Rect() | second.Rect();
+    return std::ranges::any_of(extractedObjects.WordFragments().GetRectObjects(both), [&](const CWordFragment* word) {
+        VEXO_ASSUME(!word->IsVertical());
+        return word->TextQuality() > textBetweenQuality && word->IsInsideRect(both) && !word->IsInsideRect(first.Rect())
+            && !word->IsInsideRect(second.Rect());
+    });
+}
+
+CSpecialChartsExtractor::CAnchors CFlowChartsExtractor::CollectAnchors(const CChart& chart) const
+{
+    CAnchors anchors;
+    for (const auto& element : CheckCast<CFlowChart>(chart).GetElements()) {
+        for (const TSide side : AllSides)
+            anchors.emplace_back(element->Rect().OuterStrip(side, 1));
+    }
+    AppendArray(CSpecialChartsExtractor::CollectAnchors(chart), anchors);
+    return anchors;
+}
+
+void CFlowChartsExtractor::FilterCharts(bool isPreliminary)
+{
+    std::erase_if(
+        charts, [](const CChart* chart) { return shouldFilterChartAsSimpleText(CheckCast<CFlowChart>(*chart)); });
+    CSpecialChartsExtractor::FilterCharts(isPreliminary);
+}
+
+} // namespace Paginax

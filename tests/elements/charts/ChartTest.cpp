@@ -1,0 +1,251 @@
+#include "elements/charts/BarChart.h"
+#include "elements/charts/ChartConflicts.h"
+#include "elements/charts/ChartsExtractorCache.h"
+#include "elements/charts/FlowChart.h"
+#include "elements/charts/GraphicChart.h"
+#include "elements/charts/bars/BarFinder.h"
+#include "elements/charts/common/AxisLocator.h"
+#include "elements/charts/common/ChartTextBuilder.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+constexpr int textHeight = 38;
+
+template<class T = CGraphicChart, class... Args>
+CPtr<T> chartAt(const CSRect& rect, int quality = 1024, Args... args)
+{
+    const auto chart = MakeObject<T>(args...);
+    chart->SetRect(rect);
+    chart->SetChartQuality(CQuality(quality));
+    return chart;
+}
+
+CSeparatorsBox boxAt(const CSRect& rect)
+{
+    CSeparatorsBox box;
+    box.SetRect(rect);
+    return box;
+}
+
+void postBuild(CChart& chart)
+{
+    CChart::CTexts blocks;
+    for (const auto& text : chart.GetTexts())
+        blocks.push_back(std::make_unique<CAdditionalTextBlock>(*text));
+    chart.SetPostbuildedTexts(blocks);
+    chart.DoPostBuildOperations();
+}
+
+TEST(Chart, AbsorbsAnotherWithoutDuplicates)
+{
+    CTestPage page;
+    const CBlackSeparator* axis = &page.Rule({ 100, 500, 900, 503 });
+    const CWordFragment* label = &page.Word({ 100, 520, 200, 558 });
+    const auto first = chartAt<CBarChart>({ 100, 100, 500, 500 }, 900, false, false, 500);
+    const auto second = chartAt<CBarChart>({ 500, 50, 900, 500 }, 900, false, false, 503);
+    first->SetBars({ { 100, 100, 160, 500 }, { 700, 100, 760, 500 } });
+    first->SetBarWidth(9);
+    second->SetBars({ { 500, 50, 560, 500 } });
+    second->SetHorizontalAxis(axis);
+    for (CBarChart* chart : { first, second }) {
+        EXPECT_TRUE(chart->AddGraphicsObject(axis));
+        EXPECT_TRUE(chart->AddTextLineByFragment(label));
+        EXPECT_FALSE(chart->AddTextLineByFragment(label));
+    }
+
+    first->AbsorbChart(*second);
+
+    EXPECT_EQ(first->Rect(), CSRect(100, 50, 900, 558));
+    EXPECT_THAT(first->GetBlackSeparators(), ElementsAre(axis));
+    EXPECT_THAT(first->GetTexts(), SizeIs(1));
+    EXPECT_EQ(first->GetBars()[1].left, 500);
+    EXPECT_EQ(first->GetBarWidth(), 4);
+    EXPECT_EQ(first->GetBasePosition(), 501);
+    EXPECT_EQ(first->GetHorizontalAxis(), axis);
+    EXPECT_EQ(first->GetChartQuality(), UndefinedQuality);
+    EXPECT_EQ(second->GetTextsInsideHeight(), -1);
+    EXPECT_ANY_THROW(first->AbsorbChart(*chartAt({})));
+    EXPECT_ANY_THROW(first->SetVerticalAxis(axis));
+}
+
+TEST(FlowChart, PostBuildingMovesThingsIntoTheirBoxesAndKeepsTheTextHeight)
+{
+    CTestPage page;
+    const auto chart = MakeObject<CFlowChart>();
+    chart->AddSeparatorBox(boxAt({ 100, 100, 500, 300 }));
+    const CBlackSeparator* beside = &page.Rule({ 60, 100, 63, 300 });
+    const CBlackSeparator* inside = &page.Rule({ 150, 250, 450, 253 });
+    for (const CBlackSeparator* rule : { beside, inside, &std::as_const(page.Rule({ 90, 100, 93, 300 })) })
+        chart->AddGraphicsObject(rule);
+    chart->AddTextLineByFragment(&page.Word({ 400, 150, 540, 188 }));
+
+    postBuild(*chart);
+
+    const CFlowChartElement& box = *chart->GetElements().front();
+    EXPECT_THAT(chart->GetBlackSeparators(), ElementsAre(beside));
+    EXPECT_THAT(box.GetBlackSeparators(), ElementsAre(inside));
+    EXPECT_THAT(chart->GetTexts(), IsEmpty());
+    EXPECT_EQ(chart->GetTextsInsideHeight(), 38);
+    EXPECT_EQ(box.CalcTextsStickingOutRect(), CSRect(500, 150, 540, 188));
+}
+
+TEST(ChartDocumentModelObject, CoversItsCaptionsAfterAnUpdate)
+{
+    const auto object = CChartDocumentModelObject::CreateObject(chartAt({ 100, 200, 500, 600 }, 700));
+    const auto header = CParagraphDocumentModelObject::CreateObject();
+    header->SetRect({ 150, 100, 400, 140 });
+    object->SetHeader({ header });
+    EXPECT_EQ(object->GetStructure().Rect(), CSRect(100, 200, 500, 600));
+    EXPECT_EQ(object->Rect(), CSRect());
+
+    object->Update();
+
+    EXPECT_EQ(object->Rect(), CSRect(100, 100, 500, 600));
+    EXPECT_EQ(object->GetQuality(), CQuality(700));
+    EXPECT_ANY_THROW(CChartDocumentModelObject::CreateObject(nullptr));
+}
+
+TChartType winnerOf(const CPtr<CChart>& first, const CPtr<CChart>& second)
+{
+    CArray<CPtr<const CChart>> charts{ first };
+    addHypothesesWithResolveConflicts({ second }, charts);
+    EXPECT_THAT(charts, SizeIs(1));
+    return charts.front()->GetChartType();
+}
+
+TEST(ChartConflicts, SizeThenQualityDecidesBetweenAGraphAndBars)
+{
+    const auto bars = chartAt<CBarChart>({ 0, 0, 100, 1 }, 800, false, false, 1);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 251, 1 }, 400), bars), CT_Graphic);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 250, 1 }, 800), bars), CT_BarChart);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 250, 1 }, 801), bars), CT_Graphic);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 39, 1 }, 1024), bars), CT_BarChart);
+}
+
+TEST(ChartConflicts, EveryBoxInsideTheOtherChartSpeaksForTheFlowchart)
+{
+    for (const auto& [quality, winner] : { std::pair(536, CT_Flowchart), std::pair(535, CT_BarChart) }) {
+        const auto flowChart = chartAt<CFlowChart>({}, quality);
+        for (const int left : { 0, 100, 200, 900 })
+            flowChart->AddSeparatorBox(boxAt({ left, 0, left + 50, 50 }));
+        EXPECT_EQ(winnerOf(flowChart, chartAt<CBarChart>({ 0, 0, 300, 300 }, 800, false, false, 300)), winner);
+    }
+}
+
+TEST(ChartsExtractorCache, ServesAPartOfTheRegionThatCutsNoHypothesis)
+{
+    const auto keyOf = [](const CSRect& rect, CChartKinds kinds = {}) {
+        return CChartsExtractorCache::CChartsExtractorParams{ Image::MakeRegion(rect), {}, {}, {}, false, kinds };
+    };
+    const CPtr<const CChart> upper = chartAt({ 100, 100, 400, 400 });
+    CChartsExtractorCache cache;
+    cache.Initialize();
+    cache.SaveResults(
+        keyOf({ 0, 0, 1000, 1000 }), { { 100, 500, 400, 600 } }, { upper, chartAt({ 100, 700, 400, 900 }) });
+
+    CChartsExtractorCache::CCharts charts;
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 550 }), true, charts), -1);
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 800 }), true, charts), -1);
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1001, 450 }), true, charts), -1);
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 450 }), false, charts), -1);
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 450 }, { .barCharts = true }), true, charts), -1);
+    EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 450 }), true, charts), 0);
+    EXPECT_THAT(charts, ElementsAre(upper));
+}
+
+TEST(AxisLocator, TakesTheAxesThatFormACornerOrElseTheNearerOne)
+{
+    CTestPage page;
+    const CBlackSeparator* vertical = &page.Rule({ 490, 500, 493, 1005 });
+    const CBlackSeparator* lower = &page.Rule({ 495, 1010, 1500, 1013 });
+    page.Rule({ 400, 480, 1500, 483 });
+    page.Rule({ 470, 2000, 473, 2500 });
+    const CBlackSeparator* nearer = &page.Rule({ 500, 2505, 1500, 2508 });
+    const auto region = page.Region();
+    const CAxisLocator locator(*region, *page.Objects(), nullptr, textHeight);
+
+    EXPECT_THAT(
+        locator.LocateCoordinateAxesFor(*chartAt({ 500, 500, 1500, 1000 })), FieldsAre(vertical, nullptr, lower));
+    EXPECT_THAT(
+        locator.LocateCoordinateAxesFor(*chartAt({ 500, 2000, 1500, 2500 })), FieldsAre(nullptr, nullptr, nearer));
+}
+
+TEST(AxisLocator, FindsAScaleOnEitherSideAlsoWhenNothingElseIsThere)
+{
+    for (const bool isAtTop : { false, true }) {
+        CTestPage page;
+        const int top = isAtTop ? 450 : 1012;
+        for (const int left : { 500, 900, 1300 })
+            page.Line({ left, top, left + 80, top + textHeight });
+        const auto region = page.Region();
+        const auto lines = page.LineFragments();
+        const auto chart = chartAt({ 500, 500, 1500, 1000 });
+
+        const CAxisLocator locator(*region, *page.Objects(), lines, textHeight);
+        EXPECT_FALSE(locator.AddGraphicChartAxisLegendUsingPreciseHeuristics(*chart, isAtTop));
+        EXPECT_THAT(chart->GetTexts(), SizeIs(3)) << isAtTop;
+    }
+}
+
+TEST(AxisLocator, TakesNoRunningTextForALegend)
+{
+    CTestPage page;
+    page.Paragraph({ 100, 500, 980, 1000 });
+    page.Paragraph({ 1000, 1030, 2000, 1400 });
+    const auto region = page.Region();
+    const auto lines = page.LineFragments();
+    const CSRect plot{ 1000, 500, 2000, 1000 };
+
+    const CAxisLocator locator(*region, *page.Objects(), lines, textHeight);
+    EXPECT_FALSE(locator.AddAxesLegend(*chartAt(plot)));
+    const CAxisLocator withoutLines(*region, *page.Objects(), nullptr, textHeight);
+    EXPECT_TRUE(withoutLines.AddVerticalAxisLegend(*chartAt(plot)));
+    EXPECT_TRUE(withoutLines.AddHorizontalAxisLegend(*chartAt(plot), false));
+}
+
+TEST(ChartTextBuilder, AnInnerChartTakesOnlyBlocksThatAreAllItsOwn)
+{
+    CTestPage page;
+    page.Paragraph({ 500, 500, 1000, 640 }, { .hasShortLastLine = false });
+    const auto lines = page.LineFragments();
+    const auto chartOf = [&](int linesCount, const CSRect& rect) {
+        const auto chart = chartAt(rect);
+        for (int i = 0; i < linesCount; ++i)
+            chart->AddTextLine(lines->Object(i));
+        return chart;
+    };
+    const auto outer = chartOf(3, { 0, 0, 2000, 2000 });
+    const auto whole = chartOf(3, {});
+    const auto part = chartOf(2, {});
+
+    CChartTextBuilder builder(*page.Objects());
+    for (CChart* chart : { part, whole, outer })
+        builder.AddChart(*chart, {});
+    builder.Build();
+
+    EXPECT_THAT(outer->GetTexts(), ElementsAre(HasRect(whole->Rect())));
+    EXPECT_THAT(whole->GetTexts(), ElementsAre(HasRect(whole->Rect())));
+    EXPECT_THAT(part->GetTexts(), ElementsAre(HasRect(part->Rect())));
+}
+
+TEST(BarFinder, TellsAnAdjacentBarFromAGapByItsLid)
+{
+    CTestPage page;
+    for (const int left : { 500, 600, 700, 800, 900 })
+        page.Rule({ left, 700, left + 3, 1000 });
+    page.Rule({ 500, 1002, 903, 1005 });
+    page.Rule({ 500, 695, 703, 698 });
+
+    const auto bars =
+        CBarFinder(*page.Objects(), page.Rect(), textHeight, { SD_Bottom, 1000 }, { 500, 695, 903, 1005 }).Find();
+
+    EXPECT_THAT(
+        bars.Rects, ElementsAre(CSRect(500, 700, 603, 1000), CSRect(603, 700, 703, 1000), CSRect(800, 700, 903, 1000)));
+}
+
+} // namespace
+} // namespace Paginax
