@@ -184,11 +184,10 @@ void CLineFragment::invalidateCaches()
 }
 
 // The side is top or bottom as the text is read.
-rational CLineFragment::offsetFromKernel(const CWordFragment& wordFragment, TSide side) const
+rational CLineFragment::offsetFromEdge(const CWordFragment& wordFragment, TSide side) const
 {
     const TSide pageSide = isVertical ? TransposedSide(side) : side;
-    const CSRect kernel = CalculateRoughKernelRect();
-    return { wordFragment.Rect().Side(pageSide) - kernel.Side(pageSide), std::max(1, kernel.Length(AxisOf(pageSide))) };
+    return { wordFragment.Rect().Side(pageSide) - Rect().Side(pageSide), std::max(1, Rect().Length(AxisOf(pageSide))) };
 }
 
 CQuality CLineFragment::calculateTextQuality() const

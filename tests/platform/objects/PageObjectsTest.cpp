@@ -98,7 +98,7 @@ TEST(LineFragment, AlwaysFindsAKernelByLetters)
     EXPECT_GT(empty.GetKernelHeight(), 0);
 }
 
-TEST(LineFragment, MeasuresAWordAgainstItsKernelAcrossTheText)
+TEST(LineFragment, MeasuresAWordAgainstItsEdgesAcrossTheText)
 {
     struct CExactly {
         rational offset;
@@ -106,9 +106,10 @@ TEST(LineFragment, MeasuresAWordAgainstItsKernelAcrossTheText)
     };
     const auto word = makeWord({ 90, 0, 125, 300 }, 100, 120);
     word->SetVertical(true);
+    CLineFragment line(word);
+    line.SetRect({ 80, 0, 130, 600 });
     EXPECT_EQ(
-        CLineFragment(word).CalculateWordFragmentCorrelationQuality(*word, CExactly{ { -1, 2 } }, CExactly{ { 1, 4 } }),
-        BestQuality);
+        line.CalculateWordFragmentCorrelationQuality(*word, CExactly{ { 1, 5 } }, CExactly{ { -1, 10 } }), BestQuality);
 }
 
 TEST(Separators, MeasureTheirInk)

@@ -42,14 +42,14 @@ public:
     // How well the words stand on one base line. Computed on first use.
     CQuality GetWordFragmentsPositionQuality() const;
 
-    // How well a word sits on the kernel. The two fuzzy intervals of ratios hold the distance of the word's top from
-    // the upper line and of its bottom from the base line, in kernel heights.
+    // How well a word sits in the line. The two fuzzy intervals of ratios hold the distance of the word's top from
+    // the line's top and of its bottom from the line's bottom, downward, in heights of the line.
     template<class TFuzzyInterval>
     CQuality CalculateWordFragmentCorrelationQuality(
         const CWordFragment& wordFragment, const TFuzzyInterval& top, const TFuzzyInterval& bottom) const
     {
-        return bottom.Contains(offsetFromKernel(wordFragment, SD_Bottom))
-            * top.Contains(offsetFromKernel(wordFragment, SD_Top));
+        return bottom.Contains(offsetFromEdge(wordFragment, SD_Bottom))
+            * top.Contains(offsetFromEdge(wordFragment, SD_Top));
     }
 
 private:
@@ -63,7 +63,7 @@ private:
     mutable int kernelHeight = -1;
 
     void invalidateCaches();
-    rational offsetFromKernel(const CWordFragment& wordFragment, TSide side) const;
+    rational offsetFromEdge(const CWordFragment& wordFragment, TSide side) const;
     CQuality calculateTextQuality() const;
     CQuality calculateWordFragmentsPositionQuality() const;
 };
