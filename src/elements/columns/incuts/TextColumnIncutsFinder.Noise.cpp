@@ -1,0 +1,259 @@
+// Incuts by large noise: left-over fragments are grouped into rectangles, which grow as far as the lines let them.
+#include "elements/columns/incuts/TextColumnIncutsFinder.Cuts.h"
+
+#include "toolset/geometry/Rects.h"
+
+namespace Paginax {
+namespace {
+
+// A wide fragment across several lines is noise below this text quality.
+constexpr CQuality minWideTextQuality{ 128 };
+// A line is in a rectangle when it has this share of its kernel height there.
+constexpr rational minCrossingShare{ 1, 3 };
+// A smaller gap, in spaces of its line, lies inside a word.
+constexpr rational minWordGap{ 1, 4 };
+// Fragments below this size, in line heights, do not show that something stands beside the noise.
+constexpr rational minNeighborSize{ 1, 4 };
+// Noise that covers more than so many times the line area beside it lies on the text.
+constexpr int maxCoveredTextFactor = 2;
+
+using CWords = CArray<CPtr<const CWordFragment>>;
+using CLines = CArray<CPtr<const CLineDocumentModelObject>>;
+
+// The scratch field of a left-over tells whether some noise rectangle has it.
+bool isTaken(const CWordFragment* fragment)
+{
+    return fragment->Scratch() != 0;
+}
+
+void take(const CWordFragment* fragment, CSRect& rect)
+{
+    rect |= fragment->Rect();
+    fragment->SetScratch(1);
+}
+
+CArray<CSRect> groupNoise(const CArray<const CWordFragment*>& noise)
+{
+    CArray<CSRect> rects;
+    for (auto seed = noise.begin(); seed != noise.end(); ++seed) {
+        if (isTaken(*seed))
+            continue;
+        CSRect& rect = rects.emplace_back();
+        take(*seed, rect);
+        for (const CWordFragment* later : std::span(seed + 1, noise.end())) {
+            if (!isTaken(later) && later->Overlaps(rect))
+                take(later, rect);
+        }
+    }
+    return rects;
+}
+
+void mergeCutNoiseRects(const CWords& leftOver, CArray<CSRect>& rects)
+{
+    for (CSRect& rect : rects) {
+        for (const auto& fragment : ItemsOverlapping(leftOver, rect))
+            take(fragment, rect);
+    }
+}
+
+// Whether the column x runs through a word of the line rather than between two.
+bool cutsWord(const CLineDocumentModelObject& line, int x)
+{
+    const CWords& words = line.GetWordFragments();
+    const int spaceWidth = line.GetSpaceWidth() == -1 ? line.GetKernelHeight() : line.GetSpaceWidth();
+    for (int index = 1; index < SizeOf(words); ++index) {
+        if (words[index]->Left() < x)
+            continue;
+        const int previousEnd = words[index - 1]->Right();
+        return previousEnd > x || words[index]->Left() - previousEnd < minWordGap * spaceWidth;
+    }
+    return true;
+}
+
+// Whether a line runs through the rectangle, or into it in the middle of a word.
+bool shouldFilterCutNoiseRect(const CSRect& rect, const CLines& lines)
+{
+    return std::ranges::any_of(lines, [&](const auto& line) {
+        const int kernelHeight = line->GetKernelHeight();
+        if (!line->Overlaps(rect) || VerticalOverlap(line->Rect(), rect) < minCrossingShare * kernelHeight)
+            return false;
+        const bool reachesLeft = line->Left() < rect.left - kernelHeight;
+        const bool reachesRight = line->Right() > rect.right + kernelHeight;
+        if (reachesLeft == reachesRight)
+            return reachesLeft;
+        return cutsWord(*line, reachesLeft ? rect.left : rect.right);
+    });
+}
+
+void filterCutNoiseRects(const CLines& lines, CArray<CSRect>& rects)
+{
+    std::erase_if(rects, [&](const CSRect& rect) { return shouldFilterCutNoiseRect(rect, lines); });
+}
+
+// The side without lines, when those beside the rectangle are all on the other.
+std::optional<TSide> findSideWithoutLines(const CSRect& rect, const CLines& lines)
+{
+    int64_t leftArea = 0;
+    int64_t rightArea = 0;
+    int64_t coveredArea = 0;
+    for (const auto& line : lines) {
+        if (line->Top() >= rect.bottom)
+            break;
+        if (line->Bottom() <= rect.top)
+            continue;
+        leftArea += line->Rect().WithSide(SD_Right, std::min(line->Right(), rect.Left())).Area();
+        rightArea += line->Rect().WithSide(SD_Left, std::max(line->Left(), rect.Right())).Area();
+        coveredArea += IntersectionArea(line->Rect(), rect);
+    }
+    if (coveredArea > maxCoveredTextFactor * (leftArea + rightArea) || (leftArea == 0) == (rightArea == 0))
+        return std::nullopt;
+    return leftArea == 0 ? SD_Left : SD_Right;
+}
+
+} // namespace
+
+void CTextColumnIncutsFinder::createTextColumnIncutsByLargeNoise(CIncuts& incuts) const
+{
+    const CLineExtractionResult& text = columnText();
+    for (const auto& fragment : text.WordFragments)
+        fragment->SetScratch(0);
+
+    CRects rects = groupNoise(fillCutNoiseWordFragments());
+    mergeCutNoiseRects(text.WordFragments, rects);
+    safeExpandNoiseRects(rects);
+
+    if (searchMethods.Has(TCISM_GradientAreas))
+        createTextColumnIncutsByGradientAreas(rects, incuts);
+    if (searchMethods.Has(TCISM_XRasterImages))
+        createTextColumnIncutsByXRasterImages(rects, incuts);
+    filterCutNoiseRects(text.Lines, rects);
+    if (searchMethods.Has(TCISM_LineFragments))
+        createTextColumnIncutsByNoiseRects(rects, incuts);
+}
+
+// The left-overs that are tall, and those of middle height that are wide and weak or lie where no line was found.
+CTextColumnIncutsFinder::CFragments CTextColumnIncutsFinder::fillCutNoiseWordFragments() const
+{
+    const CLineExtractionResult& text = columnText();
+    const int minHeight = minHeightRatio.RoundedOf(lineHeight);
+    const int sureHeight = minHeightRatio.RoundedOf(2 * lineHeight);
+    return Filtered(PointersOf(text.WordFragments), [&](const CWordFragment* fragment) {
+        const CSRect& rect = fragment->Rect();
+        if (!rect.Intersects(regionRect))
+            return false;
+        if (rect.Height() > sureHeight)
+            return true;
+        if (rect.Height() < minHeight)
+            return false;
+        if (rect.Width() > 2 * sureHeight && fragment->TextQuality() < minWideTextQuality
+            && verticallyOverlappedLinesCount(rect) > 1)
+            return true;
+        return std::ranges::any_of(
+            text.FailureIntervals, [&](CSInterval failure) { return failure.Intersects(rect.VertInterval()); });
+    });
+}
+
+// -1 when the lines are not known.
+int CTextColumnIncutsFinder::verticallyOverlappedLinesCount(const CSRect& rect) const
+{
+    if (lineResult == nullptr)
+        return -1;
+    return CountIf(lineResult->Lines, [&](const auto& line) { return line->OverlapsVertically(rect); });
+}
+
+void CTextColumnIncutsFinder::safeExpandNoiseRects(CRects& rects) const
+{
+    const CWords& leftOver = columnText().WordFragments;
+    CFragments candidates = Filtered(PointersOf(leftOver), std::not_fn(isTaken));
+    bool hasGrown = false;
+    for (int index = 0; index < SizeOf(rects); ++index)
+        hasGrown |= safeExpandNoiseRect(candidates, rects, index);
+    if (hasGrown)
+        mergeCutNoiseRects(leftOver, rects);
+}
+
+// Grows downward and then upward, until a fragment right in the way cannot be taken.
+bool CTextColumnIncutsFinder::safeExpandNoiseRect(CFragments& candidates, CRects& rects, int index) const
+{
+    CSRect& rect = rects[index];
+    const int maxGap = lineHeight + 1 + FromPunctsToPixels(1, objects->Resolution());
+    const auto takeOrPass = [&](const CWordFragment* candidate) {
+        if (!isSafeToAdd(*candidate, rects, index))
+            return !candidate->OverlapsHorizontally(rect);
+        take(candidate, rect);
+        return true;
+    };
+
+    SortByTop(candidates);
+    for (const CWordFragment* candidate : candidates) {
+        if (candidate->Top() < rect.top)
+            continue;
+        if (candidate->Top() > rect.bottom + maxGap || !takeOrPass(candidate))
+            break;
+    }
+    SortBySide(candidates, SD_Bottom);
+    for (const CWordFragment* candidate : candidates | std::views::reverse) {
+        if (candidate->Bottom() > rect.top || candidate->Bottom() < rect.top - maxGap)
+            continue;
+        if (!takeOrPass(candidate))
+            break;
+    }
+    return std::erase_if(candidates, isTaken) > 0;
+}
+
+// The fragment must stand beside a line, and bring the rectangle to no further line, drop cap or noise.
+bool CTextColumnIncutsFinder::isSafeToAdd(const CWordFragment& fragment, const CRects& rects, int index) const
+{
+    const CSRect& rect = rects[index];
+    const CSRect grown = rect | fragment.Rect();
+    if (grown == rect)
+        return true;
+    const auto isNewlyReached = [&](const auto& object) { return object->Overlaps(grown) && !object->Overlaps(rect); };
+    const auto isOtherNoise = [&](const CSRect& other) { return &other != &rect && other.SharesPixels(grown); };
+    return std::ranges::none_of(columnText().Lines, isNewlyReached)
+        && verticallyOverlappedLinesCount(fragment.Rect()) > 0
+        && std::ranges::none_of(columnText().DropCaps, isNewlyReached) && std::ranges::none_of(rects, isOtherNoise);
+}
+
+void CTextColumnIncutsFinder::createTextColumnIncutsByNoiseRects(const CRects& rects, CIncuts& incuts) const
+{
+    for (const CSRect& rect : rects) {
+        CTextColumnIncut incut = IncutFoundBy(TCISM_LineFragments);
+        if (createTextColumnIncutByNoiseRect(rect, incut))
+            incuts.push_back(incut);
+    }
+}
+
+bool CTextColumnIncutsFinder::createTextColumnIncutByNoiseRect(const CSRect& noiseRect, CTextColumnIncut& incut) const
+{
+    const CSRect rect = expandRectVertically(noiseRect);
+    const std::optional<TSide> side = findNoiseSide(rect);
+    return side && createSideTextColumnIncut(*side, regionRect, rect, incut);
+}
+
+// The side that has no room, or else no words, or else no lines, while the other has.
+std::optional<TSide> CTextColumnIncutsFinder::findNoiseSide(const CSRect& rect) const
+{
+    const auto onlyBareSide = [](bool isLeftBare, bool isRightBare) -> std::optional<TSide> {
+        if (isLeftBare && isRightBare)
+            return std::nullopt;
+        return isLeftBare ? SD_Left : SD_Right;
+    };
+    const CSRect leftBand = ZoneBeside(rect, SD_Left, regionRect);
+    const CSRect rightBand = ZoneBeside(rect, SD_Right, regionRect);
+    if (leftBand.IsEmpty() || rightBand.IsEmpty())
+        return onlyBareSide(leftBand.IsEmpty(), rightBand.IsEmpty());
+
+    const auto lacksWords = [&](const CSRect& band) {
+        return std::ranges::none_of(objects->WordFragments().GetRectObjects(band), [&](const CWordFragment* word) {
+            return word->Rect().MaxDimension() >= minNeighborSize.TruncOf(lineHeight);
+        });
+    };
+    const bool isLeftBare = lacksWords(leftBand);
+    const bool isRightBare = lacksWords(rightBand);
+    if (isLeftBare || isRightBare)
+        return onlyBareSide(isLeftBare, isRightBare);
+    return findSideWithoutLines(rect, columnText().Lines);
+}
+
+} // namespace Paginax
