@@ -1,0 +1,179 @@
+#include "ScoredTable.h"
+
+#include "elements/tables/structure/quality/TableQualityCalculator.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using CCalculator = CTableQualityCalculator;
+
+struct CModes {
+    bool column = false;
+    bool aggressive = false;
+    bool verticalCjk = false;
+};
+
+int score(const CScoredTable& table, CQuality (CCalculator::*quality)() const, CModes modes = {})
+{
+    return (CCalculator(*table.Make(), modes.column, modes.aggressive, modes.verticalCjk).*quality)().Value();
+}
+
+int structureScore(const CScoredTable& table, CModes modes = {})
+{
+    return score(table, &CCalculator::CalculateStructureQuality, modes);
+}
+
+// Free separators, then intersections.
+std::pair<int, int> separatorScores(const CScoredTable& table, const CTestPage& page, CModes modes = {})
+{
+    const auto [free, crossing] = CCalculator(*table.Make(), modes.column, false, false)
+                                      .CalculateLayoutSeparatorsQuality(*page.Objects(), *page.LineFragments());
+    return { free.Value(), crossing.Value() };
+}
+
+// Texts, then pictures.
+std::pair<int, int> objectScores(
+    const CScoredTable& table, const CTestPage& page, const CCalculator::TRegions& regions = {})
+{
+    const auto [texts, pictures] =
+        CCalculator(*table.Make(), false, false, false)
+            .CalculateTextsAndPicturesQuality(regions, *page.LineFragments(), *page.Objects(), false, false);
+    return { texts.Value(), pictures.Value() };
+}
+
+TEST(TableQuality, CleanGridIsBestInEveryRespect)
+{
+    for (const auto quality : { &CCalculator::CalculateStructureQuality, &CCalculator::CalculateCellsCountQuality,
+             &CCalculator::CalculateCellsGeometryQuality, &CCalculator::CalculateGapQuality,
+             &CCalculator::CalculateStrangeSplitsPenalty }) {
+        EXPECT_EQ(score(CScoredTable(), quality), 1024);
+    }
+}
+
+TEST(TableQuality, OneRowIsDoubtfulAndOneColumnIsNoTable)
+{
+    CScoredTable row;
+    row.rows.clear();
+    EXPECT_EQ(score(row, &CCalculator::CalculateCellsCountQuality), 230);
+    CScoredTable column;
+    column.columns.clear();
+    EXPECT_EQ(score(column, &CCalculator::CalculateCellsCountQuality), 0);
+}
+
+TEST(TableQuality, OnlyAggressiveModeForgivesVeryTallCells)
+{
+    CScoredTable table;
+    table.rect.bottom = 400;
+    table.rows.clear();
+    EXPECT_EQ(score(table, &CCalculator::CalculateCellsGeometryQuality), 0);
+    EXPECT_EQ(score(table, &CCalculator::CalculateCellsGeometryQuality, { .aggressive = true }), 1024);
+}
+
+TEST(TableQuality, EmptyRowCostsAndTwiceAtTheEdge)
+{
+    const CScoredTable inner = CScoredTable().Erase({ 0, 100, 600, 150 });
+    EXPECT_EQ(structureScore(inner), 682);
+    EXPECT_EQ(score(inner, &CCalculator::CalculateGapQuality), 512);
+    EXPECT_EQ(score(CScoredTable().Erase({ 0, 250, 600, 300 }), &CCalculator::CalculateGapQuality), 256);
+}
+
+TEST(TableQuality, RunningTextIsNoTableUnlessItsRowsAreRuled)
+{
+    const auto prose = [](unsigned rowsCause) {
+        CScoredTable table(rowsCause);
+        table.columns = { Vert(300, SC_WhiteGap) };
+        table.text.clear();
+        for (int y = 0; y < 300; y += 50) {
+            for (const int x : { 20, 320 })
+                table.text.emplace_back(x, y + 5, x + 260, y + 45);
+        }
+        return table;
+    };
+    EXPECT_EQ(structureScore(prose(SC_WhiteGap)), 0);
+    EXPECT_EQ(structureScore(prose(SC_BlackSeparator)), 1024);
+}
+
+TEST(TableQuality, MissingBordersCost)
+{
+    EXPECT_EQ(structureScore(CScoredTable(SC_WhiteGap, SC_BlackSeparator)), 614);
+    CScoredTable grid(SC_BlackSeparator, SC_BlackSeparator);
+    EXPECT_EQ(structureScore(grid), 1024) << "the rows' rules mark the right edge";
+    grid.isRuled = true;
+    EXPECT_EQ(structureScore(grid), 968);
+}
+
+TEST(TableQuality, WhiteBoundaryWithAnEmptySideIsStrangeAmongRuledOnes)
+{
+    CScoredTable table(SC_WhiteGap, SC_BlackSeparator);
+    table.columns.push_back(Vert(550, SC_WhiteGap));
+    EXPECT_EQ(score(table, &CCalculator::CalculateStrangeSplitsPenalty), 256);
+    table.columns.back() = Vert(550, SC_CellWhiteGap);
+    EXPECT_EQ(score(table, &CCalculator::CalculateStrangeSplitsPenalty), 1024);
+}
+
+TEST(TableQuality, RowsMustStandFurtherApartThanTheLinesInThem)
+{
+    CScoredTable table;
+    table.Erase({ 0, 0, 200, 50 });
+    table.text.emplace_back(20, 2, 100, 17);
+    table.text.emplace_back(20, 27, 100, 45);
+    EXPECT_EQ(structureScore(table), 1024);
+    EXPECT_EQ(structureScore(table, { .verticalCjk = true }), 987);
+}
+
+TEST(TableQuality, RulesThatBelongToNothingCost)
+{
+    CTestPage page;
+    page.Rule({ 0, 48, 600, 52 });
+    page.Line({ 20, 60, 180, 88 });
+    page.Rule({ 20, 90, 180, 92 });
+    const CScoredTable table(SC_BlackSeparator);
+    EXPECT_EQ(separatorScores(table, page), std::pair(1024, 1024)) << "a grid line and an underline";
+
+    page.Rule({ 420, 175, 580, 177 });
+    page.Rule({ 420, 225, 580, 227 });
+    EXPECT_EQ(separatorScores(table, page), std::pair(630, 1024));
+    EXPECT_EQ(separatorScores(table, page, { .column = true }), std::pair(1024, 1024));
+
+    page.Leader({ 450, 275, 900, 279 });
+    page.Rule({ 450, 125, 900, 128 });
+    EXPECT_EQ(separatorScores(table, page), std::pair(630, 796));
+}
+
+TEST(TableQuality, TextAcrossTheBorderCosts)
+{
+    CTestPage page;
+    EXPECT_EQ(objectScores(CScoredTable(), page, { Image::MakeRegion({ 598, 0, 900, 300 }) }), std::pair(1024, 1024));
+    EXPECT_EQ(objectScores(CScoredTable(), page, { Image::MakeRegion({ 498, -2, 900, 302 }) }), std::pair(448, 1024));
+    page.Word({ 590, 100, 700, 138 });
+    EXPECT_EQ(objectScores(CScoredTable(), page), std::pair(889, 1024));
+}
+
+TEST(TableQuality, OnlyRuledCellsMayHoldPictures)
+{
+    const auto withPhoto = [](unsigned cause) {
+        CTestPage page;
+        page.Photo({ 210, 60, 390, 240 });
+        CScoredTable table(cause, cause);
+        table.merged = { { 200, 50, 400, 250 } };
+        return objectScores(table, page).second;
+    };
+    EXPECT_EQ(withPhoto(SC_BlackSeparator), 1024);
+    EXPECT_EQ(withPhoto(SC_WhiteGap), 111);
+}
+
+TEST(TableQuality, InvertedZoneShouldCoverWholeCells)
+{
+    const auto withZone = [](const CSRect& zone) {
+        CTestPage page;
+        page.InvertedZone(zone);
+        return objectScores(CScoredTable(), page).second;
+    };
+    EXPECT_EQ(withZone({ 0, 0, 600, 50 }), 1024);
+    EXPECT_EQ(withZone({ 0, 0, 200, 25 }), 784);
+    EXPECT_EQ(withZone({ 400, 50, 900, 100 }), 896);
+}
+
+} // namespace
+} // namespace Paginax
