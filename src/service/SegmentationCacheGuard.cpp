@@ -1,6 +1,7 @@
 #include "service/SegmentationCacheGuard.h"
 
 #include "elements/charts/ChartsExtractor.h"
+#include "elements/tables/detection/TablesExtractor.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
 
@@ -17,6 +18,7 @@ constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
     { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
     { CChartsExtractor::InitializeCache, CChartsExtractor::CleanupCache },
+    { CTablesExtractor::InitializeCache, CTablesExtractor::CleanupCache },
 };
 
 int cacheRefCount = 0;

@@ -49,6 +49,8 @@ public:
     const CRectangularObject* MergeObjects(const CRectangularObject* first, const CRectangularObject* second) override;
 
     virtual CSRect GetSearchRect(const CRectangularObject* object) const;
+    // The objects that are present, at any moment of the merging.
+    const CRectangularObjectsMap<CRectangularObject>& Map() const { return map; }
 
 private:
     struct CConnectedMergeableObject;

@@ -1,0 +1,293 @@
+// The source that finds unruled tables as narrow columns of text that stand side by side, their rows level.
+#include "elements/tables/detection/finder/TableHypothesesFinder.h"
+#include "elements/tables/detection/finder/TableColumnsBuilder.h"
+#include "toolset/fuzzy/FuzzyInterval.h"
+#include "toolset/geometry/Rects.h"
+#include "toolset/ranges/ArrayExt.h"
+
+#include <paginax/platform/base/Map.h>
+
+namespace Paginax {
+namespace {
+
+// All lengths are in line heights.
+
+constexpr CQuality minSeparatorQuality{ 614 };
+// Anything taller is no row of a column.
+constexpr int maxObjectHeight = 4;
+
+// The column that starts a table is narrow and tall; a short one may be a little stouter.
+constexpr int maxEmbryoWidth = 12;
+constexpr int maxEmbryoWidthInColumn = 16;
+constexpr int maxShortEmbryoHeight = 8;
+constexpr rational minShortEmbryoAspect{ 3, 2 };
+constexpr rational minTallEmbryoAspect{ 15, 8 };
+
+// The wider a joining column, the more of the group's height it must fill.
+struct CGrowthStage {
+    int MaxWidth;
+    rational MinHeightShare;
+};
+constexpr CGrowthStage stagesWithSeparators[]{ { 10, 0 }, { 20, { 1, 4 } }, { 100, { 3, 4 } } };
+constexpr CGrowthStage stageWithoutSeparators{ 8, { 7, 8 } };
+
+constexpr CQuality minJoiningQuality{ 512 };
+// How far a joining column reaches above or below the group, and how far it stands aside.
+constexpr CFuzzyThreshold columnOverhang{ 0, 4 };
+constexpr CFuzzyThreshold columnGap{ 2, 8 };
+constexpr CFuzzyThreshold columnGapInColumn{ 4, 16 };
+// Only so near columns must have level rows, and only so many of a column's lines may stand beside two of the other's.
+constexpr int rowsComparisonReach = 8;
+constexpr rational minRowsGap{ 1, 16 };
+constexpr CFuzzyThreshold staggeredRowsShare{ rational(1, 20), rational(1, 4) };
+
+// How far a joining separator reaches above or below the group.
+constexpr int maxSeparatorOverhang = 6;
+// In a text column a longer one joins too, when it runs through most of the group and the group holds much of it.
+constexpr rational minSeparatedShareOfGroup{ 3, 4 };
+constexpr rational minShareOfSeparator{ 1, 2 };
+
+struct CColumnWithObjects : CTableColumn {
+    CArray<const CRectangularArea*> Objects;
+};
+
+struct CColumnsAndSeparators {
+    // Around the columns alone.
+    CSRect Rect;
+    CDynamicBitSet Columns;
+    CDynamicBitSet Separators;
+};
+
+CArray<CColumnWithObjects> createColumnsWithObjects(
+    const IExtractedObjects& objects, bool columnMode, const CLineFragments& lines, int lineHeight)
+{
+    CTableColumnsBuilder builder(objects, columnMode, lineHeight);
+    for (const CLineFragment* line : lines)
+        builder.AddLineFragment(*line);
+
+    CArray<CColumnWithObjects> columns;
+    for (const CTableColumn& built : builder.Build()) {
+        CColumnWithObjects column{ built, {} };
+        for (const CLineFragment* line : lines.GetRectObjects(built.Rect)) {
+            const bool isRow = 2 * line->Height() >= lineHeight && line->Height() <= maxObjectHeight * lineHeight;
+            if (isRow && line->IsInsideRect(built.Rect))
+                column.Objects.push_back(line);
+        }
+        if (!column.Objects.empty())
+            columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// Three columns, or two with a separator.
+bool isGoodTableHypothesis(const CColumnsAndSeparators& group)
+{
+    return group.Columns.ElementsCount() >= (group.Separators.IsEmpty() ? 3 : 2);
+}
+
+bool standsBesideTwoRows(const CRectangularArea& object, const CColumnWithObjects& column, int dx, int dy)
+{
+    CSRect row;
+    for (const CRectangularArea* other : column.Objects) {
+        if (!object.Overlaps(*other, dx, 0))
+            continue;
+        if (!row.IsEmpty() && SignedGap(other->Rect(), row, AX_Vertical) >= dy)
+            return true;
+        row |= other->Rect();
+    }
+    return false;
+}
+
+struct CCorrelationCount {
+    int Compared = 0;
+    int Staggered = 0;
+};
+
+CCorrelationCount calculateObjectsCorrelationCount(
+    const CColumnWithObjects& column, const CColumnWithObjects& other, int dx, int dy)
+{
+    CCorrelationCount count;
+    for (const CRectangularArea* object : column.Objects) {
+        if (object->Overlaps(other.Rect, dx, dy)) {
+            ++count.Compared;
+            count.Staggered += standsBesideTwoRows(*object, other, dx, dy);
+        }
+    }
+    return count;
+}
+
+CQuality levelRowsQuality(const CColumnWithObjects& column, const CColumnWithObjects& other, int lineHeight)
+{
+    const auto [compared, staggered] = calculateObjectsCorrelationCount(
+        column, other, rowsComparisonReach * lineHeight, minRowsGap.RoundedOf(lineHeight));
+    return compared == 0 ? BestQuality : staggeredRowsShare.Below(rational(staggered, compared));
+}
+
+// Grows groups of columns and separators, one column at a time being the seed.
+class CColumnGroupsBuilder {
+public:
+    CColumnGroupsBuilder(
+        CArray<CColumnWithObjects> columns, CArray<CSeparatorVariant> separators, int lineHeight, bool columnMode)
+        : columns(std::move(columns))
+        , separators(std::move(separators))
+        , lineHeight(lineHeight)
+        , columnMode(columnMode)
+    {
+    }
+
+    // The groups' rectangles, each once.
+    CHashTable<CSRect> buildColumnsAndSeparators()
+    {
+        CHashTable<CSRect> rects;
+        for (int i = 0; i < SizeOf(columns); ++i) {
+            if (!isGoodTableHypothesisEmbryo(columns[i].Rect))
+                continue;
+            const CColumnsAndSeparators embryo{ columns[i].Rect, { i }, {} };
+            CColumnsAndSeparators group = embryo;
+            for (const CGrowthStage& stage : stagesWithSeparators) {
+                grow(group, stage, separators);
+                if (isGoodTableHypothesis(group))
+                    rects.Add(group.Rect);
+            }
+            group = embryo;
+            grow(group, stageWithoutSeparators, {});
+            if (isGoodTableHypothesis(group))
+                rects.Add(group.Rect);
+        }
+        return rects;
+    }
+
+private:
+    using CSeparatorsView = std::span<const CSeparatorVariant>;
+
+    const CArray<CColumnWithObjects> columns;
+    const CArray<CSeparatorVariant> separators;
+    const int lineHeight;
+    const bool columnMode;
+    // Every seed of a table meets the same pairs again.
+    CMap<std::pair<int, int>, CQuality> pairQualities;
+
+    bool isGoodTableHypothesisEmbryo(const CSRect& column) const
+    {
+        if (column.Width() > (columnMode ? maxEmbryoWidthInColumn : maxEmbryoWidth) * lineHeight)
+            return false;
+        const bool isShort = column.Height() <= maxShortEmbryoHeight * lineHeight;
+        return column.Height()
+            >= (isShort ? minShortEmbryoAspect.CeilOf(column.Width()) : minTallEmbryoAspect.TruncOf(column.Width()));
+    }
+
+    void grow(CColumnsAndSeparators& group, const CGrowthStage& stage, CSeparatorsView candidates)
+    {
+        while (true) {
+            CSRect reach = group.Rect;
+            for (const int index : group.Separators)
+                reach |= candidates[index].GetRect();
+            const CDynamicBitSet newColumns = findColumnsToMerge(reach, group.Columns, stage);
+            const CDynamicBitSet newSeparators = findSeparatorsToMerge(reach, candidates, group.Separators);
+            if (newColumns.IsEmpty() && newSeparators.IsEmpty())
+                return;
+            group.Columns |= newColumns;
+            group.Separators |= newSeparators;
+            group.Rect |= calculateColumnsRect(newColumns);
+        }
+    }
+
+    CSRect calculateColumnsRect(const CDynamicBitSet& selection) const
+    {
+        return UnionOfRects(selection, [&](int index) { return columns[index].Rect; });
+    }
+
+    CDynamicBitSet findColumnsToMerge(const CSRect& reach, const CDynamicBitSet& members, const CGrowthStage& stage)
+    {
+        const int minHeight = stage.MinHeightShare.RoundedOf(reach.Height());
+        CDynamicBitSet joining;
+        for (int i = 0; i < SizeOf(columns); ++i) {
+            const CSRect& column = columns[i].Rect;
+            if (members.Has(i) || column.Width() > stage.MaxWidth * lineHeight || column.Height() < minHeight)
+                continue;
+            const CQuality geometry = calculateGeometryCorrelationQuality(reach, column);
+            if (geometry >= minJoiningQuality
+                && geometry * calculateObjectsCorrelationQuality(i, members) >= minJoiningQuality)
+                joining.Set(i);
+        }
+        return joining;
+    }
+
+    CQuality calculateGeometryCorrelationQuality(const CSRect& reach, const CSRect& column) const
+    {
+        const int overhang = std::max(column.bottom - reach.bottom, reach.top - column.top);
+        const auto& gap = columnMode ? columnGapInColumn : columnGap;
+        return columnOverhang.Times(lineHeight).Below(overhang)
+            * gap.Times(lineHeight).Below(HorizontalGap(reach, column));
+    }
+
+    CQuality calculateObjectsCorrelationQuality(int index, const CDynamicBitSet& members)
+    {
+        CQuality quality = BestQuality;
+        for (const int member : members)
+            quality *= calculateObjectsCorrelationQuality(index, member);
+        return quality;
+    }
+
+    CQuality calculateObjectsCorrelationQuality(int first, int second)
+    {
+        if (HorizontalGap(columns[first].Rect, columns[second].Rect) >= rowsComparisonReach * lineHeight)
+            return BestQuality;
+        CQuality& quality = pairQualities[std::minmax(first, second)];
+        if (!quality.IsDefined()) {
+            quality = levelRowsQuality(columns[first], columns[second], lineHeight)
+                * levelRowsQuality(columns[second], columns[first], lineHeight);
+        }
+        return quality;
+    }
+
+    CDynamicBitSet findSeparatorsToMerge(
+        const CSRect& reach, CSeparatorsView candidates, const CDynamicBitSet& members) const
+    {
+        CDynamicBitSet joining;
+        for (int i = 0; i < SizeOf(candidates); ++i) {
+            if (members.Has(i) || !candidates[i].IsVertical())
+                continue;
+            const CSRect& separator = candidates[i].GetRect();
+            if (liesBeside(separator, reach) || (columnMode && runsThrough(separator, reach)))
+                joining.Set(i);
+        }
+        return joining;
+    }
+
+    bool liesBeside(const CSRect& separator, const CSRect& reach) const
+    {
+        return reach.VertInterval().Inflated(maxSeparatorOverhang * lineHeight).Contains(separator.VertInterval())
+            && HorizontalGap(separator, reach) < lineHeight;
+    }
+
+    bool runsThrough(const CSRect& separator, const CSRect& reach) const
+    {
+        const int overlap = VerticalOverlap(separator, reach);
+        return reach.HorzInterval().Inflated(-lineHeight).Contains(separator.HorzInterval())
+            && overlap > minSeparatedShareOfGroup * reach.Height()
+            && overlap > minShareOfSeparator * separator.Height();
+    }
+};
+
+} // namespace
+
+void CTableHypothesesFinder::createHypothesesByText(const CSeparators& rules, const CSeparators& white,
+    const CLineFragments& lines, int lineHeight, CTableHypotheses& found) const
+{
+    if (lineHeight == -1)
+        return;
+    CSeparators separators = rules;
+    AppendArray(white, separators);
+    std::erase_if(
+        separators, [](const CSeparatorVariant& separator) { return separator.GetQuality() < minSeparatorQuality; });
+
+    CColumnGroupsBuilder builder(
+        createColumnsWithObjects(*objects, columnMode, lines, lineHeight), separators, lineHeight, columnMode);
+    for (const CSRect& group : builder.buildColumnsAndSeparators()) {
+        if (canCreateTableHypothesis())
+            createTableHypothesis(correctRectByWords(group & regionRect, lineHeight), THT_TextColumns, found);
+    }
+}
+
+} // namespace Paginax
