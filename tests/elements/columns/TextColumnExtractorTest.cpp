@@ -1,0 +1,195 @@
+#include "ColumnReading.h"
+
+#include "elements/columns/quality/TextColumnQualityCalculator.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+#include "toolset/geometry/Rects.h"
+
+#include <gtest/gtest.h>
+
+namespace Paginax {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr CSRect columnRect{ 290, 290, 2110, 1810 };
+constexpr CTextStyle fullLines{ .hasShortLastLine = false };
+
+CArray<CSRect> rectsOfType(const CTextColumnDocumentModelObject& column, TDocumentModelObjectType type)
+{
+    return RectsOf(Filtered(
+        column.GetObjects(), [&](const auto& object) { return object->GetDocumentModelObjectType() == type; }));
+}
+
+// A test page read as one column, with its penalties.
+struct CRatedColumn : CColumnReading {
+    const CPtr<const CTextColumnDocumentModelObject> column;
+    const CTextColumnQualityCalculator calculator;
+
+    explicit CRatedColumn(const CTestPage& testPage)
+        : CColumnReading(testPage.PageObjects(), columnRect)
+        , column(Extract())
+        , calculator(page, false)
+    {
+    }
+
+    CQuality Separators() const { return calculator.CalculateSeparatorsQuality(PointersOf(lines.Lines), *column); }
+    CQuality RareText() const { return calculator.CalculateRareTextQuality(PointersOf(lines.Lines), *column); }
+    CQuality Cuts() const
+    {
+        return calculator.CalculateCutsQuality(*rxycPage->CreateCoverage(CQuality{ 2048 }), *column);
+    }
+    CQuality LostText(const Image::IRegion* area) const
+    {
+        const auto basicRegion = calculator.CalculateBasicRegion(PointersOf(lines.Lines), { column });
+        return calculator.CalculateLostTextQuality(area, basicRegion, column->GetLineHeight());
+    }
+};
+
+TEST(TextColumnExtractor, ARegionWithoutTextGivesNoColumn)
+{
+    const CTestPage page;
+    EXPECT_EQ(CColumnReading(page.PageObjects(), columnRect).Extract(), nullptr);
+}
+
+TEST(TextColumnExtractor, TextFlowsAroundAnIncut)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 790 }, fullLines);
+    page.Paragraph({ 960, 800, 2100, 1290 }, fullLines);
+    page.Paragraph({ 300, 1300, 2100, 1790 });
+    const CSRect photo = page.Photo({ 300, 805, 900, 1285 });
+    CColumnReading reading(page.PageObjects(), columnRect);
+    reading.FindIncuts();
+    reading.incuts.push_back(IncutAt({ 300, 2000, 900, 2200 }, SD_Left));
+
+    const auto column = reading.ExtractBesideIncuts();
+
+    ASSERT_THAT(column, testing::NotNull());
+    ASSERT_THAT(RectsOf(reading.incuts), ElementsAre(Near(photo)));
+    EXPECT_NEAR(column->GetLeftPosition(), 300, 2);
+    EXPECT_TRUE(column->GetExtractionRegion()->IsEqualTo(reading.region->Subtracted(reading.incuts[0].Rect)));
+
+    const CTextColumnQualityCalculator calculator(page.PageObjects(), false);
+    const CTextColumnIncut& incut = reading.incuts[0];
+    EXPECT_EQ(calculator.CalculateIncutCorrespondenceQuality(*column, incut, incut.GetRegion(), {}), BestQuality);
+}
+
+TEST(TextColumnExtractor, FindsAPictureOnlyWhenAsked)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 700 });
+    const CSRect photo = page.Photo({ 300, 800, 2100, 1300 });
+    page.Paragraph({ 300, 1400, 2100, 1800 });
+
+    CColumnReading plain(page.PageObjects(), columnRect);
+    EXPECT_THAT(rectsOfType(*plain.Extract(), DMOT_Picture), IsEmpty());
+    EXPECT_THAT(plain.lines.WordFragments, ElementsAre(HasRect(photo)));
+
+    CColumnReading reading(page.PageObjects(), columnRect);
+    reading.extractor.SetExtractPictures(true);
+    EXPECT_THAT(rectsOfType(*reading.Extract(), DMOT_Picture), ElementsAre(Near(photo)));
+    EXPECT_THAT(reading.lines.WordFragments, IsEmpty());
+}
+
+TEST(TextColumnExtractor, ATableDisplacesItsLines)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 700 });
+    const CSRect grid = page.RuledTable({ 300, 850, 2100, 1250 }, { .rows = 5, .columns = 4 });
+    page.Paragraph({ 300, 1400, 2100, 1800 });
+    CColumnReading reading(page.PageObjects(), columnRect);
+    reading.extractor.SetExtractTables(true);
+
+    const auto column = reading.Extract();
+
+    EXPECT_THAT(rectsOfType(*column, DMOT_Table), ElementsAre(Near(grid)));
+    EXPECT_FALSE(AnyOverlaps(column->GetParagraphs(), grid));
+}
+
+TEST(TextColumnQualityCalculator, FindsNothingWrongWithAPlainColumn)
+{
+    CTestPage page;
+    page.Column({ 300, 300, 2100, 1800 });
+    page.Rule({ 292, 300, 295, 1800 });
+    const CRatedColumn rated(page);
+
+    EXPECT_EQ(rated.Separators(), BestQuality);
+    EXPECT_EQ(rated.RareText(), BestQuality);
+    EXPECT_EQ(rated.Cuts(), BestQuality);
+    EXPECT_EQ(rated.LostText(page.Region()), BestQuality);
+    EXPECT_EQ(rated.calculator.CalculateTooCloseObjectsPenalty(*rated.column), BestQuality);
+}
+
+TEST(TextColumnQualityCalculator, TwoColumnsReadAsOneArePunished)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 1160, 1800 }, fullLines);
+    page.Paragraph({ 1240, 300, 2100, 1800 }, fullLines);
+    EXPECT_EQ(CRatedColumn(page).Separators(), BestQuality);
+
+    CTestPage ruled = page;
+    ruled.Rule({ 1199, 300, 1202, 1800 }, CQuality{ 700 });
+    EXPECT_EQ(CRatedColumn(ruled).Separators(), WorstQuality);
+
+    page.WhiteSeparator({ 1160, 300, 1240, 1790 });
+    const CRatedColumn rated(page);
+    EXPECT_LT(rated.Separators(), CQuality{ 64 });
+    EXPECT_LT(rated.Cuts(), CQuality{ 512 });
+}
+
+TEST(TextColumnQualityCalculator, ALostWordCostsAndASpeckDoesNot)
+{
+    CTestPage page;
+    page.Column({ 300, 300, 2100, 1800 });
+    page.Mark({ 300, 2000, 305, 2005 });
+    EXPECT_EQ(CRatedColumn(page).LostText(page.Region()), BestQuality);
+
+    page.Word({ 600, 2000, 800, 2038 });
+    const CRatedColumn rated(page);
+    // A quarter of 1024 - 1000 for its likeness to text, and three quarters of 682 for its size.
+    EXPECT_EQ(rated.LostText(page.Region()), CQuality{ 518 });
+    EXPECT_EQ(rated.LostText(rated.region), BestQuality);
+}
+
+TEST(TextColumnQualityCalculator, ParagraphsFarApartCostAQuarterAtMost)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    page.Paragraph({ 300, 1500, 2100, 1800 });
+    EXPECT_EQ(CRatedColumn(page).RareText(), CQuality{ 768 });
+}
+
+TEST(TextColumnExtractor, ReadsAndRatesRealPages)
+{
+    for (const CRealPage& realPage : RealPages()) {
+        SCOPED_TRACE(realPage.Name());
+        const auto page = realPage.PageObjects();
+        CColumnReading reading(page, page->ExtractedObjects()->PageRect());
+        reading.finder.SetMinHeightRatio(2);
+        for (const CTextColumnIncut& incut : reading.FindIncuts())
+            EXPECT_TRUE(incut.IsLeft() || incut.IsRight() || incut.HasSeparatorBox());
+
+        reading.extractor.SetCreateIncutsByDropCaps(true);
+        reading.extractor.SetExtractTablesOfContents(true);
+        reading.extractor.SetExtractPictures(true);
+        const auto column = reading.Extract();
+        if (column == nullptr)
+            continue;
+
+        const CTextColumnQualityCalculator calculator(page, false);
+        const auto lines = PointersOf(reading.lines.Lines);
+        CArray<CQuality> penalties{ calculator.CalculateSeparatorsQuality(lines, *column),
+            calculator.CalculateRareTextQuality(lines, *column), calculator.CalculateTooCloseObjectsPenalty(*column),
+            calculator.CalculateCutsQuality(*reading.rxycPage->CreateCoverage(BestQuality), *column),
+            calculator.CalculateLostTextQuality(
+                reading.region, calculator.CalculateBasicRegion(lines, { column }), column->GetLineHeight()) };
+        for (const CTextColumnIncut& incut : reading.incuts)
+            penalties.push_back(calculator.CalculateIncutCorrespondenceQuality(*column, incut, incut.GetRegion(), {}));
+        EXPECT_THAT(penalties, testing::Each(testing::AllOf(testing::Ge(WorstQuality), testing::Le(BestQuality))));
+    }
+}
+
+} // namespace
+} // namespace Paginax
