@@ -21,6 +21,7 @@ constexpr int maxTextHeightInPuncts = 32;
 // Where a word's top and bottom lie, from the upper line and from the base line, in kernel heights.
 constexpr CFuzzyInterval wordTopInLine{ rational(-3, 2), rational(-1, 2), rational(1, 6), rational(1, 3) };
 constexpr CFuzzyInterval wordBottomInLine{ rational(-1, 3), rational(-1, 6), rational(1, 2), rational(3, 2) };
+// The same from a fragment's own top and bottom, in its heights.
 constexpr CFuzzyInterval wordTopInFragment{ rational(-1, 6), rational(0), rational(1, 3), rational(1, 2) };
 constexpr CFuzzyInterval wordBottomInFragment{ rational(-1, 2), rational(-1, 3), rational(0), rational(1, 6) };
 
@@ -125,10 +126,10 @@ CQuality CPictureQualityCalculator::CalculateLineFragmentQuality(const CLineFrag
     const CWordList words = PointersOf(line.WordFragments());
     VEXO_ASSUME(!words.empty());
     const CQuality allWords = CQuality::CombineQualities(QualityPiecesOf(words, &CWordFragment::TextQuality, AreaOf));
-    const CQuality textWords
-        = calculateTextWordsQuality(words, Filtered(words, isNoMark), lineHeight, [&](const CWordFragment& word) {
-              return line.CalculateWordFragmentCorrelationQuality(word, wordTopInFragment, wordBottomInFragment);
-          });
+    const CQuality textWords =
+        calculateTextWordsQuality(words, Filtered(words, isNoMark), lineHeight, [&](const CWordFragment& word) {
+            return line.CalculateWordFragmentCorrelationQuality(word, wordTopInFragment, wordBottomInFragment);
+        });
     return calculateGapsQuality(line, lineHeight)
         * (CQuality::CombineQualities(allWords, 1, textWords, 1) * calculateShapeQuality(line.Rect(), lineHeight));
 }
