@@ -120,7 +120,8 @@ public:
     void ConvexifyRegion();
 
 protected:
-    std::unique_ptr<CImageObject> makePlainCopy(bool transpose) const;
+    // All but the source ids and the object flags.
+    void copyContentTo(CImageObject& copy, bool transpose) const;
 
 private:
     static CBlockManagerSwitcher<CImageObject> imageObjectSwitcher;

@@ -106,7 +106,7 @@ private:
     int findLowerBottom(int start, int y) const;
     int findContaining(int start, int y) const;
     bool rectInRegion(const CRect& rect, int& searchStart) const;
-    CInterval commonColumns(int first, int top, int bottom) const;
+    CInterval commonColumns(int first, int bottom) const;
 };
 
 } // namespace Pgx7
