@@ -173,6 +173,9 @@ TEST(TextColumnExtractor, ReadsAndRatesRealPages)
 
         reading.extractor.SetCreateIncutsByDropCaps(true);
         reading.extractor.SetExtractTablesOfContents(true);
+        reading.extractor.SetExtractTables(true);
+        reading.extractor.SetWhiteExtractTables(true);
+        reading.extractor.SetExtractCharts(true);
         reading.extractor.SetExtractPictures(true);
         const auto column = reading.Extract();
         if (column == nullptr)
