@@ -1,0 +1,41 @@
+// Decides what the small objects on a large picture are: among real lines of text they are marked as text in a
+// picture, and otherwise they are noise and are taken out.
+#pragma once
+
+#include "models/pgx7/objects/ImageObject.h"
+
+namespace Pgx7 {
+
+struct CPictureBorderCleanerParams {
+    // With fewer lines than this, and more than so many fragments for each, the fragments are a scatter.
+    int MaxTextLines = 6;
+    int FragmentsPerLine = 5;
+    // Both sides of a picture must exceed it.
+    int MinPictureSize;
+    // How far the noise may stick out of the picture.
+    int BorderMarginX;
+    int BorderMarginY;
+
+    CPictureBorderCleanerParams();
+};
+
+class CPictureBorderCleaner {
+public:
+    // The noise is appended to `removed`.
+    explicit CPictureBorderCleaner(CImageObjectList& removed, const CPictureBorderCleanerParams& params = {})
+        : params(params)
+        , removed(removed)
+    {
+    }
+
+    // The list is ordered by top.
+    void Clean(CImageObjectList& objects);
+
+private:
+    const CPictureBorderCleanerParams params;
+    CImageObjectList& removed;
+
+    void clean(const CImageObject& picture);
+};
+
+} // namespace Pgx7
