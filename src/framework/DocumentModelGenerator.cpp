@@ -63,6 +63,16 @@ CPtr<CDocumentModelInstance> CDocumentModelGenerator::GenerateInstance(CQuality 
     return nullptr;
 }
 
+CPtr<CDocumentModelInstance> CDocumentModelGenerator::GenerateAcceptableInstance(CQuality minQuality)
+{
+    while (const auto instance = GenerateInstance(minQuality)) {
+        if (instance->GetSortingQuality() >= minQuality)
+            return instance;
+    }
+    VEXO_ASSUME(!CanGenerate(minQuality));
+    return nullptr;
+}
+
 CQuality CDocumentModelGenerator::GetMaxPossibleQuality() const
 {
     if (!isInitialized)

@@ -38,6 +38,8 @@ public:
     CPtr<CDocumentModelInstance> Generate(CQuality minQuality);
     // Steps until there is an instance; null when the bound falls first.
     CPtr<CDocumentModelInstance> GenerateInstance(CQuality minQuality);
+    // The same, passing over the instances whose sorting quality is below the minimum.
+    CPtr<CDocumentModelInstance> GenerateAcceptableInstance(CQuality minQuality);
     // Nothing more is to come.
     void Stop() { isStopped = true; }
     bool IsStopped() const { return isStopped; }

@@ -1,0 +1,32 @@
+#include "models/transformed/RtlDocumentModel.h"
+
+#include "output/FoundLayoutConverter.h"
+
+#include <paginax/platform/objects/ObjectsExtractionParams.h>
+
+namespace Paginax {
+
+CPtr<CFoundLayout> CRtlDocumentModelInstance::correctLayout() const
+{
+    CFoundLayoutConverter converter(GetPage()->GetPageObjects(), GetPageObjects());
+    converter.SetVerticalMirror(true);
+    CStrictConversionCallback callback;
+    return converter.Convert(GetPage()->GetEffectiveRegion(), GetPage()->GetLayout(), callback);
+}
+
+CPageObjectsCache CRtlDocumentModelGenerator::mirroredPageObjectsCache({ .Mirror = true });
+
+void CRtlDocumentModelGenerator::DoInitialize()
+{
+    VEXO_ASSUME(Context().ExtractionParams().IsRightToLeft());
+    const Folimar::IPageObjects* page = Context().GetPageObjects();
+    const auto mirrored = mirroredPageObjectsCache.GetCopyOf(page);
+    InitializeInner(*mirrored, *CarryRegionOver(*Context().GetRegion(), *page, *mirrored), { DMCA_RtlText });
+}
+
+CPtr<CDocumentModelInstance> CRtlDocumentModelGenerator::wrap(const CDocumentModelInstance* instance) const
+{
+    return MakeObject<CRtlDocumentModelInstance>(*this, instance);
+}
+
+} // namespace Paginax
