@@ -1,19 +1,50 @@
 #include "competition/ModelGenerators.h"
 
+#include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
+#include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
+#include "models/one_picture/OnePictureDocumentModel.h"
+#include "models/single_column/SingleColumnDocumentModelGenerator.h"
+#include "models/text_only/TextOnlyDocumentModelGenerator.h"
+#include "models/transformed/RtlDocumentModel.h"
+#include "models/transformed/cjk/CjkDocumentModelGenerator.h"
+#include "models/two_pages/TwoPagesDocumentModelGenerator.h"
+
 namespace Paginax {
 namespace {
 
 // Whether the generator is so sure of its model that no other need run.
-bool isSureOfItsModel([[maybe_unused]] const CDocumentModelGenerator& generator)
+bool isSureOfItsModel(const CDocumentModelGenerator& generator)
 {
+    if (const auto* spread = DynamicCast<CTwoPagesDocumentModelGenerator>(&generator))
+        return spread->IsSureTwoPagesGenerated();
+    if (const auto* legal = DynamicCast<CLegalPreprintedDocumentModelGenerator>(&generator))
+        return legal->HasIdealLineNumbering();
+    if (const auto* numbered = DynamicCast<CTwoColumnsWithLineNumbersColumnBetweenGenerator>(&generator))
+        return numbered->IsIdealInstanceFound();
     return false;
 }
 
 } // namespace
 
-CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, [[maybe_unused]] bool isOnlyModel)
+CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool isOnlyModel)
 {
     switch (model) {
+    case DM_Cjk:
+        return MakeObject<CCjkDocumentModelGenerator>();
+    case DM_Rtl:
+        return MakeObject<CRtlDocumentModelGenerator>();
+    case DM_TwoPages:
+        return MakeObject<CTwoPagesDocumentModelGenerator>();
+    case DM_SingleColumn:
+        return MakeObject<CSingleColumnDocumentModelGenerator>();
+    case DM_OnePicture:
+        return MakeObject<COnePictureDocumentModelGenerator>(isOnlyModel);
+    case DM_LegalPreprinted:
+        return MakeObject<CLegalPreprintedDocumentModelGenerator>();
+    case DM_TwoColumnsWithLineNumbersColumnBetween:
+        return MakeObject<CTwoColumnsWithLineNumbersColumnBetweenGenerator>();
+    case DM_TextOnly:
+        return MakeObject<CTextOnlyDocumentModelGenerator>();
     default:
         return nullptr;
     }

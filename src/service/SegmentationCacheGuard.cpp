@@ -4,6 +4,8 @@
 #include "elements/tables/detection/TablesExtractor.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
+#include "models/transformed/RtlDocumentModel.h"
+#include "models/transformed/cjk/CjkDocumentModelGenerator.h"
 
 namespace Paginax {
 namespace {
@@ -16,6 +18,8 @@ struct CCache {
 // What they hold is counted, so they can be torn down in any order.
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
+    { CCjkDocumentModelGenerator::InitializeCache, CCjkDocumentModelGenerator::CleanUpCache },
+    { CRtlDocumentModelGenerator::InitializeCache, CRtlDocumentModelGenerator::CleanUpCache },
     { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
     { CChartsExtractor::InitializeCache, CChartsExtractor::CleanupCache },
     { CTablesExtractor::InitializeCache, CTablesExtractor::CleanupCache },

@@ -2,6 +2,7 @@
 
 #include "found/FoundTableBlock.h"
 #include "framework/Competition.h"
+#include "models/transformed/InvertedDocumentModel.h"
 #include "output/FoundLayoutTranslator.h"
 #include "output/SeparatorsFinder.h"
 #include "output/SolidLayersFinder.h"
@@ -37,8 +38,10 @@ bool hasFragmentOfPageSize(const IExtractedObjects& objects)
         [&](const CWordFragment* word) { return word->Rect() == pageRect; });
 }
 
-CPtr<CDocumentModelGenerator> createTopGenerator([[maybe_unused]] const CDocumentModelContext& context)
+CPtr<CDocumentModelGenerator> createTopGenerator(const CDocumentModelContext& context)
 {
+    if (CInvertedLayoutDocumentModelGenerator::MustApply(context.ExtractedObjects(), *context.GetRegion()))
+        return MakeObject<CInvertedLayoutDocumentModelGenerator>();
     return CreateLayoutGenerator();
 }
 

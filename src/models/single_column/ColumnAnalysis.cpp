@@ -1,7 +1,10 @@
 #include "models/single_column/ColumnAnalysis.h"
 
 #include "elements/columns/TextColumnDocumentModelObject.h"
+#include "elements/columns/quality/TextColumnQualityCalculator.h"
 #include "elements/contents/TableOfContentsDocumentModelObject.h"
+#include "elements/xycut/GarbageRxycBlocksRemover.h"
+#include "elements/xycut/RxycPage.h"
 #include "framework/Competition.h"
 #include "models/transformed/InvertedDocumentModel.h"
 #include "toolset/imaging/ImageMeasurements.h"
@@ -21,6 +24,29 @@ CTextColumnExtractor CreateTextColumnExtractor(const Image::IRegion* region, con
     extractor.SetExtractHiddenText(!context.Has(DMCA_DontExtractHiddenText));
     extractor.SetAggressiveTableExtraction(context.Has(DMCA_AggressiveTableExtraction));
     return extractor;
+}
+
+std::unique_ptr<CRxycCoverage> CreateCoverageWithoutGarbage(const CDocumentModelContext& context,
+    CQuality minSplitQuality, CQuality garbageThreshold, CArray<const CRxycBlock*>& garbage)
+{
+    auto coverage = context.GetRxycPage()->CreateMaximalOverlapsCoverage(context.GetRegion(), minSplitQuality);
+    const CGarbageRxycBlocksRemover remover(
+        context.GetRegion(), &context.ExtractedObjects(), &context.ExtractionParams(), context.Has(DMCA_CjkText));
+    remover.RemoveFromBounds(garbageThreshold, *coverage, garbage);
+    return coverage;
+}
+
+CQuality ApplyColumnPenalties(CQuality quality, const CTextColumnQualityCalculator& calculator,
+    const CTextColumnDocumentModelObject& column, const Image::IRegion* textRegion)
+{
+    const auto lines = LinesOfColumn(column);
+    return LazyProductOf([&] { return quality; }, [&] { return calculator.CalculateSeparatorsQuality(lines, column); },
+        [&] { return calculator.CalculateRareTextQuality(lines, column); },
+        [&] {
+            return calculator.CalculateLostTextQuality(
+                textRegion, calculator.CalculateBasicRegion(lines, { &column }), column.GetLineHeight());
+        },
+        [&] { return calculator.CalculateTooCloseObjectsPenalty(column); });
 }
 
 CArray<const CLineDocumentModelObject*> LinesOfColumn(const CTextColumnDocumentModelObject& column)

@@ -4,20 +4,28 @@
 
 #include "elements/columns/TextColumnExtractor.h"
 #include "framework/DocumentModelGenerator.h"
+#include "framework/TextColumnIncutDocumentModelInstance.h"
 
 namespace Paginax {
 
-// An incut with the instance that was found inside it.
-struct CTextColumnIncutDocumentModelInstance {
-    CTextColumnIncut Incut;
-    CPtr<const CDocumentModelInstance> Instance;
-};
+class CRxycBlock;
+class CRxycCoverage;
+class CTextColumnQualityCalculator;
 
 using CIncutInstances = CArray<CTextColumnIncutDocumentModelInstance>;
 
 // An extractor for a region of the context's page. It looks for the tables of contents, tables, pictures, charts, chart
 // text and hidden text that the attributes do not prohibit, and for tables aggressively if they ask for it.
 CTextColumnExtractor CreateTextColumnExtractor(const Image::IRegion* region, const CDocumentModelContext& context);
+
+// The coverage of the context's region, less the blocks at its bounds that rate below the threshold; those are listed.
+std::unique_ptr<CRxycCoverage> CreateCoverageWithoutGarbage(const CDocumentModelContext& context,
+    CQuality minSplitQuality, CQuality garbageThreshold, CArray<const CRxycBlock*>& garbage);
+
+// The quality times the penalties for separators in the column, for rare text, for the text of the region that it
+// loses, and for pictures too close to the text.
+CQuality ApplyColumnPenalties(CQuality quality, const CTextColumnQualityCalculator& calculator,
+    const CTextColumnDocumentModelObject& column, const Image::IRegion* textRegion);
 
 // The lines of the column's paragraphs and captions, by base line.
 CArray<const CLineDocumentModelObject*> LinesOfColumn(const CTextColumnDocumentModelObject& column);

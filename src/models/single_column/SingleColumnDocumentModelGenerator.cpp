@@ -3,7 +3,6 @@
 #include "elements/columns/incuts/TextColumnIncutsFinder.h"
 #include "elements/columns/quality/TextColumnQualityCalculator.h"
 #include "elements/pictures/PictureDocumentModelObject.h"
-#include "elements/xycut/GarbageRxycBlocksRemover.h"
 #include "models/single_column/SingleColumnDocumentModelInstance.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
@@ -130,11 +129,8 @@ CPtr<CDocumentModelInstance> CSingleColumnDocumentModelGenerator::DoGenerate()
 bool CSingleColumnDocumentModelGenerator::initialize()
 {
     const Image::IRegion* region = Context().GetRegion();
-    coverage = Context().GetRxycPage()->CreateMaximalOverlapsCoverage(region, minSplitQuality);
     CArray<const CRxycBlock*> garbage;
-    CGarbageRxycBlocksRemover(
-        region, &Context().ExtractedObjects(), &Context().ExtractionParams(), Context().Has(DMCA_CjkText))
-        .RemoveFromBounds(garbageThreshold, *coverage, garbage);
+    coverage = CreateCoverageWithoutGarbage(Context(), minSplitQuality, garbageThreshold, garbage);
     if (coverage->Count() == 0)
         return false;
 
@@ -275,18 +271,11 @@ CPtr<CDocumentModelInstance> CSingleColumnDocumentModelGenerator::generateIncutI
 CQuality CSingleColumnDocumentModelGenerator::calculateColumnPenalty(const CColumn& column, const CIncuts& incuts) const
 {
     const CTextColumnQualityCalculator calculator(Context().GetPageObjects(), Context().Has(DMCA_CjkText));
-    const auto columnLines = LinesOfColumn(column);
-    return LazyProductOf([&] { return calculateColumnPenalty(column); },
+    const CQuality penalty = LazyProductOf([&] { return calculateColumnPenalty(column); },
         [&] { return calculateIncutsPenalty(incuts, column); },
-        [&] { return calculator.CalculateCutsQuality(*coverage, column); },
-        [&] { return calculator.CalculateSeparatorsQuality(columnLines, column); },
-        [&] { return calculator.CalculateRareTextQuality(columnLines, column); },
-        [&] {
-            const auto textRegion = Context().GetRegion()->Subtracted(ImageWrapper::CreateRegion(incuts, RectOf));
-            return calculator.CalculateLostTextQuality(
-                textRegion, calculator.CalculateBasicRegion(columnLines, { &column }), column.GetLineHeight());
-        },
-        [&] { return calculator.CalculateTooCloseObjectsPenalty(column); });
+        [&] { return calculator.CalculateCutsQuality(*coverage, column); });
+    const auto textRegion = Context().GetRegion()->Subtracted(ImageWrapper::CreateRegion(incuts, RectOf));
+    return ApplyColumnPenalties(penalty, calculator, column, textRegion);
 }
 
 CQuality CSingleColumnDocumentModelGenerator::calculateColumnPenalty(const CColumn& column)
