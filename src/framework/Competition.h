@@ -24,4 +24,13 @@ public:
 
 std::unique_ptr<IInstancesComparator> CreateInstancesComparator(const CDocumentModelContext& context);
 
+// By sorting quality alone: below all those at the top of the list that are at least as good.
+inline int FindCrudeInsertionPoint(const CDocumentModelInstance& instance, const CDocumentModelInstances& instances)
+{
+    int position = SizeOf(instances);
+    while (position > 0 && instances[position - 1]->GetSortingQuality() >= instance.GetSortingQuality())
+        --position;
+    return position;
+}
+
 } // namespace Paginax

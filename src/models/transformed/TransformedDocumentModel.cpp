@@ -140,17 +140,9 @@ bool CTransformedLayoutDocumentModelGenerator::isNormal(const CDocumentModelInst
 
 int CTransformedLayoutDocumentModelGenerator::findInsertionPoint(const CDocumentModelInstance& instance) const
 {
-    const int crude = findCrudeInsertionPoint(instance);
+    const int crude = FindCrudeInsertionPoint(instance, GetInstances());
     const int forward = findInsertionPointForward(instance, crude);
     return forward > crude ? forward : findInsertionPointBackward(instance, crude);
-}
-
-int CTransformedLayoutDocumentModelGenerator::findCrudeInsertionPoint(const CDocumentModelInstance& instance) const
-{
-    int position = SizeOf(GetInstances());
-    while (position > 0 && GetInstances()[position - 1]->GetSortingQuality() >= instance.GetSortingQuality())
-        --position;
-    return position;
 }
 
 int CTransformedLayoutDocumentModelGenerator::findInsertionPointForward(

@@ -79,7 +79,6 @@ private:
     void addNormalModel();
     bool isNormal(const CDocumentModelInstance& instance) const;
     int findInsertionPoint(const CDocumentModelInstance& instance) const;
-    int findCrudeInsertionPoint(const CDocumentModelInstance& instance) const;
     int findInsertionPointForward(const CDocumentModelInstance& instance, int position) const;
     int findInsertionPointBackward(const CDocumentModelInstance& instance, int position) const;
     bool compareInstances(const CDocumentModelInstance& first, const CDocumentModelInstance& second) const;
