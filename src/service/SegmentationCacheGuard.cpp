@@ -4,6 +4,7 @@
 #include "elements/tables/detection/TablesExtractor.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
+#include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
 #include "models/transformed/RtlDocumentModel.h"
 #include "models/transformed/cjk/CjkDocumentModelGenerator.h"
 
@@ -18,6 +19,7 @@ struct CCache {
 // What they hold is counted, so they can be torn down in any order.
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
+    { Pgx7::CPgx7StyleBlocksDocumentModelGenerator::InitializeCache, Pgx7::CPgx7StyleBlocksDocumentModelGenerator::CleanUpCache },
     { CCjkDocumentModelGenerator::InitializeCache, CCjkDocumentModelGenerator::CleanUpCache },
     { CRtlDocumentModelGenerator::InitializeCache, CRtlDocumentModelGenerator::CleanUpCache },
     { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
