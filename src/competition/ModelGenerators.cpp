@@ -2,6 +2,7 @@
 
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
+#include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
@@ -37,6 +38,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CTwoPagesDocumentModelGenerator>();
     case DM_SingleColumn:
         return MakeObject<CSingleColumnDocumentModelGenerator>();
+    case DM_MultyColumn:
+        return MakeObject<CMultyColumnDocumentModelGenerator>();
     case DM_OnePicture:
         return MakeObject<COnePictureDocumentModelGenerator>(isOnlyModel);
     case DM_LegalPreprinted:

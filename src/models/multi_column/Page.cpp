@@ -26,7 +26,7 @@ std::int64_t textWeight(const CRxycBlock* block)
 {
     std::int64_t weight = 0;
     for (const CWordFragment* word : block->WordFragments()) {
-        if (IsSureWordFragment(*word) && !word->IsVertical())
+        if (RxycTools::IsSureWordFragment(*word) && !word->IsVertical())
             weight += word->TextQuality().ConvertToInt(0, word->Width());
     }
     return weight;
@@ -57,8 +57,8 @@ void CPage::calculateTextParams()
 {
     const CBlocks& blocks = Coverage->Blocks();
     LineHeight = medianMeasure(blocks, &CRxycBlock::GetLineHeight).value_or(ToPixels(defaultLineHeight));
-    InterlineDistance = medianMeasure(blocks, &CRxycBlock::GetInterlineDistance)
-                            .value_or(defaultInterlineDistance.TruncOf(LineHeight));
+    InterlineDistance =
+        medianMeasure(blocks, &CRxycBlock::GetInterlineDistance).value_or(defaultInterlineDistance.TruncOf(LineHeight));
     GapWidth = medianMeasure(blocks, &CRxycBlock::GetWordSpacing).value_or(defaultGapWidth * LineHeight);
 }
 

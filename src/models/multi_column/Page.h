@@ -6,6 +6,7 @@
 #include "framework/DocumentModelContext.h"
 #include "models/multi_column/MultyColumnDocumentModelInstance.h"
 #include "models/multi_column/ParallelSeparatorsSets.h"
+#include "models/single_column/ColumnAnalysis.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -18,7 +19,6 @@ inline constexpr rational maxHeaderOrFooterToColumnsRatio{ 1, 3 };
 
 using CColumn = CTextColumnDocumentModelObject;
 using CColumns = CMultyColumnDocumentModelInstance::CColumns;
-using CIncutInstances = CMultyColumnDocumentModelInstance::CIncuts;
 using CRegions = CArray<CPtr<const Image::IRegion>>;
 using CBlocks = CArray<const CRxycBlock*>;
 
