@@ -2,7 +2,6 @@
 
 #include "elements/columns/incuts/TextColumnIncutsFinder.h"
 #include "elements/division/bounds/IntercolumnsBound.h"
-#include "elements/xycut/GarbageRxycBlocksRemover.h"
 #include "elements/xycut/RxycTools.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
@@ -45,10 +44,7 @@ CPage::CPage(const CDocumentModelContext& context, int generatorId)
     , GeneratorId(generatorId)
     , SureIncutsRegion(ImageWrapper::CreateRegion())
 {
-    VEXO_ASSUME(context.GetRxycPage() != nullptr);
-    Coverage = context.GetRxycPage()->CreateMaximalOverlapsCoverage(context.GetRegion(), minSplitQuality);
-    CGarbageRxycBlocksRemover(context.GetRegion(), &Objects(), &context.ExtractionParams(), context.Has(DMCA_CjkText))
-        .RemoveFromBounds(minBoundBlockQuality, *Coverage, GarbageBlocks);
+    Coverage = CreateCoverageWithoutGarbage(context, minSplitQuality, minBoundBlockQuality, GarbageBlocks);
     MainRect = UnionOfRects(Coverage->Blocks(), &CRxycBlock::GetObjectsRect) & context.GetRect();
     calculateTextParams();
 }

@@ -1,0 +1,353 @@
+#include "models/multi_column/MultyColumnDocumentModelGenerator.h"
+
+#include "models/multi_column/ColumnExtraction.h"
+#include "models/multi_column/Evidence.h"
+#include "models/multi_column/coverage/CoverageRoad.h"
+#include "models/multi_column/coverage/ExtractionRegions.h"
+#include "models/multi_column/coverage/IntercolumnIncuts.h"
+#include "models/multi_column/division/DivisionRoad.h"
+#include "models/multi_column/division/InitialRects.h"
+#include "models/multi_column/division/NoncolumnRegions.h"
+#include "models/multi_column/forced/ForcedRoad.h"
+#include "models/multi_column/scoring/ColumnsCorrespondence.h"
+#include "models/multi_column/scoring/TablesCorrespondence.h"
+#include "service/SegmentationCacheGuard.h"
+#include "support/Analysis.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+#include "toolset/geometry/Rects.h"
+#include "toolset/imaging/RegionOperations.h"
+
+#include <paginax/platform/base/Factory.h>
+
+namespace Paginax::MultyColumn {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+using CInstance = CPtr<CMultyColumnDocumentModelInstance>;
+
+constexpr CSRect body{ 300, 600, 2250, 2600 };
+
+enum TRoad { R_Coverage, R_Division, R_Forced };
+
+// Drives the generator, or one of its roads, over a whole page.
+class CColumnsTask {
+public:
+    explicit CColumnsTask(const Folimar::IPageObjects* pageObjects)
+    {
+        context.SetPageObjects(pageObjects);
+        context.SetRegion(Image::MakeRegion(pageObjects->ExtractedObjects()->PageRect()));
+        context.SetTableAnalysisParams(CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+        context.SetRxycPage(MakeObject<CRxycPage>(
+            context.GetRegion(), pageObjects->ExtractedObjects(), pageObjects->ExtractionParams(), true));
+        page.emplace(context, 0);
+        page->FindSureIncuts();
+        page->InitParallelSeparators();
+    }
+
+    CPage& Page() { return *page; }
+    CProposals Proposals;
+
+    CInstance Take(TRoad road, int columnCount)
+    {
+        CIntercolumnBounds bounds(*page);
+        return CheckCast<CMultyColumnDocumentModelInstance>(road == R_Coverage
+                ? generateColumnsOnRxyc(*page, columnCount, Proposals)
+                : road == R_Division ? generateByDivisionGraph(*page, Proposals)
+                                     : forceGenerateColumns(*page, columnCount, Proposals, bounds));
+    }
+
+    CArray<CInstance> GenerateAll() const
+    {
+        const auto generator = MakeObject<CMultyColumnDocumentModelGenerator>();
+        generator->Initialize(context);
+        CArray<CInstance> instances;
+        while (const auto instance = generator->GenerateInstance(WorstQuality))
+            instances.push_back(CheckCast<CMultyColumnDocumentModelInstance>(instance));
+        return instances;
+    }
+
+private:
+    CSegmentationCacheGuard caches;
+    CDocumentModelContext context;
+    std::optional<CPage> page;
+};
+
+auto NearEach(const CArray<CSRect>& rects)
+{
+    return ElementsAreArray(Mapped(rects, [](const CSRect& rect) { return Near(rect); }));
+}
+
+CArray<CSRect> BlockRectsOf(const CDocumentModelInstance& instance)
+{
+    return Mapped(instance.GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect);
+}
+
+// Two columns that flow around a photo across their gutter.
+CSRect DrawPhotoAcrossGutter(CTestPage& page)
+{
+    const CTextStyle unbroken{ .hasShortLastLine = false };
+    for (const auto& [wide, narrow] :
+        { std::pair(CInterval(300, 1235), CInterval(300, 950)), { { 1315, 2250 }, { 1600, 2250 } } }) {
+        page.Paragraph(CSRect::FromIntervals(wide, { 600, 1300 }), unbroken);
+        page.Paragraph(CSRect::FromIntervals(narrow, { 1300, 1900 }), unbroken);
+        page.Paragraph(CSRect::FromIntervals(wide, { 1900, 2600 }));
+    }
+    page.WhiteSeparator({ 1235, 600, 1315, 1290 });
+    page.WhiteSeparator({ 1235, 1900, 1315, 2590 });
+    return page.Photo({ 1020, 1360, 1530, 1830 });
+}
+
+TEST(MultyColumn, EveryRoadFindsPlainColumns)
+{
+    for (const int count : { 2, 3, 4 }) {
+        CTestPage page;
+        const auto columns = page.Columns(body, count);
+        for (const TRoad road : { R_Coverage, R_Division, R_Forced }) {
+            SCOPED_TRACE(testing::Message() << count << " columns, road " << road);
+            CColumnsTask task(page.PageObjects());
+            const CInstance instance = task.Take(road, count);
+            ASSERT_NE(instance, nullptr);
+            EXPECT_THAT(instance->GetColumns(), NearEach(columns));
+            EXPECT_THAT(instance->GetIncutInstances(), IsEmpty());
+            EXPECT_GE(instance->GetEstimatedQuality(), CQuality{ 716 });
+            EXPECT_EQ(instance->GetLineHeight(), 20);
+            EXPECT_THAT(instance->GetObjectsRegion(), Near(GetBoundingRect(columns)));
+        }
+    }
+}
+
+TEST(MultyColumn, LaterRoadsDoNotRepeatTheCoverage)
+{
+    CTestPage page;
+    page.Columns(body, 2);
+    CColumnsTask task(page.PageObjects());
+    ASSERT_NE(task.Take(R_Coverage, 2), nullptr);
+    EXPECT_EQ(task.Take(R_Division, 2), nullptr);
+    EXPECT_EQ(task.Take(R_Forced, 2), nullptr);
+    EXPECT_THAT(task.GenerateAll(), SizeIs(1));
+}
+
+TEST(MultyColumn, EveryRoadReadsAHeadingFirst)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 500, 380, 2050, 456 });
+    const auto columns = page.Columns(body, 2);
+    for (const TRoad road : { R_Coverage, R_Division, R_Forced }) {
+        SCOPED_TRACE(road);
+        CColumnsTask task(page.PageObjects());
+        const CInstance instance = task.Take(road, 2);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NE(instance->GetHeader(), nullptr);
+        EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
+    }
+}
+
+TEST(MultyColumn, ReadsAClosingParagraphLast)
+{
+    CTestPage page;
+    const auto columns = page.Columns(body, 2);
+    const CSRect closing = page.Paragraph({ 300, 2780, 2250, 2940 });
+    for (const TRoad road : { R_Coverage, R_Division }) {
+        SCOPED_TRACE(road);
+        CColumnsTask task(page.PageObjects());
+        const CInstance instance = task.Take(road, 2);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_THAT(BlockRectsOf(*instance), NearEach({ columns[0], columns[1], closing }));
+    }
+}
+
+TEST(MultyColumn, MakesAnIncutOfAPhotoAcrossTheGutter)
+{
+    CTestPage page;
+    const CSRect photo = DrawPhotoAcrossGutter(page);
+    CColumnsTask task(page.PageObjects());
+    const auto instances = task.GenerateAll();
+    const CInstance best = BestBy(instances, &CDocumentModelInstance::GetEstimatedQuality);
+    ASSERT_NE(best, nullptr);
+    EXPECT_THAT(best->GetColumns(), SizeIs(2));
+    ASSERT_THAT(best->GetIncutInstances(), SizeIs(1));
+    EXPECT_THAT(BlockRectsOf(*best).back(), Near(photo));
+}
+
+TEST(MultyColumn, FindsNothingInOneColumn)
+{
+    CTestPage page;
+    page.Column(body);
+    CColumnsTask task(page.PageObjects());
+    EXPECT_FALSE(canBeMultyColumnModel(task.Page(), task.Page().MainRect));
+    EXPECT_THAT(task.GenerateAll(), IsEmpty());
+    EXPECT_THAT(CColumnsTask(CTestPage().PageObjects()).GenerateAll(), IsEmpty());
+}
+
+TEST(MultyColumn, SeesAGutterWithoutAWhiteSeparator)
+{
+    CTestPage page;
+    page.Column({ 300, 600, 1235, 2600 });
+    page.Column({ 1315, 600, 2250, 2600 });
+    CColumnsTask task(page.PageObjects());
+    EXPECT_TRUE(canBeMultyColumnModel(task.Page(), task.Page().MainRect));
+
+    task.Page().LineHeight = task.Page().InterlineDistance = 0;
+    EXPECT_FALSE(canBeMultyColumnModel(task.Page(), task.Page().MainRect));
+}
+
+TEST(MultyColumn, DoesNotCutBetweenParallelRules)
+{
+    CTestPage page;
+    page.Columns(body, 2);
+    page.Rule({ 300, 1, 2250, 4 });
+    EXPECT_NE(CColumnsTask(page.PageObjects()).Take(R_Forced, 2), nullptr);
+
+    CTestPage table;
+    table.RuledTable(body, { .rows = 5, .columns = 2, .linesInCell = 6 });
+    CColumnsTask task(table.PageObjects());
+    EXPECT_TRUE(task.Page().ParallelSeparators.ConflictsWithParallelSeparators(1275));
+    EXPECT_EQ(task.Take(R_Coverage, 2), nullptr);
+    EXPECT_EQ(task.Take(R_Forced, 2), nullptr);
+}
+
+TEST(MultyColumn, BeatsASingleColumn)
+{
+    CTestPage page;
+    const auto columns = page.Columns(body, 3);
+    CTestAnalysis analysis(page.PageObjects());
+    analysis.AllowOnly({ L"SingleColumn", L"MultyColumn" });
+    EXPECT_THAT(Paginax::RectsOf(*analysis.AnalyzePage(), Folimar::BLT_Text), NearEach(columns));
+}
+
+TEST(MultyColumn, CutsTheStripsOffAtWideBands)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 300, 300, 2250, 376 });
+    page.Rule({ 250, 500, 2300, 503 });
+    page.Columns(body, 2);
+    CColumnsTask task(page.PageObjects());
+    const auto strips = calculateInitialRectsByHorzGaps(task.Page());
+    ASSERT_TRUE(strips);
+    EXPECT_THAT(strips->Header, Near(heading));
+    EXPECT_TRUE(strips->Footer.IsEmpty());
+    EXPECT_THAT(strips->Middle, Near({ 250, 500, 2300, 2590 }));
+
+    CTestPage halved;
+    halved.Columns({ 300, 300, 2250, 1300 }, 2);
+    halved.Columns({ 300, 1600, 2250, 2600 }, 2);
+    EXPECT_FALSE(calculateInitialRectsByHorzGaps(CColumnsTask(halved.PageObjects()).Page()));
+}
+
+TEST(MultyColumn, AnAreaTakesTheSideWithFewWordsAlong)
+{
+    struct CCase {
+        int leftWords, rightWords;
+        bool keepsLeft, keepsRight;
+    };
+    for (const CCase test : { CCase{ 5, 6, true, true }, { 5, 4, true, false }, { 3, 3, true, false },
+             { 2, 3, false, true }, { 0, 1, false, true }, { 0, 0, false, false } }) {
+        CTestPage page;
+        for (int i = 0; i < test.leftWords; ++i)
+            page.Word({ 320, 1010 + 60 * i, 480, 1048 + 60 * i });
+        for (int i = 0; i < test.rightWords; ++i)
+            page.Word({ 920, 1010 + 60 * i, 1080, 1048 + 60 * i });
+        CColumnsTask task(page.PageObjects());
+        const auto column = Image::MakeRegion({ 300, 600, 1100, 2000 });
+        deleteNonColumnRect(task.Page(), *column, { 500, 1000, 900, 1400 });
+        EXPECT_EQ(column->Contains(CPoint(400, 1200)), test.keepsLeft) << test.leftWords << " " << test.rightWords;
+        EXPECT_EQ(column->Contains(CPoint(1000, 1200)), test.keepsRight) << test.leftWords << " " << test.rightWords;
+    }
+}
+
+TEST(MultyColumn, AnAreaGrowsUpToWhatFacesIt)
+{
+    CTestPage page;
+    page.Columns(body, 2);
+    CColumnsTask task(page.PageObjects());
+    const CSRect limits = task.Page().MainRect.Inflated(task.Page().BlockExpansion());
+    const CSRect area{ 1000, 1000, 1500, 1500 };
+    EXPECT_EQ(calculateExpandedRect(task.Page(), area, { 300, 600, 900, 2500 }), limits.WithSide(SD_Left, 900));
+    EXPECT_EQ(calculateExpandedRect(task.Page(), area, { 300, 600, 900, 900 }), area);
+}
+
+TEST(MultyColumn, FillsARaggedRegionAroundTheColumns)
+{
+    const CTestPage page;
+    CColumnsTask task(page.PageObjects());
+    const CRegions brackets{ ImageWrapper::CreateRegion(
+        { { 100, 100, 200, 700 }, { 500, 100, 600, 200 }, { 500, 600, 600, 700 } }) };
+    EXPECT_THAT(safeFillHorzGaps(task.Page(), {}, brackets), ElementsAre(HasRect({ 100, 100, 600, 700 })));
+
+    const auto pieces = safeFillHorzGaps(task.Page(), { Image::MakeRegion({ 300, 0, 400, 800 }) }, brackets);
+    EXPECT_THAT(pieces,
+        testing::UnorderedElementsAre(HasRect({ 100, 100, 200, 400 }), HasRect({ 500, 100, 600, 200 }),
+            HasRect({ 100, 400, 200, 700 }), HasRect({ 500, 600, 600, 700 })));
+}
+
+TEST(MultyColumn, CutsARegionThatHangsDownBetweenTheColumns)
+{
+    const CTestPage page;
+    CColumnsTask task(page.PageObjects());
+    const CRegions columns{ Image::MakeRegion({ 300, 600, 1000, 2600 }), Image::MakeRegion({ 1500, 600, 2250, 2600 }) };
+    CRegions others{ ImageWrapper::CreateRegion({ { 300, 300, 2250, 590 }, { 1000, 590, 1500, 1200 } }) };
+    splitNoncolumnRegions(task.Page(), columns, others);
+    EXPECT_THAT(others, ElementsAre(HasRect({ 300, 300, 2250, 590 }), HasRect({ 1000, 590, 1500, 1200 })));
+}
+
+TEST(MultyColumn, PenalisesUnlikeColumns)
+{
+    CTestPage page;
+    page.Column({ 300, 600, 1235, 2600 });
+    page.Column({ 1315, 600, 2250, 1600 });
+    CColumnsTask task(page.PageObjects());
+    const CInstance instance = task.Take(R_Forced, 2);
+    ASSERT_NE(instance, nullptr);
+    const CColumns& columns = instance->GetColumns();
+    EXPECT_EQ(calculateWidthPenalty(columns), BestQuality);
+    EXPECT_EQ(calculateHeightPenalty(task.Page(), columns, {}), CQuality{ 896 });
+
+    CTextColumnIncut below;
+    below.Rect = { 1315, 1700, 2250, 2600 };
+    EXPECT_EQ(calculateHeightPenalty(task.Page(), columns, { { below, nullptr } }), BestQuality);
+    EXPECT_EQ(calculateIntercolumnOverlapPenalty(task.Page(), { columns[1], columns[0] }), WorstQuality);
+}
+
+TEST(MultyColumn, SuspectsLevelTablesThatShareOnlyTheirRows)
+{
+    const auto rate = [](int rightColumns, int rightShift) {
+        CTestPage page;
+        for (const auto& [left, columns, shift] : { std::tuple(300, 3, 0), { 1315, rightColumns, rightShift } }) {
+            page.Paragraph({ left, 600, left + 935, 1200 });
+            page.RuledTable({ left, 1300 + shift, left + 935, 1800 + shift }, { .rows = 6, .columns = columns });
+            page.Paragraph({ left, 1950, left + 935, 2600 });
+        }
+        CColumnsTask task(page.PageObjects());
+        CColumns columns;
+        for (const CSRect& rect : { CSRect(250, 550, 1275, 2650), CSRect(1275, 550, 2300, 2650) }) {
+            CArray<CTextColumnIncut> incuts;
+            columns.push_back(extractColumn(task.Page(), Image::MakeRegion(rect), {}, incuts, nullptr));
+            EXPECT_THAT(getTables(*columns.back()), SizeIs(1));
+        }
+        return calculateTablesCorrespondencePenalty(task.Page(), columns);
+    };
+    EXPECT_EQ(rate(3, 0), BestQuality);
+    EXPECT_EQ(rate(2, 40), BestQuality);
+    EXPECT_LT(rate(2, 0), CQuality{ 128 });
+}
+
+TEST(MultyColumn, ProposesOrderedColumnsOnRealPages)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        const auto pageObjects = page.PageObjects();
+        CColumnsTask task(pageObjects);
+        for (const CInstance& instance : task.GenerateAll()) {
+            EXPECT_TRUE(std::ranges::is_sorted(instance->GetColumns(), {}, CenterKey(AX_Horizontal)));
+            EXPECT_THAT(BlockRectsOf(*instance), SizeIs(testing::Ge(2)));
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax::MultyColumn
