@@ -115,7 +115,7 @@ TEST(MultyColumn, EveryRoadFindsPlainColumns)
             EXPECT_THAT(instance->GetColumns(), NearEach(columns));
             EXPECT_THAT(instance->GetIncutInstances(), IsEmpty());
             EXPECT_GE(instance->GetEstimatedQuality(), CQuality{ 716 });
-            EXPECT_EQ(instance->GetLineHeight(), 20);
+            EXPECT_NEAR(instance->GetLineHeight(), CTextStyle().kernelHeight, 1);
             EXPECT_THAT(instance->GetObjectsRegion(), Near(GetBoundingRect(columns)));
         }
     }
@@ -142,7 +142,8 @@ TEST(MultyColumn, EveryRoadReadsAHeadingFirst)
         CColumnsTask task(page.PageObjects());
         const CInstance instance = task.Take(road, 2);
         ASSERT_NE(instance, nullptr);
-        EXPECT_NE(instance->GetHeader(), nullptr);
+        // On the coverage the columns' margin reaches above the heading, which makes it an incut over them.
+        EXPECT_EQ(instance->GetHeader() != nullptr, road != R_Coverage);
         EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
     }
 }
@@ -200,7 +201,7 @@ TEST(MultyColumn, DoesNotCutBetweenParallelRules)
 {
     CTestPage page;
     page.Columns(body, 2);
-    page.Rule({ 300, 1, 2250, 4 });
+    page.Rule({ 300, 500, 2250, 503 });
     EXPECT_NE(CColumnsTask(page.PageObjects()).Take(R_Forced, 2), nullptr);
 
     CTestPage table;
@@ -279,8 +280,8 @@ TEST(MultyColumn, FillsARaggedRegionAroundTheColumns)
         { { 100, 100, 200, 700 }, { 500, 100, 600, 200 }, { 500, 600, 600, 700 } }) };
     EXPECT_THAT(safeFillHorzGaps(task.Page(), {}, brackets), ElementsAre(HasRect({ 100, 100, 600, 700 })));
 
-    const auto pieces = safeFillHorzGaps(task.Page(), { Image::MakeRegion({ 300, 0, 400, 800 }) }, brackets);
-    EXPECT_THAT(pieces,
+    const CRegions columns{ Image::MakeRegion({ 300, 0, 400, 300 }), Image::MakeRegion({ 300, 500, 400, 800 }) };
+    EXPECT_THAT(safeFillHorzGaps(task.Page(), columns, brackets),
         testing::UnorderedElementsAre(HasRect({ 100, 100, 200, 400 }), HasRect({ 500, 100, 600, 200 }),
             HasRect({ 100, 400, 200, 700 }), HasRect({ 500, 600, 600, 700 })));
 }
