@@ -17,7 +17,7 @@ class CTableStructure;
 
 namespace Pgx7 {
 
-class CImageSourceObjects;
+struct CImageSourceObjects;
 class CRXYCBlock;
 
 class CBuilder {

@@ -38,4 +38,7 @@ private:
     void clean(const CImageObject& picture);
 };
 
+// Whether the rectangle noticeably overlaps a dense part of a picture, and does not just hold it.
+bool LiesOnDensePart(const CSRect& rect, const CImageObject& part);
+
 } // namespace Pgx7

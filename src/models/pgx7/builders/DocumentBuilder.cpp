@@ -1,0 +1,152 @@
+#include "models/pgx7/builders/DocumentBuilder.h"
+
+#include "models/pgx7/builders/LayoutObjectsFilter.h"
+#include "models/pgx7/builders/ObjectTools.h"
+#include "models/pgx7/builders/text/LayoutBuilder.h"
+#include "models/pgx7/builders/text/LineBuilder.h"
+#include "models/pgx7/builders/text/TextSimplifier.h"
+#include "models/pgx7/splitter/RxycBlock.h"
+
+namespace Pgx7 {
+namespace {
+
+// A picture more than so many times as wide as tall is a stripe.
+constexpr int minStripeAspect = 4;
+// The last lines bridge gaps of so many line heights, but ask for more rows in common.
+constexpr rational finalLineSpan{ 3, 1 };
+constexpr rational finalVerticalOverlap{ 2, 3 };
+constexpr rational finalLineVerticalOverlap{ 1, 2 };
+constexpr rational finalPunctuationOverlap{ 2, 1 };
+
+bool liesBeyond(const CImageObject& stripe, TSide side, const CSRect& content)
+{
+    const TAxis across = CrossAxis(AxisOf(side));
+    return OutwardSign(side) * (stripe.Rect().Center(AxisOf(side)) - content.Side(side)) > 0
+        && stripe.Rect().Interval(across).Intersects(content.Interval(across));
+}
+
+void removeGuttersInsideText(CRXYCBlock& root)
+{
+    for (const CImageObject& object : root.Objects) {
+        if (!object.HasAny(IOT_LINE | IOT_STRUCTURED))
+            continue;
+        root.Separators.DeleteIf([&](const CImageObject& separator) {
+            return separator.HasAny(IOT_WHITE_VERT_SEPARATOR) && object.Rect().Contains(separator.Rect().Center());
+        });
+    }
+}
+
+void filterChartsByPictures(CImageObjectList& objects)
+{
+    objects.DeleteIf([&](const CImageObject& chart) {
+        return chart.HasAny(IOT_CHART) && std::ranges::any_of(objects, [&](const CImageObject& picture) {
+            return &picture != &chart && picture.HasAny(IOT_PICTURE) && picture.Rect().Contains(chart.Rect())
+                && (picture.Region.StepCount() < 2 || picture.Region.RectInRegion(chart.Rect()));
+        });
+    });
+}
+
+// A sliver at the lower end of a vertical rule.
+bool isRuleRemnant(const CImageObject& object, const CRXYCBlock& root)
+{
+    if (object.HasAny(IOT_LINE | IOT_STRUCTURED) || object.Rect().MaxDimension() > 3 * object.Rect().MinDimension()
+        || (object.HasAny(IOT_PICTURE) && object.Height() > 4 * root.LineHeight))
+        return false;
+    return std::ranges::any_of(DownTo(root.Separators, object.Bottom() + 1), [&](const CImageObject& rule) {
+        return rule.HasAny(IOT_BLACK_VERT_SEPARATOR) && rule.Bottom() >= object.Top() - 1
+            && rule.Bottom() <= object.Top() + 2 && rule.Top() >= object.Bottom() - 2
+            && rule.OverlapsHorizontally(object.Rect(), 1);
+    });
+}
+
+} // namespace
+
+void CDocumentBuilder::PostBuild()
+{
+    cleanPictures();
+    removeGuttersInsideText(root);
+    filterChartsByPictures(root.Objects);
+    finalLineBuild();
+    filterLayoutObjects();
+    layoutBuild();
+    simplifyLayoutObjects();
+}
+
+// Takes out the stripes between the content and an edge of the page.
+void CDocumentBuilder::cleanPictures()
+{
+    for (CImageObject& object : root.Objects)
+        object.Type &= ~IOT_TEXT_IN_PICTURE;
+    if (IsTextExtractionMode())
+        return;
+
+    const CSRect content = CalcChildsRect(root.Objects, IOT_CONTENT);
+    MoveIf(root.Objects, pageObjectsList, [&](const CImageObject& object) {
+        return object.HasAny(IOT_PICTURE) && !object.HasAny(IOT_XTEXT_OBJECT)
+            && object.Width() > minStripeAspect * object.Height() && std::ranges::any_of(AllSides, [&](TSide side) {
+                   return ReachesPageEdge[side] && liesBeyond(object, side, content);
+               });
+    });
+}
+
+void CDocumentBuilder::finalLineBuild()
+{
+    root.Objects.Append(punctuation);
+    SortList(root.Objects);
+
+    const int resolution = WorkingResolution();
+    CLineBuilderParams params;
+    params.MaxDistance = resolution;
+    params.ColumnRelativeSpan = finalLineSpan;
+    if (!Folimar::IsArabic(RunScript())) {
+        params.VerticalOverlap = finalVerticalOverlap;
+        params.LineVerticalOverlap = finalLineVerticalOverlap;
+    }
+    params.PunctuationOverlap = finalPunctuationOverlap;
+    params.MinColumnLineHeight = resolution / 5;
+    params.SpaceWidth = std::max({ root.SpaceWidth, root.Interline, resolution / 8 });
+    params.RelativeSpan = std::max(finalLineSpan, rational(root.SpaceWidth, std::max(root.LineHeight, 1)));
+    const CImageObjectList noGutters;
+    CLineBuilder(root.Separators, noGutters, params).Build(root.Objects);
+
+    if (IsTextExtractionMode()) {
+        MoveIf(root.Objects, pageObjectsList, [](const CImageObject& object) {
+            return object.HasAny(IOT_PUNCTUATION_MARK) && !object.HasAny(IOT_LINE_FRAGMENT);
+        });
+    } else {
+        SelectMove(root.Objects, pageObjectsList, IOT_PUNCTUATION_MARK);
+    }
+}
+
+void CDocumentBuilder::filterLayoutObjects()
+{
+    CLayoutObjectsFilter(pageObjectsList).Filter(root.Objects);
+    MoveIf(root.Objects, pageObjectsList, [&](const CImageObject& object) { return isRuleRemnant(object, root); });
+}
+
+void CDocumentBuilder::layoutBuild()
+{
+    CImageObjectList rules;
+    SelectCopy(root.Separators, rules, IOT_BLACK_VERT_SEPARATOR);
+    const CLayoutBuilderParams params{
+        .HorizontalGap = WorkingResolution() / 5,
+        .AlignmentRatio = { 2, 3 },
+        .HeightDifferenceRatio = { 2, 3 },
+    };
+    CLayoutBuilder(rules, params).Build(root.Objects);
+}
+
+void CDocumentBuilder::simplifyLayoutObjects()
+{
+    const int resolution = WorkingResolution();
+    const CTextSimplifierParams params{
+        .MinNeighbourHeight = resolution,
+        .MinNeighbourWidth = resolution,
+        .MinCoveredArea = Square(resolution),
+        .MaxPartsAreaRatio = { 4, 5 },
+        .MinEdgeOffset = 2 * resolution / 3,
+    };
+    CTextSimlpifier(params, root.Objects).Simplify();
+}
+
+} // namespace Pgx7

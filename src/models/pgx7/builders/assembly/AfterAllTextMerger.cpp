@@ -1,0 +1,207 @@
+#include "models/pgx7/builders/assembly/AfterAllTextMerger.h"
+
+#include "models/pgx7/builders/assembly/NodeTools.h"
+#include "toolset/ranges/Statistics.h"
+
+namespace Pgx7 {
+namespace {
+
+// Shares of an inch: a block is in the way when it reaches so deep into a merge; and the tolerance of edges.
+constexpr rational blockingDepth{ 1, 10 };
+constexpr rational edgeTolerance{ 1, 50 };
+
+// With a leaf of the node, grown by the margin.
+bool overlaps(const CSRect& rect, const CDocumentObject& node, int margin)
+{
+    return node.Overlaps(rect, margin, margin)
+        && (!node.HasChildren() || std::ranges::any_of(node.Children(), [&](const CDocumentObject& child) {
+               return overlaps(rect, child, margin);
+           }));
+}
+
+// The two together would cover a block of the section that neither covers alone.
+bool isBlocked(const CDocumentObject& first, const CDocumentObject& second, const CDocumentObject& column)
+{
+    const int margin = -blockingDepth.FloorOf(WorkingResolution());
+    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& block) {
+        return overlaps(first.Rect() | second.Rect(), block, margin) && !overlaps(first.Rect(), block, margin)
+            && !overlaps(second.Rect(), block, margin);
+    });
+}
+
+// The gap is small beside their widths, or they lie about a line's pitch apart.
+bool paragraphsAreNear(const CDocumentObject& first, const CDocumentObject& second, bool isUnblocked)
+{
+    const int gap = Distance(first, second, AX_Vertical);
+    const auto [narrower, wider] = std::minmax({ first.Width(), second.Width() });
+    if (wider / 35 > gap
+        || (isUnblocked && ((first.Rect() | second.Rect()).Width() / 25 > gap || (narrower + wider) / 40 > gap)))
+        return true;
+    const auto [smaller, larger] = std::minmax({ first.Interline, second.Interline });
+    const int unit = std::max(smaller != 0 ? smaller : larger, std::min(first.LineHeight, second.LineHeight));
+    const rational maxPitch = isUnblocked && 10 * narrower > wider ? rational(5, 2) : rational(3, 2);
+    return maxPitch.TruncOf(unit) > (first.LineHeight + second.LineHeight) / 2 + gap;
+}
+
+// It touches a picture that is a sibling of the column, or a child of one.
+bool isLineInPicture(const CDocumentObject& line, const CDocumentObject& column)
+{
+    VEXO_ASSUME(column.Parent() != nullptr);
+    const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+    const auto touches = [&](const CDocumentObject& node) { return node.Overlaps(line, tolerance, tolerance); };
+    const auto isTouchedPicture = [&](const CDocumentObject& node) {
+        return (node.Kind == DOT_Picture || node.HasAny(IOT_PICTURE)) && touches(node);
+    };
+    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& node) {
+        return isTouchedPicture(node) || (touches(node) && std::ranges::any_of(node.Children(), isTouchedPicture));
+    });
+}
+
+int meanOf(int first, int64_t firstWeight, int second, int64_t secondWeight)
+{
+    Paginax::CMean mean;
+    mean.Add(first, firstWeight);
+    mean.Add(second, secondWeight);
+    return mean.IsEmpty() ? first : mean.Trunc();
+}
+
+CDocumentObject& createParagraphFromLines(CDocumentObject& first, CDocumentObject& second)
+{
+    CDocumentObject& paragraph = *first.List()->InsertBefore(&first, std::make_unique<CDocumentObject>(DOT_Paragraph));
+    paragraph.Type = first.Attributes() | second.Attributes() | IOT_PARAGRAPH;
+    paragraph.SetRect(first.Rect() | second.Rect());
+    paragraph.LineHeight = (first.Height() + second.Height()) / 2;
+    paragraph.AddChild(first.Detach());
+    paragraph.AddChild(second.Detach());
+    ResortChilds(&paragraph);
+    return paragraph;
+}
+
+CDocumentObject& addLineToParagraph(CDocumentObject& paragraph, CDocumentObject& line)
+{
+    if (paragraph.Top() > line.Top())
+        MoveBefore(paragraph, line);
+    const int gap = VerticalGap(paragraph.Rect(), line.Rect());
+    const int64_t lineArea = WideProduct(line.Width(), line.Height() + gap);
+    paragraph.Interline = meanOf(paragraph.Interline, paragraph.Area(), gap, lineArea);
+    paragraph.LineHeight = meanOf(paragraph.LineHeight, paragraph.Area(), line.Height(), lineArea);
+    GrowRect(paragraph, line);
+    paragraph.AddChild(line.Detach());
+    ResortChilds(&paragraph);
+    return paragraph;
+}
+
+CDocumentObject& mergeTwoParagraphs(CDocumentObject& first, CDocumentObject& second)
+{
+    first.LineHeight = meanOf(first.LineHeight, first.Area(), second.LineHeight, second.Area());
+    first.Interline = meanOf(first.Interline, first.Area(), second.Interline, second.Area());
+    first.Children().Append(second.Children());
+    first.Type |= second.Type;
+    GrowRect(first, second);
+    second.Delete();
+    return first;
+}
+
+CDocumentObject& merge(CDocumentObject& first, CDocumentObject& second)
+{
+    VEXO_ASSUME(first.IsText() && second.IsText());
+    if (first.Kind == DOT_Line)
+        return second.Kind == DOT_Line ? createParagraphFromLines(first, second) : addLineToParagraph(second, first);
+    return second.Kind == DOT_Line ? addLineToParagraph(first, second) : mergeTwoParagraphs(first, second);
+}
+
+// It lies inside a leaf below the node that is no picture.
+bool isInnerText(const CDocumentObject& text, const CDocumentObject& node)
+{
+    const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+    return std::ranges::any_of(DownTo(node.Children(), text.Bottom() + tolerance), [&](const CDocumentObject& child) {
+        return &child != &text && !child.HasAny(IOT_PICTURE)
+            && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
+            && (!child.HasChildren() || isInnerText(text, child));
+    });
+}
+
+void filterInnerText(CDocumentObject& section)
+{
+    for (CDocumentObject* block : section.Children().Nodes()) {
+        if (IsTextOrContainer(*block) && isInnerText(*block, section))
+            block->Delete();
+        else if (block->Kind == DOT_Container)
+            block->Children().DeleteIf(
+                [&](const CDocumentObject& text) { return text.IsText() && isInnerText(text, section); });
+    }
+}
+
+} // namespace
+
+CAfterAllTextMerger::CAfterAllTextMerger(CDocumentObject* root, const CImageObjectList& objects)
+    : root(root)
+    , objects(objects)
+{
+    VEXO_ASSUME(root != nullptr);
+}
+
+void CAfterAllTextMerger::Merge()
+{
+    mergeParagraphs();
+    for (CDocumentObject& page : root->Children()) {
+        for (CDocumentObject& section : page.Children())
+            filterInnerText(section);
+    }
+}
+
+void CAfterAllTextMerger::mergeParagraphs()
+{
+    for (CDocumentObject& page : root->Children()) {
+        for (CDocumentObject& section : page.Children()) {
+            for (CDocumentObject& column : section.Children()) {
+                if (column.Kind == DOT_Container)
+                    mergeParagraphsInColumn(column);
+            }
+        }
+    }
+}
+
+// Also deletes the separators that follow a text.
+void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column) const
+{
+    for (int oldCount = -1; std::exchange(oldCount, column.ChildCount()) != column.ChildCount();) {
+        for (CDocumentObject* node = column.FirstChild(); node != nullptr && node->Next() != nullptr;) {
+            CDocumentObject& next = *node->Next();
+            if (shouldMerge(*node, next))
+                node = &merge(*node, next);
+            else if (node->IsText() && next.HasAny(IOT_SEPARATOR))
+                next.Delete();
+            else
+                node = &next;
+        }
+    }
+}
+
+bool CAfterAllTextMerger::shouldMerge(const CDocumentObject& first, const CDocumentObject& second) const
+{
+    const CDocumentObject& column = *first.Parent();
+    const auto isCaption = [&](const CDocumentObject& line, const CDocumentObject& paragraph) {
+        return line.Kind == DOT_Line && paragraph.Kind == DOT_Paragraph && isLineInPicture(line, column)
+            && !isLineInPicture(paragraph, column);
+    };
+    return first.IsText() && second.IsText() && AgreeIn(first, second, IOT_INVERTED)
+        && paragraphsAreNear(first, second, !isBlocked(first, second, column)) && !isCaption(first, second)
+        && !isCaption(second, first) && !hasPictureInside(first, second);
+}
+
+// In the band between the two.
+bool CAfterAllTextMerger::hasPictureInside(const CDocumentObject& first, const CDocumentObject& second) const
+{
+    const CSRect both = first.Rect() | second.Rect();
+    const CSRect band =
+        CSRect(both.left, std::min(first.Bottom(), second.Bottom()), both.right, std::max(first.Top(), second.Top()))
+            .Normalized();
+    const int lineHeight = (first.LineHeight + second.LineHeight) / 2;
+    return std::ranges::any_of(DownTo(objects, band.bottom), [&](const CImageObject& object) {
+        return object.HasAny(IOT_PICTURE) && object.Rect().MinDimension() > lineHeight
+            && band.Inflated(lineHeight).Contains(object.Rect());
+    });
+}
+
+} // namespace Pgx7
