@@ -40,6 +40,7 @@ public:
     explicit CColumnsTask(const Folimar::IPageObjects* pageObjects)
     {
         context.SetPageObjects(pageObjects);
+        context.SetRecognizedObjects(Folimar::CreateRecognizedObjects(*pageObjects));
         context.SetRegion(Image::MakeRegion(pageObjects->ExtractedObjects()->PageRect()));
         context.SetTableAnalysisParams(CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
         context.SetRxycPage(MakeObject<CRxycPage>(
