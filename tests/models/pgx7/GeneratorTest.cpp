@@ -1,0 +1,134 @@
+#include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
+
+#include <paginax/platform/base/Factory.h>
+
+namespace Pgx7 {
+namespace {
+
+using namespace Paginax;
+using testing::ElementsAre;
+using CGenerator = CPgx7StyleBlocksDocumentModelGenerator;
+
+class Pgx7Generator : public testing::Test {
+protected:
+    Pgx7Generator()
+    {
+        CDocumentModelGenerator::InitializeCache();
+        CGenerator::InitializeCache();
+    }
+    ~Pgx7Generator() override
+    {
+        CGenerator::CleanUpCache();
+        CDocumentModelGenerator::CleanUpCache();
+    }
+
+    // Tables and charts are left to the builders' tests.
+    CPtr<CGenerator> generatorOn(const Folimar::IPageObjects* page, const CSRect& rect, CContextAttributes attributes = {}) const
+    {
+        CDocumentModelContext context;
+        context.SetPageObjects(page);
+        context.SetRegion(Image::MakeRegion(rect));
+        context.SetTableAnalysisParams(tableParams);
+        context.SetAttributes(attributes | CContextAttributes{ DMCA_DontExtractTables, DMCA_DontExtractCharts });
+        const auto generator = MakeObject<CGenerator>();
+        generator->Initialize(context);
+        return generator;
+    }
+
+    CPtr<CDocumentModelInstance> generate(const CTestPage& page, const CSRect& rect, CContextAttributes attributes = {}) const
+    {
+        return generatorOn(page.PageObjects(), rect, attributes)->GenerateInstance(WorstQuality);
+    }
+
+    template<class Block>
+    static CArray<CSRect> rectsOf(const CDocumentModelInstance* instance)
+    {
+        return Mapped(instance->GetLayout()->LeavesOf<Block>(), &Block::GetSurroundingRect);
+    }
+
+private:
+    const CPtr<const ITableAnalysisParams> tableParams = CreateObject<ITableAnalysisParams>(TableAnalysisParamsName);
+};
+
+TEST_F(Pgx7Generator, ProposesOneLayoutInPagePixels)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 300, 200, 2250, 276 });
+    const CSRect left = page.Paragraph({ 300, 400, 1230, 1500 });
+    const CSRect right = page.Paragraph({ 1320, 400, 2250, 1500 });
+
+    const auto generator = generatorOn(page.PageObjects(), page.Rect());
+    const auto instance = generator->GenerateInstance(WorstQuality);
+    EXPECT_THAT(rectsOf<CFoundTextBlock>(instance), ElementsAre(Near(heading, 40), Near(left), Near(right)));
+    EXPECT_EQ(instance->GetEstimatedQuality(), CQuality{ 512 });
+    EXPECT_NEAR(instance->GetLineHeight(), 25, 3);
+    EXPECT_NEAR(instance->GetInterlineDistance(), 25, 3);
+    EXPECT_TRUE(instance->GetObjectsRegion()->Contains(CPoint(700, 700)));
+    EXPECT_FALSE(generator->CanGenerate(WorstQuality));
+}
+
+TEST_F(Pgx7Generator, FindsInvertedTextAndDropsPicturesOnRequest)
+{
+    CTestPage page;
+    page.InvertedBand({ 300, 200, 2250, 400 });
+    page.Paragraph({ 300, 500, 2250, 1000 });
+    const CSRect photo = page.Photo({ 600, 1200, 1800, 2000 });
+
+    const auto instance = generate(page, page.Rect());
+    EXPECT_THAT(rectsOf<CFoundPictureBlock>(instance), ElementsAre(Near(photo)));
+    EXPECT_THAT(Mapped(instance->GetLayout()->LeavesOf<CFoundTextBlock>(), &CFoundTextBlock::GetInversionType), ElementsAre(Folimar::IT_Inverted, Folimar::IT_Normal));
+    EXPECT_THAT(rectsOf<CFoundPictureBlock>(generate(page, page.Rect(), { DMCA_DontExtractPictures })), testing::IsEmpty());
+}
+
+TEST_F(Pgx7Generator, AnEmptyRegionHasNoBlocksAndNoMeasures)
+{
+    const CTestPage page;
+    const auto instance = generate(page, { 100, 100, 101, 900 });
+    EXPECT_THAT(instance->GetLayout()->Leaves(), testing::IsEmpty());
+    EXPECT_EQ(instance->GetLineHeight(), -1);
+}
+
+TEST_F(Pgx7Generator, OnlyAttributesThatAffectTheEngineTellGeneratorsApart)
+{
+    const CTestPage page;
+    const auto generator = generatorOn(page.PageObjects(), page.Rect());
+    EXPECT_TRUE(generator->IsIdentical(generatorOn(page.PageObjects(), page.Rect(), { DMCA_Incut })));
+    EXPECT_FALSE(generator->IsIdentical(generatorOn(page.PageObjects(), page.Rect(), { DMCA_DontExtractChartText })));
+    EXPECT_FALSE(generator->IsIdentical(generatorOn(page.PageObjects(), { 0, 0, 500, 500 })));
+    EXPECT_THROW(CGenerator::InitializeCache(), CInternalError);
+}
+
+TEST_F(Pgx7Generator, ReusesAnEnclosingLayoutUnlessABlockCrossesTheBorder)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 300, 200, 1500, 300 });
+    page.Paragraph({ 300, 600, 2250, 1500 });
+    const int bodyLineHeight = generate(page, page.Rect())->GetLineHeight();
+
+    // A reused instance shows by the measures of the whole page.
+    const auto reused = generate(page, { 0, 0, 2550, 450 }, { DMCA_UseCachedPgx7Results });
+    EXPECT_THAT(rectsOf<CFoundTextBlock>(reused), ElementsAre(Near(heading, 50)));
+    EXPECT_EQ(reused->GetLineHeight(), bodyLineHeight);
+    EXPECT_GT(generate(page, { 0, 0, 1000, 450 }, { DMCA_UseCachedPgx7Results })->GetLineHeight(), bodyLineHeight);
+}
+
+TEST_F(Pgx7Generator, StaysInsideAPartOfARealPage)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        const auto pageObjects = page.PageObjects();
+        const CSRect whole = pageObjects->ExtractedObjects()->PageRect();
+        const CSRect part = whole.Inflated(-whole.Width() / 4, -whole.Height() / 4);
+        for (const CContextAttributes attributes : { CContextAttributes{}, CContextAttributes{ DMCA_TextExtractionMode, DMCA_DontExtractPictures } }) {
+            const auto instance = generatorOn(pageObjects, part, attributes)->GenerateInstance(WorstQuality);
+            for (const CFoundBlock* block : instance->GetLayout()->Leaves())
+ EXPECT_TRUE(part.Contains(block->GetSurroundingRect()));
+        }
+    }
+}
+
+} // namespace
+} // namespace Pgx7
