@@ -39,6 +39,8 @@ protected:
     CQuality DoGetMaxPossibleQuality() const override;
 
 private:
+    struct CVerifiedPicture;
+
     bool isStarted = false;
     bool isAprioryBetterThanComplexPicture = false;
     std::unique_ptr<CRxycCoverage> coverage;
@@ -52,11 +54,13 @@ private:
     bool tryToFinalizeLeaf();
     CPtr<CDocumentModelInstance> finishIfRootIsDecided();
 
-    // Leaves. Each strategy answers whether it has settled the leaf.
+    // Leaves
     void investigateLeaf(CPageArea& leaf) const;
+    // Answers whether it has split the area or settled it as a whole.
     bool tryToProcessPageAreaByComplexPicture(CPageArea& area) const;
-    CDocumentModelInstances verifyPictureSections(CComplexPictureSectionCreator& creator) const;
-    void finalizeLeaf(CPageArea& leaf) const;
+    CArray<CVerifiedPicture> verifyPictureSections(CComplexPictureSectionCreator& creator) const;
+    // False when no model can read the leaf.
+    bool finalizeLeaf(CPageArea& leaf) const;
 
     // Analysis by other models
     void analyzePageAreaByInversionIfNeeded(CPageArea& area) const;
