@@ -4,6 +4,7 @@
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
+#include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/RtlDocumentModel.h"
@@ -48,6 +49,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CTwoColumnsWithLineNumbersColumnBetweenGenerator>();
     case DM_TextOnly:
         return MakeObject<CTextOnlyDocumentModelGenerator>();
+    case DM_Pgx7StyleBlocks:
+        return MakeObject<Pgx7::CPgx7StyleBlocksDocumentModelGenerator>();
     default:
         return nullptr;
     }
