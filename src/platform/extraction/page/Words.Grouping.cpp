@@ -20,6 +20,9 @@ constexpr double maxSatelliteHeight = 0.62;
 constexpr double maxAccentDistance = 0.5;
 constexpr double maxSideMarkDistance = 0.25;
 constexpr double maxAccentDistanceInOwnSizes = 2.2;
+// A comma is upright, and may be nearly as tall as the small letter that it hangs from.
+constexpr double minCommaAspect = 1.5;
+constexpr double maxCommaHeight = 0.85;
 // The strokes of a hieroglyph are of any size, but lie close and within one line's height. In text heights.
 constexpr double maxHieroglyphHeight = 1.2;
 constexpr double maxStrokeGap = 0.15;
@@ -67,6 +70,18 @@ bool arePeers(const CRect& first, const CRect& second)
 {
     const int lower = std::min(first.Height(), second.Height());
     return areOnOneLine(first, second) && lower * maxPeerHeightRatio >= std::max(first.Height(), second.Height());
+}
+
+// An upright mark keeps close to its host: from further off it is a comma of the line above, not an accent.
+bool canBeSatellite(const CRect& host, const CRect& mark)
+{
+    const int height = host.Height();
+    const int gap = VerticalGap(host, mark);
+    const bool isUpright = mark.Height() >= mark.Width() * minCommaAspect;
+    const bool hangsFromHost = host.CenterY() < mark.top && mark.top < host.bottom;
+    return mark.Height() <= height * (isUpright && hangsFromHost ? maxCommaHeight : maxSatelliteHeight)
+        && gap <= mark.MaxDimension() * maxAccentDistanceInOwnSizes
+        && ((HorizontalGap(host, mark) == 0 && !isUpright) || gap <= height * maxSideMarkDistance);
 }
 
 // A worn or intricate glyph looks like a drawing, but stands in line with plain ones of its size.
@@ -218,9 +233,7 @@ void CWordsBuilder::findNeighbours()
         for (const int other : neighbours) {
             const CRect& near = rects[other];
             const bool isPeer = arePeers(rect, near) || (style.isHieroglyphic && areOfOneHieroglyph(rect, near));
-            const bool isSatellite = near.Height() <= height * maxSatelliteHeight
-                && VerticalGap(rect, near) <= near.MaxDimension() * maxAccentDistanceInOwnSizes
-                && (HorizontalGap(rect, near) == 0 || VerticalGap(rect, near) <= height * maxSideMarkDistance);
+            const bool isSatellite = canBeSatellite(rect, near);
             if ((!isPeer && !isSatellite) || areParted(rect, near))
                 continue;
             if (isPeer)
