@@ -1,0 +1,182 @@
+#include "BuilderTestObjects.h"
+#include "models/pgx7/builders/assembly/AfterAllTextMerger.h"
+#include "models/pgx7/builders/assembly/BlockRegionFormer.h"
+#include "models/pgx7/builders/assembly/ColumnBuilder.h"
+#include "models/pgx7/builders/assembly/DocumentCorrectorByXObjects.h"
+#include "models/pgx7/builders/assembly/DocumentObjectNumerator.h"
+#include "models/pgx7/builders/assembly/NeighborhoodRelationConstructor.h"
+#include "models/pgx7/builders/assembly/NodeTools.h"
+#include "models/pgx7/builders/assembly/NumberingObjectsDestoyer.h"
+#include "models/pgx7/builders/assembly/SeparatedByDotsMerger.h"
+
+namespace Pgx7 {
+namespace {
+
+auto At(const CSRect& rect)
+{
+    return Paginax::Near(rect, 8);
+}
+
+class OlderAssembly : public CBuilderTest {
+protected:
+    std::unique_ptr<CDocumentObject> root;
+
+    void Link(const CSRect& page = { 0, 0, 1275, 1650 })
+    {
+        root = CNeighborhoodRelationConstructor().Construct(objects, separators);
+        root->SetRect(page);
+    }
+
+    CDocumentObject& BuildFirstSection()
+    {
+        Link();
+        CColumnBuilder(root.get()).Build();
+        return *root->FirstChild()->FirstChild();
+    }
+
+    void FormRegions() { CBlockRegionFormer(root.get(), removed, CImageObjectList()).FormRegions(); }
+};
+
+TEST_F(OlderAssembly, ABlockIsLinkedOnlyToThoseThatItSees)
+{
+    for (const int left : { 100, 400, 700 })
+        AddParagraph(objects, left, 100, 200, 4);
+    AddParagraph(objects, 100, 300, 200, 4);
+    AddSolid(objects, { 100, 600, 300, 700 }, IOT_BARCODE);
+    Link();
+
+    EXPECT_EQ(root->ChildCount(), 4);
+    EXPECT_THAT(NeighboursOf(*root->FirstChild(), LD_East), ElementsAre(At({ 400, 100, 600, 194 })));
+    EXPECT_THAT(NeighboursOf(*root->FirstChild(), LD_South), ElementsAre(root->LastChild()));
+}
+
+TEST_F(OlderAssembly, ColumnsUnderAHeadingAreReadOneAfterTheOther)
+{
+    AddText(objects, { 100, 100, 1100, 130 });
+    for (const int left : { 100, 625 }) {
+        AddParagraph(objects, left, 200, 475, 4);
+        AddParagraph(objects, left, 305, 475, 4);
+    }
+    Link();
+    CColumnBuilder columns(root.get());
+    columns.Build();
+    EXPECT_EQ(root->FirstChild()->ChildCount(), 2);
+    CDocumentObjectNumerator(separators).Numerate(root.get());
+    columns.Unbuild();
+
+    EXPECT_THAT(RectsOf(root->Children()),
+        ElementsAre(At({ 100, 100, 1100, 130 }), At({ 100, 200, 575, 294 }), At({ 100, 305, 575, 399 }),
+            At({ 625, 200, 1100, 294 }), At({ 625, 305, 1100, 399 })));
+}
+
+TEST_F(OlderAssembly, ASpreadHasTwoPagesWithColumnsEvenWhereTextTouchesTheEdge)
+{
+    AddParagraph(objects, 0, 100, 700, 20);
+    AddParagraph(objects, 950, 100, 700, 10);
+    AddParagraph(objects, 950, 355, 700, 10);
+    Link({ 0, 0, 1650, 1275 });
+    CColumnBuilder(root.get()).Build();
+
+    ASSERT_EQ(root->ChildCount(), 2);
+    const CDocumentObject& section = *root->LastChild()->FirstChild();
+    ASSERT_EQ(section.ChildCount(), 1);
+    EXPECT_EQ(section.FirstChild()->Kind, DOT_Container);
+}
+
+TEST_F(OlderAssembly, AGutterPutsALowerLeftBlockBeforeAHigherRightOne)
+{
+    AddParagraph(objects, 625, 100, 475, 8);
+    AddParagraph(objects, 100, 400, 475, 8);
+    Link({ 100, 100, 1100, 600 });
+    CDocumentObjectNumerator(separators).Numerate(root.get());
+    EXPECT_GT(root->FirstChild()->Left(), 600);
+
+    AddSolid(separators, { 590, 100, 610, 600 }, IOT_WHITE_VERT_SEPARATOR);
+    CDocumentObjectNumerator(separators).Numerate(root.get());
+    EXPECT_LT(root->FirstChild()->Left(), 600);
+}
+
+TEST_F(OlderAssembly, CloseParagraphsOfAColumnMergeWithTheirHeightsWeightedByArea)
+{
+    AddParagraph(objects, 100, 100, 500, 4).MeanLineHeight = 16;
+    AddParagraph(objects, 100, 205, 500, 4).MeanLineHeight = 23;
+    const CDocumentObject& column = *BuildFirstSection().FirstChild();
+
+    CAfterAllTextMerger(root.get(), removed).Merge();
+
+    ASSERT_THAT(RectsOf(column.Children()), ElementsAre(At({ 100, 100, 600, 299 })));
+    EXPECT_EQ(column.FirstChild()->ChildCount(), 8);
+    EXPECT_EQ(column.FirstChild()->LineHeight, 19);
+}
+
+TEST_F(OlderAssembly, OnlyNumbersLevelWithTheLinesJoinTheText)
+{
+    for (const int shift : { 0, 12 }) {
+        objects.DeleteAll();
+        AddParagraph(objects, 100, 100 + shift, 20, 6);
+        AddParagraph(objects, 142, 100, 500, 6);
+        CDocumentObject& section = BuildFirstSection();
+
+        CNumberingObjectsDestoyer(root->Rect()).Destroy(&section);
+
+        EXPECT_EQ(section.ChildCount(), shift == 0 ? 1 : 2);
+    }
+}
+
+TEST_F(OlderAssembly, ColonsAndValuesJoinTheirTitles)
+{
+    AddParagraph(objects, 100, 100, 300, 3);
+    AddParagraph(objects, 450, 100, 200, 3);
+    CImageObject& dots = AddSolid(separators, { 420, 104, 423, 165 }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+    for (const int top : { 104, 112, 129, 137, 154, 162 })
+        AddSolid(dots.Children, { 420, top, 423, top + 3 }, 0);
+    Link();
+
+    CSeparatedByDotsMerger::Merge(root.get());
+
+    EXPECT_THAT(RectsOf(root->Children()), ElementsAre(At({ 100, 100, 650, 169 })));
+}
+
+TEST_F(OlderAssembly, AParagraphKeepsClearOfAPictureAndSwallowsAScrap)
+{
+    AddParagraph(objects, 100, 100, 300, 9).AddParagraph(&AddParagraph(objects, 100, 325, 600, 5));
+    AddSolid(objects, { 450, 100, 700, 300 }, IOT_PICTURE);
+    AddSolid(objects, { 200, 350, 240, 390 }, IOT_PICTURE);
+    Link();
+    FormRegions();
+
+    ASSERT_EQ(root->ChildCount(), 2);
+    const CRegion& text = root->FirstChild()->Region;
+    EXPECT_FALSE(text.HasIntersectionWith(CRect(450, 100, 700, 300)));
+    EXPECT_TRUE(text.RectInRegion({ 100, 325, 700, 444 }));
+    EXPECT_EQ(root->LastChild()->Region.BoundingRect(), CRect(450, 100, 700, 300));
+}
+
+TEST_F(OlderAssembly, OfTwoParagraphsThatCoverEachOtherOneStays)
+{
+    AddParagraph(objects, 100, 100, 500, 6);
+    AddParagraph(objects, 105, 102, 500, 6);
+    Link();
+    FormRegions();
+    EXPECT_EQ(root->ChildCount(), 1);
+}
+
+TEST_F(OlderAssembly, SourceObjectsThatNoBlockCoversComeBack)
+{
+    AddParagraph(objects, 100, 100, 500, 4);
+    AddSolid(objects, { 100, 600, 300, 800 }, IOT_PICTURE);
+    Link();
+    AddText(removed, { 120, 125, 200, 144 }, LineBits | IOT_XTEXT_OBJECT);
+    AddText(removed, { 100, 400, 300, 419 }, LineBits | IOT_XTEXT_OBJECT);
+    AddSolid(removed, { 250, 600, 500, 800 }, IOT_PICTURE | IOT_XTEXT_OBJECT);
+    AddSolid(removed, { 100, 1000, 300, 1200 }, IOT_PICTURE | IOT_XTEXT_OBJECT);
+
+    CDocumentCorrectorByXObjects(removed).Correct(root.get());
+
+    EXPECT_THAT(RectsOf(root->Children()),
+        ElementsAre(At({ 100, 100, 600, 194 }), HasRect({ 100, 600, 500, 800 }), HasRect({ 100, 400, 300, 419 }),
+            HasRect({ 100, 1000, 300, 1200 })));
+}
+
+} // namespace
+} // namespace Pgx7

@@ -1,0 +1,236 @@
+#include "BuilderTestObjects.h"
+#include "models/pgx7/builders/BlockParams.h"
+#include "models/pgx7/builders/LayoutObjectsFilter.h"
+#include "models/pgx7/builders/TableSticker.h"
+#include "models/pgx7/builders/text/BulletExpert.h"
+#include "models/pgx7/builders/text/DropCapsFetcher.h"
+#include "models/pgx7/builders/text/LayoutBuilder.h"
+#include "models/pgx7/builders/text/TableOfContentsExtractor.h"
+#include "models/pgx7/builders/text/TextSimplifier.h"
+#include "models/pgx7/builders/text/UnderlineExpert.h"
+
+namespace Pgx7 {
+namespace {
+
+class OlderText : public CBuilderTest {
+protected:
+    CRXYCBlock block{ { 0, 0, 1275, 1650 } };
+
+    OlderText()
+    {
+        block.LineHeight = 19;
+        block.Interline = 6;
+    }
+
+    void BuildLines(const CLineBuilderParams& params = {})
+    {
+        CLineBuilder(separators, separators, params).Build(objects);
+    }
+
+    void BuildParagraphs()
+    {
+        CParagraphBuilderParams params = CParagraphBuilderParams::Basic();
+        adaptParagraphBuilderParams(block, params);
+        CParagraphBuilder(objects, separators, params).Build();
+    }
+};
+
+TEST_F(OlderText, WordsJoinAcrossSpacesButNotAcrossGapsRulesOrInversion)
+{
+    for (const int top : { 100, 200, 300, 400 })
+        AddText(objects, { 100, top, 150, top + 19 }, WordBits);
+    AddText(objects, { 158, 100, 220, 119 }, WordBits);
+    AddText(objects, { 190, 200, 250, 219 }, WordBits);
+    AddText(objects, { 158, 300, 220, 319 }, WordBits);
+    AddRule({ 153, 280, 155, 340 });
+    AddText(objects, { 158, 400, 220, 419 }, WordBits | IOT_INVERTED);
+
+    BuildLines();
+
+    EXPECT_EQ(objects.Size(), 7);
+    EXPECT_THAT(objects.First(), HasRect({ 100, 100, 220, 119 }));
+    EXPECT_TRUE(objects.First()->HasAny(IOT_LINE));
+}
+
+TEST_F(OlderText, ACommaJoinsItsLineUnlessPunctuationIsLeftOut)
+{
+    AddText(objects, { 100, 100, 300, 119 });
+    AddSolid(objects, { 302, 113, 305, 120 }, IOT_PUNCTUATION_MARK);
+    CLineBuilderParams params;
+    params.MergePunctuation = false;
+    BuildLines(params);
+    EXPECT_EQ(objects.Size(), 2);
+
+    BuildLines();
+    EXPECT_THAT(RectsOf(objects), ElementsAre(HasRect({ 100, 100, 305, 120 })));
+    EXPECT_FALSE(objects.First()->HasAny(IOT_PUNCTUATION_MARK));
+}
+
+TEST_F(OlderText, DiacriticsJoinTheirLineOnlyInScriptsThatHaveThem)
+{
+    AddSolid(objects, { 150, 94, 154, 98 }, IOT_PICTURE);
+    AddText(objects, { 100, 100, 300, 119 });
+    AddSolid(objects, { 150, 120, 154, 124 }, IOT_PICTURE);
+    BuildLines();
+    EXPECT_EQ(objects.Size(), 3);
+
+    const auto thai = Paginax::CreateObjectsExtractionParams(Folimar::TGT_Thai);
+    const CQXGlobalParams thaiRun(resolution, thai, false);
+    BuildLines();
+    EXPECT_THAT(RectsOf(objects), ElementsAre(HasRect({ 100, 94, 300, 124 })));
+    EXPECT_FALSE(objects.First()->HasAny(IOT_PICTURE));
+}
+
+TEST_F(OlderText, LinesMakeParagraphsThatWideGapsAndSolidRulesEnd)
+{
+    for (const int top : { 100, 125, 150, 220, 245, 270, 295 })
+        AddText(objects, { 100, top, 600, top + 19 });
+    AddSolid(objects, { 100, 121, 600, 123 }, IOT_BLACK_HOR_SEPARATOR | IOT_DOTTED_SEPARATOR);
+    AddSolid(objects, { 100, 266, 600, 268 }, IOT_BLACK_HOR_SEPARATOR);
+
+    BuildParagraphs();
+
+    SelectDelete(objects, IOT_SEPARATOR);
+    EXPECT_THAT(RectsOf(objects),
+        ElementsAre(HasRect({ 100, 100, 600, 169 }), HasRect({ 100, 220, 600, 264 }), HasRect({ 100, 270, 600, 314 })));
+    EXPECT_EQ(AsParagraph(*objects.First()).LineCount, 3);
+}
+
+TEST(OlderAdaptiveThreshold, ClosesInOnlyOutsideStrictMode)
+{
+    CAdaptiveThreshold<int> threshold(10, 20);
+    EXPECT_FALSE(threshold.IsBelow(18, true));
+    EXPECT_TRUE(threshold.IsBelow(18, false));
+    EXPECT_TRUE(threshold.IsBelow(18, true));
+    EXPECT_FALSE(threshold.IsAbove(12, true));
+    EXPECT_TRUE(threshold.IsAbove(12, false));
+    EXPECT_TRUE(threshold.IsAbove(12, true));
+}
+
+TEST_F(OlderText, AOneLineBlockBridgesThreeLineHeights)
+{
+    block.SetRect({ 0, 0, 1000, 20 });
+    CLineBuilderParams params;
+    adaptLineBuilderParams(block, params);
+    EXPECT_EQ(params.SpaceWidth, 57);
+    EXPECT_EQ(params.RelativeSpan, 3);
+}
+
+TEST_F(OlderText, AnUnderlineGoesButTheSideOfAFrameStays)
+{
+    for (const int top : { 100, 200 }) {
+        AddText(objects, { 100, top, 300, top + 19 });
+        AddRule({ 100, top + 19, 300, top + 21 });
+    }
+    AddRule({ 300, 190, 302, 221 });
+
+    CUnderlineExpert(objects).RemoveUnderlines(separators);
+
+    EXPECT_THAT(RectsOf(separators), ElementsAre(HasRect({ 300, 190, 302, 221 }), HasRect({ 100, 219, 300, 221 })));
+}
+
+TEST_F(OlderText, ADropCapIsCutOutAndGivenToItsParagraph)
+{
+    CImageObject& letter = AddSolid(block.Objects, { 100, 100, 150, 169 }, WordBits);
+    letter.PixelCount /= 2;
+    CDropCapsFetcher fetcher(&block);
+    fetcher.CutDropCaps(false);
+    EXPECT_TRUE(block.Objects.IsEmpty());
+
+    const CImageParagraph& paragraph = AddParagraph(block.Objects, 100, 100, 500, 5);
+    fetcher.PasteDropCaps();
+    EXPECT_EQ(letter.List(), &paragraph.Children);
+}
+
+TEST_F(OlderText, OnlyBulletsThatSitOnTheLinesJoinThem)
+{
+    for (const int step : { 25, 34 }) {
+        block.Objects.DeleteAll();
+        const CImageParagraph& paragraph = AddParagraph(block.Objects, 100, 100, 500, 4);
+        CImageObject& dots =
+            AddSolid(separators, { 92, 107, 97, 112 + 2 * step }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+        for (int i = 0; i < 3; ++i)
+            AddSolid(dots.Children, { 92, 107 + i * step, 97, 112 + i * step }, 0);
+
+        CBulletExpert().Extract(&block, separators);
+
+        EXPECT_EQ(separators.IsEmpty(), step == 25);
+        EXPECT_EQ(paragraph.Children.First()->Left(), step == 25 ? 92 : 100);
+        EXPECT_EQ(paragraph.Children.Size(), 4);
+    }
+}
+
+TEST_F(OlderText, LeadersJoinTitlesAndNumbersUnlessARuleCrossesThem)
+{
+    AddParagraph(objects, 100, 100, 200, 5);
+    AddParagraph(objects, 610, 100, 20, 5);
+    for (int row = 0; row < 5; ++row)
+        AddRule({ 310, 113 + 25 * row, 600, 115 + 25 * row }, IOT_DOTTED_SEPARATOR);
+    AddRule({ 450, 90, 452, 240 });
+    const CTableOfContentsExtractor extractor(19, 6);
+    extractor.Extract(objects, separators);
+    EXPECT_EQ(objects.Size(), 2);
+
+    SelectDelete(separators, IOT_BLACK_VERT_SEPARATOR);
+    extractor.Extract(objects, separators);
+    EXPECT_THAT(RectsOf(objects), ElementsAre(HasRect({ 100, 100, 630, 219 })));
+    EXPECT_EQ(objects.First()->Children.Size(), 10);
+    EXPECT_TRUE(separators.IsEmpty());
+}
+
+TEST_F(OlderText, ATableTakesTheLinesThatItCoversFromAParagraph)
+{
+    AddParagraph(objects, 100, 100, 500, 4);
+    AddSolid(objects, { 90, 148, 700, 400 }, IOT_TABLE);
+    AddText(objects, { 100, 300, 300, 319 });
+
+    CTableSticker().Build(objects);
+
+    EXPECT_THAT(RectsOf(objects), ElementsAre(HasRect({ 100, 100, 600, 144 }), HasRect({ 90, 148, 700, 400 })));
+}
+
+TEST_F(OlderText, TheFilterKeepsTextAndMakesPicturesOfLargeObjects)
+{
+    const CImageParagraph& paragraph = AddParagraph(objects, 100, 100, 500, 8);
+    AddText(objects, { 100, 300, 108, 319 }, WordBits);
+    const CImageObject& blob = AddSolid(objects, { 100, 500, 200, 600 }, IOT_ANY_TEXT);
+    AddText(objects, { 100, 700, 108, 719 }, WordBits);
+    AddSolid(objects, { 0, 800, 300, 1600 }, IOT_SHADOW);
+
+    CLayoutObjectsFilter(removed).Filter(objects);
+
+    EXPECT_THAT(RectsOf(removed), ElementsAre(HasRect({ 100, 700, 108, 719 }), HasRect({ 0, 800, 300, 1600 })));
+    EXPECT_EQ(paragraph.Type, IOT_PARAGRAPH);
+    EXPECT_EQ(blob.Type, IOT_PICTURE);
+}
+
+TEST_F(OlderText, HalvesOfALineJoinAcrossARuleOnlyIfItDoesNotSeparate)
+{
+    AddText(objects, { 100, 100, 300, 119 });
+    AddText(objects, { 325, 100, 500, 119 });
+    AddRule({ 310, 50, 312, 200 });
+    CLayoutBuilder builder(separators, { 30, { 2, 3 }, { 2, 3 } });
+    builder.Build(objects);
+    EXPECT_EQ(objects.Size(), 2);
+
+    separators.First()->Type |= IOT_DOESNT_SEPARATE;
+    builder.Build(objects);
+    EXPECT_EQ(objects.Size(), 1);
+}
+
+TEST_F(OlderText, CuttingAParagraphLosesNoLineOfAnotherInversion)
+{
+    CImageParagraph& strange = AddParagraph(objects, 100, 100, 900, 3);
+    strange.AddParagraph(&AddParagraph(objects, 100, 175, 300, 12));
+    strange.Children.First()->Type |= IOT_INVERTED;
+    AddParagraph(objects, 450, 200, 550, 10);
+
+    CTextSimlpifier({ 150, 150, 150 * 150, { 4, 5 }, 100 }, objects).Simplify();
+
+    EXPECT_THAT(RectsOf(objects),
+        ElementsAre(HasRect({ 100, 100, 1000, 119 }), HasRect({ 100, 125, 1000, 169 }), HasRect({ 100, 175, 400, 469 }),
+            HasRect({ 450, 200, 1000, 444 })));
+}
+
+} // namespace
+} // namespace Pgx7
