@@ -120,6 +120,19 @@ TEST(Extraction, GradesWordsLettersAndMarks)
     EXPECT_GT(dash.PunctuationQuality(), CQuality{ 896 });
 }
 
+TEST(Extraction, KeepsACommaFromTheTallLettersBelowIt)
+{
+    CTestPage page({ 600, 300 });
+    for (int left = 100; left < 160; left += 15)
+        page.Speck({ left, 100, left + 12, 118 });
+    page.Speck({ 160, 113, 165, 125 });
+    for (int left = 140; left < 200; left += 15)
+        page.Speck({ left, 134, left + 12, 161 });
+
+    EXPECT_EQ(
+        rectsOf(extract(page)->WordFragments()), (CArray<CSRect>{ { 100, 100, 165, 125 }, { 140, 134, 197, 161 } }));
+}
+
 TEST(Extraction, DeliversAGridWholeAndFreesTheTextThatTouchesARule)
 {
     CTestPage page;
