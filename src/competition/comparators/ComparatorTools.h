@@ -2,9 +2,13 @@
 #pragma once
 
 #include "elements/columns/TextColumnDocumentModelObject.h"
-#include "framework/DocumentModelInstance.h"
+#include "framework/TextColumnIncutDocumentModelInstance.h"
 
 namespace Paginax {
+
+class CMarginTextDocumentModelInstance;
+class CSingleColumnDocumentModelInstance;
+
 namespace DocumentModelInstancesComparatorTools {
 
 // The page inside a skewed, a shadow or a running titles instance; null for any other.
@@ -33,6 +37,21 @@ const Instance* FindInstanceOnlyIn(const CDocumentModelInstance& first, const CD
 {
     return HoldsInstance<Instance>(second) ? nullptr : FindInstance<Instance>(first);
 }
+
+// The parts of the compound page that the instance is or wraps; none for any other.
+CArray<const CDocumentModelInstance*> PartsOf(const CDocumentModelInstance& instance);
+
+// Those that exist, the left one first.
+CArray<const CTextColumnDocumentModelObject*> MarginColumnsOf(const CMarginTextDocumentModelInstance& page);
+
+// The first incut that overlaps the rectangle, unless it holds all of it; else null.
+const CTextColumnIncut* FindIncutThatCuts(
+    const CSRect& rect, const CArray<CTextColumnIncutDocumentModelInstance>& incuts);
+// The same, when the rectangle lies only in part in the region of the column's text.
+const CTextColumnIncut* FindIncutThatCuts(const CSRect& rect, const CSingleColumnDocumentModelInstance& single);
+
+// Of columns from left to right. Overlaps count as 0.
+int SumOfGutters(const CArray<CSRect>& columns);
 
 // The blocks of one class in the instance's layout.
 template<class Block>

@@ -4,6 +4,8 @@
 #include "framework/DocumentModelContext.h"
 #include "framework/DocumentModelInstance.h"
 
+#include <paginax/platform/objects/ExtractedObjects.h>
+
 namespace Paginax {
 
 class CDocumentModelInstancesComparatorBase {

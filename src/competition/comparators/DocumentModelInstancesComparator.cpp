@@ -22,7 +22,15 @@ std::unique_ptr<IInstancesComparator> CreateInstancesComparator(const CDocumentM
 
 CPointerArray<CDocumentModelInstancesComparatorBase> CDocumentModelInstancesComparatorFactory::CreateComparators() const
 {
-    return createAll<CDocumentModelInstancesComparatorByQuality, CDocumentModelInstancesComparatorByDoublePage,
+    return createAll<CDocumentModelInstancesComparatorByQuality, CDocumentModelInstancesComparatorByTextColumns,
+        CDocumentModelInstancesComparatorByRunningTitles, CDocumentModelInstancesComparatorByDoublePage,
+        CDocumentModelInstancesComparatorByTables, CDocumentModelInstancesComparatorByPictures,
+        CDocumentModelInstancesComparatorByPictureModels, CDocumentModelInstancesComparatorByCharts,
+        CDocumentModelInstancesComparatorOfBusinessLetterWithTableOfContents,
+        CDocumentModelInstancesComparatorOfBusinessLetterWithIncut, CDocumentModelInstancesComparatorColumnVsTOC,
+        CDocumentModelInstancesComparatorOfMarginTextWithTableOfContents,
+        CDocumentModelInstancesComparatorComplexPicturesVsTables, CDocumentModelInstancesComparatorByLineNumbersColumn,
+        CDocumentModelInstancesComparatorByMarginText, CDocumentModelInstancesComparatorByKeyValue,
         CDocumentModelInstancesComparatorByXInfo>(context);
 }
 

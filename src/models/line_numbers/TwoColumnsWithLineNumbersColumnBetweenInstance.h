@@ -16,6 +16,7 @@ public:
 
     const CColumn* GetLeftColumn() const { return left; }
     const CColumn* GetRightColumn() const { return right; }
+    const CSRect& GetLineNumbersRect() const { return lineNumbersRect; }
     CQuality GetLineNumbersQuality() const { return lineNumbersQuality; }
 
     int GetLineHeight() const override { return meanOf(&CColumn::GetLineHeight); }

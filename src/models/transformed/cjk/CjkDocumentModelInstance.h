@@ -15,6 +15,9 @@ public:
     static constexpr Folimar::TRotationType GetVertPageObjectsRotationType() { return Folimar::RT_Counterclockwise; }
     const Folimar::IPageObjects* GetVertPageObjects() const { return vertPageObjects; }
 
+    const CDocumentModelInstances& GetHorzInstances() const { return horizontal; }
+    const CDocumentModelInstances& GetVertInstances() const { return vertical; }
+
     int GetLineHeight() const override;
     int GetInterlineDistance() const override;
     CPtr<const Folimar::ITextOrientation> GetTextOrientation() const override;

@@ -1,0 +1,121 @@
+#include "competition/comparators/TablePenalties.h"
+
+#include "toolset/ranges/Selection.h"
+
+#include <paginax/platform/base/Map.h>
+#include <paginax/platform/objects/ExtractedObjects.h>
+
+namespace Paginax {
+namespace {
+
+constexpr int minSplitsCount = 2;
+constexpr CQuality minWordQuality{ 512 };
+// Also how far a word may stick out of its cell.
+constexpr int minWordHeightInPuncts = 5;
+constexpr int maxTextElongation = 5;
+
+// The points of a lost cell, by the numbers of like cells in its row and in its column.
+int pointsOfCell(int fewer, int more)
+{
+    constexpr int largeGridPoints = 5;
+    constexpr int smallGridPoints = 3;
+    if (fewer >= 4)
+        return largeGridPoints;
+    return fewer == 3 || (fewer == 2 && more >= 5) ? smallGridPoints : 0;
+}
+
+struct CCellInfo {
+    // Around the words' parts in the cell.
+    CSRect TextRect;
+    bool HasCutWord = false;
+};
+
+class CCellsSurvey {
+public:
+    CCellsSurvey(const CFoundTableBlock& table, const IExtractedObjects& objects)
+        : table(table)
+        , objects(objects)
+    {
+    }
+
+    const CCellInfo& getCellInfo(const CFoundTableCell& cell)
+    {
+        const CCellInfo* known = infos.Lookup(&cell);
+        return known != nullptr ? *known : infos.Add(&cell, calcCellInfo(cell));
+    }
+
+    // The cells with clean text in line with this one, both ways along the axis.
+    int getSameCellsCount(const CFoundTableCell& cell, TAxis axis)
+    {
+        return getSameCellsCount(cell, StartSide(axis)) + getSameCellsCount(cell, EndSide(axis));
+    }
+
+private:
+    const CFoundTableBlock& table;
+    const IExtractedObjects& objects;
+    CMap<const CFoundTableCell*, CCellInfo> infos;
+
+    CCellInfo calcCellInfo(const CFoundTableCell& cell) const;
+    int getSameCellsCount(const CFoundTableCell& cell, TSide side);
+};
+
+CCellInfo CCellsSurvey::calcCellInfo(const CFoundTableCell& cell) const
+{
+    const CSRect rect = table.GetCellRect(cell);
+    const int minHeight = FromPunctsToPixels(minWordHeightInPuncts, objects.Resolution());
+    CCellInfo info;
+    for (const CWordFragment* word : objects.WordFragments().GetRectObjects(rect)) {
+        if (word->TextQuality() < minWordQuality || word->Height() < minHeight)
+            continue;
+        const CSRect inside = word->Rect() & rect;
+        info.TextRect |= inside;
+        for (const TAxis axis : AllAxes)
+            info.HasCutWord |=
+                std::min(inside.Length(axis), word->Rect().Length(axis) - inside.Length(axis)) > minHeight;
+    }
+    return info;
+}
+
+int CCellsSurvey::getSameCellsCount(const CFoundTableCell& cell, TSide side)
+{
+    const TAxis across = CrossAxis(AxisOf(side));
+    const auto bandOf = [&](const CFoundTableCell& member) {
+        return std::pair(member.GetBorderId(StartSide(across)), member.GetBorderId(EndSide(across)));
+    };
+    int count = 0;
+    for (auto next = table.GetNeighbours(cell, side); next.size() == 1 && bandOf(*next.front()) == bandOf(cell);
+         next = table.GetNeighbours(*next.front(), side)) {
+        const CCellInfo& info = getCellInfo(*next.front());
+        count += !info.TextRect.IsEmpty() && !info.HasCutWord;
+    }
+    return count;
+}
+
+} // namespace
+
+int GetPenaltyForLostCells(
+    const CFoundTableBlock& table, const CArray<CSRect>& covers, const IExtractedObjects& objects)
+{
+    if (std::min(table.GetHorzSplitPositionsCount(), table.GetVertSplitPositionsCount()) < minSplitsCount
+        || std::ranges::any_of(covers, [&](const CSRect& cover) { return cover.Contains(table.GetSurroundingRect()); }))
+        return 0;
+
+    CCellsSurvey survey(table, objects);
+    int points = 0;
+    for (const auto& cell : table.GetCells()) {
+        if (std::ranges::any_of(
+                covers, [&](const CSRect& cover) { return cover.SharesPixels(table.GetCellRect(*cell)); }))
+            continue;
+        const auto [text, hasCutWord] = survey.getCellInfo(*cell);
+        if (hasCutWord)
+            return 0;
+        if (text.IsEmpty() || text.MaxDimension() > maxTextElongation * text.MinDimension())
+            continue;
+        const int inRow = survey.getSameCellsCount(*cell, AX_Horizontal);
+        const int inColumn = survey.getSameCellsCount(*cell, AX_Vertical);
+        points += pointsOfCell(std::min(inRow, inColumn), std::max(inRow, inColumn));
+    }
+    return points;
+}
+
+} // namespace Paginax
