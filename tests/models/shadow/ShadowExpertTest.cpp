@@ -1,0 +1,176 @@
+#include "models/shadow/expert/ShadowExpert.h"
+
+#include "support/Analysis.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+constexpr int lineHeight = 40;
+
+class ShadowExpert : public testing::Test {
+protected:
+    CTestPage page;
+    std::optional<CShadowExpert> expert;
+
+    CSRect addBody() { return page.Paragraph({ 500, 600, 2100, 2600 }); }
+
+    // The ends of the facing page's lines.
+    CWordFragment& addFacingText(int left, int right)
+    {
+        for (int top = 700; top < 2400; top += 50)
+            page.Word({ left, top, right, top + 38 });
+        return page.Word({ left, 2400, right, 2438 });
+    }
+
+    CSRect detect(TShadowType type, rational skewAngle = 0)
+    {
+        expert.emplace(page.Region(), page.Objects(), &page.Params(), false, lineHeight, skewAngle);
+        expert->DetectShadow(type);
+        return description().GetNonShadowRect(type);
+    }
+
+    const CShadowDescription& description() const { return expert->GetShadowDescription(); }
+};
+
+TEST_F(ShadowExpert, LeavesMarginsAroundTheTextOfACleanPage)
+{
+    const CSRect body = addBody();
+    EXPECT_THAT(
+        detect(ST_ByTextKernel), Near(body.Inflated(8 * lineHeight / 3, 4 * lineHeight / 3), lineHeight / 2 + 2));
+    EXPECT_THAT(expert->GetTextKernelRect(), Near(body));
+    EXPECT_EQ(description().GetNonShadowRect(ST_Sure), page.Rect());
+
+    EXPECT_NO_THROW(expert->DetectShadow(ST_Sure));
+    EXPECT_ANY_THROW(expert->DetectShadow(ST_ByTextKernel));
+}
+
+TEST_F(ShadowExpert, FindsNothingOnABlankPageOrOutsideTheSkewedOne)
+{
+    EXPECT_EQ(detect(ST_Noise), CSRect());
+    EXPECT_EQ(detect(ST_ByTextKernel), CSRect());
+    EXPECT_EQ(detect(ST_Sure, 45), CSRect(637, 0, 1913, 3300));
+
+    CShadowExpert inMargin(Image::MakeRegion(CRect(0, 0, 300, 300)), page.Objects(), &page.Params(), false, -1, 45);
+    for (const TShadowType type : { ST_Sure, ST_Noise, ST_ByTextKernel }) {
+        inMargin.DetectShadow(type);
+        EXPECT_EQ(inMargin.GetShadowDescription().GetNonShadowRect(type), CSRect());
+    }
+}
+
+TEST_F(ShadowExpert, CutsDarkBordersAndKeepsHeaderAndNotes)
+{
+    const CSRect content =
+        addBody() | page.Line({ 900, 300, 1700, 338 }) | page.Word({ 2160, 1000, 2300, 1038 }).Rect();
+    const CSRect side = page.Photo({ 0, 0, 120, 3300 });
+    const CSRect bottom = page.Photo({ 200, 3180, 2550, 3300 });
+
+    const CSRect unshaded = detect(ST_Noise);
+    EXPECT_TRUE(unshaded.Contains(content)) << unshaded;
+    EXPECT_FALSE(unshaded.Intersects(side) || unshaded.Intersects(bottom)) << unshaded;
+    const CWordFragment* border = page.Objects()->WordFragments().GetRectObjects(side).front();
+    EXPECT_EQ(description().GetObjectShadowProperty(border).ShadowTypes, CObjectShadowTypes{ OST_NoiseShadow });
+    EXPECT_TRUE(description().GetObjectShadowProperty(border).LeftShadow);
+}
+
+TEST_F(ShadowExpert, FollowsADarkBorderInFromTheSkewMargin)
+{
+    addBody();
+    page.Photo({ 0, 0, 100, 3300 });
+    page.Photo({ 100, 1000, 180, 2000 });
+    page.Photo({ 260, 1000, 340, 2000 });
+    EXPECT_EQ(detect(ST_Sure, 1), CSRect(180, 0, 2550 - 58, 3300));
+}
+
+TEST_F(ShadowExpert, CutsTheFacingPageOnlyBeyondAFold)
+{
+    addBody();
+    const CWordFragment& facingWord = addFacingText(0, 200);
+    EXPECT_EQ(detect(ST_Sure), page.Rect());
+
+    page.Rule({ 340, 200, 346, 3100 });
+    EXPECT_THAT(detect(ST_Sure), Near({ 200, 0, 2550, 3300 }));
+    EXPECT_TRUE(description().IsDefinitelyShadow(&facingWord, ST_Sure));
+}
+
+TEST_F(ShadowExpert, CutsAFacingPageAtTheRight)
+{
+    addBody();
+    addFacingText(2350, 2550);
+    page.GradientSeparator({ 2240, 200, 2244, 3100 });
+    EXPECT_THAT(detect(ST_Sure), Near({ 0, 0, 2350, 3300 }));
+}
+
+TEST_F(ShadowExpert, CutsAtTheBrokenEdgeOfThePaper)
+{
+    addBody();
+    page.GradientSeparator({ 200, 500, 204, 1500 });
+    page.GradientSeparator({ 210, 1520, 214, 2700 });
+    page.GradientSeparator({ 400, 3000, 2200, 3004 });
+    const CSRect unshaded = detect(ST_Noise);
+    EXPECT_EQ(unshaded.left, 214);
+    EXPECT_EQ(unshaded.bottom, 3004);
+}
+
+TEST_F(ShadowExpert, KeepsFramesAndPicturesThatStandFree)
+{
+    addBody();
+    const CSRect frame = page.Frame({ 200, 2750, 2300, 3100 });
+    EXPECT_TRUE(detect(ST_ByTextKernel).Contains(frame));
+
+    const CSRect picture = page.InvertedZone({ 500, 150, 2100, 450 });
+    EXPECT_TRUE(detect(ST_Noise).Contains(frame | picture));
+    EXPECT_THAT(description().GetPicturelikeObjects(), testing::ElementsAre(picture));
+}
+
+TEST_F(ShadowExpert, TakesAPrintedRuleBesideTheTextButNotAThickOne)
+{
+    addBody();
+    const CSRect rule = page.Rule({ 430, 400, 434, 2900 }).Rect();
+    EXPECT_TRUE(detect(ST_ByTextKernel).Contains(rule));
+
+    const CSRect thick = page.Rule({ 2140, 200, 2170, 2900 }).Rect();
+    EXPECT_FALSE(detect(ST_ByTextKernel).Contains(thick));
+}
+
+TEST_F(ShadowExpert, AnswersTheHost)
+{
+    EXPECT_EQ(CTestAnalysis(page.PageObjects()).DetectShadow(false)->Rect(), page.Rect());
+
+    const CSRect body = addBody();
+    const CSRect border = page.Photo({ 0, 0, 120, 3300 });
+    CTestAnalysis analysis(page.PageObjects());
+    for (const bool isPlain : { false, true }) {
+        analysis.PageParams->ProhibitModelAnalysis(isPlain);
+        for (const bool byTextKernel : { false, true }) {
+            const auto region = analysis.DetectShadow(byTextKernel);
+            EXPECT_TRUE(region->Contains(CRect(body)));
+            EXPECT_FALSE(region->HasIntersection(CRect(border))) << region->Rect();
+        }
+    }
+}
+
+TEST(ShadowOnRealPages, NeverTakesTheTextKernel)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        const auto pageObjects = page.PageObjects();
+        const IExtractedObjects* objects = pageObjects->ExtractedObjects();
+        const auto region = Image::MakeRegion(CRect(objects->PageRect()));
+        CShadowExpert expert(region, objects, pageObjects->ExtractionParams(), pageObjects->IsPhotographed(), -1,
+            pageObjects->SkewAngle());
+        for (const TShadowType type : { ST_Sure, ST_ByTextKernel, ST_Noise }) {
+            expert.DetectShadow(type);
+            const CShadowDescription& description = expert.GetShadowDescription();
+            const CSRect unshaded = description.GetNonShadowRect(type);
+            EXPECT_EQ(unshaded & expert.GetTextKernelRect(), expert.GetTextKernelRect()) << type;
+            const auto formed =
+                description.CreateShadowRegion(region, objects, 20, pageObjects->ExtractionParams(), type);
+            EXPECT_TRUE(expert.GetTextKernelRect().IsEmpty() || !formed->IsEmpty()) << type;
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax
