@@ -5,6 +5,7 @@
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
+#include "models/running_titles/RunningTitlesDocumentModelGenerator.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/RtlDocumentModel.h"
@@ -21,6 +22,8 @@ bool isSureOfItsModel(const CDocumentModelGenerator& generator)
         return spread->IsSureTwoPagesGenerated();
     if (const auto* legal = DynamicCast<CLegalPreprintedDocumentModelGenerator>(&generator))
         return legal->HasIdealLineNumbering();
+    if (const auto* titled = DynamicCast<CRunningTitlesDocumentModelGenerator>(&generator))
+        return titled->CanStopCompetitors();
     if (const auto* numbered = DynamicCast<CTwoColumnsWithLineNumbersColumnBetweenGenerator>(&generator))
         return numbered->IsIdealInstanceFound();
     return false;
@@ -37,6 +40,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CRtlDocumentModelGenerator>();
     case DM_TwoPages:
         return MakeObject<CTwoPagesDocumentModelGenerator>();
+    case DM_RunningTitles:
+        return MakeObject<CRunningTitlesDocumentModelGenerator>();
     case DM_SingleColumn:
         return MakeObject<CSingleColumnDocumentModelGenerator>();
     case DM_MultyColumn:

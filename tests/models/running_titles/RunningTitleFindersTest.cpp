@@ -1,0 +1,175 @@
+#include "models/running_titles/horizontal/RunningTitleHypothesesFinder.h"
+#include "models/running_titles/vertical/VerticalRunningTitleHypothesesFinder.h"
+#include "support/TestPage.h"
+
+#include <paginax/platform/objects/XObjectInfo.h>
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+constexpr CSRect body{ 400, 500, 2200, 2900 };
+constexpr CSRect header{ 400, 200, 1000, 238 };
+
+struct CSearch {
+    CRunningTitleHypothesesFinder finder;
+    CRunningTitleHypotheses top;
+    CRunningTitleHypotheses bottom;
+
+    explicit CSearch(const CTestPage& page)
+        : finder(page.Region(), page.Objects(), &page.Params(), false)
+    {
+        finder.Find(top, bottom);
+    }
+};
+
+// Its kernel is as high as its rectangle, as in a line of capitals.
+CPtr<const CLineFragment> lineAt(const CSRect& rect)
+{
+    return MakeObject<CLineFragment>(MakeObject<CWordFragment>(rect, BestQuality, WorstQuality));
+}
+
+TEST(HorzRunningTitleHypothesis, GrowsByLinesThatKeepItsAlignment)
+{
+    struct CCase {
+        const char* name;
+        bool isTop;
+        CArray<CSRect> rules;
+        CArray<std::pair<CSRect, bool>> lines;
+    };
+    const CCase cases[]{
+        { "flush left, then only flush right", true, {},
+            { { { 500, 540, 800, 570 }, true }, { { 700, 580, 1000, 610 }, false } } },
+        { "equal lines leave the alignment open", true, {},
+            { { { 500, 540, 1000, 570 }, true }, { { 700, 580, 1000, 610 }, true },
+                { { 500, 620, 700, 650 }, false } } },
+        { "centred", true, {}, { { { 600, 540, 900, 570 }, true }, { { 500, 580, 700, 610 }, false } } },
+        { "too tall, too low, too far", true, {},
+            { { { 500, 540, 800, 585 }, false }, { { 500, 540, 800, 560 }, false }, { { 500, 576, 800, 606 }, false },
+                { { 500, 575, 800, 605 }, true } } },
+        { "one line under a rule, then only what lies inside", true, { { 400, 536, 1100, 539 } },
+            { { { 560, 545, 700, 575 }, true }, { { 500, 585, 1000, 615 }, false },
+                { { 900, 550, 920, 560 }, true } } },
+        { "a footer ends at its rule", false, { { 400, 491, 1100, 494 } }, { { { 500, 455, 1000, 485 }, false } } },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CTestPage page({ .width = 1200, .height = 800 });
+        for (const CSRect& rule : test.rules)
+            page.Rule(rule);
+        CHorzRunningTitleHypothesis title(page.Objects(), false, test.isTop, lineAt({ 500, 500, 1000, 530 }));
+        for (const auto& [rect, joins] : test.lines)
+            EXPECT_EQ(title.Merge(lineAt(rect), nullptr), joins) << rect;
+    }
+}
+
+TEST(RunningTitleHypothesesFinder, FindsLinesThatStandClearAtBothEdges)
+{
+    CTestPage page;
+    const CSRect rightHeader = page.Line({ 1800, 200, 2200, 238 });
+    page.Line(header);
+    page.Column(body);
+    const CSRect footer = page.Line({ 1100, 3100, 1500, 3138 });
+
+    CSearch search(page);
+    EXPECT_THAT(search.top, ElementsAre(HasRect(header), HasRect(rightHeader)));
+    EXPECT_THAT(search.bottom, ElementsAre(HasRect(footer)));
+    EXPECT_THAT(search.finder.FormContextRegion(search.top, search.bottom), HasRect({ 0, 238, 2550, 3100 }));
+    EXPECT_THAT(search.finder.FormContextRegion({}, {}), HasRect(page.Rect()));
+}
+
+TEST(RunningTitleHypothesesFinder, CutsTheBodyAtALongRule)
+{
+    for (const auto& [ruleRight, bodyTop] : { std::pair{ 2200, 303 }, std::pair{ 1900, 238 } }) {
+        CTestPage page;
+        page.Line(header);
+        page.Rule({ 400, 300, ruleRight, 303 });
+        page.Column(body);
+
+        CSearch search(page);
+        EXPECT_EQ(search.finder.FormContextRegion(search.top, {})->Rect().top, bodyTop);
+    }
+}
+
+TEST(RunningTitleHypothesesFinder, KeepsTextBesideATitleInTheBody)
+{
+    CTestPage page;
+    page.Line(header);
+    const CSRect column = page.Paragraph({ 1500, 220, 2200, 2000 });
+
+    CSearch search(page);
+    std::erase_if(search.top, [](const auto& title) { return title->Rect() != header; });
+    ASSERT_THAT(search.top, SizeIs(1));
+    const auto region = search.finder.FormContextRegion(search.top, {});
+    EXPECT_TRUE(region->Contains(CRect(column)));
+    EXPECT_FALSE(region->HasIntersection(CRect(0, 0, 1000, 238)));
+}
+
+TEST(RunningTitleHypothesesFinder, RejectsBodyLinesAndTheLabelsOfAForm)
+{
+    CTestPage plain;
+    plain.Paragraph(body);
+    EXPECT_THAT(CSearch(plain).top, IsEmpty());
+
+    CTestPage form;
+    form.Line(header);
+    form.Rule({ 1020, 234, 1600, 237 });
+    form.Column(body);
+    EXPECT_THAT(CSearch(form).top, IsEmpty());
+}
+
+TEST(RunningTitleHypothesesFinder, HalvesTitlesPartedByAGutter)
+{
+    CTestPage page;
+    page.Line(header);
+    page.Line({ 1600, 200, 2200, 238 });
+    page.WhiteSeparator({ 1250, 180, 1350, 450 }, BestQuality);
+    page.Column(body);
+
+    EXPECT_THAT(
+        CSearch(page).top, AllOf(SizeIs(2), Each(Pointee(Field(&CRunningTitleHypothesis::quality, CQuality{ 512 })))));
+}
+
+std::pair<CRunningTitleHypotheses, CRunningTitleHypotheses> findSideTitles(const CTestPage& page)
+{
+    CRunningTitleHypotheses left;
+    CRunningTitleHypotheses right;
+    CVerticalRunningTitleHypothesesFinder(page.Region(), page.Objects(), &page.Params()).FindRunningTitles(left, right);
+    return { left, right };
+}
+
+TEST(VerticalRunningTitleHypothesesFinder, FindsAColumnOfLettersUnlessRulesSpanIt)
+{
+    CTestPage page;
+    const CSRect title = page.VerticalLine({ 150, 1000, 180, 1600 });
+    page.Column(body);
+    page.Rule({ 100, 300, 700, 303 });
+    EXPECT_THAT(findSideTitles(page), Pair(ElementsAre(Near(title)), IsEmpty()));
+
+    page.Rule({ 100, 3100, 700, 3103 });
+    EXPECT_THAT(findSideTitles(page), Pair(IsEmpty(), IsEmpty()));
+}
+
+TEST(VerticalRunningTitleHypothesesFinder, TakesTheOutermostTurnedWordsOfATextLayerAndTheirPageNumber)
+{
+    CTestPage page;
+    const CSRect number = page.Word({ 2395, 1440, 2435, 1478 }).Rect();
+    const auto addTextRun = [&](const CSRect& rect, TXTextOrientation orientation) {
+        const auto info = MakeObject<CXObjectInfo>();
+        info->AddObjectInfo(MakeObject<CXTextRunObjectInfo>(0, 0, 1, orientation));
+        const auto word = MakeObject<CWordFragment>(rect, BestQuality, WorstQuality);
+        word->SetXObjectInfo(info);
+        page.Data().otherXWords.push_back(word);
+    };
+    addTextRun({ 2400, 1000, 2430, 1180 }, XTO_QuarterTurn);
+    addTextRun({ 2400, 1200, 2430, 1400 }, XTO_QuarterTurn);
+    addTextRun({ 2200, 1000, 2230, 1400 }, XTO_QuarterTurn);
+    addTextRun({ 100, 1000, 130, 1400 }, XTO_HalfTurn);
+
+    EXPECT_THAT(
+        findSideTitles(page), Pair(IsEmpty(), ElementsAre(HasRect({ 2400, 1000, 2430, 1400 }), HasRect(number))));
+}
+
+} // namespace
+} // namespace Paginax
