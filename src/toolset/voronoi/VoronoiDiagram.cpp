@@ -127,7 +127,7 @@ void CVoronoiDiagram::AddPoint(CSPoint point)
 void CVoronoiDiagram::Build()
 {
     VEXO_ASSUME(!isBuilt);
-    std::ranges::stable_sort(sites, PrecedesByXThenY, &CSPoint::Transposed);
+    std::ranges::stable_sort(sites, PrecedesByXThenY, [](CSPoint site) { return site.Transposed(); });
     neighbours.reserve(sites.size());
     for (const CSPoint site : sites)
         neighbours[site].reserve(usualMaxNeighbourCount);

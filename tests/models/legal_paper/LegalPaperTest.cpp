@@ -1,0 +1,88 @@
+#include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
+#include "support/Analysis.h"
+#include "support/ModelRun.h"
+#include "support/ScriptedRecognizer.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+using namespace testing;
+
+constexpr int numbersCount = 28;
+
+CSRect numberRect(int index)
+{
+    return CSRect(200, 300, 250, 338).Shifted(0, 100 * index);
+}
+
+CSRect drawLegalPaper(CTestPage& page)
+{
+    for (int i = 0; i < numbersCount; ++i)
+        page.Word(numberRect(i));
+    page.Rule({ 320, 50, 324, 3250 });
+    return page.Column({ 400, 300, 2250, 3050 }, { .linePitch = 100 });
+}
+
+TEST(LegalPaper, TheNumbersComeFirstAsABlockOfTheirOwn)
+{
+    CTestPage page;
+    const CSRect text = drawLegalPaper(page);
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    ASSERT_THAT(
+        RectsOf(*layout, BLT_Text), ElementsAre(Near(numberRect(0) | numberRect(numbersCount - 1)), Near(text)));
+    EXPECT_EQ(CheckCast<ITextBlock>(BlocksOf(*layout, BLT_Text).front())->TextType(), TT_LineNumbers);
+}
+
+TEST(LegalPaper, RecognitionDecidesWhetherTheColumnHoldsNumbers)
+{
+    CTestPage page;
+    drawLegalPaper(page);
+    const std::pair<const wchar_t*, bool> cases[]{ { L"17", true }, { L"12345", true }, { L"123456", false },
+        { L"1a", false } };
+    for (const auto& [reading, isNumber] : cases) {
+        const auto recognizer = MakeObject<CScriptedRecognizer>();
+        for (int i = 0; i < numbersCount; ++i)
+            recognizer->Line(numberRect(i), reading);
+        CModelRun run(page.PageObjects());
+        run.Context.SetRecognizedObjects(recognizer->RecognizedObjects(*page.PageObjects()));
+        const auto generator = MakeObject<CLegalPreprintedDocumentModelGenerator>();
+
+        EXPECT_EQ(run.Drain(generator).empty(), !isNumber) << reading;
+        EXPECT_EQ(generator->HasIdealLineNumbering(), isNumber) << reading;
+    }
+}
+
+TEST(LegalPaper, NeedsNumbersInTheLeftMargin)
+{
+    CTestPage page;
+    page.Rule({ 320, 50, 324, 3250 });
+    page.Column({ 400, 300, 2250, 3050 });
+
+    EXPECT_THAT(CModelRun(page.PageObjects()).InstancesOf<CLegalPreprintedDocumentModelGenerator>(), IsEmpty());
+}
+
+TEST(LegalPaper, ANumberedListLosesNoText)
+{
+    CTestPage page;
+    CArray<CSRect> ink{ page.Line({ 200, 150, 1500, 188 }) };
+    for (int i = 0; i < numbersCount; ++i)
+        ink.insert(ink.end(),
+            { page.Word(numberRect(i)).Rect(), page.Line(numberRect(i).WithInterval(AX_Horizontal, { 340, 2000 })) });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    const auto covered = Image::MakeRegion();
+    for (const TBlockType type : { BLT_Text, BLT_Table }) {
+        for (const IBlock* block : BlocksOf(*layout, type))
+            covered->Unite(block->Region());
+    }
+    for (const CSRect& rect : ink)
+        EXPECT_TRUE(covered->Contains(CRect(rect))) << rect;
+}
+
+} // namespace
+} // namespace Paginax

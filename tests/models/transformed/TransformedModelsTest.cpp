@@ -1,0 +1,131 @@
+#include "models/transformed/InvertedDocumentModel.h"
+#include "models/transformed/RtlDocumentModel.h"
+#include "models/transformed/cjk/CjkDocumentModelGenerator.h"
+#include "support/Analysis.h"
+#include "support/ModelRun.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+using namespace testing;
+
+const ITextBlock& textBlockOf(const ILayout& layout, int index)
+{
+    return CheckCast<ITextBlock>(*At(BlocksOf(layout, BLT_Text), index));
+}
+
+CSRect drawVerticalText(CTestPage& page, const CSRect& rect)
+{
+    CSRect ink;
+    for (int x = rect.left; x + 40 <= rect.right; x += 70)
+        ink |= page.VerticalLine({ x, rect.top, x + 40, rect.bottom });
+    return ink;
+}
+
+TEST(Inverted, AppliesWhereZonesCoverMostOfTheRegionAndReachItsEdges)
+{
+    const CRect region(100, 100, 1100, 1100);
+    const std::pair<CSRect, bool> cases[]{
+        { { 100, 100, 1100, 1100 }, true },
+        { { 100, 100, 1100, 700 }, true },
+        { { 100, 100, 1100, 699 }, false },
+        { { 113, 113, 1050, 1050 }, true },
+        { { 114, 113, 1050, 1050 }, false },
+        { { 1500, 1500, 2000, 2000 }, false },
+    };
+    for (const auto& [zone, expected] : cases) {
+        CTestPage page;
+        page.InvertedZone(zone);
+        EXPECT_EQ(
+            CInvertedLayoutDocumentModelGenerator::MustApply(*page.Objects(), *Image::MakeRegion(region)), expected)
+            << zone;
+    }
+}
+
+TEST(Inverted, AHugePageDoesNotOverflowTheAreaTest)
+{
+    CTestPage page({ .width = 30000, .height = 30000 });
+    page.InvertedZone({ 0, 0, 30000, 50 });
+    page.InvertedZone({ 0, 60, 50, 30000 });
+
+    EXPECT_FALSE(CInvertedLayoutDocumentModelGenerator::MustApply(*page.Objects(), *page.Region()));
+}
+
+TEST(Inverted, WhiteOnBlackGivesTheSameBlockInverted)
+{
+    CTestPage page;
+    page.InvertedZone(page.Rect());
+    const CSRect text = page.Column({ 300, 300, 2250, 2000 });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(text)));
+    EXPECT_EQ(textBlockOf(*layout, 0).InversionType(), IT_Inverted);
+}
+
+TEST(RightToLeft, ColumnsAreReadFromTheRight)
+{
+    CTestPage page({ .script = TGT_Hebrew });
+    const auto columns = page.Columns({ 300, 300, 2000, 2500 }, 2);
+
+    EXPECT_THAT(RectsOf(*CTestAnalysis(page.PageObjects()).AnalyzePage(), BLT_Text),
+        ElementsAre(Near(columns[1]), Near(columns[0])));
+}
+
+TEST(RightToLeft, RefusesOtherScripts)
+{
+    CTestPage page;
+    EXPECT_THROW(CModelRun(page.PageObjects()).InstancesOf<CRtlDocumentModelGenerator>(), CInternalError);
+}
+
+TEST(PageObjectsCache, MakesEachCopyOnceInACall)
+{
+    CTestPage page({ .width = 200, .height = 100 });
+    CPageObjectsCache cache({ .Mirror = true });
+    EXPECT_THROW(cache.GetCopyOf(page.PageObjects()), CInternalError);
+
+    cache.InitializeCache();
+    const auto copy = cache.GetCopyOf(page.PageObjects());
+    EXPECT_EQ(cache.GetCopyOf(page.PageObjects()), copy);
+    cache.CleanUpCache();
+    cache.InitializeCache();
+    EXPECT_NE(cache.GetCopyOf(page.PageObjects()), copy);
+}
+
+TEST(Cjk, VerticalTextIsReadInColumns)
+{
+    CTestPage page({ .script = TGT_Japanese });
+    const CSRect text = drawVerticalText(page, { 600, 400, 2000, 2400 });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(text)));
+    EXPECT_EQ(textBlockOf(*layout, 0).TextOrientation().ReadingType(), TRT_Vertical);
+}
+
+TEST(Cjk, AMixedPageGivesItsHorizontalAreasFirst)
+{
+    CTestPage page({ .script = TGT_Japanese });
+    const CSRect vertical = drawVerticalText(page, { 600, 300, 2000, 1700 });
+    const CSRect horizontal = page.Column({ 600, 2100, 2000, 2900 });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(horizontal), Near(vertical)));
+    EXPECT_EQ(textBlockOf(*layout, 0).TextOrientation().ReadingType(), TRT_Horizontal);
+    EXPECT_EQ(textBlockOf(*layout, 1).TextOrientation().ReadingType(), TRT_Vertical);
+}
+
+TEST(Cjk, YieldsNoInstanceWhenNoAreaHasOne)
+{
+    CTestPage page({ .script = TGT_Japanese });
+    CModelRun run(page.PageObjects());
+    run.Context.SetAllowedModels({ DM_SingleColumn });
+
+    EXPECT_THAT(run.InstancesOf<CCjkDocumentModelGenerator>(), IsEmpty());
+}
+
+} // namespace
+} // namespace Paginax

@@ -1,0 +1,159 @@
+#include "support/Analysis.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+using namespace testing;
+
+// Refuses once it has been asked so many times.
+class CImpatientHost : public IProcessingCallback {
+public:
+    explicit CImpatientHost(int patience)
+        : patience(patience)
+    {
+    }
+
+    bool HasRefused() const { return patience < 0; }
+    bool ReportProgress(int) override { return --patience >= 0; }
+    void ReportMessage(TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    int patience;
+};
+
+std::optional<CMessage> messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const CCheckException& error) {
+        return error.Message();
+    }
+    return std::nullopt;
+}
+
+TEST(SegmentationSession, FindsTextTableAndPictureInReadingOrder)
+{
+    CTestPage page;
+    const CSRect above = page.Column({ 300, 300, 2250, 900 });
+    const CSRect table = page.RuledTable({ 300, 1050, 2250, 1550 }, { .rows = 5, .columns = 4 });
+    const CSRect between = page.Column({ 300, 1700, 2250, 2200 });
+    const CSRect photo = page.Photo({ 500, 2350, 2050, 3000 });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(above), Near(between)));
+    EXPECT_THAT(RectsOf(*layout, BLT_RasterPicture), ElementsAre(Near(photo)));
+    ASSERT_THAT(RectsOf(*layout, BLT_Table), ElementsAre(Near(table)));
+    EXPECT_EQ(CheckCast<ITableBlock>(BlocksOf(*layout, BLT_Table).front())->Cells().size(), 20u);
+}
+
+TEST(SegmentationSession, KeepsToTheRegionAndOutOfTheExcludedOne)
+{
+    CTestPage page;
+    const CSRect upper = page.Column({ 300, 300, 2250, 1300 });
+    const CSRect lower = page.Column({ 300, 1800, 2250, 2800 });
+    const CRect upperHalf(0, 0, 2550, 1500);
+    const CTestAnalysis analysis(page.PageObjects());
+
+    EXPECT_THAT(RectsOf(*analysis.AnalyzeRegion(upperHalf), BLT_Text), ElementsAre(Near(upper)));
+    const auto layout = analysis.AnalyzePage();
+    analysis.Session->AnalyzePage(Image::MakeRegion(upperHalf), layout, nullptr);
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(lower)));
+    analysis.Session->AnalyzePage(page.Region(), layout, nullptr);
+    EXPECT_THAT(*layout->TopBlock().Children(), IsEmpty());
+}
+
+TEST(SegmentationSession, ReportsFramesAndRulesUnlessProhibited)
+{
+    CTestPage page;
+    const CSRect frame = page.Frame({ 300, 300, 1500, 1000 });
+    const CSRect rule = page.Rule({ 300, 2000, 2000, 2004 }).Rect();
+    const CTestAnalysis analysis(page.PageObjects());
+
+    const auto layout = analysis.AnalyzePage();
+    EXPECT_THAT(RectsOf(*layout, BLT_SeparatorsBox), ElementsAre(Near(frame)));
+    EXPECT_THAT(RectsOf(*layout, BLT_Separator), ElementsAre(Near(rule)));
+
+    analysis.PageParams->ProhibitSeparatorDetection(true);
+    EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), BLT_SeparatorsBox), IsEmpty());
+    EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), BLT_Separator), IsEmpty());
+}
+
+TEST(SegmentationSession, GivesEveryCellOfATableATextBlock)
+{
+    CTestPage page;
+    const CSRect rect = page.RuledTable({ 300, 600, 2250, 1200 }, { .rows = 6, .columns = 3 });
+
+    const auto table = CTestAnalysis(page.PageObjects()).AnalyzeTable(rect);
+
+    EXPECT_EQ(table->RowCount(), 6);
+    EXPECT_EQ(table->ColumnCount(), 3);
+    for (const CTableBlockCell& cell : table->Cells())
+        EXPECT_EQ(cell.TextBlock->Attributes().Kind, TK_TableCell);
+}
+
+TEST(SegmentationSession, CancellingAtAnyStepLeavesTheLayoutAndTheNextCallWorks)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 300, 200, 1500, 276 });
+    page.Columns({ 300, 400, 2250, 1500 }, 2);
+    const CTestAnalysis analysis(page.PageObjects());
+    const auto expected = analysis.AnalyzePage();
+    const auto before = analysis.AnalyzeRegion(heading.Inflated(20));
+
+    int patience = 0;
+    for (;; patience += 1 + patience / 8) {
+        const auto layout = CreateEmptyLayout();
+        CopyObject(*before, *layout);
+        const auto host = MakeObject<CImpatientHost>(patience);
+        analysis.Session->AnalyzePage(nullptr, layout, host);
+        ASSERT_EQ(RectsOf(*layout, BLT_Text), RectsOf(host->HasRefused() ? *before : *expected, BLT_Text)) << patience;
+        if (!host->HasRefused())
+            break;
+    }
+    EXPECT_GT(patience, 5);
+}
+
+TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
+{
+    CTestPage page;
+    const CTestAnalysis analysis(page.PageObjects());
+    ISegmentationSession& session = *analysis.Session;
+
+    const std::function<void()> badCalls[]{
+        [&] { session.AnalyzePage(nullptr, nullptr, nullptr); },
+        [&] { session.AnalyzeRegion(nullptr, nullptr, CreateEmptyLayout(), nullptr); },
+        [&] { session.AnalyzeTable(nullptr, nullptr); },
+        [&] { session.DetectShadow(nullptr, false, nullptr); },
+        [&] { analysis.Service->CreateSegmentationSession(page.PageObjects(), nullptr, nullptr, nullptr); },
+    };
+    for (const auto& call : badCalls)
+        EXPECT_EQ(messageOf(call), ERR_QX__SEGMENTATION__BAD_PARAM_CALL);
+    EXPECT_EQ(messageOf([&] {
+        analysis.AnalyzeTable({ 5000, 5000, 6000, 6000 });
+    }),
+        ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
+    EXPECT_THAT(*analysis.AnalyzePage()->TopBlock().Children(), IsEmpty());
+}
+
+TEST(Segmentation, ReusesASessionOnlyForEqualParameters)
+{
+    CTestPage page;
+    const CTestAnalysis analysis(page.PageObjects());
+    const auto recognized = CreateRecognizedObjects(*page.PageObjects());
+    const auto open = [&](const IPageAnalysisParams* params) {
+        return analysis.Service->CreateSegmentationSession(
+            page.PageObjects(), recognized, params, analysis.TableParams);
+    };
+    const auto first = open(analysis.PageParams);
+    const auto changed = analysis.PageParams->Duplicate();
+    changed->ProhibitTableDetection(true);
+
+    EXPECT_EQ(open(analysis.PageParams->Duplicate()), first);
+    EXPECT_NE(open(changed), first);
+}
+
+} // namespace
+} // namespace Paginax
