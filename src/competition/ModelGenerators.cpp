@@ -1,5 +1,6 @@
 #include "competition/ModelGenerators.h"
 
+#include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
@@ -48,6 +49,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CMultyColumnDocumentModelGenerator>();
     case DM_OnePicture:
         return MakeObject<COnePictureDocumentModelGenerator>(isOnlyModel);
+    case DM_ComplexPictures:
+        return MakeObject<CComplexPicturesDocumentModelGenerator>();
     case DM_LegalPreprinted:
         return MakeObject<CLegalPreprintedDocumentModelGenerator>();
     case DM_TwoColumnsWithLineNumbersColumnBetween:

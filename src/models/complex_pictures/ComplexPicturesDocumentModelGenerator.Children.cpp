@@ -6,6 +6,7 @@
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/ranges/Selection.h"
 
+#include <paginax/platform/base/Sort.h>
 
 namespace Paginax {
 namespace {
@@ -115,8 +116,8 @@ void CComplexPicturesDocumentModelGenerator::getBlocksFromInstance(CChildInstanc
 {
     const int textLineHeight = child.instance->GetLineHeight();
     child.instance->GetLayout()->FillBlocksModifiable(child.blocks);
-    const auto pictures
-        = ExtractIf(child.blocks, [](const auto& block) { return block->GetFoundBlockType() == FBT_Picture; });
+    const auto pictures =
+        ExtractIf(child.blocks, [](const auto& block) { return block->GetFoundBlockType() == FBT_Picture; });
     const auto weakBlocks = ExtractIf(child.blocks,
         [&](const auto& block) { return calcTextBlockQuality(*block, textLineHeight) < minChildBlockQuality; });
     for (const auto* dropped : { &weakBlocks, &pictures }) {
@@ -129,7 +130,8 @@ void CComplexPicturesDocumentModelGenerator::getBlocksFromInstance(CChildInstanc
         child.blocksOverPictures.Set(i, intersectsWithPictures(*child.blocks[i], knownLineHeight));
 }
 
-CQuality CComplexPicturesDocumentModelGenerator::calcTextBlockQuality(const CFoundBlock& block, int textLineHeight) const
+CQuality CComplexPicturesDocumentModelGenerator::calcTextBlockQuality(
+    const CFoundBlock& block, int textLineHeight) const
 {
     switch (block.GetFoundBlockType()) {
     case FBT_Chart:
@@ -141,7 +143,8 @@ CQuality CComplexPicturesDocumentModelGenerator::calcTextBlockQuality(const CFou
     }
 }
 
-CQuality CComplexPicturesDocumentModelGenerator::calcMeanTextQuality(const CFoundTextBlock& block, int textLineHeight) const
+CQuality CComplexPicturesDocumentModelGenerator::calcMeanTextQuality(
+    const CFoundTextBlock& block, int textLineHeight) const
 {
     const CLineFragments& ownLines = block.GetInversionType() == Folimar::IT_Inverted ? *invertedLines : *lines;
     CArray<CQualityPerPiece> pieces;
@@ -150,8 +153,8 @@ CQuality CComplexPicturesDocumentModelGenerator::calcMeanTextQuality(const CFoun
             continue;
         const CQuality isText = line->GetTextQuality();
         const CQuality isLong = RisingRamp(line->Width(), 1, 3 * line->Height());
-        const int weight
-            = textLineHeight == -1 ? 1 : std::clamp(4 * line->Width() / std::max(textLineHeight, 1), 1, maxLineWeight);
+        const int weight =
+            textLineHeight == -1 ? 1 : std::clamp(4 * line->Width() / std::max(textLineHeight, 1), 1, maxLineWeight);
         pieces.emplace_back(line->GetWordFragmentsPositionQuality() * isText * (isLong | isText), weight);
     }
     return CQuality::CombineQualities(pieces);
@@ -210,9 +213,9 @@ bool CComplexPicturesDocumentModelGenerator::addRectToPicture(const CSRect& rect
 bool CComplexPicturesDocumentModelGenerator::hasBadOverlaps(const CSRect& rect) const
 {
     const auto overlapsRect = [&](const CFoundBlock* block) { return block->GetSurroundingRect().SharesPixels(rect); };
-    return std::ranges::any_of(
-               children, [&](const CChildInstance& child) { return std::ranges::any_of(child.blocks, overlapsRect); })
-        || std::ranges::any_of(pictureRegions, [&](const CPictureRegion& picture) { return picture.Meets(rect); });
+    return std::ranges::any_of(children, [&](const CChildInstance& child) {
+        return std::ranges::any_of(child.blocks, overlapsRect);
+    }) || std::ranges::any_of(pictureRegions, [&](const CPictureRegion& picture) { return picture.Meets(rect); });
 }
 
 } // namespace Paginax
