@@ -1,6 +1,7 @@
 #include "competition/ModelGenerators.h"
 
 #include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
+#include "models/compound/CompoundPageDocumentModelGenerator.h"
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
@@ -30,6 +31,48 @@ bool isSureOfItsModel(const CDocumentModelGenerator& generator)
     return false;
 }
 
+bool isComplexPictures(const CDocumentModelGenerator& generator)
+{
+    return generator.GetModel() == DM_ComplexPictures;
+}
+
+// The models by which a compound page reads its areas.
+bool isSubcompoundModel(const CDocumentModelGenerator& generator)
+{
+    const auto model = generator.GetModel();
+    return model && DM_IncutModels.Has(*model);
+}
+
+// The simple models wait until the compound one has looked for a split, and give way to a sure one.
+void applyCompoundRules(COrDocumentModelGenerator& competition, const CCompoundPageDocumentModelGenerator& compound)
+{
+    switch (compound.ContextEstimation()) {
+    case CCompoundPageDocumentModelGenerator::CE_NotSplit:
+        competition.PauseCompetitorsOf(&compound, isComplexPictures);
+        competition.PauseCompetitorsOf(&compound, isSubcompoundModel);
+        break;
+    case CCompoundPageDocumentModelGenerator::CE_Split:
+        competition.PauseCompetitorsOf(&compound, isComplexPictures);
+        competition.CancelPauseFrom(&compound, isSubcompoundModel);
+        break;
+    case CCompoundPageDocumentModelGenerator::CE_SurelySplit:
+        competition.StopCompetitorsOf(&compound, isComplexPictures);
+        competition.StopCompetitorsOf(&compound, isSubcompoundModel);
+        break;
+    }
+    if (compound.IsAprioryBetterThanComplexPicture())
+        competition.StopCompetitorsOf(&compound, isComplexPictures);
+}
+
+void stopCompoundByModelInstance(COrDocumentModelGenerator& competition, const CDocumentModelGenerator& generator,
+    const CDocumentModelInstance& instance)
+{
+    competition.StopCompetitorsOf(&generator, [&](const CDocumentModelGenerator& competitor) {
+        const auto* compound = DynamicCast<CCompoundPageDocumentModelGenerator>(&competitor);
+        return compound != nullptr && !compound->CanGenerateBetterThan(&instance);
+    });
+}
+
 } // namespace
 
 CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool isOnlyModel)
@@ -43,6 +86,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CTwoPagesDocumentModelGenerator>();
     case DM_RunningTitles:
         return MakeObject<CRunningTitlesDocumentModelGenerator>();
+    case DM_CompoundPage:
+        return MakeObject<CCompoundPageDocumentModelGenerator>();
     case DM_SingleColumn:
         return MakeObject<CSingleColumnDocumentModelGenerator>();
     case DM_MultyColumn:
@@ -65,10 +110,14 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
 }
 
 void ApplyCompetitionRules(COrDocumentModelGenerator& competition, const CDocumentModelGenerator& generator,
-    [[maybe_unused]] const CDocumentModelInstance* instance)
+    const CDocumentModelInstance* instance)
 {
     if (isSureOfItsModel(generator))
         competition.StopCompetitorsOf(&generator);
+    if (const auto* compound = DynamicCast<CCompoundPageDocumentModelGenerator>(&generator))
+        applyCompoundRules(competition, *compound);
+    if (instance != nullptr && (generator.GetModel() == DM_SingleColumn || generator.GetModel() == DM_MultyColumn))
+        stopCompoundByModelInstance(competition, generator, *instance);
 }
 
 } // namespace Paginax
