@@ -1,10 +1,10 @@
-// The processor time to read each page of a folder and to extract its objects, and the medians over the pages.
+// The processor time to read each page of a folder, to extract its objects and to analyse them; and the medians.
 //
 //     bench-pages FOLDER [--benchmark_filter=REGEX]
 //
 // A page is an image file with a JSON file beside it that gives its "image", "resolution" and "script".
 
-#include <paginax/platform/base/Factory.h>
+#include <paginax/Segmentation.h>
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
@@ -41,6 +41,18 @@ auto timed(benchmark::State& state, const std::string& name, TStage stage)
     return result;
 }
 
+CPtr<Folimar::ILayout> analyse(const Folimar::IPageObjects& page)
+{
+    const auto service = CreateObject<ISegmentation>(SegmentationName);
+    const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
+    service
+        ->CreateSegmentationSession(&page, Folimar::CreateRecognizedObjects(page),
+            CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
+            CreateObject<ITableAnalysisParams>(TableAnalysisParamsName))
+        ->AnalyzePage(nullptr, layout, nullptr);
+    return layout;
+}
+
 void measurePage(benchmark::State& state, const std::filesystem::path& description, CStageTimes* times)
 {
     const auto page = nlohmann::json::parse(std::ifstream(description));
@@ -50,7 +62,8 @@ void measurePage(benchmark::State& state, const std::filesystem::path& descripti
     for (auto _ : state) {
         const auto image =
             timed(state, "read", [&] { return Image::ReadImageFile(path, page.at("resolution").get<int>()); });
-        timed(state, "extract", [&] { return extractor->ExtractPage(*image, *params); });
+        const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *params); });
+        timed(state, "analyse", [&] { return analyse(*objects); });
     }
     for (const auto& [stage, counter] : state.counters)
         (*times)[stage].push_back(counter.value);
