@@ -20,7 +20,7 @@ public:
         : objects(page->ExtractedObjects())
         , region(Image::MakeRegion(objects->PageRect()))
         , rxycPage(MakeObject<CRxycPage>(region, objects, page->ExtractionParams(), true))
-        , coverage(rxycPage->CreateCoverage(WorstQuality))
+        , coverage(rxycPage->CreateCoverage(BestQuality))
         , creator(region, objects, coverage.get(),
               CComplexPicturesSeedsCreator(objects, region).CollectLargeComponents(), {})
     {
@@ -48,7 +48,8 @@ private:
 TEST(ComplexPicturesSeeds, PictureSizeFollowsTheRegionWithinBounds)
 {
     const CTestPage page;
-    for (const auto& [size, expected] : { std::pair(CSize(600, 300), 100), { { 150, 90 }, 66 }, { { 2500, 2400 }, 266 } }) {
+    for (const auto& [size, expected] :
+        { std::pair(CSize(600, 300), 100), { { 150, 90 }, 66 }, { { 2500, 2400 }, 266 } }) {
         const auto region = Image::MakeRegion(CRect::FromSize(size));
         EXPECT_EQ(CComplexPicturesSeedsCreator::GetMinPictureSize(page.Objects(), region), expected);
     }
@@ -78,7 +79,8 @@ TEST(ComplexPictureSections, PartAPhotoFromTheTextAroundItAndMergeAgain)
     CSplitPage split(page.PageObjects());
     EXPECT_THAT(split.Sections(),
         ElementsAre(Pair(true, Near({ 0, 0, photo.right, photo.bottom }, 2)),
-            Pair(false, Near({ beside.left, 0, 2550, photo.bottom }, 2)), Pair(false, Near({ 0, below.top, 2550, 3300 }, 2))));
+            Pair(false, Near({ beside.left, 0, 2550, photo.bottom }, 2)),
+            Pair(false, Near({ 0, below.top, 2550, 3300 }, 2))));
 
     split->MergeNonPictureSections();
     ASSERT_EQ(split->SectionCount(), 2);
