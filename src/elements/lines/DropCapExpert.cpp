@@ -118,9 +118,10 @@ CQuality CDropCapExpert::calculateDropCapQuality(
         const CRasterStatistics& statistics = fragment->RasterInfo()->Statistics();
         ink += fragment->IsVertical() ? statistics.Transposed() : statistics;
     }
-    const int invertedCount = CountIf(fragments, &CWordFragment::IsInverted);
+    const bool hasPlain = !std::ranges::all_of(fragments, &CWordFragment::IsInverted);
+    const bool hasInverted = std::ranges::any_of(fragments, &CWordFragment::IsInverted);
     return calculateQuality(SizeOf(fragments), GetBoundingRect(fragments) & rect, ink.horizontalRuns, ink.verticalRuns,
-        invertedCount<SizeOf(fragments), invertedCount> 0);
+        hasPlain, hasInverted);
 }
 
 CQuality CDropCapExpert::calculateQuality(

@@ -7,6 +7,9 @@ namespace {
 
 // In points.
 constexpr CFuzzyThreshold legibleKernelHeight{ rational(2), rational(33, 10) };
+// In the line's own heights: a sliver is no line, and a short word hardly one.
+constexpr rational minLineWidth{ 1, 3 };
+constexpr int sureLineWidth = 2;
 // A poor peak alone does not condemn a line.
 constexpr CQuality projectionFloor{ 256 };
 // A clear peak rises from less than this share of its height on both sides; the kernel holds nearly its top.
@@ -48,18 +51,19 @@ CLineProfileQuality::CLineProfileQuality(std::span<const int> profile, int top, 
 {
 }
 
-void CLineProfileQuality::CalculateLinesQualities(const CArray<CPtr<CLineDocumentModelObject>>& lines) const
+void CLineProfileQuality::calculateLinesQualities(const CArray<CPtr<CLineDocumentModelObject>>& lines) const
 {
     for (const auto& line : lines) {
         if (!line->IsCjkNumeral())
-            line->SetQuality(CalculateLineQuality(*line));
+            line->SetQuality(calculateLineQuality(*line));
     }
 }
 
-CQuality CLineProfileQuality::CalculateLineQuality(const CLineDocumentModelObject& line) const
+CQuality CLineProfileQuality::calculateLineQuality(const CLineDocumentModelObject& line) const
 {
     const CQuality size = legibleKernelHeight.InPixels(resolution).Above(line.GetKernelHeight());
-    const CQuality elongation = RisingRamp(line.Width(), line.Height() / 3, 2 * line.Height());
+    const CQuality elongation =
+        RisingRamp(line.Width(), minLineWidth.TruncOf(line.Height()), sureLineWidth * line.Height());
     return calculateSalientAreasEstimation(line)
         * (size * elongation * calculateProjectionWidthEstimation(line).Softened(projectionFloor));
 }

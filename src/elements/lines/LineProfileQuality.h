@@ -13,9 +13,9 @@ public:
     CLineProfileQuality(std::span<const int> profile, int top, int margin, int resolution);
 
     // Replaces the quality of every line but the CJK numerals.
-    void CalculateLinesQualities(const CArray<CPtr<CLineDocumentModelObject>>& lines) const;
+    void calculateLinesQualities(const CArray<CPtr<CLineDocumentModelObject>>& lines) const;
     // The line is updated, and its kernel lies within the profile.
-    CQuality CalculateLineQuality(const CLineDocumentModelObject& line) const;
+    CQuality calculateLineQuality(const CLineDocumentModelObject& line) const;
 
 private:
     const std::span<const int> profile;

@@ -199,7 +199,8 @@ void CRxycBlock::CalculateProperties()
     if (lineHeight != unknown)
         std::erase_if(texts, [](const CText& text) { return text.lineHeight == unknown; });
 
-    objectsRect = Rect() & UnionOfRects(texts, [&](const CText& text) { return calculateObjectsRect(text.words, Rect()); });
+    objectsRect =
+        Rect() & UnionOfRects(texts, [&](const CText& text) { return calculateObjectsRect(text.words, Rect()); });
     interlineDistance = wordSpacing = unknown;
     if (lineHeight == unknown)
         return;

@@ -1,5 +1,5 @@
-// Grows the XY-cut tree of a page. On each leaf it tries the splitters in turn, from the surest evidence to the weakest;
-// the first split that is accepted wins, and its children are tried next.
+// Grows the XY-cut tree of a page. On each leaf it tries the splitters in turn, from the surest evidence to the
+// weakest; the first split that is accepted wins, and its children are tried next.
 #pragma once
 
 #include "elements/xycut/RxycSplitResult.h"

@@ -87,8 +87,8 @@ int CalculateMinBlockSureWordFragmentDistance(const CSRect& rect, const CRxycBlo
 
 CSplitPoints FilterIntersectedWithBlockWordFragments(const CRxycBlock& block, CSplitPoints& splitPoints)
 {
-    CSplitPoints removed = ExtractIf(
-        splitPoints, [&](const auto& splitPoint) { return IsIntersectBlockWordFragments(splitPoint->Rect(), block, 0, 0); });
+    CSplitPoints removed = ExtractIf(splitPoints,
+        [&](const auto& splitPoint) { return IsIntersectBlockWordFragments(splitPoint->Rect(), block, 0, 0); });
     std::ranges::reverse(removed);
     return removed;
 }

@@ -177,6 +177,25 @@ TEST(LineMatching, TellsNeighboursFromInterleavedAndBridgedLines)
     EXPECT_EQ(calcLineCorrespondenceQuality(column, blockOf({ { 420, 80, 500, 110 } })), UndefinedQuality);
 }
 
+TEST(MergeQuality, JudgesTheGapInALineByManyWordSpacesAndTheirMedian)
+{
+    // Eleven spaces of 20 and one of 40: a gap is free up to 40, and impossible from 40 + (40 - 20).
+    CArray<CSRect> words;
+    for (int left = 300; left < 1260; left += 80)
+        words.emplace_back(left, 300, left + 60, 340);
+    words.emplace_back(1280, 300, 1340, 340);
+
+    CContext context;
+    context.extractAllText = true;
+    const auto qualityAcross = [&](int gap) {
+        return calcHorzTextBlockCorrelationQuality(
+            context, blockOf(words), blockOf({ { 1340 + gap, 300, 1600, 340 } }));
+    };
+    EXPECT_EQ(qualityAcross(40), BestQuality);
+    EXPECT_EQ(qualityAcross(45), FallingRamp(45, 40, 320) * CQuality(768));
+    EXPECT_EQ(qualityAcross(60), WorstQuality);
+}
+
 TEST(MergeQuality, ChargesAnAnchorAtTheEndOfTheBand)
 {
     const auto penaltyOf = [](const CSRect& rect) {

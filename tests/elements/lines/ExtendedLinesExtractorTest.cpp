@@ -75,7 +75,7 @@ TEST(LinesSplits, AChannelMustBeWideForItsLength)
             page.Word({ 900 + width, top, 1500, top + 38 });
         }
         const CLineExtractionResult result = ExtractLines(page);
-        CArray<CLinesSplit> splits = CLinesSplitsFinder(result).CreateLinesSplits();
+        CArray<CLinesSplit> splits = CLinesSplitsFinder(result).createLinesSplits();
         filterSubSplits(splits);
         return Mapped(splits, &CLinesSplit::Rect);
     };

@@ -329,10 +329,10 @@ TEST(LineProfileQuality, AKernelMustBeAPeakOfTheProfile)
     const auto line = makeLine(page, lineAt(300));
     CArray<int> profile(38, 100);
     const CLineProfileQuality quality(profile, 300, 0, 300);
-    EXPECT_EQ(quality.CalculateLineQuality(*line), CQuality{ 256 });
+    EXPECT_EQ(quality.calculateLineQuality(*line), CQuality{ 256 });
 
     profile[10] = profile[29] = 20;
-    quality.CalculateLinesQualities({ line });
+    quality.calculateLinesQualities({ line });
     EXPECT_EQ(line->GetQuality(), BestQuality);
 }
 

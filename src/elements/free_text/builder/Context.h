@@ -31,6 +31,10 @@ struct CAdditionalTextBlockBuilder::CContext {
     {
         return blackSeparators.GetRectObjects(rect);
     }
+    // A hundredth of an inch: edges that differ by no more pixels than this coincide.
+    int ScanNoise() const { return resolution / 100; }
+    int EdgeTolerance() const { return std::max(1, ScanNoise()); }
+
     // How surely a space is narrow enough to lie inside a line of this height.
     CQuality SpaceQuality(int space, int lineHeight) const { return maxSpaceThreshold.Times(lineHeight).Below(space); }
 };

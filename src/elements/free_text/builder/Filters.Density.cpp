@@ -20,6 +20,15 @@ constexpr int squarePerBigLetter = 10;
 constexpr int manyBigLetters = 9;
 // A letter has at least this many times the ink of a speck beside it.
 constexpr int letterInkPerSpeck = 7;
+// The specks add less than this share to the height of its block.
+constexpr rational maxSpecksHeight{ 1, 5 };
+// In line heights: a big letter is higher than the first, a big word than the second.
+constexpr rational minBigLetterHeight{ 1, 2 };
+constexpr rational minBigWordHeight{ 1, 3 };
+// A word that may be one letter is less than this many times wider than high.
+constexpr int maxBigWordElongation = 2;
+// Letters of one size differ by this share of their height.
+constexpr rational letterHeightNoise{ 1, 10 };
 // Lines that could confirm a lone letter are sought this many of its block's sizes around.
 constexpr int neighbourhoodSize = 4;
 
@@ -56,7 +65,7 @@ bool hasAlignedPair(const Pieces& pieces, Tolerance toleranceOfHeight)
 
 bool seemsToBeLetterWithGarbage(const CTextBlock& block, const CWordFragment& letter)
 {
-    if (block.Height() - letter.Height() >= block.Height() / 5 || letter.RasterInfo() == nullptr)
+    if (block.Height() - letter.Height() >= maxSpecksHeight.TruncOf(block.Height()) || letter.RasterInfo() == nullptr)
         return false;
     const auto isSpeck = [&](const CRasterComponent* piece) {
         return letterInkPerSpeck * piece->BlackPixelsCount() <= letter.RasterInfo()->BlackPixelsCount();
@@ -71,7 +80,7 @@ bool seemsToBeLetterWithGarbage(const CTextBlock& block, const CWordFragment& le
 bool isConfirmedByNeighbours(
     const CContext& context, const CTextBlock& block, const CWordFragment& word, const CLetters& bigLetters)
 {
-    const int tolerance = std::max(word.Height() / 10, context.resolution / 100);
+    const int tolerance = std::max(letterHeightNoise.TruncOf(word.Height()), context.ScanNoise());
     const CSRect around = block.Rect().Inflated(neighbourhoodSize * block.Width(), neighbourhoodSize * block.Height());
     return std::ranges::any_of(context.getLines(around), [&](const CLineFragment* line) {
         if (line->Overlaps(block))
@@ -103,18 +112,19 @@ bool shouldFilterByDensity(const CContext& context, const CTextBlock& block)
     if (!isSparse(letters, block.Area(), lineHeight))
         return false;
 
-    const int tolerance = std::max(1, context.resolution / 100);
+    const int tolerance = context.EdgeTolerance();
     const CLetters bigLetters = Filtered(letters, [&](const CRasterComponent* letter) {
-        return 2 * letter->Height() > lineHeight
+        return letter->Height() > minBigLetterHeight * lineHeight
             && WideProduct(squarePerBigLetter, letter->BlackPixelsCount()) > Square(lineHeight);
     });
-    if (SizeOf(bigLetters) >= manyBigLetters
-        || hasAlignedPair(bigLetters, [&](int height) { return std::max(tolerance, height / 10); }))
+    if (SizeOf(bigLetters) >= manyBigLetters || hasAlignedPair(bigLetters, [&](int height) {
+            return std::max(tolerance, letterHeightNoise.TruncOf(height));
+        }))
         return false;
 
     const CWords bigWords = Filtered(words, [&](const CWordFragment* word) {
-        return word->TextQuality() == goodTextQuality && 3 * word->Height() > lineHeight
-            && word->Width() < 2 * word->Height();
+        return word->TextQuality() == goodTextQuality && word->Height() > minBigWordHeight * lineHeight
+            && word->Width() < maxBigWordElongation * word->Height();
     });
     if (SizeOf(bigWords) != 1)
         return !hasAlignedPair(bigWords, [&](int) { return tolerance; });

@@ -27,6 +27,16 @@ constexpr rational maxCornerCrumbSize{ 5, 2 };
 constexpr int thinRuleRatio = 10;
 // A stroke that hangs on a rule has no more pieces than this.
 constexpr int maxArtefactLetters = 3;
+// It is no longer than this many heights of good text and, if longer than one, no flatter than the next.
+constexpr int maxArtefactSize = 2;
+constexpr int maxArtefactElongation = 3;
+// Its rule lies within this share of its size.
+constexpr rational maxArtefactDistance{ 2, 3 };
+// In its sizes across the rule: a letter stands out by the first on both sides, and its middle begins at the second.
+constexpr rational minLetterOverhang{ 1, 5 };
+constexpr rational letterMiddleInset{ 7, 15 };
+// A crumb lies this close to its rule. In heights of good text.
+constexpr rational maxCrumbDistance{ 1, 8 };
 
 template<class Test>
 void removeBlocks(CTextBlocks& blocks, Test shouldGo)
@@ -74,7 +84,7 @@ bool isCornerOfRules(const CSRect& rect, const CArray<const CBlackSeparator*>& r
 bool isGarbageFromBlackSeparatorsExtraction(const CContext& context, const CTextBlock& block)
 {
     const CSRect& rect = block.Rect();
-    const int reach = std::max(1, context.goodTextLineHeight / 8);
+    const int reach = std::max(1, maxCrumbDistance.TruncOf(context.goodTextLineHeight));
     const auto rules = context.getBlackSeparators(rect.Inflated(reach));
     if (std::ranges::any_of(rules, [&](const auto* rule) { return isCrumbAtRuleEnd(rect, rule->Rect(), reach); }))
         return true;
@@ -152,8 +162,8 @@ bool looksLikeSeparatorArtefact(const CWordFragment& word, const CBlackSeparator
     // A letter would stand clearly on both sides of the rule, and off its centre.
     const int size = span.Length();
     const int lesserOverhang = std::min(span.end - band.end, band.start - span.start);
-    const CSInterval middle = span.Inflated(-(7 * size / 15));
-    if (band.Overlap(span) >= band.Length() && 5 * lesserOverhang >= size && !band.Intersects(middle))
+    const CSInterval middle = span.Inflated(-letterMiddleInset.TruncOf(size));
+    if (band.Overlap(span) >= band.Length() && lesserOverhang >= minLetterOverhang * size && !band.Intersects(middle))
         return false;
 
     // A plain stroke: under two runs to a row and to a column.
@@ -167,8 +177,8 @@ bool mayBeSeparatorArtefact(const CWordFragment& word, int lineHeight)
     const CSRect& rect = word.Rect();
     const CRasterObjectInfo* info = word.RasterInfo();
     return word.TextQuality() <= goodTextQuality
-        && (rect.MaxDimension() <= lineHeight || rect.Width() <= 3 * rect.Height())
-        && rect.MaxDimension() <= 2 * lineHeight && rect.MinDimension() <= lineHeight && info != nullptr
+        && (rect.MaxDimension() <= lineHeight || rect.Width() <= maxArtefactElongation * rect.Height())
+        && rect.MaxDimension() <= maxArtefactSize * lineHeight && rect.MinDimension() <= lineHeight && info != nullptr
         && info->Statistics().holes <= 0 && info->Components().Size() <= maxArtefactLetters;
 }
 
@@ -184,12 +194,12 @@ bool liesAtEndOf(const CSRect& word, const CBlackSeparator& separator, int toler
 
 void filterBlocksBySeparators(const CContext& context, CTextBlocks& blocks)
 {
-    const int tolerance = std::max(1, context.resolution / 100);
+    const int tolerance = context.EdgeTolerance();
     removeBlocks(blocks, [&](const CTextBlock& block) {
         const CWordFragment* word = block.OnlyWord();
         if (word == nullptr || !mayBeSeparatorArtefact(*word, context.goodTextLineHeight))
             return false;
-        const CSRect surroundings = word->Rect().Inflated(2 * word->Rect().MaxDimension() / 3);
+        const CSRect surroundings = word->Rect().Inflated(maxArtefactDistance.TruncOf(word->Rect().MaxDimension()));
         return std::ranges::any_of(context.getBlackSeparators(surroundings), [&](const CBlackSeparator* separator) {
             return liesAtEndOf(word->Rect(), *separator, tolerance) && looksLikeSeparatorArtefact(*word, *separator);
         });

@@ -16,6 +16,9 @@ constexpr int maxTextLettersRatio = 4;
 constexpr int maxSideGap = 8;
 // A space is one of the block's own unless it is wider than nearly all of those.
 constexpr CFuzzyThreshold wordSpaceRank{ rational(80, 100), rational(95, 100) };
+// The fewer the lines, the more spaces it takes to trust their statistics.
+constexpr int minSpacesInTwoLines = 15;
+constexpr int minSpacesInThreeLines = 10;
 // Two texts are close whatever their word spaces within this many line heights.
 constexpr CFuzzyThreshold closeTextsGap{ 1, 3 };
 
@@ -50,11 +53,10 @@ CQuality calcSideGapQuality(const CTextBlock& first, const CTextBlock& second)
     return FallingRamp(HorizontalGap(first.Rect(), second.Rect()), height, maxSideGap * height);
 }
 
-// The fewer the lines, the more spaces it takes to trust their statistics.
 bool areWordSpacesTelling(int linesCount, int spacesCount)
 {
-    return (linesCount == 2 && spacesCount >= 15) || (linesCount == 3 && spacesCount >= 10)
-        || (linesCount >= 4 && spacesCount >= 1);
+    return (linesCount == 2 && spacesCount >= minSpacesInTwoLines)
+        || (linesCount == 3 && spacesCount >= minSpacesInThreeLines) || (linesCount >= 4 && spacesCount >= 1);
 }
 
 CQuality calcSpaceRankQuality(const CArray<int>& wordSpaces, int space)

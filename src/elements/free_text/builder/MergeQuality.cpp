@@ -18,6 +18,12 @@ constexpr rational maxNonTextHeight{ 11, 10 };
 constexpr int maxNonTextGap = 5;
 // Blocks whose lines overlap a little are still stacked when this share of the narrower lies over the other.
 constexpr rational stackedOverlap{ 95, 100 };
+// The weights of the threshold against a merge that has to wait: one that swallows foreign text, and one of unlike or
+// distant blocks.
+constexpr int swallowingDelay = 5;
+constexpr int unlikenessDelay = 2;
+// Letters are alike while the smaller have this share of the larger's height.
+constexpr rational minLikeLettersShare{ 2, 3 };
 
 bool isText(const CTextBlock& block)
 {
@@ -174,11 +180,11 @@ CQuality correctMergeQuality(
     if (!context.extractAllText)
         return quality;
     if (calcGeometryPenalty(context, first, second) < BestQuality)
-        return CQuality::CombineQualities(mergeThreshold, 5, quality, 1);
+        return CQuality::CombineQualities(mergeThreshold, swallowingDelay, quality, 1);
 
     const auto [smaller, larger] = LetterHeightsOf(first, second);
-    if (3 * smaller < 2 * larger || VerticalGap(first.Rect(), second.Rect()) > larger)
-        return CQuality::CombineQualities(mergeThreshold, 2, quality, 1);
+    if (smaller < minLikeLettersShare * larger || VerticalGap(first.Rect(), second.Rect()) > larger)
+        return CQuality::CombineQualities(mergeThreshold, unlikenessDelay, quality, 1);
     if (std::abs(first.Left() - second.Left()) < smaller) {
         const int alignedLines = std::max(1, first.GetLinesCount() + second.GetLinesCount() - 1);
         return CQuality::CombineQualities(quality, 1, BestQuality, alignedLines);

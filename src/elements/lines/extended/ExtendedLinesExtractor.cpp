@@ -176,7 +176,7 @@ CSRect CExtendedLinesExtractor::findSplitAndCorrectResult(
     CHashTable<CSRect>& rejected, CLineExtractionResult& result) const
 {
     const CLinesSplitsFinder finder(result);
-    CArray<CLinesSplit> splits = finder.CreateLinesSplits();
+    CArray<CLinesSplit> splits = finder.createLinesSplits();
     filterSubSplits(splits);
     removeSelectedSplits(rejected, splits);
     StableSort(splits, CSplitsComparerByPriority());

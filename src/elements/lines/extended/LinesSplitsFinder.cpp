@@ -83,7 +83,7 @@ CLinesSplitsFinder::CLinesSplitsFinder(const CLineExtractionResult& result)
 {
 }
 
-CArray<CLinesSplit> CLinesSplitsFinder::CreateLinesSplits() const
+CArray<CLinesSplit> CLinesSplitsFinder::createLinesSplits() const
 {
     const CArray<CLineSpace> spaces = createLineSpaces(lines);
     const CArray<CSweeplineEvent> events = createEvents(spaces);

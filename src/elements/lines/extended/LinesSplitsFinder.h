@@ -12,7 +12,7 @@ public:
     explicit CLinesSplitsFinder(const CLineExtractionResult& result);
 
     // No two have the same rectangle.
-    CArray<CLinesSplit> CreateLinesSplits() const;
+    CArray<CLinesSplit> createLinesSplits() const;
 
 private:
     struct CCandidates;

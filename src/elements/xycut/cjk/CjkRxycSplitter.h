@@ -1,5 +1,5 @@
-// Grows the XY-cut tree of a page on which horizontal and vertical lines stand side by side. A block is split only while
-// its lines run both ways, and never through a table; every leaf ends with a known orientation.
+// Grows the XY-cut tree of a page on which horizontal and vertical lines stand side by side. A block is split only
+// while its lines run both ways, and never through a table; every leaf ends with a known orientation.
 #pragma once
 
 #include "elements/xycut/RxycSplitResult.h"

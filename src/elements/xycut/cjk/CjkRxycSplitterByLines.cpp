@@ -22,7 +22,8 @@ constexpr rational looseWordGap{ 3, 1 };
 constexpr rational looseWordShift{ 2, 1 };
 
 // The rules that end lines of the direction.
-CArray<const CRectangularArea*> fillAncorObjects(const IExtractedObjects& objects, const CSRect& rect, bool isTextVertical)
+CArray<const CRectangularArea*> fillAncorObjects(
+    const IExtractedObjects& objects, const CSRect& rect, bool isTextVertical)
 {
     return Mapped(FillSeparatorVariants(&objects, rect, !isTextVertical, { .black = true, .dotted = true }),
         [&](const CSeparatorVariant& rule) -> const CRectangularArea* {
@@ -124,8 +125,8 @@ CArray<CSRect> CCjkRxycSplitterByLines::createLinesHypotheses(const CSRect& zone
 bool CCjkRxycSplitterByLines::tryToCutOutRects(
     const CArray<CSRect>& candidates, CRxycSplitResult& result, bool isVertical) const
 {
-    const CSRect* candidate = FirstThat(
-        candidates, [&](const CSRect& rect) { return !OverlapsWithLine(rect, lineFragments, !isVertical, isVertical); });
+    const CSRect* candidate = FirstThat(candidates,
+        [&](const CSRect& rect) { return !overlapsWithLine(rect, lineFragments, !isVertical, isVertical); });
     if (candidate == nullptr)
         return false;
     cutOutRect(enlargeCutOutRectByLines(*candidate, isVertical).Inflated(1) & block.Rect(), result);
@@ -155,8 +156,8 @@ CSRect CCjkRxycSplitterByLines::enlargeCutOutRectByLines(const CSRect& rect, boo
     const auto lines = buildLines(words, searchRect, isVertical);
     CSRect enlarged = rect;
     for (const CLineFragment* line : lines->GetRectObjects(rect)) {
-        if (OverlapsWithLine(line->Rect(), lineFragments, isVertical, !isVertical)
-            && !OverlapsWithLine(line->Rect(), lineFragments, !isVertical, isVertical))
+        if (overlapsWithLine(line->Rect(), lineFragments, isVertical, !isVertical)
+            && !overlapsWithLine(line->Rect(), lineFragments, !isVertical, isVertical))
             enlarged |= line->Rect();
     }
     return enlarged;
@@ -168,7 +169,7 @@ CArray<const CWordFragment*> CCjkRxycSplitterByLines::findLooseWords(const CSRec
     auto words = objects.WordFragments().GetRectObjects(searchRect);
     objects.VerticalWordFragments().GetRectObjects(searchRect, words);
     std::erase_if(words, [&](const CWordFragment* word) {
-        return word->IsVertical() != isVertical || OverlapsWithLine(word->Rect(), lineFragments, true, true);
+        return word->IsVertical() != isVertical || overlapsWithLine(word->Rect(), lineFragments, true, true);
     });
     return words;
 }

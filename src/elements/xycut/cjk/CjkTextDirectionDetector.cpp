@@ -38,7 +38,7 @@ CCjkTextDirectionDetector::CElongation CCjkTextDirectionDetector::calculateEnlon
     for (const CLineFragment* line : lineFragments->GetRectObjects(rect)) {
         if (!line->IsInsideRect(rect) || !region->Contains(line->Rect()))
             continue;
-        if (line->IsVertical() && !IsLineInTable(*line, tableRects))
+        if (line->IsVertical() && !isLineInTable(*line, tableRects))
             sum.vertical += line->Height() / line->Width();
         else
             sum.horizontal += line->Width() / line->Height();

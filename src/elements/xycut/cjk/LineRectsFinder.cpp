@@ -14,27 +14,28 @@ CLineZones CLineRectsFinder::Find() const
 {
     CLineZones zones;
     for (const CLineFragment* line : lineFragments.GetRectObjects(block.Rect())) {
-        if (IsRectInBlock(line->Rect(), block))
-            (line->IsVertical() || IsLineInTable(*line, tableRects) ? zones.Vertical : zones.Horizontal) |= line->Rect();
+        if (isRectInBlock(line->Rect(), block))
+            (line->IsVertical() || isLineInTable(*line, tableRects) ? zones.Vertical : zones.Horizontal) |=
+                line->Rect();
     }
     for (const CSRect& table : tableRects) {
-        if (IsRectInBlock(table, block))
+        if (isRectInBlock(table, block))
             zones.Horizontal |= table;
     }
     return zones;
 }
 
-bool IsRectInBlock(const CSRect& rect, const CRxycBlock& block)
+bool isRectInBlock(const CSRect& rect, const CRxycBlock& block)
 {
     return block.Rect().Contains(rect) && block.GetExactRegion()->Contains(rect);
 }
 
-bool IsLineInTable(const CLineFragment& line, const CArray<CSRect>& tableRects)
+bool isLineInTable(const CLineFragment& line, const CArray<CSRect>& tableRects)
 {
     return std::ranges::any_of(tableRects, [&](const CSRect& table) { return line.IsInsideRect(table); });
 }
 
-bool OverlapsWithLine(
+bool overlapsWithLine(
     const CSRect& rect, const CLineFragments& lineFragments, bool verticalLinesCount, bool horizontalLinesCount)
 {
     VEXO_ASSUME(verticalLinesCount || horizontalLinesCount);

@@ -28,10 +28,10 @@ private:
 };
 
 // Whether the block's exact region holds the whole rectangle.
-bool IsRectInBlock(const CSRect& rect, const CRxycBlock& block);
-bool IsLineInTable(const CLineFragment& line, const CArray<CSRect>& tableRects);
+bool isRectInBlock(const CSRect& rect, const CRxycBlock& block);
+bool isLineInTable(const CLineFragment& line, const CArray<CSRect>& tableRects);
 // Whether a line of a direction that counts meets the rectangle. One direction at least counts.
-bool OverlapsWithLine(
+bool overlapsWithLine(
     const CSRect& rect, const CLineFragments& lineFragments, bool verticalLinesCount, bool horizontalLinesCount);
 
 } // namespace Paginax

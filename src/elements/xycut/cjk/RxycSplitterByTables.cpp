@@ -35,7 +35,7 @@ bool mergeFirstMeetingPair(CArray<CPtr<Image::IRegion>>& regions)
 CRxycSplitterByTables::CRxycSplitterByTables(
     const CRxycBlock& block, const CArray<CSRect>& tableRects, const CLineFragments& lineFragments)
     : block(block)
-    , tableZones(Filtered(tableRects, [&](const CSRect& table) { return IsRectInBlock(table, block); }))
+    , tableZones(Filtered(tableRects, [&](const CSRect& table) { return isRectInBlock(table, block); }))
     , lineFragments(lineFragments)
 {
 }
@@ -55,7 +55,8 @@ bool CRxycSplitterByTables::Split(CRxycSplitResult& result) const
 CRxycSplitterByTables::CLines CRxycSplitterByTables::fillLinesOutsideTables(bool isVertical) const
 {
     return Filtered(lineFragments.GetRectObjects(block.Rect()), [&](const CLineFragment* line) {
-        return line->IsVertical() == isVertical && line->IsInsideRect(block.Rect()) && !IsLineInTable(*line, tableZones);
+        return line->IsVertical() == isVertical && line->IsInsideRect(block.Rect())
+            && !isLineInTable(*line, tableZones);
     });
 }
 
@@ -91,7 +92,7 @@ void CRxycSplitterByTables::expandTableZoneByNoLines(CZones& zones, int index) c
 {
     for (const TSide side : { SD_Top, SD_Bottom, SD_Left, SD_Right }) {
         const CSRect strip = findAdditionalRect(zones, index, side);
-        if (!strip.IsEmpty() && !OverlapsWithLine(strip, lineFragments, true, true))
+        if (!strip.IsEmpty() && !overlapsWithLine(strip, lineFragments, true, true))
             zones[index] |= strip;
     }
 }
@@ -112,7 +113,7 @@ bool CRxycSplitterByTables::canMergeTableZoneWithRect(const CZones& zones, int i
 {
     const CSRect merged = zones[index] | rect;
     return !hasIntersectionWithTableZone(merged, zones, index)
-        && !OverlapsWithLine(merged, lineFragments, /*verticalLinesCount*/ true, /*horizontalLinesCount*/ false);
+        && !overlapsWithLine(merged, lineFragments, /*verticalLinesCount*/ true, /*horizontalLinesCount*/ false);
 }
 
 CRxycSplitterByTables::CRegions CRxycSplitterByTables::createBlocksRegions(const CZones& zones) const

@@ -100,12 +100,12 @@ CSplitPoints CRxycSplitterByExplicitSeparators::GenerateSplitHypothesis() const
 {
     const auto ratedCuts = [&](bool isVertical) {
         CSplitPoints splitPoints = findSplitPoints(isVertical);
-        StraightCuts::FilterSplitPoints(block, splitPoints);
+        StraightCuts::filterSplitPoints(block, splitPoints);
         for (const auto& splitPoint : splitPoints)
             splitPoint->SetQuality(ClassifySplitPoint(*splitPoint));
         return splitPoints;
     };
-    return StraightCuts::ChooseSplitHypothesis(block, ratedCuts(false), ratedCuts(true));
+    return StraightCuts::chooseSplitHypothesis(block, ratedCuts(false), ratedCuts(true));
 }
 
 bool CRxycSplitterByExplicitSeparators::CreateSplitResult(

@@ -38,7 +38,8 @@ void CRxycSplitterByInversion::fillSplitResult(
         const auto shape = zone->GetRegion();
         CRxycBlock& child = result.AddBlock(block, zone->Rect() & block.Rect());
         child.SetFlag(RBF_Inverted);
-        child.SetExcludeRects(ImageWrapper::GetRegionRects(ImageWrapper::CreateRegion(zone->Rect())->Subtracted(shape)));
+        child.SetExcludeRects(
+            ImageWrapper::GetRegionRects(ImageWrapper::CreateRegion(zone->Rect())->Subtracted(shape)));
         AppendArray(ImageWrapper::GetRegionRects(shape), zoneRects);
     }
     result.AddRestBlock(block, zoneRects);

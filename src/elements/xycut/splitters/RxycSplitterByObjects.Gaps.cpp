@@ -166,7 +166,8 @@ bool CRxycSplitterByObjects::isConfirmedBySeparator(TAxis axis, CSInterval gap, 
         FillSeparatorVariants(&objects, block.Rect().WithInterval(axis, gap), alongCut == AX_Vertical, kinds);
     return std::ranges::any_of(separators, [&](const CSeparatorVariant& separator) {
         VEXO_ASSUME(separator.Axis() == alongCut);
-        return CalculateKernelIntersection(block, alongCut, separator.Rect()) >= minConfirmingCovering.CeilOf(kernelLength);
+        return CalculateKernelIntersection(block, alongCut, separator.Rect())
+            >= minConfirmingCovering.CeilOf(kernelLength);
     });
 }
 

@@ -71,7 +71,8 @@ std::optional<CRxycSplitterByObjects::CProfiles> CRxycSplitterByObjects::fillNoi
         if (!IsPossibleOutsideRect(*component, regionBox))
             rects.push_back(component->Rect() & regionBox);
     }
-    return project(std::move(rects), block, [](const CSRect& rect, TAxis axis) { return rect.Length(CrossAxis(axis)); });
+    return project(
+        std::move(rects), block, [](const CSRect& rect, TAxis axis) { return rect.Length(CrossAxis(axis)); });
 }
 
 // Moves a cut that crosses noise to where its gap has the least.

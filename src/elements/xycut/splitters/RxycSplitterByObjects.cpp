@@ -56,13 +56,14 @@ CSplitPoints CRxycSplitterByObjects::GenerateSplitHypothesis() const
 
     const auto noise = fillNoiseObjectsWeightProfile();
     const auto chooseAxis = [&](const auto& cutsOn) {
-        return StraightCuts::ChooseSplitHypothesis(block, cutsOn(AX_Vertical), cutsOn(AX_Horizontal));
+        return StraightCuts::chooseSplitHypothesis(block, cutsOn(AX_Vertical), cutsOn(AX_Horizontal));
     };
     CSplitPoints splitPoints = chooseAxis([&](TAxis axis) { return createSplitPoints(axis, gaps[axis].inner); });
     if (!noise)
         return splitPoints;
     if (splitPoints.empty())
-        return chooseAxis([&](TAxis axis) { return createMarginSplitPoints(axis, gaps[axis].margins, (*noise)[axis]); });
+        return chooseAxis(
+            [&](TAxis axis) { return createMarginSplitPoints(axis, gaps[axis].margins, (*noise)[axis]); });
     for (const auto& splitPoint : splitPoints)
         correctSplitPoint(*splitPoint, (*noise)[splitPoint->PositionAxis()]);
     return splitPoints;
@@ -105,8 +106,9 @@ int CRxycSplitterByObjects::getMinProfileGapWidth(TAxis axis) const
 int CRxycSplitterByObjects::getMinProfileGapBoundDistance(TAxis axis) const
 {
     const int lineHeight = KnownOrZero(block.GetLineHeight());
-    return axis == AX_Horizontal ? columnGapBoundDistance.RoundedOf(lineHeight)
-                                 : rowGapBoundDistance.RoundedOf(lineHeight + KnownOrZero(block.GetInterlineDistance()));
+    return axis == AX_Horizontal
+        ? columnGapBoundDistance.RoundedOf(lineHeight)
+        : rowGapBoundDistance.RoundedOf(lineHeight + KnownOrZero(block.GetInterlineDistance()));
 }
 
 CRxycSplitterByObjects::CGaps CRxycSplitterByObjects::findIntervalsForSplit(TAxis axis, const CProfile& text) const

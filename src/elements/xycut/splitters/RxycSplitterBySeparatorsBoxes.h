@@ -1,5 +1,5 @@
-// A framed area is laid out by itself: each separators box becomes a block bounded by its four borders, and what is left
-// a last one.
+// A framed area is laid out by itself: each separators box becomes a block bounded by its four borders, and what is
+// left a last one.
 #pragma once
 
 #include "elements/xycut/RxycSplitResult.h"

@@ -160,7 +160,8 @@ bool CRxycSplitterBySeparatorsFrames::createSplitPointsAndBlocksByCurves(
 
     if constexpr (!std::same_as<Frame, CZigzagSeparatorsFrame>) {
         for (const Frame* frame : frames)
-            createBlockBySeparators(frame->GetCenterRect(), frame->GetLeftSeparator(), frame->GetRightSeparator(), result);
+            createBlockBySeparators(
+                frame->GetCenterRect(), frame->GetLeftSeparator(), frame->GetRightSeparator(), result);
     }
     std::unique_ptr<CSeparatorsCurve> left;
     for (const Frame* frame : frames) {

@@ -47,7 +47,7 @@ bool CRxycSplitterByWhiteSeparators::Split(CRxycSplitResult& result) const
 CSplitPoints CRxycSplitterByWhiteSeparators::GenerateSplitHypothesis() const
 {
     CSplitPoints splitPoints = findSplitPoints();
-    StraightCuts::FilterSplitPoints(block, splitPoints);
+    StraightCuts::filterSplitPoints(block, splitPoints);
     return splitPoints;
 }
 

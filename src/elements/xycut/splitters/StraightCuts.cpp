@@ -16,14 +16,14 @@ bool IsTooShort(const CRxycBlock& block, const CSplitPoint& splitPoint, rational
     return fallsShort(CalculateKernelIntersection(block, axis, splitPoint.Rect()), kernelLength);
 }
 
-void FilterSplitPoints(const CRxycBlock& block, CSplitPoints& splitPoints)
+void filterSplitPoints(const CRxycBlock& block, CSplitPoints& splitPoints)
 {
     CSplitPoints crossing = FilterIntersectedWithBlockWordFragments(block, splitPoints);
     if (splitPoints.empty())
         splitPoints = std::move(crossing);
 }
 
-CSplitPoints ChooseSplitHypothesis(const CRxycBlock& block, CSplitPoints horizontal, CSplitPoints vertical)
+CSplitPoints chooseSplitHypothesis(const CRxycBlock& block, CSplitPoints horizontal, CSplitPoints vertical)
 {
     if (horizontal.empty())
         return vertical;

@@ -10,10 +10,10 @@ namespace Paginax::StraightCuts {
 bool IsTooShort(const CRxycBlock& block, const CSplitPoint& splitPoint, rational minCovering, int maxExpansion);
 
 // Drops the cuts that cross a word, unless they all do.
-void FilterSplitPoints(const CRxycBlock& block, RxycTools::CSplitPoints& splitPoints);
+void filterSplitPoints(const CRxycBlock& block, RxycTools::CSplitPoints& splitPoints);
 
 // The better of two sets, either of which may be empty; the horizontal one of equals.
-RxycTools::CSplitPoints ChooseSplitHypothesis(
+RxycTools::CSplitPoints chooseSplitHypothesis(
     const CRxycBlock& block, RxycTools::CSplitPoints horizontal, RxycTools::CSplitPoints vertical);
 
 } // namespace Paginax::StraightCuts
