@@ -126,6 +126,9 @@ TEST(TableStructuresComparator, HeaderEndsAtARuleThatStandsOut)
     EXPECT_EQ(points(aspect, headed, plain), 9);
     headed.rows[3] = Horz(200, SC_BlackSeparator);
     EXPECT_EQ(points(aspect, headed, plain), -1);
+
+    headed.headerRows = 6;
+    EXPECT_EQ(points(aspect, headed, plain), -12) << "a header of all rows has no boundary, and is oversized";
 }
 
 } // namespace

@@ -94,6 +94,20 @@ TEST(TableQuality, RunningTextIsNoTableUnlessItsRowsAreRuled)
     EXPECT_EQ(structureScore(prose(SC_BlackSeparator)), 1024);
 }
 
+TEST(TableQuality, CellsOfManyDifferentSizesDoNotOverflowTheCoverage)
+{
+    CScoredTable table;
+    table.rows = { Horz(47, SC_WhiteGap), Horz(100, SC_WhiteGap), Horz(143, SC_WhiteGap), Horz(202, SC_WhiteGap),
+        Horz(239, SC_WhiteGap) };
+    table.columns = { Vert(199, SC_WhiteGap), Vert(410, SC_WhiteGap) };
+    EXPECT_EQ(structureScore(table), 1024);
+}
+
+TEST(TableQuality, EmptyCellDoesNotCloseTheGapAboveItsRow)
+{
+    EXPECT_EQ(structureScore(CScoredTable().Erase({ 200, 100, 400, 150 })), 1024);
+}
+
 TEST(TableQuality, MissingBordersCost)
 {
     EXPECT_EQ(structureScore(CScoredTable(SC_WhiteGap, SC_BlackSeparator)), 614);

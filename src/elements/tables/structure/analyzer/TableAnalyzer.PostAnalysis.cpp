@@ -157,6 +157,12 @@ bool isSingleLineTableStructure(const CTableStructure& structure)
     });
 }
 
+void setTableStructureProperties(CTableStructure& structure)
+{
+    structure.SetExplicitSeparatorsTable(isExplicitSeparatorsTableStructure(structure));
+    structure.SetSingleLineTable(isSingleLineTableStructure(structure));
+}
+
 bool isBadTableStructureByProperties(const CTableStructure& structure)
 {
     switch (structure.GetTableStructureModel()) {
@@ -178,8 +184,7 @@ bool CTableAnalyzer::PostAnalyzeTableStructure(
 {
     VEXO_ASSUME(extracted != nullptr);
     setTableStructureCellsObjectsRects(structure, *extracted);
-    structure.SetExplicitSeparatorsTable(isExplicitSeparatorsTableStructure(structure));
-    structure.SetSingleLineTable(isSingleLineTableStructure(structure));
+    setTableStructureProperties(structure);
     if (isBadTableStructureByProperties(structure))
         return false;
     structure.SetTextureIntersection(textureIntersection);

@@ -38,15 +38,15 @@ CTableStructureModels getAllowedTableModels(const ITableAnalysisParams& params, 
     return TSM_AllModels;
 }
 
-CTableStructureModels prohibitedModels()
+CTableStructureModels adjustAllowedModels(const CTableStructureModels& models)
 {
-    CTableStructureModels models;
-    models.Set(TSM_General, CModuleRegistry::IsGeneralTableStructureModelProhibited());
-    models.Set(TSM_ExplicitSeparators, CModuleRegistry::IsExplicitSeparatorsTableStructureModelProhibited());
-    models.Set(TSM_SingleLine, CModuleRegistry::IsSingleLineTableStructureModelProhibited());
-    models.Set(TSM_DigitBody, CModuleRegistry::IsDigitBodyTableStructureModelProhibited());
-    models.Set(TSM_TwoTextColumns, CModuleRegistry::IsTwoTextColumnsTableStructureModelProhibited());
-    return models;
+    CTableStructureModels prohibited;
+    prohibited.Set(TSM_General, CModuleRegistry::IsGeneralTableStructureModelProhibited());
+    prohibited.Set(TSM_ExplicitSeparators, CModuleRegistry::IsExplicitSeparatorsTableStructureModelProhibited());
+    prohibited.Set(TSM_SingleLine, CModuleRegistry::IsSingleLineTableStructureModelProhibited());
+    prohibited.Set(TSM_DigitBody, CModuleRegistry::IsDigitBodyTableStructureModelProhibited());
+    prohibited.Set(TSM_TwoTextColumns, CModuleRegistry::IsTwoTextColumnsTableStructureModelProhibited());
+    return models - prohibited;
 }
 
 bool meetsTexture(const CSRect& rect, const IExtractedObjects& objects)
@@ -118,7 +118,7 @@ void CTableAnalyzer::fillSeparators()
 CTableStructureModels CTableAnalyzer::GetAllowedTableModels(const ITableAnalysisParams* params, bool ignoreSingleLine)
 {
     VEXO_ASSUME(params != nullptr);
-    return getAllowedTableModels(*params, ignoreSingleLine) - prohibitedModels();
+    return adjustAllowedModels(getAllowedTableModels(*params, ignoreSingleLine));
 }
 
 CPtr<const CTableStructure> CTableAnalyzer::Analyze(const CTableStructureModels& models, bool allowSkipModels) const

@@ -38,9 +38,9 @@ public:
     {
     }
 
-    void Add(const CSRect& area)
+    void updateStripFillings(const CSRect& area)
     {
-        const auto row = FindRow(area);
+        const auto row = findVertPosition(area);
         if (!row)
             return;
         for (int column = 0; column + 1 < SizeOf(columnBounds); ++column) {
@@ -49,7 +49,7 @@ public:
         }
     }
 
-    std::optional<int> FindRow(const CSRect& area) const
+    std::optional<int> findVertPosition(const CSRect& area) const
     {
         if (area.CenterY() <= rowBounds.front() || area.CenterY() >= rowBounds.back())
             return std::nullopt;
@@ -77,7 +77,7 @@ CGenerator::CBody CGenerator::findFilledStrips(int firstRow, int lastRow) const
     CFillings fillings(firstRow, fillHorzPositions(body), fillVertPositions(), lineHeight);
     const auto words = objects->WordFragments().GetRectObjects(rect);
     for (const CWordFragment* word : words)
-        fillings.Add(word->Rect());
+        fillings.updateStripFillings(word->Rect());
     addLeaders(fillings);
 
     const int columnsCount = SizeOf(vert) + 1;
@@ -118,7 +118,7 @@ void CGenerator::addLeaders(CFillings& fillings) const
             if (leader->Dots() == nullptr || isTableSeparator(*leader))
                 continue;
             for (const CRasterComponent* dot : *leader->Dots())
-                fillings.Add(dot->Rect());
+                fillings.updateStripFillings(dot->Rect());
         }
     }
 }
@@ -137,7 +137,7 @@ bool CGenerator::correctSubHeadersByLeftPositions(
     constexpr int noText = -1;
     CArray<int> lefts(body.LastRow + 1, noText);
     for (const CWordFragment* word : words) {
-        const auto row = fillings.FindRow(word->Rect());
+        const auto row = fillings.findVertPosition(word->Rect());
         if (row && fillings.Column(0).Intersects(word->Rect().HorzInterval()))
             lefts[*row] = lefts[*row] == noText ? word->Left() : std::min(lefts[*row], word->Left());
     }

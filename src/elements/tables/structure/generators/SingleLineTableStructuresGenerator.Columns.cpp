@@ -38,6 +38,29 @@ bool isUnsure(const CSplitPoint& splitPoint)
     return IsBadVertSplitPointQuality(splitPoint, minSureVertSplitPointQuality);
 }
 
+CSplitPoints createVertSplitPointsByQualityHypothesis(const CSplitPoints& vert)
+{
+    return Filtered(vert, [](const auto& splitPoint) { return !isUnsure(*splitPoint); });
+}
+
+// The rules alone, where there are both rules and white gaps.
+std::optional<CSplitPoints> createVertSplitPointsExplicitHypothesis(const CSplitPoints& vert)
+{
+    CSplitPoints rules = ExplicitSplitPointsOf(vert);
+    if (rules.empty() || rules.size() == vert.size())
+        return std::nullopt;
+    return rules;
+}
+
+// Those that do not depend on the headers.
+CArray<CSplitPoints> createVertSplitPointsCommonHypotheses(const CSplitPoints& vert)
+{
+    CArray<CSplitPoints> hypotheses{ createVertSplitPointsByQualityHypothesis(vert) };
+    if (auto rules = createVertSplitPointsExplicitHypothesis(vert))
+        hypotheses.push_back(std::move(*rules));
+    return hypotheses;
+}
+
 // The first empty stretch of [from, to) that is wider than the limit and has words on both sides.
 std::optional<CInterval> findInnerGap(Histogram::TProfile profile, int from, int to, int widthLimit)
 {
@@ -57,10 +80,7 @@ CArray<CSplitPoints> CGenerator::createVertSplitPointsHypotheses(
 {
     if (vert.empty())
         return {};
-    CArray<CSplitPoints> hypotheses;
-    hypotheses.push_back(Filtered(vert, [](const auto& splitPoint) { return !isUnsure(*splitPoint); }));
-    if (CSplitPoints rules = ExplicitSplitPointsOf(vert); !rules.empty() && rules.size() < vert.size())
-        hypotheses.push_back(std::move(rules));
+    CArray<CSplitPoints> hypotheses = createVertSplitPointsCommonHypotheses(vert);
     if (auto sure = createVertSplitPointsSureSplitsHypothesis(vert, body))
         hypotheses.push_back(std::move(*sure));
     if (auto extended = createVertSplitPointsBodySplitsHypothesis(vert, body))

@@ -16,6 +16,20 @@ constexpr int vertLineSlope = 512;
 constexpr int minScreenHoles = 64;
 constexpr int maxBlotCrossings = 6;
 
+// A word on a grid line may stray from it by this share of the line height.
+constexpr rational gridLineTolerance{ 1, 16 };
+// An outline has little ink and few runs for the sum of its sides.
+constexpr int maxOutlineInk = 2;
+constexpr rational maxOutlineRuns{ 5, 4 };
+// The shares of their rectangles that these cover at most.
+constexpr rational maxDiagonalInk{ 1, 8 };
+constexpr rational maxShadeRemainsInk{ 1, 16 };
+constexpr rational maxJunctionInk{ 1, 4 };
+// A diagonal crosses a row or a column once, or twice where it is ragged.
+constexpr int maxDiagonalCrossings = 2;
+// The drawn share of one direction's lines, or else of all, in a table that may hold pictures.
+constexpr rational minDrawnShareOfDirection{ 3, 4 };
+constexpr rational minDrawnShareOfGrid{ 2, 3 };
 // How near a rule ends to the junction that it belongs to, in pixels.
 constexpr int junctionDistance = 5;
 // A fragment thicker than so many lines is a picture even when it was taken into a line.
@@ -36,7 +50,8 @@ bool isOutline(const CWordFragment& word)
         return false;
     const CRasterStatistics& ink = word.RasterInfo()->Statistics();
     const int halfPerimeter = word.Width() + word.Height();
-    return ink.blackPixels <= 2 * halfPerimeter && ink.horizontalRuns + ink.verticalRuns <= 5 * halfPerimeter / 4;
+    return ink.blackPixels <= maxOutlineInk * halfPerimeter
+        && ink.horizontalRuns + ink.verticalRuns <= maxOutlineRuns.TruncOf(halfPerimeter);
 }
 
 const CTableCell* findTopLeftCell(const CTableStructure& structure)
@@ -81,8 +96,8 @@ CShadeEdges findShadeEdges(const CSRect& rect, const IExtractedObjects& objects,
 bool hasRuleEndingAt(const CSRect& rect, const IExtractedObjects& objects, TAxis along)
 {
     const TAxis across = CrossAxis(along);
-    const auto nearRules
-        = objects.BlackSeparators(along == AX_Vertical).GetRectObjects(rect.InflatedAlong(along, junctionDistance));
+    const auto nearRules =
+        objects.BlackSeparators(along == AX_Vertical).GetRectObjects(rect.InflatedAlong(along, junctionDistance));
     return std::ranges::any_of(nearRules, [&](const CBlackSeparator* rule) {
         const int center = rule->Rect().Center(along);
         return rect.Interval(across).Contains(rule->Rect().Interval(across))
@@ -103,7 +118,7 @@ bool isInsideExplicitSplitPoint(const CSRect& rect, const CSplitPoint& splitPoin
 
 bool isDummyPicture(const CWordFragment& word, const CTableGridStructure& grid, int lineHeight)
 {
-    if (!word.IsInverted() && isOnGridLine(word.Rect(), grid, lineHeight / 16))
+    if (!word.IsInverted() && isOnGridLine(word.Rect(), grid, gridLineTolerance.TruncOf(lineHeight)))
         return true;
     return isOutline(word) && std::ranges::all_of(AllAxes, [&](TAxis axis) {
         const auto holdsWord = [&](const CTableSplitPoint* boundary) {
@@ -118,8 +133,9 @@ bool isSlantedLineInTopLeftCell(const CWordFragment& word, const CTableStructure
     if (word.RasterInfo() == nullptr)
         return false;
     const CRasterStatistics& ink = word.RasterInfo()->Statistics();
-    if (ink.blackPixels > word.Area() / 8 || ink.horizontalRuns > 2 * word.Height()
-        || ink.verticalRuns > 2 * word.Width()) {
+    if (ink.blackPixels > maxDiagonalInk.TruncOf(word.Area())
+        || ink.horizontalRuns > maxDiagonalCrossings * word.Height()
+        || ink.verticalRuns > maxDiagonalCrossings * word.Width()) {
         return false;
     }
     const CTableCell* corner = findTopLeftCell(structure);
@@ -136,7 +152,7 @@ bool isBinarizationDefect(const CWordFragment& word, const IExtractedObjects& ob
         return false;
     }
     const auto components = ItemsInside(objects.RasterComponents().GetRectObjects(word.Rect()), word.Rect());
-    if (SumOf(components, &CRasterComponent::BlackPixelsCount) > word.Area() / 16 + 1)
+    if (SumOf(components, &CRasterComponent::BlackPixelsCount) > maxShadeRemainsInk.TruncOf(word.Area()) + 1)
         return false;
 
     const CShadeEdges horizontal = findShadeEdges(word.Rect(), objects, AX_Horizontal);
@@ -147,7 +163,7 @@ bool isBinarizationDefect(const CWordFragment& word, const IExtractedObjects& ob
 
 bool IsSeparatorsJunction(const CWordFragment& word, const IExtractedObjects& objects)
 {
-    return word.RasterInfo() != nullptr && word.RasterInfo()->BlackPixelsCount() <= word.Area() / 4
+    return word.RasterInfo() != nullptr && word.RasterInfo()->BlackPixelsCount() <= maxJunctionInk.TruncOf(word.Area())
         && hasRuleEndingAt(word.Rect(), objects, AX_Horizontal) && hasRuleEndingAt(word.Rect(), objects, AX_Vertical);
 }
 
@@ -168,8 +184,9 @@ bool canTableContainPictures(const CTableStructure& structure)
     const int columnsDrawn = CoverageOf(columnLines, SC_BlackSeparator).Covered;
     const int rowsTotal = structure.Width() * SizeOf(rowLines);
     const int columnsTotal = structure.Height() * SizeOf(columnLines);
-    return 4 * columnsDrawn > 3 * columnsTotal || 4 * rowsDrawn > 3 * rowsTotal
-        || 3 * (rowsDrawn + columnsDrawn) > 2 * (rowsTotal + columnsTotal);
+    return columnsDrawn > minDrawnShareOfDirection.TruncOf(columnsTotal)
+        || rowsDrawn > minDrawnShareOfDirection.TruncOf(rowsTotal)
+        || rowsDrawn + columnsDrawn > minDrawnShareOfGrid.TruncOf(rowsTotal + columnsTotal);
 }
 
 } // namespace Paginax::TableQuality
