@@ -48,8 +48,9 @@ TEST(TwoPages, OnlyThePageThatLiesAskewIsStraightened)
     page.Column(leftText);
     constexpr int slopeDivisor = 40;
     for (int y = rightText.top; y < rightText.bottom; y += 50) {
-        for (int x = rightText.left; x + 110 <= rightText.right; x += 135) {
-            const CSRect word = CSRect(x, y, x + 110, y + 38);
+        // The first words differ in length, so that the spaces do not line up.
+        for (int x = rightText.left, width = 40 + y * 7 % 97; x < rightText.right - 40; x += width + 20, width = 110) {
+            const CSRect word(x, y, std::min<int>(x + width, rightText.right), y + 38);
             page.Word(word.Shifted((rightText.top - y) / slopeDivisor, (x - rightText.left) / slopeDivisor));
         }
     }
