@@ -356,5 +356,23 @@ TEST(MixedInversionLinesExtractor, ReadsAnInvertedBandBetweenNormalLines)
     }
 }
 
+TEST(MixedInversionLinesExtractor, IgnoresAnInvertedZoneWithoutWords)
+{
+    CTestPage page;
+    drawLines(page, 2);
+    page.InvertedZone({ 280, 460, 1520, 760 });
+    page.Frame({ 400, 500, 1400, 720 });
+    page.Line(lineAt(820));
+    const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
+    const auto coverage = xyCut->CreateMaximalOverlapsCoverage(page.Region(), WorstQuality);
+    ASSERT_THAT(Mapped(coverage->Blocks(), &CRxycBlock::IsInverted), testing::Contains(true));
+
+    CLineExtractionResult result;
+    CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
+
+    EXPECT_THAT(Mapped(result.Lines, &CTextFlags::IsInverted), ElementsAre(false, false, false));
+    ExpectEachFragmentOnce(page, result);
+}
+
 } // namespace
 } // namespace Paginax
