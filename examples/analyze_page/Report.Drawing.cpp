@@ -1,9 +1,10 @@
-#include "Page.h"
 #include "Report.h"
+#include "Page.h"
 
 #include <paginax/platform/image/Transformations.h>
 
 #include <array>
+#include <set>
 #include <string_view>
 
 using namespace Vexo;
@@ -34,6 +35,9 @@ const std::map<std::string_view, CColorValue> colors{ { "text", green }, { "tabl
     { "dotted_separator", purple }, { "gradient_separator", brown }, { "white_separator", cyan },
     { "inverted_zone", yellow }, { "texture", pink } };
 
+// The blocks that have a place in the reading order.
+const std::set<std::string_view> readTypes{ "text", "table", "picture" };
+
 // The figures, three dots wide and five high.
 constexpr CSize figureSize{ 3, 5 };
 constexpr std::array<std::string_view, 10> figures{ "####.##.##.####", ".#.##..#..#.###", "###..#####..###",
@@ -61,7 +65,7 @@ public:
             outline(*item.region, color, lineWidth);
             for (const CReportedCell& cell : item.cells)
                 outline(*Image::MakeRegion(cell.box), color, (lineWidth + 1) / 2);
-            if (isNumbered)
+            if (isNumbered && readTypes.contains(item.type))
                 label(++count, item.region->SurroundingRect().TopLeft(), color);
             Paint(item.children);
         }

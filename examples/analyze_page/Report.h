@@ -45,5 +45,5 @@ CReport ReportBlocks(const std::vector<Vexo::CPtr<Folimar::IBlock>>& blocks, con
 
 std::string ToJson(const CReport& report, const CPage& page);
 
-// The items over a pale copy of the page, coloured by type. Numbers give their order, depth first.
+// The items over a pale copy of the page, coloured by type. Numbers give the reading order.
 Vexo::CPtr<Image::IImage> Draw(const CReport& report, const CPage& page, bool isNumbered);
