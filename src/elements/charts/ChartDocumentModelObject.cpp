@@ -22,7 +22,7 @@ void CChartDocumentModelObjectStructure::Update()
 }
 
 CChartDocumentModelObject::CChartDocumentModelObject(const CChart* chart)
-    : CDocumentModelObject(DMOT_Chart, uniqueIdGenerator.GetNextId())
+    : CCaptionedObject(DMOT_Chart, uniqueIdGenerator.GetNextId())
     , structure(chart)
 {
 }
@@ -35,11 +35,9 @@ CPtr<CChartDocumentModelObject> CChartDocumentModelObject::CreateObject(const CC
 void CChartDocumentModelObject::Update()
 {
     structure.Update();
-    CSRect rect = structure.Rect();
-    for (const CCaption& caption : captions)
-        rect |= GetBoundingRect(caption);
-    SetRect(rect);
+    SetRect(structure.Rect() | CaptionsRect());
     quality = structure.GetChart()->GetChartQuality();
+    SetUpdated(true);
 }
 
 } // namespace Paginax

@@ -4,7 +4,7 @@
 
 #include "elements/charts/Chart.h"
 #include "elements/free_text/UnconstrainedText.h"
-#include "elements/paragraphs/ParagraphDocumentModelObject.h"
+#include "elements/paragraphs/CaptionedObject.h"
 
 namespace Paginax {
 
@@ -25,31 +25,14 @@ private:
     CArray<CPtr<const CUnconstrainedText>> internalTexts;
 };
 
-class CChartDocumentModelObject : public CDocumentModelObject {
+class CChartDocumentModelObject : public CCaptionedObject {
 public:
-    using CCaption = CArray<CPtr<const CParagraphDocumentModelObject>>;
-
     static CPtr<CChartDocumentModelObject> CreateObject(const CChart* chart);
 
     const CChartDocumentModelObjectStructure& GetStructure() const { return structure; }
     // The chart's; undefined until the first update.
     CQuality GetQuality() const { return quality; }
     void AddInternalText(const CUnconstrainedText* text) { structure.AddInternalText(text); }
-
-    const CCaption& GetCaption(TSide side) const { return captions[side]; }
-    const CCaption& GetHeader() const { return GetCaption(SD_Top); }
-    const CCaption& GetFooter() const { return GetCaption(SD_Bottom); }
-    const CCaption& GetLeftCaption() const { return GetCaption(SD_Left); }
-    const CCaption& GetRightCaption() const { return GetCaption(SD_Right); }
-    bool HasHeader() const { return !GetHeader().empty(); }
-    bool HasFooter() const { return !GetFooter().empty(); }
-    bool HasLeftCaption() const { return !GetLeftCaption().empty(); }
-    bool HasRightCaption() const { return !GetRightCaption().empty(); }
-    void SetCaption(TSide side, const CCaption& caption) { captions[side] = caption; }
-    void SetHeader(const CCaption& caption) { SetCaption(SD_Top, caption); }
-    void SetFooter(const CCaption& caption) { SetCaption(SD_Bottom, caption); }
-    void SetLeftCaption(const CCaption& caption) { SetCaption(SD_Left, caption); }
-    void SetRightCaption(const CCaption& caption) { SetCaption(SD_Right, caption); }
 
     // The rectangle comes to cover the structure and all captions.
     void Update();
@@ -59,7 +42,6 @@ private:
 
     CQuality quality;
     CChartDocumentModelObjectStructure structure;
-    std::array<CCaption, AllSides.size()> captions;
 
     explicit CChartDocumentModelObject(const CChart* chart);
 };

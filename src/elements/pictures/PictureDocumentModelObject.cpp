@@ -1,6 +1,5 @@
 #include "elements/pictures/PictureDocumentModelObject.h"
 
-#include "toolset/geometry/Rects.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
 
 namespace Paginax {
@@ -24,7 +23,7 @@ CQuality raisedByContrast(CQuality quality, CQuality contrast)
 } // namespace
 
 CPictureDocumentModelObject::CPictureDocumentModelObject(const Image::IRegion* region)
-    : CDocumentModelObject(DMOT_Picture, uniqueIdGenerator.GetNextId())
+    : CCaptionedObject(DMOT_Picture, uniqueIdGenerator.GetNextId())
 {
     VEXO_ASSUME(region != nullptr);
     structure.Region = region;
@@ -40,62 +39,56 @@ void CPictureDocumentModelObject::Update()
 {
     updateRects();
     quality = calculateStructureQuality();
-    isUpdated = true;
+    SetUpdated(true);
 }
 
 CQuality CPictureDocumentModelObject::GetQuality() const
 {
-    VEXO_ASSUME(isUpdated);
+    VEXO_ASSUME(IsUpdated());
     return quality;
 }
 
 void CPictureDocumentModelObject::SetForTextPenalty(CQuality value)
 {
     forTextPenalty = value;
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::SetClassifierBonus(CQuality value)
 {
     classifierBonus = value;
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::SetContrastFeatures(int firstBase, int firstValue, int secondBase, int secondValue)
 {
     firstContrast = { firstBase, firstValue };
     secondContrast = { secondBase, secondValue };
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::SetCorrespondingXPicture(const IDocumentImage* image)
 {
     correspondingXPicture = image;
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::AddBoundBox(const CSeparatorsBox& box)
 {
     structure.BoundBox = box;
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::AddInternalText(const CUnconstrainedText* text)
 {
     internalText.emplace_back(text);
-    isUpdated = false;
-}
-
-void CPictureDocumentModelObject::SetCaption(TSide side, const CCaption& paragraphs)
-{
-    captions[side] = paragraphs;
-    isUpdated = false;
+    SetUpdated(false);
 }
 
 void CPictureDocumentModelObject::updateRects()
 {
     structure.Rect = structure.Region->Rect() | structure.BoundBox.Rect();
-    SetRect(structure.Rect | UnionOfRects(captions, [](const CCaption& caption) { return GetBoundingRect(caption); }));
+    SetRect(structure.Rect | CaptionsRect());
 }
 
 CQuality CPictureDocumentModelObject::calculateStructureQuality() const

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "elements/free_text/UnconstrainedText.h"
-#include "elements/paragraphs/ParagraphDocumentModelObject.h"
+#include "elements/paragraphs/CaptionedObject.h"
 #include "elements/separators/SeparatorsBox.h"
 
 namespace Paginax {
@@ -20,10 +20,8 @@ struct CPictureDocumentModelObjectStructure {
     CSeparatorsBox BoundBox;
 };
 
-class CPictureDocumentModelObject : public CDocumentModelObject {
+class CPictureDocumentModelObject : public CCaptionedObject {
 public:
-    using CCaption = CArray<CPtr<const CParagraphDocumentModelObject>>;
-
     // The region is shared, not copied.
     static CPtr<CPictureDocumentModelObject> CreateObject(const Image::IRegion* region);
 
@@ -56,24 +54,6 @@ public:
     bool HasInternalText() const { return !internalText.empty(); }
     void AddInternalText(const CUnconstrainedText* text);
 
-    // The header lies at the top and the footer at the bottom.
-    const CCaption& GetCaption(TSide side) const { return captions[side]; }
-    bool HasCaption(TSide side) const { return !captions[side].empty(); }
-    void SetCaption(TSide side, const CCaption& paragraphs);
-
-    const CCaption& GetHeader() const { return GetCaption(SD_Top); }
-    const CCaption& GetFooter() const { return GetCaption(SD_Bottom); }
-    const CCaption& GetLeftCaption() const { return GetCaption(SD_Left); }
-    const CCaption& GetRightCaption() const { return GetCaption(SD_Right); }
-    bool HasHeader() const { return HasCaption(SD_Top); }
-    bool HasFooter() const { return HasCaption(SD_Bottom); }
-    bool HasLeftCaption() const { return HasCaption(SD_Left); }
-    bool HasRightCaption() const { return HasCaption(SD_Right); }
-    void SetHeader(const CCaption& paragraphs) { SetCaption(SD_Top, paragraphs); }
-    void SetFooter(const CCaption& paragraphs) { SetCaption(SD_Bottom, paragraphs); }
-    void SetLeftCaption(const CCaption& paragraphs) { SetCaption(SD_Left, paragraphs); }
-    void SetRightCaption(const CCaption& paragraphs) { SetCaption(SD_Right, paragraphs); }
-
 private:
     friend CObjectMaker;
 
@@ -92,9 +72,7 @@ private:
     CQuality quality;
     bool isBackground = false;
     CPictureDocumentModelObjectStructure structure;
-    std::array<CCaption, AllSides.size()> captions;
     CArray<CPtr<const CUnconstrainedText>> internalText;
-    bool isUpdated = false;
 
     explicit CPictureDocumentModelObject(const Image::IRegion* region);
 

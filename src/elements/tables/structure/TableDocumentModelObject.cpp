@@ -1,6 +1,5 @@
 #include "elements/tables/structure/TableDocumentModelObject.h"
 
-#include "toolset/geometry/Rects.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
 
 namespace Paginax {
@@ -8,7 +7,7 @@ namespace Paginax {
 static CSelfRegisteredUniqueIdGenerator uniqueIdGenerator;
 
 CTableDocumentModelObject::CTableDocumentModelObject(const CTableStructure* tableStructure, CQuality givenQuality)
-    : CDocumentModelObject(DMOT_Table, uniqueIdGenerator.GetNextId())
+    : CCaptionedObject(DMOT_Table, uniqueIdGenerator.GetNextId())
     , structure{ {}, tableStructure, givenQuality }
 {
 }
@@ -22,26 +21,20 @@ CPtr<CTableDocumentModelObject> CTableDocumentModelObject::CreateObject(
 void CTableDocumentModelObject::Update()
 {
     structure.Rect = structure.TableStructure->Rect();
-    SetRect(structure.Rect | UnionOfRects(captions, GetBoundingRect<const CCaption&>));
+    SetRect(structure.Rect | CaptionsRect());
     quality = structure.Quality;
-    isUpdated = true;
+    SetUpdated(true);
 }
 
 const CTableDocumentModelObjectStructure& CTableDocumentModelObject::GetStructure() const
 {
-    VEXO_ASSUME(isUpdated);
+    VEXO_ASSUME(IsUpdated());
     return structure;
 }
 
 CAlignmentVote CTableDocumentModelObject::GetAlignmentVote() const
 {
     return { A_LeftAndRight, GetStructure().TableStructure->GetRowsCount() };
-}
-
-void CTableDocumentModelObject::SetCaption(TSide side, const CCaption& paragraphs)
-{
-    captions[side] = paragraphs;
-    isUpdated = false;
 }
 
 } // namespace Paginax

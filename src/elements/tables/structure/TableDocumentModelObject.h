@@ -4,7 +4,7 @@
 #pragma once
 
 #include "elements/grid/TableStructure.h"
-#include "elements/paragraphs/ParagraphDocumentModelObject.h"
+#include "elements/paragraphs/CaptionedObject.h"
 
 namespace Paginax {
 
@@ -15,10 +15,8 @@ struct CTableDocumentModelObjectStructure {
     CQuality Quality;
 };
 
-class CTableDocumentModelObject : public CDocumentModelObject, public IAlignmentVoter {
+class CTableDocumentModelObject : public CCaptionedObject, public IAlignmentVoter {
 public:
-    using CCaption = CArray<CPtr<const CParagraphDocumentModelObject>>;
-
     static CPtr<CTableDocumentModelObject> CreateObject(const CTableStructure* tableStructure, CQuality quality);
 
     // Computes the rectangle, which takes in the captions.
@@ -30,31 +28,11 @@ public:
     CQuality GetQuality() const { return quality; }
     CAlignmentVote GetAlignmentVote() const override;
 
-    // The header lies at the top and the footer at the bottom. After a change the table needs an update.
-    const CCaption& GetCaption(TSide side) const { return captions[side]; }
-    bool HasCaption(TSide side) const { return !captions[side].empty(); }
-    void SetCaption(TSide side, const CCaption& paragraphs);
-
-    const CCaption& GetHeader() const { return GetCaption(SD_Top); }
-    const CCaption& GetFooter() const { return GetCaption(SD_Bottom); }
-    const CCaption& GetLeftCaption() const { return GetCaption(SD_Left); }
-    const CCaption& GetRightCaption() const { return GetCaption(SD_Right); }
-    bool HasHeader() const { return HasCaption(SD_Top); }
-    bool HasFooter() const { return HasCaption(SD_Bottom); }
-    bool HasLeftCaption() const { return HasCaption(SD_Left); }
-    bool HasRightCaption() const { return HasCaption(SD_Right); }
-    void SetHeader(const CCaption& paragraphs) { SetCaption(SD_Top, paragraphs); }
-    void SetFooter(const CCaption& paragraphs) { SetCaption(SD_Bottom, paragraphs); }
-    void SetLeftCaption(const CCaption& paragraphs) { SetCaption(SD_Left, paragraphs); }
-    void SetRightCaption(const CCaption& paragraphs) { SetCaption(SD_Right, paragraphs); }
-
 private:
     friend CObjectMaker;
 
     CQuality quality;
     CTableDocumentModelObjectStructure structure;
-    std::array<CCaption, AllSides.size()> captions;
-    bool isUpdated = false;
 
     CTableDocumentModelObject(const CTableStructure* tableStructure, CQuality givenQuality);
 };
