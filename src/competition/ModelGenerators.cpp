@@ -2,6 +2,7 @@
 
 #include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
 #include "models/compound/CompoundPageDocumentModelGenerator.h"
+#include "models/legacy_compound/CompoundPageDocumentModelGenerator.h"
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
@@ -13,6 +14,7 @@
 #include "models/transformed/RtlDocumentModel.h"
 #include "models/transformed/cjk/CjkDocumentModelGenerator.h"
 #include "models/two_pages/TwoPagesDocumentModelGenerator.h"
+#include "toolset/settings/ModuleRegistry.h"
 
 namespace Paginax {
 namespace {
@@ -87,6 +89,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
     case DM_RunningTitles:
         return MakeObject<CRunningTitlesDocumentModelGenerator>();
     case DM_CompoundPage:
+        if (CModuleRegistry::ShouldUseOldCompound())
+            return MakeObject<Legacy::CCompoundPageDocumentModelGenerator>();
         return MakeObject<CCompoundPageDocumentModelGenerator>();
     case DM_SingleColumn:
         return MakeObject<CSingleColumnDocumentModelGenerator>();
@@ -114,6 +118,9 @@ void ApplyCompetitionRules(COrDocumentModelGenerator& competition, const CDocume
 {
     if (isSureOfItsModel(generator))
         competition.StopCompetitorsOf(&generator);
+    const auto* legacy = DynamicCast<Legacy::CCompoundPageDocumentModelGenerator>(&generator);
+    if (legacy != nullptr && legacy->IsAprioryBetterThanComplexPicture())
+        competition.StopCompetitorsOf(&generator, isComplexPictures);
     if (const auto* compound = DynamicCast<CCompoundPageDocumentModelGenerator>(&generator))
         applyCompoundRules(competition, *compound);
     if (instance != nullptr && (generator.GetModel() == DM_SingleColumn || generator.GetModel() == DM_MultyColumn))
