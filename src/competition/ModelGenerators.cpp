@@ -9,6 +9,7 @@
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
 #include "models/running_titles/RunningTitlesDocumentModelGenerator.h"
+#include "models/shadow/ShadowDocumentModelGenerator.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/RtlDocumentModel.h"
@@ -24,6 +25,8 @@ bool isSureOfItsModel(const CDocumentModelGenerator& generator)
 {
     if (const auto* spread = DynamicCast<CTwoPagesDocumentModelGenerator>(&generator))
         return spread->IsSureTwoPagesGenerated();
+    if (const auto* shadow = DynamicCast<CShadowDocumentModelGenerator>(&generator))
+        return shadow->IsInstanceWithTextInsideGenerated();
     if (const auto* legal = DynamicCast<CLegalPreprintedDocumentModelGenerator>(&generator))
         return legal->HasIdealLineNumbering();
     if (const auto* titled = DynamicCast<CRunningTitlesDocumentModelGenerator>(&generator))
@@ -86,6 +89,8 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CRtlDocumentModelGenerator>();
     case DM_TwoPages:
         return MakeObject<CTwoPagesDocumentModelGenerator>();
+    case DM_Shadow:
+        return MakeObject<CShadowDocumentModelGenerator>();
     case DM_RunningTitles:
         return MakeObject<CRunningTitlesDocumentModelGenerator>();
     case DM_CompoundPage:

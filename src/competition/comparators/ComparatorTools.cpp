@@ -3,6 +3,7 @@
 #include "models/compound/CompoundPageDocumentModelInstance.h"
 #include "models/margin_text/MarginTextDocumentModelInstance.h"
 #include "models/running_titles/RunningTitlesDocumentModelInstance.h"
+#include "models/shadow/ShadowDocumentModelInstance.h"
 #include "models/single_column/SingleColumnDocumentModelInstance.h"
 #include "models/transformed/SkewedDocumentModel.h"
 #include "toolset/ranges/Selection.h"
@@ -13,6 +14,8 @@ const CDocumentModelInstance* WrappedPageOf(const CDocumentModelInstance& instan
 {
     if (const auto* skewed = DynamicCast<CSkewedDocumentModelInstance>(&instance))
         return skewed->GetPage();
+    if (const auto* shadow = DynamicCast<CShadowDocumentModelInstance>(&instance))
+        return shadow->GetPage();
     if (const auto* titled = DynamicCast<CRunningTitlesDocumentModelInstance>(&instance))
         return titled->GetPage();
     return nullptr;

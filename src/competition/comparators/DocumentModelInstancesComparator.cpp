@@ -1,5 +1,6 @@
 #include "competition/comparators/DocumentModelInstancesComparator.h"
 
+#include "competition/comparators/shadow/ComparatorByShadow.h"
 #include "toolset/ranges/Selection.h"
 
 namespace Paginax {
@@ -23,10 +24,10 @@ std::unique_ptr<IInstancesComparator> CreateInstancesComparator(const CDocumentM
 CPointerArray<CDocumentModelInstancesComparatorBase> CDocumentModelInstancesComparatorFactory::CreateComparators() const
 {
     return createAll<CDocumentModelInstancesComparatorByQuality, CDocumentModelInstancesComparatorByTextColumns,
-        CDocumentModelInstancesComparatorByRunningTitles, CDocumentModelInstancesComparatorByDoublePage,
-        CDocumentModelInstancesComparatorByTables, CDocumentModelInstancesComparatorByPictures,
-        CDocumentModelInstancesComparatorByPictureModels, CDocumentModelInstancesComparatorByCharts,
-        CDocumentModelInstancesComparatorOfBusinessLetterWithTableOfContents,
+        CDocumentModelInstancesComparatorByRunningTitles, CDocumentModelInstancesComparatorByShadow,
+        CDocumentModelInstancesComparatorByDoublePage, CDocumentModelInstancesComparatorByTables,
+        CDocumentModelInstancesComparatorByPictures, CDocumentModelInstancesComparatorByPictureModels,
+        CDocumentModelInstancesComparatorByCharts, CDocumentModelInstancesComparatorOfBusinessLetterWithTableOfContents,
         CDocumentModelInstancesComparatorOfBusinessLetterWithIncut, CDocumentModelInstancesComparatorColumnVsTOC,
         CDocumentModelInstancesComparatorOfMarginTextWithTableOfContents,
         CDocumentModelInstancesComparatorComplexPicturesVsTables, CDocumentModelInstancesComparatorByLineNumbersColumn,

@@ -87,8 +87,7 @@ std::optional<bool> isGoodHieroglyphicLine(const CShadedPage& page, const CLineF
     if (MaxOf(line.WordFragments(), &CWordFragment::TextQuality, WorstQuality) <= bound
         || line.Rect().MaxDimension() < minSize)
         return false;
-    if (!line.IsVertical() && SizeOf(line.WordFragments()) == 1
-        && line.Width() < maxStrokeWidth.TruncOf(page.LineHeight)
+    if (!line.IsVertical() && line.WordFragments().Size() == 1 && line.Width() < maxStrokeWidth.TruncOf(page.LineHeight)
         && line.Height() < maxStrokeHeight.TruncOf(page.LineHeight))
         return true;
     return std::nullopt;
@@ -100,7 +99,7 @@ bool hasGoodWords(const CLineFragment& line, int lineHeight)
         return word->PunctuationQuality() < minMarkQuality
             || word->Rect().Length(CrossAxis(line.Axis())) >= minLetterThickness * lineHeight;
     });
-    if (letters.empty() || (IsShortLine(line) && SizeOf(line.WordFragments()) > maxShortLineWords))
+    if (letters.empty() || (IsShortLine(line) && line.WordFragments().Size() > maxShortLineWords))
         return false;
     const auto sizeOf = [](const CWordFragment* word) { return word->Rect().MaxDimension(); };
     const auto correlationOf = [&](const CWordFragment* word) {
@@ -115,7 +114,8 @@ bool hasGoodWords(const CLineFragment& line, int lineHeight)
 bool isEdgeOf(const CShadedPage& page, const CLineFragment& line, const CPageObject& obstacle)
 {
     const TAxis across = CrossAxis(line.Axis());
-    if (obstacle.Overlaps(page.TextKernelRect) || obstacle.Rect().Length(across) <= page.ToPixels(thickObstacleInPuncts))
+    if (obstacle.Overlaps(page.TextKernelRect)
+        || obstacle.Rect().Length(across) <= page.ToPixels(thickObstacleInPuncts))
         return false;
     const int overhang = std::max(std::abs(line.Rect().Start(across) - obstacle.Rect().Start(across)),
         std::abs(line.Rect().End(across) - obstacle.Rect().End(across)));
@@ -137,7 +137,8 @@ bool isSpoiledBy(const CShadedPage& page, const CLineFragment& line, const CPage
 
 bool isIsolatedLineFragment(const CShadedPage& page, const CLineFragment& line)
 {
-    const int strayInk = std::max(static_cast<int>(line.Area() / areaPerStrayPixel), page.ToPixels(minStrayInkInPuncts));
+    const int strayInk =
+        std::max(static_cast<int>(line.Area() / areaPerStrayPixel), page.ToPixels(minStrayInkInPuncts));
     const auto frameWidth = line.IsInverted() ? GetBlackFrameAroundWidth : GetWhiteFrameAroundWidth;
     return frameWidth(line, strayInk, page.Objects().PageImage(), page.Objects().TransposedPageImage(),
                isolationDistance, FS_LongAndOneShort)
