@@ -56,10 +56,13 @@ void CFoundLayoutCreator::CBlocksAdder::AddTableBlock(const CTableStructure& tab
     const CTableGridStructure& grid = table.GetGridStructure();
     const int expansion = FromPunctsToPixels(CFoundTableBlock::GetExpansionInPuncts(), extractedObjects.Resolution());
     CSRect rect = table.Rect().Inflated(expansion) & clipRegion.Rect();
+    if (rect.IsEmpty())
+        return;
     for (const TSide side : AllSides) {
         if (!isExpandedBorder(getSplitPoint(grid.GetBorder(side))))
             rect.SetSide(side, table.Rect().Side(side));
     }
+    // The region may reach into the margin only, where a drawn border leaves nothing.
     if (rect.IsEmpty())
         return;
 

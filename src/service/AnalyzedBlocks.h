@@ -14,6 +14,7 @@ public:
 
     // In the block and below it, detects the orientation of text that has none, and gives every cell a text block.
     void PostProcessBlock(Folimar::IBlock& block) const;
+    void PostProcessLayout(Folimar::ILayout& layout) const { PostProcessBlock(layout.TopBlock()); }
 
 private:
     const Folimar::IPageObjects& pageObjects;

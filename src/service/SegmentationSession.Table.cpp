@@ -17,7 +17,7 @@ CPtr<const CFoundTableBlock> CSegmentationSession::doAnalyzeTable(const Image::I
 
     const auto lines = CTableAnalyzer::BuildLineFragments(rect, objects, params);
     const CTableAnalyzer analyzer(rect, pageObjects, params, false, lines.Horizontal, lines.Vertical);
-    const auto structure = analyzer.Analyze(CTableAnalyzer::GetAllowedTableModels(tableParams, false), false);
+    const auto structure = analyzer.Analyze(calculateAllowedTableModels(), false);
     check(structure != nullptr, ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
 
     const auto table = CTableDocumentModelObject::CreateObject(structure, BestQuality);
@@ -27,6 +27,11 @@ CPtr<const CFoundTableBlock> CSegmentationSession::doAnalyzeTable(const Image::I
     const auto blocks = creator.GetLayout()->Leaves();
     VEXO_ASSUME(blocks.size() == 1);
     return CheckCast<CFoundTableBlock>(blocks.front());
+}
+
+CTableStructureModels CSegmentationSession::calculateAllowedTableModels() const
+{
+    return CTableAnalyzer::GetAllowedTableModels(tableParams, false);
 }
 
 } // namespace Paginax

@@ -128,7 +128,7 @@ void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Ima
     const auto decoratedRegion = subRegions(topBlock.Region(), excludedRegion);
     doFindSeparators(*decoratedRegion, *topBlock.Children());
     doFindSolidLayers(*decoratedRegion, *topBlock.Children());
-    CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessBlock(topBlock);
+    CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessLayout(*result);
     VEXO_ASSUME(CheckAnalyzedLayout(*result));
 
     const CCallersMemory callersMemory;
@@ -140,7 +140,7 @@ CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
 {
     CDocumentModelContext context;
     context.SetAllowedModels(calculateAllowedDocumentModels());
-    context.SetAttributes(CDocumentModelContext::GetAttributes(*pageParams));
+    context.SetAttributes(calculateDocumentModelContextAttributes());
     if (region.IsEmpty())
         return MakeObject<CFoundLayout>();
 
@@ -170,6 +170,11 @@ CDocumentModels CSegmentationSession::calculateAllowedDocumentModels() const
     if (pageObjects->IsPhotographed() && processor->IsSinglePage(objects, false) && !hasFragmentOfPageSize(objects))
         models -= { DM_TwoPages, DM_Shadow };
     return models;
+}
+
+CContextAttributes CSegmentationSession::calculateDocumentModelContextAttributes() const
+{
+    return CDocumentModelContext::GetAttributes(*pageParams);
 }
 
 void CSegmentationSession::doFindSeparators(const Image::IRegion& region, CBlocks& blocks) const

@@ -1,6 +1,7 @@
 // A session: one page and one pair of parameter objects, and the road from the host's call to the host's layout.
 #pragma once
 
+#include "elements/grid/TableStructureModel.h"
 #include "framework/DocumentModels.h"
 
 #include <paginax/Segmentation.h>
@@ -43,12 +44,14 @@ private:
     CPtr<const CFoundLayout> doAnalyzeRegion(
         const Image::IRegion& region, Folimar::IProcessingCallback* callback) const;
     CDocumentModels calculateAllowedDocumentModels() const;
+    CContextAttributes calculateDocumentModelContextAttributes() const;
     void doFindSeparators(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
     void doFindSolidLayers(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
 
     void analyzeTable(Folimar::ITableBlock& table) const;
     // Takes a region in image coordinates. Raises the interface error when there is no table.
     CPtr<const CFoundTableBlock> doAnalyzeTable(const Image::IRegion& region) const;
+    CTableStructureModels calculateAllowedTableModels() const;
     // The region outside the shadow, in image coordinates.
     CPtr<const Image::IRegion> detectShadow(bool byTextKernel) const;
 };

@@ -1,3 +1,4 @@
+#include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "support/Analysis.h"
 #include "support/TestPage.h"
 
@@ -128,6 +129,8 @@ TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
         [&] { session.AnalyzeTable(nullptr, nullptr); },
         [&] { session.DetectShadow(nullptr, false, nullptr); },
         [&] { analysis.Service->CreateSegmentationSession(page.PageObjects(), nullptr, nullptr, nullptr); },
+        [&] { analysis.Service->AdjustPageAnalysisParams(nullptr); },
+        [&] { analysis.Service->AdjustTableAnalysisParams(nullptr); },
     };
     for (const auto& call : badCalls)
         EXPECT_EQ(messageOf(call), ERR_QX__SEGMENTATION__BAD_PARAM_CALL);
@@ -136,6 +139,17 @@ TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
     }),
         ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
     EXPECT_THAT(*analysis.AnalyzePage()->TopBlock().Children(), IsEmpty());
+}
+
+TEST(SegmentationSession, UndoesItsCachesWhenOneCannotBeSetUp)
+{
+    CTestPage page;
+    const CTestAnalysis analysis(page.PageObjects());
+
+    CTableAnalyzer::InitializeCache();
+    EXPECT_THROW(analysis.AnalyzePage(), CInternalError);
+    CTableAnalyzer::CleanUpCache();
+    EXPECT_NO_THROW(analysis.AnalyzePage());
 }
 
 TEST(Segmentation, ReusesASessionOnlyForEqualParameters)

@@ -1,5 +1,6 @@
 #include "TestGrid.h"
 
+#include "elements/grid/merging/TableCellsMergers.h"
 #include "toolset/ranges/Selection.h"
 
 #include <random>
@@ -22,7 +23,10 @@ TEST(TableCells, StayAValidGraphUnderRandomSplitsAndMerges)
     }
     CTableCellsStructure cells({ 0, 0, 300, 300 }, LinesOf({}), nullptr, nullptr, nullptr, nullptr);
     std::minstd_rand random;
-    const auto pick = [&](const auto& items) -> auto& { return items[random() % items.size()]; };
+    const auto pick = [&](const auto& items) -> auto&
+    {
+        return items[random() % items.size()];
+    };
 
     int multipleMergesCount = 0;
     for (int step = 0; step < 3000; ++step) {
@@ -49,7 +53,8 @@ TEST(TableCells, StayAValidGraphUnderRandomSplitsAndMerges)
 
 TEST(TableCells, ShareOnlyTextThatStraddlesWidely)
 {
-    const auto table = CTestGrid{ .columns = { Vert(300, white) }, .text = { { 200, 10, 305, 30 }, { 250, 50, 350, 70 } } }.Cut();
+    const auto table =
+        CTestGrid{ .columns = { Vert(300, white) }, .text = { { 200, 10, 305, 30 }, { 250, 50, 350, 70 } } }.Cut();
     const auto cells = table->GetCellsStructure().Cells();
     EXPECT_THAT(cells[0]->GetLineFragments(), SizeIs(2));
     EXPECT_THAT(cells[1]->GetLineFragments(), ElementsAre(HasRect({ 250, 50, 350, 70 })));
@@ -57,9 +62,13 @@ TEST(TableCells, ShareOnlyTextThatStraddlesWidely)
 
 TEST(TableCells, MeasureTheRulesAtTheirSides)
 {
-    const auto broken = [](CSplitPoint first, const CSplitPoint& second) { return MakeObject<CSplitPoint>(first |= second); };
-    const auto table = CTestGrid{ .rows = { broken(*Horz(100, black, 0, 40), *Horz(100, black, 60, 100)) },
-        .columns = { broken(*Vert(100, black, 0, 40), *Vert(100, black, 60, 100)) } }.Cut();
+    const auto broken = [](CSplitPoint first, const CSplitPoint& second) {
+        return MakeObject<CSplitPoint>(first |= second);
+    };
+    const auto table = CTestGrid{
+        .rows = { broken(*Horz(100, black, 0, 40), *Horz(100, black, 60, 100)) },
+        .columns = { broken(*Vert(100, black, 0, 40), *Vert(100, black, 60, 100)) }
+    }.Cut();
     const CTableCellsStructure& cells = table->GetCellsStructure();
     const CTableCell* first = cells.GetFirstCell();
     EXPECT_TRUE(cells.HasExplicitSeparatorSplit(first, SD_Right, { 1, 2 }));
@@ -72,15 +81,19 @@ TEST(TableCells, MeasureTheRulesAtTheirSides)
 
 TEST(TableCells, DescribeTheirLines)
 {
-    const auto table = CTestGrid{ .text = { { 0, 0, 9, 6 }, { 0, 6, 9, 10 }, { 0, 15, 9, 25 }, { 0, 30, 9, 43 } } }.Cut();
-    EXPECT_THAT(table->GetCellsStructure().GetFirstCell()->GetProperties(), FieldsAre(3, 10, DoubleNear(1.414, 0.001), 5, 0));
+    const auto table =
+        CTestGrid{ .text = { { 0, 0, 9, 6 }, { 0, 6, 9, 10 }, { 0, 15, 9, 25 }, { 0, 30, 9, 43 } } }.Cut();
+    EXPECT_THAT(
+        table->GetCellsStructure().GetFirstCell()->GetProperties(), FieldsAre(3, 10, DoubleNear(1.414, 0.001), 5, 0));
     EXPECT_THAT(CTableCell().GetProperties(), FieldsAre(0, -1, 0, -1, 0));
 }
 
 TEST(TableStructure, ListsTheCellsOfEveryBoundaryAndCorrectsHeaders)
 {
-    const auto table = CTestGrid{ .rows = { Horz(100, black) },
-        .columns = { Vert(100, black), Vert(200, black), Vert(300, black), Vert(400, black), Vert(500, black) } }.Cut();
+    const auto table = CTestGrid{
+        .rows = { Horz(100, black) },
+        .columns = { Vert(100, black), Vert(200, black), Vert(300, black), Vert(400, black), Vert(500, black) }
+    }.Cut();
     table->SetHeaderColumnsAndRows(2, 1, 1, 0);
     EXPECT_EQ(table->GetBodyRect(), CSRect(200, 100, 500, 300));
 
@@ -103,8 +116,9 @@ TEST(TableStructure, ListsTheCellsOfEveryBoundaryAndCorrectsHeaders)
 
 TEST(TableStructure, MeasuresRowsAndDistances)
 {
-    const auto table = CTestGrid{ .model = TSM_KeyValue, .rows = { Horz(100, white), Horz(200, white) },
-        .columns = { Vert(300, black, 200, 300) } }.Build();
+    const auto table = CTestGrid{
+        .model = TSM_KeyValue, .rows = { Horz(100, white), Horz(200, white) }, .columns = { Vert(300, black, 200, 300) }
+    }.Build();
     const auto cells = table->GetCellsStructureRW().Cells();
     cells[0]->SetObjectsRect({ 10, 10, 280, 30 });
     cells[1]->SetObjectsRect({ 310, 10, 400, 30 });
@@ -120,7 +134,9 @@ TEST(TableStructure, MeasuresRowsAndDistances)
 
 TEST(TableMergers, JoinAHeaderThatNoRuleParts)
 {
-    CTestGrid grid{ .model = TSM_ExplicitSeparators, .rows = { Horz(100, black) }, .columns = { Vert(300, black, 96, 300) },
+    CTestGrid grid{ .model = TSM_ExplicitSeparators,
+        .rows = { Horz(100, black) },
+        .columns = { Vert(300, black, 96, 300) },
         .text = { { 10, 10, 90, 30 }, { 310, 10, 390, 30 } } };
     EXPECT_THAT(grid.Build()->GetCellsStructure().Cells(), ElementsAre(HasRect({ 0, 0, 600, 100 }), _, _));
     for (const auto model : { TSM_General, TSM_SingleLine }) {
@@ -132,8 +148,11 @@ TEST(TableMergers, JoinAHeaderThatNoRuleParts)
 TEST(TableMergers, JoinCellsThatShareText)
 {
     const auto countCells = [](TTableStructureModel model, unsigned cause, int textRight) {
-        return CTestGrid{ .model = model, .columns = { Vert(300, cause) },
-            .text = { { 100, 10, textRight, 30 }, { 400, 100, 500, 120 } } }.CellsCount();
+        return CTestGrid{
+            .model = model,
+            .columns = { Vert(300, cause) },
+            .text = { { 100, 10, textRight, 30 }, { 400, 100, 500, 120 } }
+        }.CellsCount();
     };
     EXPECT_EQ(countCells(TSM_General, white, 306), 2);
     EXPECT_EQ(countCells(TSM_General, white, 307), 1);
@@ -171,7 +190,9 @@ TEST(TableMergers, JoinRowsOfWrappedText)
 TEST(TableMergers, JoinBoxesAndEmptyColumns)
 {
     // The lower row is one box with one text, which the upper row's boundary cuts.
-    CTestGrid box{ .rows = { Horz(100, black) }, .columns = { Vert(300, black, 0, 100) }, .text = { { 10, 150, 90, 170 } } };
+    CTestGrid box{
+        .rows = { Horz(100, black) }, .columns = { Vert(300, black, 0, 100) }, .text = { { 10, 150, 90, 170 } }
+    };
     EXPECT_EQ(box.CellsCount(), 3);
     box.text.emplace_back(310, 150, 390, 170);
     EXPECT_EQ(box.CellsCount(), 4);
@@ -182,6 +203,18 @@ TEST(TableMergers, JoinBoxesAndEmptyColumns)
         .text = { { 10, 10, 90, 30 }, { 410, 10, 490, 30 }, { 10, 150, 90, 170 }, { 410, 150, 490, 170 } } };
     EXPECT_THAT(column.Build()->GetCellsStructure().Cells(),
         IsSupersetOf({ HasRect({ 200, 0, 600, 100 }), HasRect({ 0, 100, 400, 300 }) }));
+}
+
+TEST(TableMergers, SeekNoBoxIntoACellThatReachesPastTheRuledEdge)
+{
+    // The rule over the lower left cell ends at a right column of one tall cell.
+    const auto table = CTestGrid{ .rows = { Horz(100, black, 0, 300) }, .columns = { Vert(300, SC_WhiteGap) } }.Cut();
+    CTableCellsStructure& cells = table->GetCellsStructureRW();
+    cells.Merge(cells.Cells().at(1), SD_Bottom);
+
+    CEmptyTableCellsMerger(*table).Merge();
+    EXPECT_THAT(cells.Cells(),
+        ElementsAre(HasRect({ 0, 0, 300, 100 }), HasRect({ 300, 0, 600, 300 }), HasRect({ 0, 100, 300, 300 })));
 }
 
 TEST(TableSplitter, PartsAColumnAtACommonWhiteGap)
