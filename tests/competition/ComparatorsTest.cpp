@@ -1,9 +1,16 @@
 #include "competition/comparators/ComparatorTools.h"
 #include "competition/comparators/DocumentModelInstancesComparator.h"
 #include "competition/comparators/TablePenalties.h"
+#include "models/complex_pictures/ComplexPicturesDocumentModelInstance.h"
 #include "models/compound/CompoundPageDocumentModelInstance.h"
+#include "models/contents/TableOfContentsDocumentModelGenerator.h"
+#include "models/key_value/KeyValuePageGenerator.h"
+#include "models/letter/BusinessLetterDocumentModelInstance.h"
+#include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenInstance.h"
+#include "models/margin_text/MarginTextDocumentModelInstance.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
+#include "models/running_titles/RunningTitlesDocumentModelInstance.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/single_column/SingleColumnDocumentModelInstance.h"
 #include "models/two_pages/TwoPagesDocumentModelInstance.h"
@@ -18,6 +25,7 @@ namespace {
 using namespace testing;
 using CInstance = CPtr<CDocumentModelInstance>;
 using CBlocks = CArray<CPtr<CFoundBlock>>;
+using CColumn = CTextColumnDocumentModelObject;
 
 // An instance of no model, with given blocks.
 class CPlainInstance : public CDocumentModelInstance {
@@ -61,6 +69,24 @@ class CCurve : public IVectorImage {
 public:
     CArray<CVectorImageOperation> Operations() const override { return { { VIOT_CurveTo } }; }
 };
+
+class CTitleHypothesis : public CRunningTitleHypothesis {
+public:
+    bool IsVertical() const override { return false; }
+};
+
+CPtr<CFoundBlock> pictureBlock(const CSRect& rect)
+{
+    return MakeObject<CFoundPictureBlock>(Image::MakeRegion(rect));
+}
+
+CPtr<CPictureDocumentModelObject> pictureAt(const CSRect& rect)
+{
+    const auto picture = CPictureDocumentModelObject::CreateObject(Image::MakeRegion(rect));
+    picture->SetForTextPenalty(BestQuality);
+    picture->Update();
+    return picture;
+}
 
 CPtr<CFoundBlock> textBlock(const CSRect& rect)
 {
@@ -106,6 +132,48 @@ protected:
         const auto instances = run().InstancesOf<Generator>(args...);
         run().Context.SetRegion(page.Region());
         return At(instances, 0);
+    }
+
+    // Paragraphs only, however badly they fit.
+    CPtr<const CColumn> columnIn(const CSRect& rect)
+    {
+        const CDocumentModelContext& context = run().Context;
+        CArray<CTextColumnIncut> incuts;
+        return CTextColumnExtractor(Image::MakeRegion(rect), context.GetPageObjects(), context.GetRecognizedObjects(),
+            context.GetTableAnalysisParams(), false, false)
+            .Extract(*context.GetRxycPage(), {}, {}, incuts);
+    }
+
+    CInstance singleIn(const CSRect& rect)
+    {
+        return MakeObject<CSingleColumnDocumentModelInstance>(
+            generator(), columnIn(rect), CIncutInstances(), BestQuality);
+    }
+
+    CInstance withMargins(const CColumn* left, const CInstance& mainText, const CColumn* right)
+    {
+        return MakeObject<CMarginTextDocumentModelInstance>(
+            generator(), left, BestQuality, right, BestQuality, mainText);
+    }
+
+    CInstance withTitle(TSide side, const CSRect& rect, const CInstance& body, CQuality recognition = UndefinedQuality)
+    {
+        const auto hypothesis = MakeObject<CTitleHypothesis>();
+        hypothesis->runningTitle = CRunningTitleDocumentModelObject::CreateObject();
+        hypothesis->runningTitle->AddLine(At(LinesOfColumn(*columnIn(rect.Inflated(10))), 0));
+        hypothesis->runningTitle->SetQuality(BestQuality);
+        hypothesis->runningTitle->SetRecognitionQuality(recognition);
+        hypothesis->runningTitle->Update();
+        CPageTitleHypotheses titles;
+        titles[side].emplace_back(hypothesis);
+        return MakeObject<CRunningTitlesDocumentModelInstance>(generator(), titles, body, BestQuality);
+    }
+
+    CInstance letterWith(const CBusinessLetterDocumentModelInstance::CPictures& pictures)
+    {
+        using CLetter = CBusinessLetterDocumentModelInstance;
+        return MakeObject<CLetter>(
+            generator(), CLetter::CColumns(), nullptr, CLetter::CParagraphs(), pictures, BestQuality);
     }
 
     template<class Comparator>
@@ -246,6 +314,187 @@ TEST_F(Comparators, ADrawingCountsWhenOneKeepsItAndTheOtherLosesIt)
     using CComparator = CDocumentModelInstancesComparatorByXInfo;
     EXPECT_EQ(pointsBy<CComparator>(plain(900), keeper), -4);
     EXPECT_EQ(pointsBy<CComparator>(keeper, plain(900, { textBlock(drawing.WithSide(SD_Right, 550)) })), 0);
+}
+
+TEST_F(Comparators, ATitleThatTheOtherLeavesOutCountsByItsQualityAndItsDistanceFromTheBody)
+{
+    const CSRect title = page.Word({ 300, 150, 500, 188 }).Rect();
+    const auto textFrom = [&](int top) { return plain(900, { textBlock({ 300, top, 2250, 2400 }) }); };
+    const CInstance farBody = textFrom(400);
+
+    using CComparator = CDocumentModelInstancesComparatorByRunningTitles;
+    EXPECT_EQ(pointsBy<CComparator>(withTitle(SD_Top, title, farBody), farBody), 8);
+    EXPECT_EQ(pointsBy<CComparator>(farBody, withTitle(SD_Top, title, farBody, CQuality(512))), -4);
+    EXPECT_EQ(pointsBy<CComparator>(withTitle(SD_Top, title, textFrom(title.bottom)), farBody), -4);
+    EXPECT_EQ(pointsBy<CComparator>(withTitle(SD_Top, title, farBody), textFrom(title.top)), 0);
+}
+
+TEST_F(Comparators, ATitleThatAColumnSwallowsCountsByItsGapAndItsRule)
+{
+    const CSRect header = page.Word({ 300, 160, 500, 198 }).Rect();
+    const CSRect text = page.Paragraph({ 300, 400, 2250, 2400 });
+    page.Rule({ 300, text.bottom + 100, 2250, text.bottom + 103 });
+    const CSRect footer = page.Word({ 300, text.bottom + 202, 500, text.bottom + 240 }).Rect();
+    const CInstance body = singleIn(text.Inflated(20));
+    const CInstance whole = singleIn(page.Rect());
+
+    // One for a lone narrow line and seven for a gap of as many interline distances, less two for the body's type size.
+    using CComparator = CDocumentModelInstancesComparatorByRunningTitles;
+    EXPECT_EQ(pointsBy<CComparator>(withTitle(SD_Top, header, body), whole), 6);
+    EXPECT_EQ(pointsBy<CComparator>(withTitle(SD_Bottom, footer, body), whole), 12);
+    EXPECT_EQ(pointsBy<CComparator>(
+                  withTitle(SD_Top, header, body), withMargins(columnIn(header.Inflated(10)), body, nullptr)),
+        10);
+}
+
+TEST_F(Comparators, AMarginGainsWhenItStandsApartAndLosesWhenItContinuesTheLines)
+{
+    for (int top = 300; top < 800; top += 50) {
+        page.Word({ 300, top, 485, top + 38 });
+        page.Line({ 500, top, 1800, top + 38 });
+        page.Word({ 1840, top, 2000, top + 38 });
+    }
+    const auto left = columnIn({ 0, 0, 492, 900 });
+    const CInstance mainText = singleIn({ 492, 0, 1820, 900 });
+    const auto right = columnIn({ 1820, 0, 2550, 900 });
+    const CInstance whole = singleIn(page.Rect());
+
+    using CComparator = CDocumentModelInstancesComparatorByMarginText;
+    EXPECT_EQ(pointsBy<CComparator>(withMargins(nullptr, mainText, right), whole), 20);
+    EXPECT_EQ(pointsBy<CComparator>(withMargins(left, mainText, nullptr), whole), -10);
+    EXPECT_EQ(pointsBy<CComparator>(compoundOf({ whole }), withMargins(left, mainText, right)), -10);
+    // It takes in none of the margin's lines.
+    EXPECT_EQ(pointsBy<CComparator>(withMargins(left, mainText, right), mainText), 0);
+}
+
+TEST_F(Comparators, AFormGainsByItsWideRowGapsLessWhatSpeaksForAMargin)
+{
+    for (int top = 500; top < 2300; top += 150) {
+        page.Line({ 300, top, 650, top + 38 });
+        page.Line({ 850, top, 2250, top + 38 });
+    }
+    // The values are the fuller column.
+    page.Line({ 850, 2200, 2250, 2238 });
+    const CInstance form = analyse<CKeyValuePageGenerator>(page.Rect());
+    const auto keys = columnIn({ 0, 0, 750, 3300 });
+    const auto keysBesideTypeOf = [&](int lineHeight) {
+        return withMargins(keys, plain(900, {}, { 850, 500, 2250, 2300 }, lineHeight), nullptr);
+    };
+
+    // Two points for each of eleven gaps and one for every three, less one.
+    using CComparator = CDocumentModelInstancesComparatorByKeyValue;
+    EXPECT_EQ(pointsBy<CComparator>(form, plain(900)), 25);
+    EXPECT_EQ(pointsBy<CComparator>(form, plain(900, {}, { 0, 2800, 2550, 3300 })), 0);
+    EXPECT_EQ(pointsBy<CComparator>(form, keysBesideTypeOf(20)), 25);
+    EXPECT_EQ(pointsBy<CComparator>(form, keysBesideTypeOf(40)), 19);
+    EXPECT_EQ(pointsBy<CComparator>(form, form), 0);
+}
+
+TEST_F(Comparators, ALetterIsJudgedByWhatTheOtherReadingMakesOfItsPicture)
+{
+    page.Paragraph({ 500, 300, 1100, 800 });
+    const CSRect logo(600, 300, 900, 338);
+    const CInstance letter = letterWith({ pictureAt(logo) });
+    const std::pair<CInstance, int> cases[]{
+        { plain(900), 24 },
+        { plain(900, { pictureBlock(logo.WithSide(SD_Right, 700)) }), 12 },
+        { plain(900, { pictureBlock(logo) }), -10 },
+        { plain(900, { MakeObject<CFoundTableBlock>(logo.Inflated(100)) }), -16 },
+        { singleIn(page.Rect()), -20 },
+        { letterWith({}), 0 },
+    };
+    using CComparator = CDocumentModelInstancesComparatorOfBusinessLetterWithIncut;
+    for (const auto& [other, points] : cases)
+        EXPECT_EQ(pointsBy<CComparator>(letter, other), points);
+    EXPECT_EQ(pointsBy<CComparator>(letterWith({ pictureAt(logo), pictureAt(logo.Shifted(500, 0)) }), plain(900)), 24);
+}
+
+TEST_F(Comparators, ATableOfContentsBeatsAColumnAMarginOfItsPageNumbersAndALetter)
+{
+    for (int entry = 0; entry < 10; ++entry) {
+        const int top = 500 + 50 * entry;
+        const int textEnd = 900 + 130 * (entry % 4);
+        page.Line({ 300, top, textEnd, top + 38 });
+        page.Leader({ textEnd + 30, top + 25, 2150, top + 29 });
+        page.Word({ 2190, top, 2250, top + 38 });
+    }
+    const CSRect below = page.Paragraph({ 300, 2000, 2250, 2500 });
+    const CInstance contents = analyse<CTableOfContentsDocumentModelGenerator>({ 0, 0, 2550, 1500 });
+    const CSRect numbers(2170, 0, 2550, 1500);
+
+    using CAgainstColumn = CDocumentModelInstancesComparatorColumnVsTOC;
+    EXPECT_EQ(pointsBy<CAgainstColumn>(contents, singleIn(numbers)), 24);
+    EXPECT_EQ(pointsBy<CAgainstColumn>(compoundOf({ singleIn(numbers) }), compoundOf({ contents })), -24);
+    EXPECT_EQ(pointsBy<CAgainstColumn>(contents, singleIn(below.Inflated(20))), 0);
+
+    using CAgainstMargin = CDocumentModelInstancesComparatorOfMarginTextWithTableOfContents;
+    EXPECT_EQ(pointsBy<CAgainstMargin>(contents, withMargins(nullptr, plain(900), columnIn(numbers))), 50);
+    EXPECT_EQ(pointsBy<CAgainstMargin>(contents, withMargins(nullptr, plain(900), columnIn(below.Inflated(20)))), 0);
+
+    EXPECT_THAT(
+        pointsBy<CDocumentModelInstancesComparatorOfBusinessLetterWithTableOfContents>(letterWith({}), contents),
+        AllOf(Ge(-20), Le(-10)));
+}
+
+TEST_F(Comparators, LineNumbersCountByTheirQualityAndAgainstEachOtherByTheirEvenness)
+{
+    const CSRect text = page.Paragraph({ 300, 300, 1200, 800 });
+    const auto drawNumbers = [&](int left, std::initializer_list<int> tops) {
+        return UnionOfRects(tops, [&](int top) { return page.Word({ left, top, left + 40, top + 38 }).Rect(); });
+    };
+    const CSRect even = drawNumbers(1300, { 300, 550, 800, 1050, 1300 });
+    const CSRect uneven = drawNumbers(1500, { 300, 550, 800, 1050, 2000 });
+    const CSRect pair = drawNumbers(1700, { 300, 550 });
+    const auto column = columnIn(text.Inflated(20));
+    const auto numbered = [&](const CSRect& rect, const CColumn* right, int quality = 1024) -> CInstance {
+        return MakeObject<CTwoColumnsWithLineNumbersColumnBetweenInstance>(
+            generator(), column, right, BestQuality, rect, CQuality(quality));
+    };
+
+    using CComparator = CDocumentModelInstancesComparatorByLineNumbersColumn;
+    const CInstance compound = compoundOf({ plain(900) });
+    EXPECT_EQ(pointsBy<CComparator>(numbered(even, column), compound), 48);
+    EXPECT_EQ(pointsBy<CComparator>(numbered(even, column, 0), compound), -16);
+    EXPECT_EQ(pointsBy<CComparator>(numbered(even, nullptr), compound), 24);
+    EXPECT_EQ(pointsBy<CComparator>(numbered(even, column), plain(900)), 24);
+    EXPECT_EQ(pointsBy<CComparator>(numbered(even, column), numbered(uneven, column)), 16);
+    EXPECT_EQ(pointsBy<CComparator>(numbered(pair, column), numbered(even, column)), -9);
+}
+
+TEST_F(Comparators, APictureLosesByTheTextThatItCoversOutsideItsFrame)
+{
+    const CSRect frame = page.Frame({ 400, 400, 1400, 1400 });
+    const CInstance captioned =
+        plain(900, { pictureBlock(frame), textBlock({ 400, 1450, 850, 1550 }), textBlock({ 950, 1450, 1400, 1550 }) });
+    const auto pictureDownTo = [&](int y) { return plain(900, { pictureBlock(frame.WithSide(SD_Bottom, y)) }); };
+
+    using CComparator = CDocumentModelInstancesComparatorByPictures;
+    EXPECT_EQ(pointsBy<CComparator>(captioned, pictureDownTo(1560)), 6);
+    EXPECT_EQ(pointsBy<CComparator>(captioned, pictureDownTo(1420)), 0);
+    // The frame holds only half of it, and so is not its frame.
+    EXPECT_EQ(pointsBy<CComparator>(captioned, pictureDownTo(2400)), 0);
+}
+
+TEST_F(Comparators, ComplexPicturesPayForWhatTheyLeaveUncoveredAndForLostTables)
+{
+    using CComplex = CComplexPicturesDocumentModelInstance;
+    const CDocumentModelContext& context = run().Context;
+    const auto complexOf = [&](const CBlocks& blocks) -> CInstance {
+        return MakeObject<CComplex>(context.GetRegion(), context.GetPageObjects(), context.GetTableAnalysisParams(), 0,
+            CComplex::CPictures(), blocks, CComplex::CChildInstances(), -1, -1);
+    };
+    const CSRect rect(400, 400, 2000, 2000);
+    const CInstance whole = MakeObject<COnePictureDocumentModelInstance>(generator(), pictureAt(rect), BestQuality);
+    const CBlocks table{ MakeObject<CFoundTableBlock>(rect) };
+    const CInstance withTable = plain(900, table, page.Rect(), 20);
+
+    using CAgainstPicture = CDocumentModelInstancesComparatorByPictureModels;
+    EXPECT_EQ(pointsBy<CAgainstPicture>(complexOf({ textBlock(rect) }), whole), 5);
+    EXPECT_EQ(pointsBy<CAgainstPicture>(complexOf({ textBlock(rect.WithSide(SD_Bottom, 1200)) }), whole), -6);
+
+    using CAgainstTables = CDocumentModelInstancesComparatorComplexPicturesVsTables;
+    EXPECT_EQ(pointsBy<CAgainstTables>(compoundOf({ complexOf({}) }), withTable), -32);
+    EXPECT_EQ(pointsBy<CAgainstTables>(complexOf(table), withTable), -1);
 }
 
 } // namespace

@@ -23,6 +23,12 @@ int penalizeOnePictureForLostCharts(const CCharts& charts, const COnePictureDocu
     return MulDivHalfUp(lostChartPoints, area, picture.Area());
 }
 
+// Against a single column, or against the incuts of several.
+int getPenaltyForChartBrokenByIncuts(const CFoundChartBlock& chart, const auto& incutsHolder)
+{
+    return FindIncutThatCuts(chart.GetSurroundingRect(), incutsHolder) != nullptr ? incutPoints : 0;
+}
+
 int getPenaltyForChartBrokenByCompound(
     const CFoundChartBlock& chart, const CCompoundPageDocumentModelInstance& compound)
 {
@@ -41,11 +47,10 @@ int getPenaltyForChartBrokenByCompound(
 
 int getPenaltyForBrokenChart(const CFoundChartBlock& chart, const CDocumentModelInstance& other)
 {
-    const CSRect& rect = chart.GetSurroundingRect();
     if (const auto* single = FindInstance<CSingleColumnDocumentModelInstance>(other))
-        return FindIncutThatCuts(rect, *single) != nullptr ? incutPoints : 0;
+        return getPenaltyForChartBrokenByIncuts(chart, *single);
     if (const auto* multi = FindInstance<CMultyColumnDocumentModelInstance>(other))
-        return FindIncutThatCuts(rect, multi->GetIncutInstances()) != nullptr ? incutPoints : 0;
+        return getPenaltyForChartBrokenByIncuts(chart, multi->GetIncutInstances());
     if (const auto* compound = FindInstance<CCompoundPageDocumentModelInstance>(other))
         return getPenaltyForChartBrokenByCompound(chart, *compound);
     return 0;

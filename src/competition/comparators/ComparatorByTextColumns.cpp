@@ -129,6 +129,11 @@ int calculateGutterPenalty(const CLines& left, const CLines& right, bool isHiero
     return penalty;
 }
 
+int calcBonusForTable(const CTableDocumentModelObject& table, const CMulti& multi, const IExtractedObjects& objects)
+{
+    return SumOf(multi.GetColumns(), [&](const auto& column) { return BonusForTableColumn(table, *column, objects); });
+}
+
 class CColumnsJudge {
 public:
     explicit CColumnsJudge(const CDocumentModelContext& context)
@@ -176,8 +181,7 @@ int CColumnsJudge::compare(const CSingle& single, const CMulti& multi) const
             next = std::find_if_not(next, objects.end(), isParagraph);
             points -= getBorderStraightforwardnessBonus(multi, { top, next[-1]->Bottom() });
         } else if (const auto* table = DynamicCast<CTableDocumentModelObject>((next++)->Ptr())) {
-            for (const auto& column : multi.GetColumns())
-                points += CalcBonusForTableInColumn(*table, *column, context.ExtractedObjects());
+            points += calcBonusForTable(*table, multi, context.ExtractedObjects());
         }
     }
     return points;

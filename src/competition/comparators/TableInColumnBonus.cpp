@@ -224,7 +224,7 @@ int calcPenaltyForNarrowParagraphs(const CTableDocumentModelObject& table, const
 
 } // namespace
 
-int CalcBonusForTableInColumn(const CTableDocumentModelObject& table, const CTextColumnDocumentModelObject& column,
+int BonusForTableColumn(const CTableDocumentModelObject& table, const CTextColumnDocumentModelObject& column,
     const IExtractedObjects& objects)
 {
     if (!table.OverlapsHorizontally(column.Rect()))

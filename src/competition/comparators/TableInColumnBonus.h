@@ -10,7 +10,7 @@ class CTextColumnDocumentModelObject;
 class IExtractedObjects;
 
 // The points of the table against one of those columns: by how well its rows and columns show in the column's text.
-int CalcBonusForTableInColumn(const CTableDocumentModelObject& table, const CTextColumnDocumentModelObject& column,
+int BonusForTableColumn(const CTableDocumentModelObject& table, const CTextColumnDocumentModelObject& column,
     const IExtractedObjects& objects);
 
 } // namespace Paginax

@@ -57,6 +57,7 @@ private:
     void calculatePreprintQuality() { digitsQuality = findDigitsQuality(); }
     void initializeBasicGenerator();
     CPtr<CDocumentModelInstance> generateBasicInstance();
+    CArray<CSRect> findMarginWords() const;
 };
 
 } // namespace Paginax

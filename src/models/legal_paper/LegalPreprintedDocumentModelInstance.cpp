@@ -12,9 +12,10 @@ constexpr int numberingWeight = 2;
 } // namespace
 
 CLegalPreprintedDocumentModelInstance::CLegalPreprintedDocumentModelInstance(const CDocumentModelGenerator& generator,
-    CRegions numberingColumnParts, const CDocumentModelInstance* page, CQuality preprintQuality)
+    CRegions numberingColumnParts, CRegions marginTexts, const CDocumentModelInstance* page, CQuality preprintQuality)
     : CDocumentModelInstance(generator)
     , numberingColumnParts(std::move(numberingColumnParts))
+    , marginTexts(std::move(marginTexts))
     , page(page)
     , preprintQuality(preprintQuality)
 {
@@ -22,7 +23,7 @@ CLegalPreprintedDocumentModelInstance::CLegalPreprintedDocumentModelInstance(con
 
 CPtr<const Image::IRegion> CLegalPreprintedDocumentModelInstance::GetEffectiveRegion() const
 {
-    return ImageWrapper::UniteRegions(numberingColumnParts)->United(page->GetEffectiveRegion());
+    return createMarginsRegion()->United(page->GetEffectiveRegion());
 }
 
 CQuality CLegalPreprintedDocumentModelInstance::EstimateQuality() const
@@ -34,13 +35,20 @@ CPtr<CFoundLayout> CLegalPreprintedDocumentModelInstance::CreateLayout() const
 {
     CFoundLayoutCreator creator(GetPageObjects(), GetTableAnalysisParams());
     creator.AddLayout(createNumberingColumnLayout(), false);
+    for (const auto& text : marginTexts)
+        creator.AddTextRegion(text, GetRegion(), Folimar::IT_Normal, FTBR_Text, false);
     creator.AddLayout(page->GetLayout(), true);
     return creator.GetLayoutRW();
 }
 
 CPtr<const Image::IRegion> CLegalPreprintedDocumentModelInstance::CalculateObjectsRegion() const
 {
-    return ImageWrapper::UniteRegions(numberingColumnParts)->United(page->GetObjectsRegion());
+    return createMarginsRegion()->United(page->GetObjectsRegion());
+}
+
+CPtr<Image::IRegion> CLegalPreprintedDocumentModelInstance::createMarginsRegion() const
+{
+    return ImageWrapper::UniteRegions(numberingColumnParts)->United(ImageWrapper::UniteRegions(marginTexts));
 }
 
 CPtr<CFoundLayout> CLegalPreprintedDocumentModelInstance::createNumberingColumnLayout() const

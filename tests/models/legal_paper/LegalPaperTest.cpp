@@ -84,5 +84,23 @@ TEST(LegalPaper, ANumberedListLosesNoText)
         EXPECT_TRUE(covered->Contains(CRect(rect))) << rect;
 }
 
+TEST(LegalPaper, AListTakenForItKeepsTheHeadingAboveItsNumbersAndAWideNumber)
+{
+    CTestPage page;
+    const CSRect heading = page.Word({ 60, 200, 150, 238 }).Rect() | page.Word({ 162, 200, 240, 238 }).Rect();
+    constexpr int wideNumber = 20;
+    CSRect numbers;
+    for (int i = 0; i < numbersCount; ++i) {
+        numbers |= page.Word(numberRect(i).Extended(SD_Left, i == wideNumber ? 60 : 0)).Rect();
+        page.Line(numberRect(i).WithInterval(AX_Horizontal, { 450, 2000 }));
+    }
+    page.WhiteSeparator({ 285, 290, 448, 3050 });
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+
+    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(numbers), Near(heading), _));
+    EXPECT_EQ(CheckCast<ITextBlock>(BlocksOf(*layout, BLT_Text).front())->TextType(), TT_LineNumbers);
+}
+
 } // namespace
 } // namespace Paginax
