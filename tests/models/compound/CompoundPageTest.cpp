@@ -106,6 +106,16 @@ TEST(CompoundPage, LooksInsideAFrameOnlyWhenNoSimpleModelFits)
     }
 }
 
+TEST(CompoundPage, GivesUpOnAFrameAroundNothing)
+{
+    CTestPage page;
+    page.Frame({ 200, 200, 2350, 3000 });
+
+    const CRun run(page.PageObjects());
+    EXPECT_EQ(run.estimation, CGenerator::CE_Split);
+    EXPECT_EQ(run.instance, nullptr);
+}
+
 TEST(CompoundPage, ReadsABannerInverted)
 {
     CTestPage page;

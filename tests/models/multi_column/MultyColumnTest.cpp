@@ -34,14 +34,14 @@ constexpr CSRect body{ 300, 600, 2250, 2600 };
 
 enum TRoad { R_Coverage, R_Division, R_Forced };
 
-// Drives the generator, or one of its roads, over a whole page.
+// Drives the generator, or one of its roads, over a rectangle or the whole page.
 class CColumnsTask {
 public:
-    explicit CColumnsTask(const Folimar::IPageObjects* pageObjects)
+    explicit CColumnsTask(const Folimar::IPageObjects* pageObjects, std::optional<CSRect> rect = std::nullopt)
     {
         context.SetPageObjects(pageObjects);
         context.SetRecognizedObjects(Folimar::CreateRecognizedObjects(*pageObjects));
-        context.SetRegion(Image::MakeRegion(pageObjects->ExtractedObjects()->PageRect()));
+        context.SetRegion(Image::MakeRegion(rect.value_or(pageObjects->ExtractedObjects()->PageRect())));
         context.SetTableAnalysisParams(CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
         context.SetRxycPage(MakeObject<CRxycPage>(
             context.GetRegion(), pageObjects->ExtractedObjects(), pageObjects->ExtractionParams(), true));
@@ -147,6 +147,19 @@ TEST(MultyColumn, EveryRoadReadsAHeadingFirst)
         EXPECT_EQ(instance->GetHeader() != nullptr, road != R_Coverage);
         EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
     }
+}
+
+TEST(MultyColumn, AHeadingAtTheRegionsEdgeIsAHeaderAndNoIncut)
+{
+    CTestPage page;
+    const CSRect heading = page.Line({ 500, 380, 2050, 456 });
+    const auto columns = page.Columns(body, 2);
+    CColumnsTask task(page.PageObjects(), page.Rect().WithSide(SD_Top, heading.top));
+    const CInstance instance = task.Take(R_Coverage, 2);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance->GetHeader(), nullptr);
+    EXPECT_THAT(instance->GetIncutInstances(), IsEmpty());
+    EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
 }
 
 TEST(MultyColumn, ReadsAClosingParagraphLast)
@@ -336,6 +349,32 @@ TEST(MultyColumn, SuspectsLevelTablesThatShareOnlyTheirRows)
     EXPECT_EQ(rate(3, 0), BestQuality);
     EXPECT_EQ(rate(2, 40), BestQuality);
     EXPECT_LT(rate(2, 0), CQuality{ 128 });
+}
+
+TEST(MultyColumn, SuspectsAnIncutThatContinuesATable)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 1235, 900 });
+    page.RuledTable({ 300, 1000, 1235, 1500 }, { .rows = 6, .columns = 3 });
+    const CSRect below = page.RuledTable({ 300, 1600, 1235, 2100 }, { .rows = 6, .columns = 3 });
+    const CSRect apart = page.RuledTable({ 1400, 2400, 2300, 2900 }, { .rows = 6, .columns = 3 });
+    CColumnsTask task(page.PageObjects());
+    CArray<CTextColumnIncut> incuts;
+    const auto column = extractColumn(task.Page(), Image::MakeRegion({ 250, 250, 1275, 1550 }), {}, incuts, nullptr);
+    ASSERT_NE(column, nullptr);
+    const CTables tables = getTables(*column);
+    ASSERT_THAT(tables, SizeIs(1));
+    const auto penaltyFor = [&](const CSRect& incut) {
+        CHypothesis hypothesis;
+        extractIncuts(task.Page(), { Image::MakeRegion(incut.Inflated(20)) }, hypothesis);
+        return calculateBrokenTablesPenalty(task.Page(), *At(hypothesis.Incuts, 0).Instance->GetLayout(), tables);
+    };
+
+    EXPECT_TRUE(hasCloseOverlap(task.Page(), below, tables));
+    EXPECT_FALSE(hasCloseOverlap(task.Page(), apart, tables));
+    // The pieces lie two fifths of the greatest distance apart.
+    EXPECT_NEAR(penaltyFor(below).Value(), 410, 40);
+    EXPECT_EQ(penaltyFor(apart), BestQuality);
 }
 
 TEST(MultyColumn, ProposesOrderedColumnsOnRealPages)

@@ -61,11 +61,14 @@ TOwnedWords createDivisionWordsByUndivisibleRegions(
     return words;
 }
 
+CArray<const CWordFragment*> getXRasterPictures(const IExtractedObjects& objects, const Image::IRegion& freeSpace)
+{
+    return Filtered(objects.WordFragments().GetRectObjects(freeSpace.Rect()), &CWordFragment::IsXRasterImage);
+}
+
 TOwnedWords createDivisionWordsByXRasterPictures(const IExtractedObjects& objects, const Image::IRegion& freeSpace)
 {
-    const auto pictures =
-        Filtered(objects.WordFragments().GetRectObjects(freeSpace.Rect()), &CWordFragment::IsXRasterImage);
-    return createDivisionWordsByObjects(pictures, freeSpace, CDivisionWord::WS_Object);
+    return createDivisionWordsByObjects(getXRasterPictures(objects, freeSpace), freeSpace, CDivisionWord::WS_Object);
 }
 
 TOwnedWords createDivisionWordsByInvertedZones(const IExtractedObjects& objects, const Image::IRegion& freeSpace)

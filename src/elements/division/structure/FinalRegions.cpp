@@ -59,7 +59,7 @@ CPtr<const Image::IRegion> correctRegionForRegionFormer(const Image::IRegion& re
     return removeHorzGaps(*removeHorzGaps(region)->Transposed())->Transposed();
 }
 
-CPtr<Image::IRegion> makeInitialRegion(const CStructureArea& area)
+CPtr<const Image::IRegion> makeInitialRegion(const CStructureArea& area)
 {
     ImageWrapper::CRegionBuilder region;
     for (const CDivisionWord* word : area.Words) {
@@ -73,13 +73,22 @@ CPtr<Image::IRegion> makeInitialRegion(const CStructureArea& area)
     return region.Build();
 }
 
+TRegions makeInitialRegions(const TStructureAreas& areas)
+{
+    return Mapped(areas, makeInitialRegion);
+}
+
+TRegions correctRegionsForRegionFormer(const TRegions& regions)
+{
+    return Mapped(regions, [](const auto& region) { return correctRegionForRegionFormer(*region); });
+}
+
 // Each area avoids the finished regions of the areas before it and the bare contents of those after it.
 TRegions fillStructureRegions(const CWhiteSpace& space, const TStructureAreas& areas)
 {
     const int resolution = space.Objects.Resolution();
     const int margin = FromPunctsToPixels(CFoundBlock::GetMaxExpansionInPuncts(), resolution);
-    TRegions regions = Mapped(
-        areas, [](const CStructureArea& area) { return correctRegionForRegionFormer(*makeInitialRegion(area)); });
+    TRegions regions = correctRegionsForRegionFormer(makeInitialRegions(areas));
     for (int index = 0; index < SizeOf(regions); ++index) {
         const TRegions own{ regions[index] };
         TRegions others = regions;

@@ -74,6 +74,16 @@ void processConflictedPictures(const CBoxes& boxes, CPageAreaObjectList& picture
     });
 }
 
+// Each conflict is judged among the survivors of those before it.
+void processConflictedUndivisibleObjects(const CPageArea& area, CPageAreaObjectList& textures,
+    CPageAreaObjectList& tables, CBoxes& boxes, CPageAreaObjectList& pictures)
+{
+    processConflictedSeparatorsBoxes(tables, boxes);
+    processConflictedTextures(tables, boxes, textures);
+    processConflictedTables(area, boxes, tables);
+    processConflictedPictures(boxes, pictures);
+}
+
 CArray<CSRect> collectUndivisibleObjectsForSplitSearch(
     const CPageArea& area, const CPageAreaObjectTypes& types, bool skipGarbageLines)
 {
@@ -85,10 +95,7 @@ CArray<CSRect> collectUndivisibleObjectsForSplitSearch(
     CPageAreaObjectList textures = objectsOf(PAOT_TextureArea);
     CBoxes boxes = area.GetIncapsulatedObjects<CSeparatorsBoxPAObject>(area.Rect());
 
-    processConflictedSeparatorsBoxes(tables, boxes);
-    processConflictedTextures(tables, boxes, textures);
-    processConflictedTables(area, boxes, tables);
-    processConflictedPictures(boxes, pictures);
+    processConflictedUndivisibleObjects(area, textures, tables, boxes, pictures);
 
     constexpr CPageAreaObjectTypes conflicting{ PAOT_Table, PAOT_Picture, PAOT_SeparatorsBox, PAOT_TextureArea };
     CArray<CSRect> rects = RectsOf(area.FillObjects(types - conflicting, skipGarbageLines));

@@ -36,6 +36,11 @@ int calculateVertKernelDistance(const CRxycBlock& block, const CBlocks& others)
     return VerticalGap(block.GetObjectsRect(), UnionOfRects(others, &CRxycBlock::GetObjectsRect));
 }
 
+CSRect calculateBlocksRect(const CBlocks& blocks)
+{
+    return GetBoundingRect(blocks);
+}
+
 int calculateMaxLineHeight(const CBlocks& blocks)
 {
     return MaxOf(blocks, &CRxycBlock::GetLineHeight, -1);
@@ -238,7 +243,8 @@ bool CColumnBlocksBuilder::specifyColumnsAndNonColumnsAreas()
     mergeNonColumnAreas(setAside, columnsRegion);
     const CSInterval sureRows = sureRect.VertInterval();
     // A block that has joined brings the column nearer to others.
-    while (offerAreas(Areas, [&](const auto& area) { return tryAttachBlock(onlyBlockOf(area), sureRows, setAside); })) { }
+    while (offerAreas(Areas, [&](const auto& area) { return tryAttachBlock(onlyBlockOf(area), sureRows, setAside); })) {
+    }
 
     AppendArray(setAside, Areas);
     updateColumnsRegion();
@@ -267,8 +273,8 @@ CNonColumnAreas CColumnBlocksBuilder::setAsideNonColumnAreas()
 
 void CColumnBlocksBuilder::updateColumnsRegion()
 {
-    columnsRegion
-        = ImageWrapper::UniteRegions(Columns, [](const auto& column) { return calculateBlocksRegion(column.Blocks); });
+    columnsRegion =
+        ImageWrapper::UniteRegions(Columns, [](const auto& column) { return calculateBlocksRegion(column.Blocks); });
 }
 
 bool CColumnBlocksBuilder::tryAttachBlock(const CRxycBlock& block, CSInterval sureRows, const CNonColumnAreas& setAside)
@@ -337,8 +343,8 @@ bool CColumnBlocksBuilder::isPossibleIntersectionArea(std::int64_t area) const
 
 bool CColumnBlocksBuilder::isGoodColumnsAndNonColumnsAreas() const
 {
-    const auto extents
-        = Mapped(Columns, [](const auto& column) { return GetBoundingRect(column.Blocks).HorzInterval(); });
+    const auto extents =
+        Mapped(Columns, [](const auto& column) { return calculateBlocksRect(column.Blocks).HorzInterval(); });
     return std::ranges::adjacent_find(extents, &CSInterval::Intersects) == extents.end();
 }
 
