@@ -165,15 +165,21 @@ CPtr<Image::IRegion> createRestRegion(const CPageArea& area, const CInvertedPart
 }
 
 // A picture holds no part back from its corner, and so may lie in what belongs neither to a part nor to the rest.
-bool losesWordlessContent(const CPageArea& area, const CInvertedParts& parts, const Image::IRegion* restRegion)
+// Photos are usually among the garbage blocks; what is no thicker than a line is dirt.
+bool losesWordlessContent(
+    const CPageArea& area, const CInvertedParts& parts, const Image::IRegion* restRegion, int lineHeight)
 {
     const auto unclaimed = area.GetRegion()->Subtracted(restRegion);
     for (const CInvertedPagePart& part : parts)
         unclaimed->Subtract(part.region);
-    const auto isLost = [&](const CWordFragment* fragment) { return HasObjectRegionIntersection(fragment, unclaimed); };
-    return std::ranges::any_of(area.Blocks(), [&](const CRxycBlock* block) {
+    const auto isLost = [&](const CWordFragment* fragment) {
+        return fragment->Rect().MinDimension() > lineHeight && HasObjectRegionIntersection(fragment, unclaimed);
+    };
+    const auto losesPicture = [&](const CRxycBlock* block) {
         return block->GetObjectsRect().IsEmpty() && std::ranges::any_of(block->WordFragments(), isLost);
-    });
+    };
+    return std::ranges::any_of(area.Blocks(), losesPicture)
+        || std::ranges::any_of(area.GetGarbageRxycBlocks(), losesPicture);
 }
 
 void addInvertedAreas(CPageArea& area, const CInvertedParts& parts, bool isTop)
@@ -202,7 +208,7 @@ void tryToProcessPageAreaByInversion(const CDocumentModelContext& context, int p
     // A part that is dropped here gives its room back.
     createInvertedAreas(context, area.GetRegion(), parts);
     rest = createRestRegion(area, parts);
-    if (parts.empty() || losesWordlessContent(area, parts, rest))
+    if (parts.empty() || losesWordlessContent(area, parts, rest, pageLineHeight))
         return;
 
     addInvertedAreas(area, parts, true);
