@@ -34,6 +34,8 @@ constexpr CQuality claimingLineQuality{ 384 };
 // In pixels: how far a component of a line may stick out of it, and the least reach of a component for the picture.
 constexpr int lineSlack = 4;
 constexpr int minComponentReach = 8;
+// The picture must cover more than this of a component that a line claims.
+constexpr rational minClaimedShare{ 1, 12 };
 
 // Objects are all judged against the picture as it was, so what they bring waits here.
 class CExpansionQueue {
@@ -108,8 +110,8 @@ CQuality calcShadowQuality(const Image::IRegion& region, const CRect& margin, TS
     std::ranges::transform(outer, inward, outer.begin(), [](int count, int inside) { return inside > 0 ? 0 : count; });
     const auto runs = FindRuns(outer, margin.Start(axis), isCovered);
     const int length = IntervalTools::TotalLength(runs);
-    const int64_t area
-        = SumOf(runs, [&](CSInterval run) { return region.IntersectionArea(margin.WithInterval(axis, run)); });
+    const int64_t area =
+        SumOf(runs, [&](CSInterval run) { return region.IntersectionArea(margin.WithInterval(axis, run)); });
     VEXO_ASSUME(length > 0 && area >= length);
     return shadowElongation.Above(length / (area / length));
 }
@@ -132,7 +134,8 @@ const CWordFragment* CComplexPicturesDocumentModelGenerator::getCoveringBgImage(
     return FirstThat(objects().BackgroundXImages().GetRectObjects(picture.rect), covers);
 }
 
-bool CComplexPicturesDocumentModelGenerator::expandByInvertedZones(CPictureRegion& picture, CHashTable<const CInvertedZone*>& used) const
+bool CComplexPicturesDocumentModelGenerator::expandByInvertedZones(
+    CPictureRegion& picture, CHashTable<const CInvertedZone*>& used) const
 {
     CExpansionQueue queue(picture, getCoveringBgImage(picture));
     for (const CInvertedZone* zone : objects().InvertedZones().GetRectObjects(picture.rect)) {
@@ -148,7 +151,8 @@ bool CComplexPicturesDocumentModelGenerator::expandBySeparators(CPictureRegion& 
 {
     bool hasGrown = false;
     for (const bool isVertical : { false, true })
-        hasGrown |= expandBySeparators(picture, objects().BlackSeparators(isVertical).GetRectObjects(picture.rect), used);
+        hasGrown |=
+            expandBySeparators(picture, objects().BlackSeparators(isVertical).GetRectObjects(picture.rect), used);
     return hasGrown;
 }
 
@@ -170,7 +174,8 @@ bool CComplexPicturesDocumentModelGenerator::expandBySeparators(
     return queue.Apply();
 }
 
-bool CComplexPicturesDocumentModelGenerator::expandByBadlyClassifiedFragments(CPictureRegion& picture, CUsedWords& used) const
+bool CComplexPicturesDocumentModelGenerator::expandByBadlyClassifiedFragments(
+    CPictureRegion& picture, CUsedWords& used) const
 {
     const int minSize = toPixels(minPieceSizeInPuncts) + minPieceSizeInPixels;
     CExpansionQueue queue(picture, getCoveringBgImage(picture));
@@ -178,8 +183,8 @@ bool CComplexPicturesDocumentModelGenerator::expandByBadlyClassifiedFragments(CP
         const bool isPiece = !word->IsXRasterImage() && word->TextQuality() <= maxPieceTextQuality
             && word->Rect().MaxDimension() >= minSize && word->PunctuationQuality() <= maxPiecePunctuationQuality;
         if (isPiece && !used.Has(word) && !IsObjectInsideRegion(word, picture.region, picture.rect)
-            && HasObjectRegionIntersection(word, picture.region, picture.rect) && !looksLikeShadow(*word, calcPageRect())
-            && queue.AddIntersectedRegion(*word))
+            && HasObjectRegionIntersection(word, picture.region, picture.rect)
+            && !looksLikeShadow(*word, calcPageRect()) && queue.AddIntersectedRegion(*word))
             used.Add(word);
     }
     return queue.Apply();
@@ -210,7 +215,8 @@ bool CComplexPicturesDocumentModelGenerator::looksLikeShadow(const CWordFragment
 }
 
 // Small components join the picture. Of a large one only the overlap is queued, so it is merely marked as seen.
-bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(CPictureRegion& picture, CHashTable<const CRasterComponent*>& used) const
+bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(
+    CPictureRegion& picture, CHashTable<const CRasterComponent*>& used) const
 {
     const int maxSmallSize = std::min(minPictureSize + 1, picture.rect.MinDimension() / 2);
     const int64_t sufficientOverlap = Square(toPixels(sufficientOverlapSide));
@@ -235,7 +241,8 @@ bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(
 }
 
 // The more lines claim a small component, the more of the picture must lie on it.
-bool CComplexPicturesDocumentModelGenerator::shouldAddToPictureRegion(const CRasterComponent& component, const CPictureRegion& picture) const
+bool CComplexPicturesDocumentModelGenerator::shouldAddToPictureRegion(
+    const CRasterComponent& component, const CPictureRegion& picture) const
 {
     const CSRect& rect = component.Rect();
     auto crossingLines = lines->GetRectObjects(rect);
@@ -250,7 +257,8 @@ bool CComplexPicturesDocumentModelGenerator::shouldAddToPictureRegion(const CRas
             ++claimsCount;
     }
     const int reach = claimsCount < 2 ? std::max(minComponentReach, rect.MinDimension() / 4) : 0;
-    return picture.region->IntersectionArea(rect.Inflated(reach)) > (claimsCount == 0 ? 1 : rect.Area() / 12);
+    return picture.region->IntersectionArea(rect.Inflated(reach))
+        > (claimsCount == 0 ? 1 : minClaimedShare.TruncOf(rect.Area()));
 }
 
 const Image::IRegion* CComplexPicturesDocumentModelGenerator::getRegion(const CRasterComponent& component) const

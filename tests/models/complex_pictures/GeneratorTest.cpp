@@ -77,7 +77,8 @@ TEST(ComplexPictures, WinsOnPhotosAndTextInAChequerboard)
 
     CTestAnalysis analysis(page.PageObjects());
     analysis.AllowOnly({ L"ComplexPictures" });
-    EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), Folimar::BLT_RasterPicture), UnorderedElementsAre(Near(upper), Near(lower)));
+    EXPECT_THAT(
+        RectsOf(*analysis.AnalyzePage(), Folimar::BLT_RasterPicture), UnorderedElementsAre(Near(upper), Near(lower)));
 }
 
 TEST(ComplexPictures, JoinsNeighboursOnlyAcrossANarrowEmptyGap)
@@ -141,7 +142,8 @@ TEST(ComplexPictures, ALabelOnAPhotoIsHiddenTextAndMuchTextMakesItABackground)
         CTestPage page;
         page.Photo({ 200, 200, 2300, 1600 });
         for (int i = 0; i < count; ++i) {
-            const auto word = MakeObject<CWordFragment>(CSRect(400, 400, 600, 438).Shifted(220 * i, 0), BestQuality, WorstQuality);
+            const auto word =
+                MakeObject<CWordFragment>(CSRect(400, 400, 600, 438).Shifted(220 * i, 0), BestQuality, WorstQuality);
             word->SetKernel(410, 430);
             page.Data().wordFragments.push_back(word);
         }
@@ -150,11 +152,26 @@ TEST(ComplexPictures, ALabelOnAPhotoIsHiddenTextAndMuchTextMakesItABackground)
     const auto labelled = generateWithWords(3, {});
     EXPECT_THAT(labelled->GetPictures().at(0)->GetInternalText(), ElementsAre(Near({ 400, 400, 1040, 438 })));
     EXPECT_FALSE(labelled->GetPictures().at(0)->IsBackground());
-    EXPECT_THAT(generateWithWords(3, { DMCA_DontExtractHiddenText })->GetPictures().at(0)->GetInternalText(), IsEmpty());
+    EXPECT_THAT(
+        generateWithWords(3, { DMCA_DontExtractHiddenText })->GetPictures().at(0)->GetInternalText(), IsEmpty());
 
     const auto inscribed = generateWithWords(5, { DMCA_DontExtractHiddenText });
     EXPECT_TRUE(inscribed->GetPictures().at(0)->IsBackground());
     EXPECT_THAT(blockRectsOf(*inscribed), ElementsAre(Near({ 400, 400, 1480, 438 })));
+}
+
+TEST(ComplexPictures, AHugeWordBesideADrawingKeepsItFromTakingItsWholeRectangle)
+{
+    const CSRect corner{ 250, 250, 1250, 750 };
+    for (const bool hasWord : { false, true }) {
+        CTestPage page;
+        page.Drawing({ 200, 200, 2300, 2600 });
+        if (hasWord)
+            page.Word(corner, BestQuality);
+        const auto instance = generate(page.PageObjects());
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetPictures().at(0)->GetStructure().Region->HasIntersection(corner), !hasWord);
+    }
 }
 
 TEST(ComplexPictures, AFieldOfDotsIsAPicture)
@@ -166,7 +183,8 @@ TEST(ComplexPictures, AFieldOfDotsIsAPicture)
         for (int x = 1500; x < 1800; x += 10)
             page.Speck({ x, y, x + 3, y + 3 });
     }
-    EXPECT_THAT(generate(page.PageObjects())->GetPictures(), ElementsAre(Near(photo), Near({ 1500, 2000, 1793, 2293 }, 2)));
+    EXPECT_THAT(
+        generate(page.PageObjects())->GetPictures(), ElementsAre(Near(photo), Near({ 1500, 2000, 1793, 2293 }, 2)));
 }
 
 TEST(ComplexPictures, APictureGrowsOverItsBackgroundImageUpToTheText)
@@ -180,7 +198,8 @@ TEST(ComplexPictures, APictureGrowsOverItsBackgroundImageUpToTheText)
     ASSERT_THAT(whole->GetPictures(), ElementsAre(HasRect(image)));
     EXPECT_NE(whole->GetPictures()[0]->GetCorrespondingXPicture(), nullptr);
 
-    page.Data().visibleXWords.push_back(MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
+    page.Data().visibleXWords.push_back(
+        MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
     const auto part = generate(page.PageObjects());
     ASSERT_THAT(part->GetPictures(), ElementsAre(Near({ 300, 300, 1500, 1280 })));
     EXPECT_EQ(part->GetPictures()[0]->GetCorrespondingXPicture(), nullptr);
@@ -194,7 +213,8 @@ TEST(ComplexPictures, AnImageOfTheDocumentIsAPictureEvenWhenItsFragmentLiesUnder
     const auto fragment = createXImage(page, image);
     fragment->SetRect({ 400, 400, 1200, 1400 });
     page.Data().wordFragments.push_back(fragment);
-    page.Data().visibleXWords.push_back(MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
+    page.Data().visibleXWords.push_back(
+        MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
     EXPECT_THAT(generate(page.PageObjects())->GetPictures(), ElementsAre(HasRect(image)));
 }
 

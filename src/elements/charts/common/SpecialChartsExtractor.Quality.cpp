@@ -28,6 +28,12 @@ constexpr CQuality maxGarbagePenalty{ 512 };
 constexpr int garbageSize = 3;
 constexpr int minGarbagePixels = 3;
 constexpr CFuzzyThreshold garbageShare{ rational(1, 192), rational(1, 6) };
+// Whatever the chart, nothing is a speck from so many times that size and a few pixels more.
+constexpr int maxGarbageFactor = 24;
+constexpr int maxGarbageSlack = 4;
+// A fragment is big from this part of the chart, or from so many text heights.
+constexpr rational bigComponentShare{ 1, 4 };
+constexpr int bigComponentSize = 8;
 // A fragment that suits the chart less is checked for being a blot.
 constexpr CQuality strangeWordQuality{ 819 };
 // A blot is this black; from half of that on a fragment is suspect.
@@ -143,7 +149,7 @@ CQuality CSpecialChartsExtractor::CalcAsGarbagePenalty(const CChart& chart, cons
     const int size = area.Width() + area.Height();
     const CQuality smallInChart = FallingRamp(
         size, speck + garbageShare.Lower.TruncOf(chartSize), speck + garbageShare.Upper.TruncOf(chartSize) + 1);
-    const CQuality smallOnPage = FallingRamp(size, speck, 24 * Pixels(garbageSize) + 4);
+    const CQuality smallOnPage = FallingRamp(size, speck, maxGarbageFactor * Pixels(garbageSize) + maxGarbageSlack);
     return smallOnPage.Softened(maxGarbagePenalty) | smallInChart;
 }
 
@@ -152,7 +158,8 @@ CQuality CSpecialChartsExtractor::calcPenaltyForBigBlackComponent(const CChart& 
 {
     if (word.RasterInfo() == nullptr)
         return BestQuality;
-    const int bigSize = std::min(chart.Rect().MinDimension() / 4, 8 * TextHeightIn(chart));
+    const int bigSize =
+        std::min(bigComponentShare.TruncOf(chart.Rect().MinDimension()), bigComponentSize * TextHeightIn(chart));
     const int64_t blotPixels = blotDensity.RoundedOf(word.Area());
     return FallingRamp(word.RasterInfo()->BlackPixelsCount(), blotPixels / 2, blotPixels)
         | FallingRamp(word.Rect().MaxDimension(), bigSize / 2, bigSize);

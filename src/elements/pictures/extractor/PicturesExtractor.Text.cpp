@@ -59,9 +59,9 @@ CSRect findPicturePart(const CRatedFragments& fragments, int lineHeight)
 bool isTextMereCaption(const CRatedFragments& fragments, const CSRect& obstaclesRect, int lineHeight)
 {
     const auto text = Filtered(fragments, [](const auto& fragment) { return fragment.Quality >= minSureTextQuality; });
-    const CSRect graphics = obstaclesRect
-        | GetBoundingRect(
-            Filtered(fragments, [](const auto& fragment) { return fragment.Quality <= maxSureGraphicsQuality; }));
+    const CSRect graphics = obstaclesRect | GetBoundingRect(Filtered(fragments, [](const auto& fragment) {
+        return fragment.Quality <= maxSureGraphicsQuality;
+    }));
     const auto crossesGraphics = [&](const CRatedFragment& line) {
         return CRectangularArea(line.Rect).Overlaps(graphics, -(lineHeight / 5), -(lineHeight / 5))
             && !graphics.Contains(line.Rect);
@@ -154,7 +154,8 @@ void CPicturesExtractor::deflateHypothesisByText(CPictureHypothesis& hypothesis,
         return;
     const CSRect rect = hypothesis.rect;
     const CRatedFragments fragments = Mapped(lines.GetRectObjects(rect), [&](const CLineFragment* line) {
-        return CRatedFragment{ line->Rect(), CPictureQualityCalculator::CalculateLineFragmentQuality(*line, lineHeight) };
+        return CRatedFragment{ line->Rect(),
+            CPictureQualityCalculator::CalculateLineFragmentQuality(*line, lineHeight) };
     });
     const CRatedFragments significant = Filtered(ItemsInside(fragments, rect),
         [&](const CRatedFragment& fragment) { return fragment.Rect.Area() >= Square(lineHeight) / 4; });
@@ -172,12 +173,22 @@ void CPicturesExtractor::deflateHypothesisByText(CPictureHypothesis& hypothesis,
         hypothesis.quality *= calculateDeflationPenalty(rect, picturePart, fragments, obstacles, lineHeight);
 }
 
+void CPicturesExtractor::fetchTextFromHypothesis(CPictureHypothesis& hypothesis, const CLineFragments& lines) const
+{
+    const CPictureTextFetcher fetcher(ImageWrapper::CreateRegion(hypothesis.rect), extractedObjects);
+    hypothesis.texts = fetcher.FetchText(lines, true);
+}
+
 void CPicturesExtractor::findHypothesisText(CPictureHypothesis& hypothesis, const CLineFragments& lines) const
 {
-    if (fetchTextFromPictures) {
-        const CPictureTextFetcher fetcher(ImageWrapper::CreateRegion(hypothesis.rect), extractedObjects);
-        hypothesis.texts = fetcher.FetchText(lines, true);
-    }
+    if (fetchTextFromPictures)
+        fetchTextFromHypothesis(hypothesis, lines);
+}
+
+void CPicturesExtractor::findHypothesesText(CHypotheses& hypotheses, const CLineFragments& lines) const
+{
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        findHypothesisText(hypothesis, lines);
 }
 
 } // namespace Paginax

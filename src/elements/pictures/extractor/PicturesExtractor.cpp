@@ -41,8 +41,8 @@ CPicturesExtractor::CPicturesExtractor(const Image::IRegion* region, const IExtr
     for (const auto& chart : charts)
         structureRects.push_back(RectOf(chart->GetStructure()));
 
-    noiseWordFragmentsMap.AddObjects(Filtered(noiseWordFragments,
-        [&](const CWordFragment* word) { return IsObjectInsideRegion(word, region, regionRect); }));
+    noiseWordFragmentsMap.AddObjects(Filtered(
+        noiseWordFragments, [&](const CWordFragment* word) { return IsObjectInsideRegion(word, region, regionRect); }));
     for (const auto& paragraph : paragraphs)
         pictureParagraphs.push_back({ paragraph, calculateParagraphQuality(*paragraph) });
     lineHeight = calculateLineHeight();
@@ -70,19 +70,11 @@ void CPicturesExtractor::Extract(CArray<CPtr<CPictureDocumentModelObject>>& pict
     correctXRasterHypotheses(xRasterHypotheses, boxes, *lines);
     AppendArray(xRasterHypotheses, hypotheses);
 
-    for (CPictureHypothesis& hypothesis : hypotheses)
-        hypothesis.quality *= calculatePictureQuality(hypothesis, hypothesis.HasBoundBox(), *lines);
-    std::erase_if(hypotheses, [&](const CPictureHypothesis& hypothesis) {
-        return hypothesis.quality < minPictureQuality || !HasRegionIntersection(hypothesis, region);
-    });
-    if (hypotheses.empty())
-        return;
-
-    const auto maxPossibleRegion = calculateMaxPossibleRegion(region, lineHeight);
-    for (CPictureHypothesis& hypothesis : hypotheses) {
-        findHypothesisText(hypothesis, *lines);
-        pictures.push_back(createPicture(hypothesis, maxPossibleRegion));
-    }
+    classifyHypotheses(hypotheses, *lines);
+    filterLowQualityHypotheses(hypotheses);
+    filterOutOfRegionHypotheses(hypotheses);
+    findHypothesesText(hypotheses, *lines);
+    pictures = createPictures(hypotheses);
 }
 
 CPtr<CPictureDocumentModelObject> CPicturesExtractor::ExtractSinglePicture(bool hasBoundBox) const
@@ -133,6 +125,22 @@ void CPicturesExtractor::filterSmallHypotheses(CHypotheses& hypotheses) const
     });
 }
 
+void CPicturesExtractor::classifyHypotheses(CHypotheses& hypotheses, const CLineFragments& lines) const
+{
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        hypothesis.quality *= calculatePictureQuality(hypothesis, hypothesis.HasBoundBox(), lines);
+}
+
+void CPicturesExtractor::filterLowQualityHypotheses(CHypotheses& hypotheses)
+{
+    std::erase_if(hypotheses, [](const auto& hypothesis) { return hypothesis.quality < minPictureQuality; });
+}
+
+void CPicturesExtractor::filterOutOfRegionHypotheses(CHypotheses& hypotheses) const
+{
+    std::erase_if(hypotheses, [&](const auto& hypothesis) { return !HasRegionIntersection(hypothesis, region); });
+}
+
 // Gives up as soon as the hypothesis cannot pass any more.
 CQuality CPicturesExtractor::calculatePictureQuality(
     const CPictureHypothesis& hypothesis, bool hasBoundBox, const CLineFragments& lines) const
@@ -151,6 +159,14 @@ CQuality CPicturesExtractor::calculatePictureQuality(
     if (quality < minPictureQuality)
         return WorstQuality;
     return quality * calculator.CalculateOutXTextPenalty(rect);
+}
+
+CArray<CPtr<CPictureDocumentModelObject>> CPicturesExtractor::createPictures(const CHypotheses& hypotheses) const
+{
+    if (hypotheses.empty())
+        return {};
+    const auto maxPossibleRegion = calculateMaxPossibleRegion(region, lineHeight);
+    return Mapped(hypotheses, [&](const auto& hypothesis) { return createPicture(hypothesis, maxPossibleRegion); });
 }
 
 CPtr<CPictureDocumentModelObject> CPicturesExtractor::createPicture(

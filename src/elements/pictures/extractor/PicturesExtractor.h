@@ -72,8 +72,12 @@ private:
     int calculateLineHeight() const;
     CHypotheses createHypotheses() const;
     void filterSmallHypotheses(CHypotheses& hypotheses) const;
+    void classifyHypotheses(CHypotheses& hypotheses, const CLineFragments& lines) const;
+    static void filterLowQualityHypotheses(CHypotheses& hypotheses);
+    void filterOutOfRegionHypotheses(CHypotheses& hypotheses) const;
     CQuality calculatePictureQuality(
         const CPictureHypothesis& hypothesis, bool hasBoundBox, const CLineFragments& lines) const;
+    CArray<CPtr<CPictureDocumentModelObject>> createPictures(const CHypotheses& hypotheses) const;
     CPtr<CPictureDocumentModelObject> createPicture(
         const CPictureHypothesis& hypothesis, const Image::IRegion* maxPossibleRegion) const;
 
@@ -121,6 +125,8 @@ private:
         CPictureHypothesis& hypothesis, const CLineFragments& lines, TTextCorrection correction, const CSRect& xRect);
     void deflateHypothesisByText(CPictureHypothesis& hypothesis, const CLineFragments& lines, const CAreas& obstacles,
         TTextCorrection correction) const;
+    void fetchTextFromHypothesis(CPictureHypothesis& hypothesis, const CLineFragments& lines) const;
+    void findHypothesesText(CHypotheses& hypotheses, const CLineFragments& lines) const;
     void findHypothesisText(CPictureHypothesis& hypothesis, const CLineFragments& lines) const;
 };
 
