@@ -2,9 +2,13 @@
 
 #include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
 #include "models/compound/CompoundPageDocumentModelGenerator.h"
+#include "models/contents/TableOfContentsDocumentModelGenerator.h"
+#include "models/key_value/KeyValuePageGenerator.h"
 #include "models/legacy_compound/CompoundPageDocumentModelGenerator.h"
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
+#include "models/letter/BusinessLetterDocumentModelGenerator.h"
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenGenerator.h"
+#include "models/margin_text/MarginTextDocumentModelGenerator.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
@@ -101,14 +105,22 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
         return MakeObject<CSingleColumnDocumentModelGenerator>();
     case DM_MultyColumn:
         return MakeObject<CMultyColumnDocumentModelGenerator>();
+    case DM_TableOfContents:
+        return MakeObject<CTableOfContentsDocumentModelGenerator>();
     case DM_OnePicture:
         return MakeObject<COnePictureDocumentModelGenerator>(isOnlyModel);
     case DM_ComplexPictures:
         return MakeObject<CComplexPicturesDocumentModelGenerator>();
+    case DM_BusinessLetter:
+        return MakeObject<CBusinessLetterDocumentModelGenerator>();
     case DM_LegalPreprinted:
         return MakeObject<CLegalPreprintedDocumentModelGenerator>();
+    case DM_MarginText:
+        return MakeObject<CMarginTextDocumentModelGenerator>();
     case DM_TwoColumnsWithLineNumbersColumnBetween:
         return MakeObject<CTwoColumnsWithLineNumbersColumnBetweenGenerator>();
+    case DM_KeyValue:
+        return MakeObject<CKeyValuePageGenerator>();
     case DM_TextOnly:
         return MakeObject<CTextOnlyDocumentModelGenerator>();
     case DM_Pgx7StyleBlocks:

@@ -1,0 +1,150 @@
+#include "elements/tables/structure/TableDocumentModelObject.h"
+#include "models/key_value/KeyValuePageGenerator.h"
+#include "support/Analysis.h"
+#include "support/ModelRun.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+constexpr int rowPitch = 150;
+
+// Every other value has two lines. Returns the top of the row that would follow.
+int drawRows(CTestPage& page, int top, int count)
+{
+    for (int row = 0; row < count; ++row, top += rowPitch) {
+        page.Line({ 300, top, 650, top + 38 });
+        page.Line({ 850, top, 2250, top + 38 });
+        if (row % 2 == 0)
+            page.Line({ 850, top + 50, 1900, top + 88 });
+    }
+    return top;
+}
+
+CPtr<CKeyValuePageInstance> formOn(const CTestPage& page)
+{
+    const auto instances = CModelRun(page.PageObjects()).InstancesOf<CKeyValuePageGenerator>();
+    return instances.empty() ? nullptr : CheckCast<CKeyValuePageInstance>(instances.front());
+}
+
+// "text", or rows x columns, for each object from the top.
+std::vector<std::string> outlineOf(const CTestPage& page)
+{
+    std::vector<std::string> outline;
+    const auto form = formOn(page);
+    for (const auto& object : form->GetObjects()) {
+        if (const auto table = DynamicCast<CTableDocumentModelObject>(object)) {
+            const CTableStructure& structure = *table->GetStructure().TableStructure;
+            outline.push_back(
+                std::to_string(structure.GetRowsCount()) + "x" + std::to_string(structure.GetColumnsCount()));
+        } else {
+            outline.emplace_back("text");
+        }
+    }
+    return outline;
+}
+
+TEST(KeyValuePage, WinsWithATitleAndATableOfOneRowAKey)
+{
+    CTestPage page;
+    const CSRect title = page.Line({ 300, 300, 1800, 338 });
+    drawRows(page, 500, 12);
+
+    EXPECT_THAT(outlineOf(page), ElementsAre("text", "12x2"));
+    EXPECT_TRUE(formOn(page)->AreKeysOnLeft());
+
+    CTestAnalysis analysis(page.PageObjects());
+    analysis.AllowOnly({ L"KeyValue", L"SingleColumn" });
+    const auto layout = analysis.AnalyzePage();
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Text), ElementsAre(Near(title)));
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Table), ElementsAre(Near({ 300, 500, 2250, 2188 })));
+}
+
+TEST(KeyValuePage, StopsAtOnceWithoutAWell)
+{
+    CTestPage page;
+    page.Column({ 300, 300, 2250, 2500 });
+    const CModelRun run(page.PageObjects());
+    const auto generator = MakeObject<CKeyValuePageGenerator>();
+    generator->Initialize(run.Context);
+    EXPECT_EQ(generator->GetMaxPossibleQuality(), WorstQuality);
+}
+
+TEST(KeyValuePage, ALonelyKeyIsAHeadingAndCostsNoWords)
+{
+    CTestPage page;
+    const int heading = drawRows(page, 500, 6);
+    CTestPage plain = page;
+    page.Line({ 300, heading, 650, heading + 38 });
+    drawRows(page, heading + rowPitch, 6);
+    drawRows(plain, heading, 6);
+
+    EXPECT_THAT(outlineOf(page), ElementsAre("6x2", "text", "6x2"));
+    EXPECT_GT(formOn(page)->GetEstimatedQuality(), formOn(plain)->GetEstimatedQuality() * CQuality{ 896 });
+}
+
+TEST(KeyValuePage, ATallGapPartsTablesAlsoBetweenRules)
+{
+    CTestPage page;
+    const int gap = drawRows(page, 300, 6);
+    drawRows(page, gap + 600, 6);
+    EXPECT_THAT(outlineOf(page), ElementsAre("6x2", "6x2"));
+
+    page.Rule({ 300, gap, 2250, gap + 3 });
+    page.Rule({ 300, gap + 500, 2250, gap + 503 });
+    EXPECT_THAT(outlineOf(page), ElementsAre("6x2", "6x2"));
+}
+
+TEST(KeyValuePage, ABlankBandBetweenRuledHeadersIsNoTable)
+{
+    CTestPage page;
+    page.Line({ 300, 200, 1800, 238 });
+    page.Rule({ 300, 260, 2250, 263 });
+    page.Rule({ 300, 700, 2250, 703 });
+    page.Line({ 300, 730, 1800, 768 });
+    drawRows(page, 900, 8);
+    EXPECT_THAT(outlineOf(page), ElementsAre("text", "text", "8x2"));
+}
+
+TEST(KeyValuePage, KeepsTheTextOfAnInvertedHeaderThatIsTheOnlyOne)
+{
+    CTestPage page;
+    page.InvertedZone({ 290, 280, 2260, 360 });
+    page.Line({ 320, 300, 1800, 338 });
+    drawRows(page, 500, 8);
+    EXPECT_THAT(outlineOf(page), ElementsAre("text", "8x2"));
+}
+
+TEST(KeyValuePage, TextMayTouchTheEdgesOfTheRegion)
+{
+    CTestPage page;
+    page.Line({ 300, 300, 1800, 338 });
+    const int end = drawRows(page, 345, 8);
+    page.Line({ 300, end - 107, 1800, end - 69 });
+    page.Line({ 850, end - 66, 1800, end - 40 });
+
+    CModelRun run(page.PageObjects());
+    const CRect region(300, 300, 2250, end - 40);
+    run.Context.SetRegion(Image::MakeRegion(region));
+    const auto forms = run.InstancesOf<CKeyValuePageGenerator>();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_THAT(forms.front()->GetObjectsRegion(), Near(region, 0));
+}
+
+TEST(KeyValuePage, WhatItProposesForRealPagesHasALayout)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        for (const auto& instance : CModelRun(page.PageObjects()).InstancesOf<CKeyValuePageGenerator>()) {
+            if (instance->GetEstimatedQuality() > WorstQuality) {
+                EXPECT_THAT(instance->GetLayout()->Leaves(), Not(IsEmpty()));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax

@@ -1,0 +1,155 @@
+#include "models/letter/BusinessLetterBodyBuilder.h"
+#include "models/letter/BusinessLetterDocumentModelGenerator.h"
+#include "support/Analysis.h"
+#include "support/ModelRun.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+#include "toolset/geometry/Rects.h"
+
+namespace Paginax {
+namespace {
+
+using namespace testing;
+
+// Large enough for few words a line: longer lines of drawn words fall short of good text.
+constexpr CTextStyle bodyText{ .kernelHeight = 32 };
+constexpr CTextStyle address{ .kernelHeight = 28, .alignment = TTestAlignment::Left };
+
+CPtr<CBusinessLetterDocumentModelInstance> letterOn(const CTestPage& page)
+{
+    const auto instances = CModelRun(page.PageObjects()).InstancesOf<CBusinessLetterDocumentModelGenerator>();
+    EXPECT_LE(instances.size(), 1u);
+    return instances.empty() ? nullptr : CheckCast<CBusinessLetterDocumentModelInstance>(instances.front());
+}
+
+// Two addresses side by side above a body.
+struct CLetterPage : CTestPage {
+    const CSRect recipient = Paragraph({ 800, 330, 1300, 560 }, address);
+    const CSRect sender = Paragraph({ 1750, 300, 2250, 530 }, address);
+    const CSRect body = Column({ 800, 900, 2250, 2400 }, bodyText);
+};
+
+TEST(BusinessLetter, WinsWithItsHeaderFromLeftToRightAndThenItsBody)
+{
+    const CLetterPage page;
+    const auto letter = letterOn(page);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_THAT(letter->GetMainColumns(), ElementsAre(Near(page.body)));
+    EXPECT_EQ(letter->GetAdditionalColumn(), nullptr);
+    EXPECT_GT(letter->GetEstimatedQuality(), CQuality{ 896 });
+
+    CTestAnalysis analysis(page.PageObjects());
+    analysis.AllowOnly({ L"BusinessLetter", L"SingleColumn" });
+    EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), Folimar::BLT_Text),
+        ElementsAre(Near(page.recipient), Near(page.sender), Near(page.body)));
+}
+
+TEST(BusinessLetter, TakesAMarginColumnAndALogo)
+{
+    CLetterPage page;
+    const CSRect logo = page.Photo({ 200, 250, 500, 520 });
+    const CSRect margin = page.Paragraph({ 200, 900, 620, 2300 }, address);
+    page.WhiteSeparator({ 625, 890, 795, 2400 });
+
+    const auto letter = letterOn(page);
+    ASSERT_NE(letter, nullptr);
+    ASSERT_NE(letter->GetAdditionalColumn(), nullptr);
+    EXPECT_THAT(letter->GetPictures(), ElementsAre(Near(logo)));
+    EXPECT_THAT(Mapped(letter->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
+        ElementsAre(Near(logo), Near(page.recipient), Near(page.sender), Near(margin), Near(page.body)));
+}
+
+TEST(BusinessLetter, UnsignedTextNeedsBlocksSideBySide)
+{
+    CTestPage page;
+    page.Column({ 800, 900, 2250, 2400 }, bodyText);
+    EXPECT_EQ(letterOn(page), nullptr);
+    page.Paragraph({ 800, 300, 1300, 650 }, address);
+    EXPECT_EQ(letterOn(page), nullptr);
+}
+
+TEST(BusinessLetter, ASignatureMakesALetterOfABareBody)
+{
+    CTestPage page;
+    page.Column({ 800, 900, 2250, 2400 }, bodyText);
+    const CSRect signature = page.Drawing({ 900, 2500, 1400, 2680 });
+
+    const auto letter = letterOn(page);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_THAT(letter->GetPictures(), ElementsAre(Near(signature)));
+}
+
+TEST(BusinessLetter, RejectsABodyInTheLowerHalf)
+{
+    CTestPage page;
+    page.Paragraph({ 800, 330, 1300, 560 }, address);
+    page.Paragraph({ 1750, 300, 2250, 530 }, address);
+    page.Column({ 800, 1950, 2250, 3100 }, bodyText);
+    EXPECT_EQ(letterOn(page), nullptr);
+}
+
+TEST(BusinessLetter, ThreeLooseParallelRulesCostAQuarter)
+{
+    CLetterPage page;
+    const CQuality plain = letterOn(page)->GetEstimatedQuality();
+    page.Rule({ 800, 2700, 1600, 2703 });
+    page.Rule({ 800, 2800, 1600, 2803 });
+    EXPECT_EQ(letterOn(page)->GetEstimatedQuality(), plain);
+    page.Rule({ 800, 2900, 1600, 2903 });
+    EXPECT_EQ(letterOn(page)->GetEstimatedQuality(), plain * CQuality{ 768 });
+}
+
+TEST(BusinessLetter, WritesAMarginColumnThatReachesIntoTheSpanOfTheBody)
+{
+    CLetterPage page;
+    const auto letter = letterOn(page);
+
+    const auto column = CTextColumnDocumentModelObject::CreateObject();
+    column->AddObject(letter->GetParagraphs().back());
+    column->SetExtractionRegion(page.Region());
+    column->Update();
+    const CModelRun run(page.PageObjects());
+    const auto generator = MakeObject<CBusinessLetterDocumentModelGenerator>();
+    generator->Initialize(run.Context);
+    const CBusinessLetterDocumentModelInstance instance(
+        *generator, letter->GetMainColumns(), column, {}, {}, BestQuality);
+
+    EXPECT_THAT(Mapped(instance.GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
+        ElementsAre(Near(page.body), Near(column->Rect())));
+}
+
+TEST(BusinessLetterBodyBuilder, MergesLikeLinesUnlessASignatureLiesBetween)
+{
+    const auto piecesOf = [](const CSRect& second, bool isGood, const CArray<CSRect>& signatures) {
+        CList<CBusinessLetterBodyObject> objects;
+        for (const auto& [rect, good] : { std::pair(CSRect(100, 100, 1100, 138), true), std::pair(second, isGood) }) {
+            const auto line = CLineDocumentModelObject::CreateObject();
+            line->SetRect(rect);
+            line->SetKernel(rect.top + 10, rect.top + 30);
+            objects.EmplaceLast(*line, good);
+        }
+        CBusinessLetterBodyBuilder(objects, signatures).Build();
+        return objects.Size();
+    };
+    EXPECT_EQ(piecesOf({ 140, 300, 1100, 338 }, true, {}), 1);
+    EXPECT_EQ(piecesOf({ 320, 300, 1100, 338 }, true, {}), 2);
+    EXPECT_EQ(piecesOf({ 100, 300, 200, 338 }, true, {}), 2);
+    EXPECT_EQ(piecesOf({ 100, 300, 1100, 338 }, false, {}), 2);
+    EXPECT_EQ(piecesOf({ 100, 300, 1100, 338 }, true, { { 2000, 200, 2200, 250 } }), 2);
+}
+
+TEST(BusinessLetter, WhatItProposesForRealPagesHasALayout)
+{
+    for (const CRealPage& page : RealPages()) {
+        SCOPED_TRACE(page.Name());
+        for (const auto& instance :
+            CModelRun(page.PageObjects()).InstancesOf<CBusinessLetterDocumentModelGenerator>()) {
+            if (instance->GetEstimatedQuality() > WorstQuality) {
+                EXPECT_THAT(instance->GetLayout()->Leaves(), Not(IsEmpty()));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Paginax
