@@ -2,6 +2,7 @@
 
 #include "platform/extraction/page/DarkGrounds.h"
 #include "platform/extraction/page/DottedRules.h"
+#include "platform/extraction/page/Figures.h"
 #include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Gutters.h"
 #include "platform/extraction/page/InkLayer.h"
@@ -103,6 +104,9 @@ private:
     const CPrintScale& scale = style.scale;
     CRunImage grain;
     CPictures pictures;
+    std::vector<CPtr<Image::IRegion>> edgeBands;
+    // They are among the photos too, but leave their axes and their plain labels to be objects of their own.
+    std::vector<CRect> figures;
     // Each photo with its rim.
     std::vector<CPtr<Image::IRegion>> photoReaches;
     CExtractedObjectsData data;
@@ -111,7 +115,10 @@ private:
     CLayerDraft cutRules(CBlobs blobs, const CRunImage& grounds, bool isInverted) const;
     void groupWords(CLayerDraft& draft) const;
     void findPictures(const CLayerDraft& dark, const CLayerDraft& light, const CRunImage& grounds);
+    void findFigures(const CBlobs& networks, const CLayerDraft& dark, const CLayerDraft& light);
     bool isInPhoto(const CRect& rect) const;
+    bool isInFigure(const CRect& rect) const;
+    bool isInEdgeBand(const CRect& rect) const;
     void addPhotos(const CInkLayer& layer);
     void addLayer(const CLayerDraft& draft);
     void addToneEdges();
@@ -138,18 +145,24 @@ CPtr<const IExtractedObjects> CObjectsExtractor::Extract()
 {
     CBlobs blobs(ink);
     style.scale.textHeight = EstimateTextHeight(blobs.All(), scale, style.isHieroglyphic);
-    const CDarkGrounds grounds = FindDarkGrounds(ink, graphicsOf(blobs, scale), style);
+    const CBlobs networks(graphicsOf(blobs, scale));
+    const CDarkGrounds grounds = FindDarkGrounds(ink, networks.Runs(), style);
     CLayerDraft dark = cutRules(std::move(blobs), grounds.pixels, false);
     CLayerDraft light = cutRules(CBlobs(grounds.print), CRunImage::Blank(ink.Size()), true);
     grain = FindGrain(dark.layer.Blobs(), scale);
     groupWords(dark);
     groupWords(light);
     findPictures(dark, light, grounds.pixels);
+    findFigures(networks, dark, light);
+    for (const auto& photo : pictures.photos)
+        photoReaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
 
     addPhotos(dark.layer);
     addLayer(dark);
     addLayer(light);
     for (const auto& shape : grounds.zones) {
+        if (isInFigure(shape->SurroundingRect()))
+            continue;
         const auto zone = MakeObject<CInvertedZone>(shape->Rect());
         zone->SetShape(shape->IsRectangular() ? nullptr : shape);
         data.invertedZones.push_back(zone);
@@ -226,8 +239,53 @@ void CObjectsExtractor::findPictures(const CLayerDraft& dark, const CLayerDraft&
             area->Intersect(region);
     }
     pictures = FindPictures(dark.layer.Blobs(), grain, std::move(toneAreas), text, scale);
+
+    if (tones && tones->IsClean())
+        edgeBands = FindEdgeBands(*tones);
+    std::erase_if(pictures.photos, [&](const auto& photo) { return isInEdgeBand(photo->SurroundingRect()); });
+}
+
+void CObjectsExtractor::findFigures(const CBlobs& networks, const CLayerDraft& dark, const CLayerDraft& light)
+{
+    CFigureMaterial material{ networks, dark.layer.Blobs(), dark.rules, dark.words, light.words,
+        rectsOf(dark.dottedRules) };
     for (const auto& photo : pictures.photos)
-        photoReaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
+        material.photos.push_back(photo->SurroundingRect());
+    if (tones && tones->IsClean())
+        material.tintedShapes = FindCurvedTints(*tones, scale);
+    std::erase_if(
+        material.tintedShapes, [&](const CRect& rect) { return region != nullptr && !region->Contains(rect); });
+
+    for (const CRect& figure : FindFigures(material, style)) {
+        // A drawing that found nothing to take in keeps its outline.
+        const auto isWholeFigure = [&](const CWord& word) {
+            return word.wordClass == WC_Drawing && word.rect == figure;
+        };
+        if (isInEdgeBand(figure) || std::ranges::any_of(dark.words, isWholeFigure))
+            continue;
+        // What looks drawn in a photo is the photo's.
+        if (std::ranges::any_of(pictures.photos, [&](const auto& photo) {
+                return photo->HasIntersection(figure)
+                    && !figure.Inflated(scale(photoRim)).Contains(photo->SurroundingRect());
+            }))
+            continue;
+        std::erase_if(pictures.photos, [&](const auto& photo) { return photo->HasIntersection(figure); });
+        pictures.photos.push_back(Image::MakeRegion(figure));
+        figures.push_back(figure);
+    }
+}
+
+bool CObjectsExtractor::isInEdgeBand(const CRect& rect) const
+{
+    return std::ranges::any_of(edgeBands, [&](const auto& band) {
+        return band->SurroundingRect().Inflated(scale(photoRim)).Contains(rect) && band->HasIntersection(rect);
+    });
+}
+
+bool CObjectsExtractor::isInFigure(const CRect& rect) const
+{
+    return std::ranges::any_of(
+        figures, [&](const CRect& figure) { return figure.Inflated(scale(photoRim)).Contains(rect); });
 }
 
 bool CObjectsExtractor::isInPhoto(const CRect& rect) const
@@ -263,20 +321,22 @@ void CObjectsExtractor::addLayer(const CLayerDraft& draft)
     (layer.IsInverted() ? data.invertedExtendedImage : data.extendedImage) =
         layer.CreateLabelledImage(scale.resolution);
     std::ranges::copy(layer.Components(), std::back_inserter(data.rasterComponents));
-    const auto isSwallowed = [&](const CRect& rect) { return !layer.IsInverted() && isInPhoto(rect); };
+    const auto isSwallowed = [&](const CRect& rect) { return layer.IsInverted() ? isInFigure(rect) : isInPhoto(rect); };
 
     for (const CWord& word : draft.words) {
         const bool isPartOfPhoto = word.wordClass == WC_Drawing && !layer.IsInverted()
             && std::ranges::any_of(pictures.photos, [&](const auto& photo) {
                    return photo->Rect().Contains(CSRect(word.rect)) && photo->HasIntersection(word.rect);
                });
-        if (!isPartOfPhoto && !isSwallowed(word.rect))
+        const bool isLabel = word.isSureText && !layer.IsInverted() && isInFigure(word.rect);
+        const bool isOrnament = word.wordClass == WC_Drawing && isInEdgeBand(word.rect);
+        if (isLabel || !(isPartOfPhoto || isOrnament || isSwallowed(word.rect)))
             data.wordFragments.push_back(layer.CreateFragment(word, scale));
     }
     for (const CRule& rule : draft.rules) {
         const auto component = MakeObject<CRasterComponent>(CSRect(rule.rect), rule.statistics, layer.IsInverted());
         data.rasterComponents.push_back(component);
-        if (isSwallowed(rule.rect))
+        if (isSwallowed(rule.rect) && (layer.IsInverted() || !isInFigure(rule.rect)))
             continue;
         const auto info = MakeObject<CRasterObjectInfo>();
         info->AccumulateRasterComponent(component);

@@ -25,6 +25,8 @@ constexpr double maxBulletSize = 1.1;
 constexpr double minSolidMarkFill = 0.72;
 // A mark is one stroke; anything with more in a row is a small letter.
 constexpr double maxMarkStrokesPerRow = 1.25;
+// The ragged edges of a dash break its rows, but not its columns.
+constexpr int minDashAspect = 3;
 
 // Headline type, and the largest initials.
 constexpr CPoints maxHeadlineHeight = 60_pt;
@@ -82,8 +84,11 @@ bool IsSpeck(const CBlob& blob, const CPrintScale& scale)
 
 bool IsMark(const CBlob& blob, const CPrintScale& scale)
 {
-    if (blob.Height() < scale.textHeight * maxMarkHeight)
-        return blob.Height() < scale(minLetterHeight) || blob.StrokesPerRow() < maxMarkStrokesPerRow;
+    if (blob.Height() < scale.textHeight * maxMarkHeight) {
+        const bool isRaggedDash = blob.Width() >= blob.Height() * minDashAspect
+            && blob.statistics.verticalRuns < blob.Width() * maxMarkStrokesPerRow;
+        return blob.Height() < scale(minLetterHeight) || blob.StrokesPerRow() < maxMarkStrokesPerRow || isRaggedDash;
+    }
     return blob.rect.MaxDimension() <= scale.textHeight * maxBulletSize && blob.Fill() >= minSolidMarkFill
         && blob.statistics.holes == 0 && blob.statistics.horizontalRuns == blob.Height()
         && 4 * blob.Width() >= 3 * blob.Height();

@@ -25,6 +25,17 @@ constexpr double minRoughShare = 0.07;
 // A photo that fills this much of its rectangle is the rectangle; the rest is highlights.
 constexpr double minRectangularFill = 0.75;
 
+// An edge band comes this near the edge and both its ends, and is no deeper on average. Shares of the page.
+constexpr double maxBandInset = 0.03;
+constexpr double maxBandDepth = 0.16;
+constexpr double maxBandExtent = 0.4;
+
+// A curved outline moves sideways in this share of its rows, where a box or a stack of boxes moves in a few.
+constexpr double minCurvedRowsShare = 0.4;
+// A shape is this much darker than paper just inside its outline, in grey levels; a glow fades out.
+constexpr int minShapeDepth = 25;
+constexpr CPoints minShapeSize = 40_pt;
+
 int meanLevel(const CToneMap& tones, const CRect& rect)
 {
     const CRect inside = rect & CRect::FromSize(tones.PageSize());
@@ -117,6 +128,19 @@ double roughShare(const CToneMap& tones, const CBlobs& areas, int index)
     return roughCount / static_cast<double>(areas[index].Pixels());
 }
 
+bool hasSharpCurvedOutline(const CToneMap& tones, const CRunImage& shape, CPoint origin)
+{
+    int curvedCount = 0;
+    for (int y = 1; y < shape.Height(); ++y) {
+        const CRleStroke first = shape.Row(y).front();
+        const bool hasMoved =
+            first.Start != shape.Row(y - 1).front().Start || shape.Row(y).back().End != shape.Row(y - 1).back().End;
+        const CPoint inside = origin.Shifted(std::min(first.Start + 1, first.End - 1), y);
+        curvedCount += hasMoved && tones.Cells()[inside].lightest <= tones.Paper() - minShapeDepth;
+    }
+    return curvedCount >= shape.Height() * minCurvedRowsShare;
+}
+
 } // namespace
 
 std::vector<CToneEdge> FindToneEdges(const CToneMap& tones, const CRunImage& ink, const CPrintScale& scale)
@@ -173,6 +197,38 @@ std::vector<CPtr<Image::IRegion>> FindContinuousTones(const CToneMap& tones, con
         photos.push_back(Image::MakeRegion(rect));
     }
     return photos;
+}
+
+std::vector<CPtr<Image::IRegion>> FindEdgeBands(const CToneMap& tones)
+{
+    const CBlobs areas(tones.TonedCells().Closed(1));
+    const CRect page = areas.Runs().Rect();
+    std::vector<CPtr<Image::IRegion>> bands;
+    for (int index = 0; index < areas.Count(); ++index) {
+        const CRect& rect = areas[index].rect;
+        const auto edgeCount = std::ranges::count_if(
+            AllSides, [&](TSide side) { return Inset(page, side, rect) <= page.Length(AxisOf(side)) * maxBandInset; });
+        const auto pageArea = static_cast<double>(page.Area());
+        if (edgeCount + 1 == SizeOf(AllSides) && areas[index].Pixels() <= pageArea * maxBandDepth
+            && static_cast<double>(rect.Area()) <= pageArea * maxBandExtent) {
+            const CRect pixels = tones.PixelsOf(rect);
+            bands.push_back(areas.ImageOf(index).Magnified(tones.CellSize(), pixels.Size()).ToRegion(pixels.TopLeft()));
+        }
+    }
+    return bands;
+}
+
+std::vector<CRect> FindCurvedTints(const CToneMap& tones, const CPrintScale& scale)
+{
+    const CBlobs areas(tones.TonedCells().Opened(1).Closed(1));
+    std::vector<CRect> shapes;
+    for (int index = 0; index < areas.Count(); ++index) {
+        const CRect rect = tones.PixelsOf(areas[index].rect);
+        if (rect.MinDimension() >= scale(minShapeSize)
+            && hasSharpCurvedOutline(tones, areas.ImageOf(index), areas[index].rect.TopLeft()))
+            shapes.push_back(rect);
+    }
+    return shapes;
 }
 
 } // namespace Paginax::Extraction

@@ -26,5 +26,9 @@ std::vector<CToneEdge> FindPhotoEdges(const CToneMap& tones, const CRect& photo)
 
 // Areas of continuously varying tone. One that carries text may be among them.
 std::vector<CPtr<Image::IRegion>> FindContinuousTones(const CToneMap& tones, const CPrintScale& scale);
+// The ornamental bands that run along a whole edge of the page, as on a slide. They are grounds, whatever they show.
+std::vector<CPtr<Image::IRegion>> FindEdgeBands(const CToneMap& tones);
+// The rectangles of the tints that have a sharp, curved outline, as the slices of a pie chart do.
+std::vector<CRect> FindCurvedTints(const CToneMap& tones, const CPrintScale& scale);
 
 } // namespace Paginax::Extraction
