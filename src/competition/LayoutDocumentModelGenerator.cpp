@@ -110,8 +110,6 @@ bool CLayoutDocumentModelGenerator::addModel(TDocumentModels model, CDocumentMod
     const bool isOnlyModel = Context().GetAllowedModels().ElementsCount() == 1;
     context.GetAllowedModelsRW().Reset(model);
     const auto generator = CreateModelGenerator(model, isOnlyModel);
-    if (generator == nullptr)
-        return false;
     AddGenerator(generator);
     generator->Initialize(context);
     return true;

@@ -126,7 +126,7 @@ CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool i
     case DM_Pgx7StyleBlocks:
         return MakeObject<Pgx7::CPgx7StyleBlocksDocumentModelGenerator>();
     default:
-        return nullptr;
+        VEXO_UNREACHABLE();
     }
 }
 

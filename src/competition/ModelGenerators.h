@@ -6,6 +6,7 @@
 
 namespace Paginax {
 
+// The model is one of those that a layout generator lets compete.
 // `isOnlyModel` says that the competition allows no other.
 CPtr<CDocumentModelGenerator> CreateModelGenerator(TDocumentModels model, bool isOnlyModel);
 
