@@ -1,6 +1,7 @@
 #include "competition/comparators/ComparatorTools.h"
 #include "competition/comparators/DocumentModelInstancesComparator.h"
 #include "competition/comparators/TablePenalties.h"
+#include "competition/comparators/shadow/ComparatorByShadow.h"
 #include "models/complex_pictures/ComplexPicturesDocumentModelInstance.h"
 #include "models/compound/CompoundPageDocumentModelInstance.h"
 #include "models/contents/TableOfContentsDocumentModelGenerator.h"
@@ -11,6 +12,7 @@
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/running_titles/RunningTitlesDocumentModelInstance.h"
+#include "models/shadow/ShadowDocumentModelInstance.h"
 #include "models/single_column/SingleColumnDocumentModelGenerator.h"
 #include "models/single_column/SingleColumnDocumentModelInstance.h"
 #include "models/two_pages/TwoPagesDocumentModelInstance.h"
@@ -169,6 +171,12 @@ protected:
         return MakeObject<CRunningTitlesDocumentModelInstance>(generator(), titles, body, BestQuality);
     }
 
+    CInstance croppedTo(const CSRect& rect, CQuality quality, int lineHeight = -1)
+    {
+        return MakeObject<CShadowDocumentModelInstance>(
+            generator(), rect, plain(900, {}, rect, lineHeight), 0, quality, page.Region());
+    }
+
     CInstance letterWith(const CBusinessLetterDocumentModelInstance::CPictures& pictures)
     {
         using CLetter = CBusinessLetterDocumentModelInstance;
@@ -191,6 +199,43 @@ TEST_F(Comparators, QualityGivesAPointForSixteenUnitsRoundedUp)
 {
     for (const auto& [first, second, points] : { std::array{ 700, 692, 1 }, { 700, 693, 0 }, { 0, 1024, -64 } })
         EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByQuality>(plain(first), plain(second)), points);
+}
+
+TEST_F(Comparators, PicturesInTheShadowOfAPhotographGainLittleByQuality)
+{
+    using CComplex = CComplexPicturesDocumentModelInstance;
+    page.Content().IsPhotographed = true;
+    const CDocumentModelContext& context = run().Context;
+    const CSRect rect(400, 400, 2000, 2000);
+    const CInstance pictures =
+        MakeObject<CComplex>(context.GetRegion(), context.GetPageObjects(), context.GetTableAnalysisParams(), 0,
+            CComplex::CPictures{ pictureAt(rect) }, CBlocks{ pictureBlock(rect) }, CComplex::CChildInstances(), -1, -1);
+
+    using CComparator = CDocumentModelInstancesComparatorByQuality;
+    EXPECT_GT(pointsBy<CComparator>(pictures, croppedTo(rect, WorstQuality)), 8);
+    EXPECT_EQ(pointsBy<CComparator>(pictures, croppedTo(rect.Inflated(-1), WorstQuality)), 8);
+}
+
+TEST_F(Comparators, ACroppedPageGainsByTheFalseBlocksThatTheOtherHasInItsShadow)
+{
+    page.Paragraph({ 500, 600, 2100, 2600 });
+    page.Photo({ 2220, 2300, 2260, 2400 });
+    const auto pointsAgainst = [&](const CPtr<CFoundBlock>& block, int lineHeight = 20) {
+        return pointsBy<CDocumentModelInstancesComparatorByShadow>(
+            croppedTo({ 450, 500, 2200, 2700 }, BestQuality, lineHeight), plain(900, { block }, page.Rect()));
+    };
+
+    EXPECT_EQ(pointsAgainst(textBlock({ 2300, 2000, 2500, 2100 })), 0);
+    EXPECT_EQ(pointsAgainst(textBlock({ 2300, 2300, 2500, 2400 })), 10) << "behind dirt";
+    EXPECT_EQ(pointsAgainst(textBlock({ 2300, 1000, 2340, 1140 })), 10) << "thin";
+    EXPECT_EQ(pointsAgainst(textBlock({ 1, 1000, 300, 1200 })), 10) << "at the page's edge";
+    EXPECT_EQ(pointsAgainst(textBlock({ 1, 1000, 1000, 1200 })), 0) << "only in part in the shadow";
+    EXPECT_EQ(pointsAgainst(MakeObject<CFoundChartBlock>(Image::MakeRegion({ 2000, 2500, 2400, 2900 }))), 1);
+    EXPECT_EQ(pointsAgainst(textBlock({ 300, 550, 2150, 2650 }), 0), 0) << "no line height to divide by";
+
+    const auto recognized = textBlock({ 1, 1000, 300, 1200 });
+    CheckCast<CFoundTextBlock>(recognized)->SetRecognitionQuality(CQuality{ 512 });
+    EXPECT_EQ(pointsAgainst(recognized), -4);
 }
 
 TEST_F(Comparators, AnInstanceIsPlacedByPointsThenBySortingQualityAndAboveItsEquals)

@@ -79,6 +79,18 @@ TEST(RunningTitleHypothesesFinder, FindsLinesThatStandClearAtBothEdges)
     EXPECT_THAT(search.finder.FormContextRegion({}, {}), HasRect(page.Rect()));
 }
 
+TEST(RunningTitleHypothesesFinder, JoinsTwoLinesInMixedCase)
+{
+    CTestPage page;
+    const CSRect twoLineHeader = page.Line(header) | page.Line({ 400, 250, 800, 288 });
+    page.Column(body);
+    const CSRect twoLineFooter = page.Line({ 1200, 3050, 1400, 3088 }) | page.Line({ 1100, 3100, 1500, 3138 });
+
+    const CSearch search(page);
+    EXPECT_THAT(search.top, ElementsAre(HasRect(twoLineHeader)));
+    EXPECT_THAT(search.bottom, ElementsAre(HasRect(twoLineFooter)));
+}
+
 TEST(RunningTitleHypothesesFinder, CutsTheBodyAtALongRule)
 {
     for (const auto& [ruleRight, bodyTop] : { std::pair{ 2200, 303 }, std::pair{ 1900, 238 } }) {

@@ -111,6 +111,18 @@ TEST_F(ShadowModel, RatesABorderByWhatItRunsThrough)
     EXPECT_EQ(calculateNonShadowRegionQuality(shaded, Image::MakeRegion({ 100, 100, 400, 149 })), WorstQuality);
 }
 
+TEST_F(ShadowModel, ChargesABorderThroughTextOfTheLeastLineHeight)
+{
+    for (const int left : { 850, 900 }) {
+        const CSRect rect(left, 3010, left + 50, 3013);
+        page.Data().wordFragments.push_back(MakeObject<CWordFragment>(rect, BestQuality, WorstQuality));
+    }
+    // Eight times the height of the text, of the 380 allowed.
+    EXPECT_EQ(calculateNonShadowRegionQuality(
+                  { contextOn(page.Rect()), 1, body }, Image::MakeRegion({ 200, 3000, 900, 3100 })),
+        CQuality(380 - 24, 380));
+}
+
 TEST_F(ShadowModel, TheComparatorChargesForLostTextOnly)
 {
     EXPECT_EQ(pointsOfCropping(body.Inflated(100)), 0);
