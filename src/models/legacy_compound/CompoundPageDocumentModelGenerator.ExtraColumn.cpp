@@ -94,13 +94,9 @@ void CCompoundPageDocumentModelGenerator::tryToProcessPageAreaByExtraColumn(
     const CArray<CExtraColumn> columns = findExtraColumns(area, ancestors.InSections);
 
     if (columns.size() == 2 && columns.front().Gap == columns.back().Gap) {
-        if (!isValidExtraColumn(*columns.front().Instance, *columns.back().Instance))
-            return;
-        CAlternative copy(hypothesis, area);
-        for (const CExtraColumn& column : columns)
-            copy.Area->AddAnalyzedChild(column.Region, column.Instance);
-        copy.Area->SetDivisionType(CPageArea::DT_ExtraColumn);
-        return alternatives.push_back(std::move(copy.Hypothesis));
+        if (isValidExtraColumn(*columns.front().Instance, *columns.back().Instance))
+            alternatives.push_back(processPageAreaCopyByLeftAndRightColumn(area, hypothesis, columns));
+        return;
     }
 
     bool hasSections = false;
@@ -165,6 +161,16 @@ auto CCompoundPageDocumentModelGenerator::createExtraColumn(const CPageArea& are
     column.IsGoodDivided = isColumnGoodDivided(objects, gap, column.Region, column.RestRegion, area.Blocks());
     column.IsSupported = column.IsGoodDivided || expectSectionsInRegion(objects, column.RestRegion, area.Blocks());
     return column;
+}
+
+std::unique_ptr<CHypothesis> CCompoundPageDocumentModelGenerator::processPageAreaCopyByLeftAndRightColumn(
+    const CPageArea& area, const CHypothesis& hypothesis, const CArray<CExtraColumn>& columns)
+{
+    CAlternative copy(hypothesis, area);
+    for (const CExtraColumn& column : columns)
+        copy.Area->AddAnalyzedChild(column.Region, column.Instance);
+    copy.Area->SetDivisionType(CPageArea::DT_ExtraColumn);
+    return std::move(copy.Hypothesis);
 }
 
 // The rest must be divided by some strategy. Its alternative divisions are offered even when that fails.

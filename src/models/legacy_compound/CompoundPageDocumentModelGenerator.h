@@ -78,6 +78,8 @@ private:
         const CPageArea& area, const CHypothesis& hypothesis, CHypotheses& alternatives);
     CArray<CExtraColumn> findExtraColumns(const CPageArea& area, bool isInSections);
     CExtraColumn createExtraColumn(const CPageArea& area, TSide side, CSInterval gap) const;
+    static std::unique_ptr<CHypothesis> processPageAreaCopyByLeftAndRightColumn(
+        const CPageArea& area, const CHypothesis& hypothesis, const CArray<CExtraColumn>& columns);
     bool processPageAreaCopyByExtraColumnAndSections(
         const CPageArea& area, const CHypothesis& hypothesis, const CExtraColumn& column, CHypotheses& alternatives);
     void processPageAreaCopyByExtraColumnAndColumns(const CPageArea& area, const CHypothesis& hypothesis,

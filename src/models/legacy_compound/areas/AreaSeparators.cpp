@@ -31,6 +31,8 @@ CSeparators collectSeparators(const IExtractedObjects& objects, const CSRect& re
         if (choice.vertical)
             AppendArray(FillVertSeparatorVariants(&objects, rect, kind), result);
     }
+    for (const CSeparatorVariant& separator : result)
+        VEXO_ASSUME(separator.IsVertical() ? choice.vertical : choice.horizontal);
     AppendArray(FillVertSeparatorVariants(&objects, rect, { .white = choice.white }), result);
     return result;
 }

@@ -63,7 +63,7 @@ bool hasHorzConnection(const IExtractedObjects& objects, const CSeparatorsBox& b
     const CSeparators verticals = collectSeparators(objects, strip, { .vertical = true });
     return std::ranges::any_of(
         collectSeparators(objects, strip, { .horizontal = true }), [&](const CSeparatorVariant& rule) {
-            VEXO_ASSUME(!rule.IsVertical() && HorizontalGap(rule.Rect(), border) <= reach);
+            VEXO_ASSUME(HorizontalGap(rule.Rect(), border) <= reach);
             return !frame.Contains(rule.Rect()) && leadsToBorder(rule.Rect(), border, side, verticals);
         });
 }

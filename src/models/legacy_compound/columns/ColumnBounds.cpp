@@ -120,6 +120,7 @@ bool isColumnGoodDivided(const IExtractedObjects& objects, CSInterval gap, const
     const CSRect gutter = CSRect::FromIntervals(gap.Inflated(dividingRuleReach.TruncOf(gap.Length())), rows);
     const int dividedHeight =
         IntervalTools::CoveredLength(IntervalsOf(collectSeparators(objects, gutter, verticalRules), AX_Vertical), rows);
+    VEXO_ASSUME(dividedHeight <= rows.Length());
     if (dividedHeight <= std::max(minDividedHeight, minDividedShare.TruncOf(rows.Length())))
         return false;
 

@@ -90,6 +90,17 @@ void filterIntersectedRects(CInvertedParts& parts, CRects& normalRects)
     }
 }
 
+bool areInvertedRectsIntersect(const CInvertedParts& parts)
+{
+    CRects earlier;
+    for (const CInvertedPagePart& part : parts) {
+        if (AnyOverlaps(earlier, part.rect))
+            return true;
+        earlier.push_back(part.rect);
+    }
+    return false;
+}
+
 // Anchored to the corners, in reading order; none when the area cannot be divided.
 CInvertedParts findInvertedParts(const CDocumentModelContext& context, int pageLineHeight, const CPageArea& area)
 {
@@ -117,6 +128,7 @@ CInvertedParts findInvertedParts(const CDocumentModelContext& context, int pageL
     filterSmallRects(parts, minCompetingSize, lineHeight, normalRects);
     filterIntersectedRects(parts, normalRects);
     filterSmallRects(parts, minAreaSize, lineHeight, normalRects);
+    VEXO_ASSUME(!areInvertedRectsIntersect(parts));
     if (!classifyInvertedRects(area.Rect(), normalRects, parts))
         return {};
     for (CInvertedPagePart& part : parts)

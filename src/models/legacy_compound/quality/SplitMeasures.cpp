@@ -62,7 +62,6 @@ CQuality bestSpanningSeparatorQuality(const CDocumentModelContext& context, cons
     if (region->IsEmpty())
         return best;
     for (const CSeparatorVariant& separator : collectSeparators(context.ExtractedObjects(), region->Rect(), choice)) {
-        VEXO_ASSUME(separator.IsVertical() == choice.vertical);
         if (separator.Rect().Interval(separator.Axis()).Contains(gap.Interval(separator.Axis()))
             && hasIntersection(separator, region, region->Rect()))
             best = std::max(best, separator.GetQuality());

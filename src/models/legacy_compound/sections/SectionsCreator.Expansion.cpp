@@ -60,7 +60,6 @@ int calculateSplittedSeparatorsReach(
     const CSeparators rules = collectSeparators(context.ExtractedObjects(), band, { .horizontal = true });
     CSRect reached = section;
     for (const CSeparatorVariant& rule : rules) {
-        VEXO_ASSUME(!rule.IsVertical());
         const auto isPartner = [&](const CSeparatorVariant& other) {
             return AreRulesOfOneTable(rule, other, lineHeight) && hasIntersection(other, sectionRegion, section);
         };
