@@ -125,6 +125,7 @@ private:
     void addGutters();
     void addVerticalWords();
     void addGradientImage(const CInkLayer& layer, const CRunImage& grounds);
+    CRunImage rulesTiedToPhotos(const CRunImage& marked) const;
 };
 
 CObjectsExtractor::CObjectsExtractor(
@@ -430,8 +431,25 @@ void CObjectsExtractor::addGradientImage(const CInkLayer& layer, const CRunImage
     for (const auto& photo : pictures.photos)
         areas = areas | CRunImage::FromRegion(ink.Size(), *photo);
     const CRunImage specks = blobs.Select([&](int index) { return IsSpeck(blobs[index], scale); });
+    areas = areas | grain;
+    const CRunImage marked = (ink - specks) | areas;
     data.gradientImage =
-        CInkLayer(CBlobs((ink - specks) | (areas | grain)), false).CreateLabelledImage(scale.resolution);
+        CInkLayer(CBlobs((marked - rulesTiedToPhotos(marked)) | areas), false).CreateLabelledImage(scale.resolution);
+}
+
+// A photo that touches the rules of its page would make one component with them, around all the text between.
+CRunImage CObjectsExtractor::rulesTiedToPhotos(const CRunImage& marked) const
+{
+    if (pictures.photos.empty())
+        return CRunImage::Blank(ink.Size());
+    const CBlobs blobs(marked);
+    const CRunImage tied = blobs.Select([&](int index) {
+        return std::ranges::any_of(
+            pictures.photos, [&](const auto& photo) { return blobs[index].rect.Contains(photo->SurroundingRect()); });
+    });
+    std::vector<CRect> rules;
+    appendObjectRects(data.blackSeparators, rules);
+    return CRunImage::FromRects(ink.Size(), rules).Dilated(1) & tied;
 }
 
 } // namespace

@@ -181,6 +181,21 @@ TEST(Extraction, MakesOneFragmentOfAHalftoneAndGivesACurveItsShape)
     EXPECT_THAT(objects->GradientComponents().GetRectObjects(photo), ElementsAre(Near(photo, 17)));
 }
 
+TEST(Extraction, APhotoIsNotOneGradientComponentWithTheRulesThatItTouches)
+{
+    CTestPage page;
+    const CSRect photo = page.Photo({ 1400, 300, 2200, 1000 });
+    page.Rule({ 300, 300, 1400, 304 });
+    page.Rule({ 300, 300, 304, 1500 });
+    page.Paragraph({ 350, 350, 1300, 1450 });
+    const CSRect frame = page.Frame({ 300, 1700, 2200, 2300 });
+
+    const auto objects = ExtractObjects(*page.DrawnImage(), page.Params());
+
+    EXPECT_THAT(objects->GradientComponents().GetRectObjects(photo), ElementsAre(Near(photo)));
+    EXPECT_THAT(objects->GradientComponents().GetRectObjects(frame), ElementsAre(HasRect(frame)));
+}
+
 TEST(Extraction, ReadsLightTextOnADarkGround)
 {
     CTestPage page;
