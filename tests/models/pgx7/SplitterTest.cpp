@@ -42,7 +42,8 @@ public:
     CArray<CSRect> LeafRects()
     {
         const auto tree = Split();
-        return Mapped(tree->Leaves(), [&](const CRXYCBlock* leaf) { return CImageObject::StretchRect(leaf->Rect(), Source->ReductionFactor); });
+        return Mapped(tree->Leaves(),
+            [&](const CRXYCBlock* leaf) { return CImageObject::StretchRect(leaf->Rect(), Source->ReductionFactor); });
     }
 
 private:
@@ -57,7 +58,8 @@ TEST(Pgx7SourceObjects, ReducesThePageToAtMost239Dpi)
         const CReducedPage reduced(page.PageObjects());
         EXPECT_EQ(reduced.Source->Resolution, resolution / factor);
         EXPECT_EQ(reduced.Source->Width, 800 / factor);
-        EXPECT_THAT(RectsOf(reduced.Objects->Objects), ElementsAre(CSRect(100 / factor, 200 / factor, 300 / factor, 240 / factor)));
+        EXPECT_THAT(RectsOf(reduced.Objects->Objects),
+            ElementsAre(CSRect(100 / factor, 200 / factor, 300 / factor, 240 / factor)));
     }
 }
 
@@ -103,6 +105,22 @@ TEST(Pgx7Splitter, CutsAHeadingOffTwoColumnsAndFindsTheirGutter)
     const auto tree = reduced.Split();
     EXPECT_TRUE(tree->Leaves()[1]->IsSimpleColumn());
     EXPECT_FALSE(tree->IsSimpleColumn());
+}
+
+TEST(Pgx7Splitter, ALeaderGoesToItsColumnAndStaysWithTheRoot)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 400, 1230, 1500 });
+    page.Paragraph({ 1320, 400, 2250, 1500 });
+    page.Leader({ 400, 892, 1100, 896 });
+    CReducedPage reduced(page.PageObjects());
+
+    const auto tree = reduced.Split();
+    const auto countLeaders = [](const CRXYCBlock* block) {
+        return CalcChildsCount(block->Separators, IOT_DOTTED_SEPARATOR);
+    };
+    EXPECT_EQ(countLeaders(tree.get()), 1);
+    EXPECT_THAT(Mapped(tree->Leaves(), countLeaders), ElementsAre(1, 0));
 }
 
 TEST(Pgx7Splitter, CutsAlongARuleWhereThereIsNoGap)
@@ -157,7 +175,8 @@ TEST(Pgx7Splitter, StraightensSlopedTextWithoutLosingWordsAtTheAreasEdge)
         // Every pair votes for 20 give or take 8 thousandths, and the slope nearest to 0 wins.
         EXPECT_EQ(leaf->Skew, rational(12, 1000));
         CTextRotator::Rotate(leaf, -leaf->Skew);
-        wordCount += CountIf(leaf->Objects, [](const CImageObject& word) { return word.Width() >= 41 && word.Height() >= 18; });
+        wordCount +=
+            CountIf(leaf->Objects, [](const CImageObject& word) { return word.Width() >= 41 && word.Height() >= 18; });
     }
     EXPECT_EQ(wordCount, 100);
 }
@@ -175,7 +194,8 @@ TEST(Pgx7MultilineExpert, SplitsGluedLinesUnlessARuleCrossesThem)
         writer->SetLine(y, std::span(stems).first(y < 12 || y >= 18 ? stems.size() : 1));
 
     CImageObjectList objects;
-    CImageObject* glued = objects.EmplaceLast(CSRect(0, 0, 200, 30), IOT_SMALL_LETTER_TEXT | IOT_LINE_FRAGMENT_SMALL_LETTER_TEXT);
+    CImageObject* glued =
+        objects.EmplaceLast(CSRect(0, 0, 200, 30), IOT_SMALL_LETTER_TEXT | IOT_LINE_FRAGMENT_SMALL_LETTER_TEXT);
     glued->Statistics() = { .PixelCount = 1644, .HorzRunCount = 822, .VertRunCount = 300 };
     CImageObjectList rules;
     rules.EmplaceLast(CSRect(0, 14, 300, 16), IOT_BLACK_HOR_SEPARATOR);

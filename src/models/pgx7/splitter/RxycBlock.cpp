@@ -185,6 +185,7 @@ void CRXYCBlock::reassociateObjects(
     }
 }
 
+// Dotted separators are black ones too: the parts need their leaders to build lines and to judge the skew.
 void CRXYCBlock::reassociateSeparators(CRXYCBlock& first, CRXYCBlock& second, bool wholeToFirst)
 {
     const bool keepsSeparators = Parent() == nullptr || !Objects.IsEmpty();

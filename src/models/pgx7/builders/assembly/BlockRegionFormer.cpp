@@ -111,13 +111,18 @@ void CBlockRegionFormer::initBlocksInfo()
     for (CDocumentObject& block : root->Children()) {
         VEXO_ASSUME(block.Kind != DOT_Container);
         if (block.Kind == DOT_Paragraph || block.Kind == DOT_Picture) {
-            blockInfos.push_back(std::make_unique<CBlockInfo>(block));
+            addBlockInfo(block);
         } else if (block.Kind != DOT_Other) {
             block.Region = CRect(block.Rect());
             if (block.HasAny(IOT_INVERTED))
                 formInvertedParagraph(block);
         }
     }
+}
+
+void CBlockRegionFormer::addBlockInfo(CDocumentObject& block)
+{
+    blockInfos.push_back(std::make_unique<CBlockInfo>(block));
 }
 
 void CBlockRegionFormer::addBadObjectsIntersections(CBlockInfo& info)

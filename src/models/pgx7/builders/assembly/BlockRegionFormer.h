@@ -28,6 +28,7 @@ private:
     CDocumentObject badObjectsHolder;
 
     void initBlocksInfo();
+    void addBlockInfo(CDocumentObject& block);
     void addBadObjectsIntersections(CBlockInfo& info);
     void addDocTreeIntersections(CBlockInfo& info) const;
     void formTextBlockRegions();
