@@ -100,6 +100,25 @@ TEST(VirtualMemoryFile, GrowsByZerosEvenWhereItOnceHadData)
     EXPECT_THROW(file.Seek(-101, CBaseFile::SP_End), CInternalError);
 }
 
+TEST(VirtualMemoryFile, ForgetsWhatItCutsOffInEveryRangeAndWindow)
+{
+    const CString granule(GetAllocationGranularity(), 'x');
+    CVirtualMemoryFile file;
+    for (int count = 0; count < 12; ++count)
+        file.Write(granule.data(), SizeOf(granule));
+    CString read(file.GetLength(), '?');
+    const int kept = SizeOf(granule) + 5;
+    file.SetLength(kept);
+    file.SetLength(SizeOf(read));
+    // The last granule is still mapped.
+    file.Seek(-1, CBaseFile::SP_End);
+    file.Read(read.data(), 1);
+    EXPECT_EQ(read.front(), '\0');
+    file.SeekToBegin();
+    file.Read(read.data(), SizeOf(read));
+    EXPECT_TRUE(read == CString(kept, 'x') + CString(read.size() - kept, '\0'));
+}
+
 TEST(SerializedObject, IsAValueThatGivesBackEqualObjects)
 {
     using Paginax::IPageAnalysisParams;
@@ -213,6 +232,7 @@ TEST(SystemInfo, NamesTheMachineAndTheModule)
     EXPECT_EQ(GetProcessorArchitectureName(PA_Amd64), L"x64");
     EXPECT_THROW(GetProcessorArchitectureName(TProcessorArchitecture{ 1 }), CInternalError);
     EXPECT_EQ(GetCurrentProductName(), L"test_utility");
+    EXPECT_EQ(GetPrivateBuildDescription(), L"");
     const int threadTime = GetThreadTickCount(pthread_self());
     EXPECT_GE(GetProcessTickCount(getpid()), threadTime);
 }

@@ -95,6 +95,17 @@ TEST(TableFormatter, AlignsCellsAndSpans)
     EXPECT_THROW(table.SetCellContent(0, 0, L"x"), CInternalError);
 }
 
+TEST(TableFormatter, KeepsACellBehindASpanThatCrossesItsLeftBoundary)
+{
+    CTableFormatter table;
+    table.AddCell(L"wide text");
+    table.AddRow();
+    table.AddCell(L"a", CA_Left, 3);
+    table.AddCell(L"b");
+    table.AddSeparatorRow(L'-');
+    EXPECT_EQ(table.GetFormattedTable(L"|"), L"wide text|a          b|------------|");
+}
+
 CArray<CUnicodeString> parsed(const CUnicodeString& commandLine)
 {
     const CCommandLineArguments arguments(commandLine.c_str(), CCommandLineArguments::UseResponseFiles);

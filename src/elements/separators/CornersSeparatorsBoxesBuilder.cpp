@@ -44,9 +44,11 @@ CQuality calculateQuality(const CSeparatorsBox& box)
         [](TSide) { return 1; }));
 }
 
-bool hasLostBorders(const CSeparatorsBox& box)
+void filterHypothesesWithLostBorders(CArray<CSeparatorsBox>& boxes)
 {
-    return std::ranges::any_of(AllSides, [&](TSide side) { return box.GetBorder(side).Separators.empty(); });
+    std::erase_if(boxes, [](const CSeparatorsBox& box) {
+        return std::ranges::any_of(AllSides, [&](TSide side) { return box.GetBorder(side).Separators.empty(); });
+    });
 }
 
 bool hasCommonSeparators(const CSeparatorsBoxBorder& first, const CSeparatorsBoxBorder& second)
@@ -130,12 +132,9 @@ CArray<CSeparatorsBox> CCornersSeparatorsBoxesBuilder::Build() const
         collectHypothesesFromCorners(startType, hypotheses);
     deleteDuplicates(hypotheses);
 
-    CArray<CSeparatorsBox> boxes;
-    for (const CBoxHypothesis& hypothesis : hypotheses) {
-        const CSeparatorsBox box = createBoxFromHypothesis(hypothesis);
-        if (!hasLostBorders(box))
-            boxes.push_back(box);
-    }
+    CArray<CSeparatorsBox> boxes =
+        Mapped(hypotheses, [&](const CBoxHypothesis& hypothesis) { return createBoxFromHypothesis(hypothesis); });
+    filterHypothesesWithLostBorders(boxes);
     return filterHypothesesWithCommonBorders(boxes);
 }
 

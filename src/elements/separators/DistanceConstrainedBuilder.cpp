@@ -26,6 +26,18 @@ TSide nextSide(TSide side)
     return AllSides[(side + 1) % AllSides.size()];
 }
 
+// Every border in both of its roles, not linked yet.
+CBordersWithLinks createBordersWithLinks(
+    const CArray<CSeparatorsBoxBorder>& horzBorders, const CArray<CSeparatorsBoxBorder>& vertBorders)
+{
+    CBordersWithLinks nodes;
+    for (const TSide side : AllSides) {
+        for (const CSeparatorsBoxBorder& border : AxisOf(side) == AX_Horizontal ? vertBorders : horzBorders)
+            nodes[side].push_back({ &border });
+    }
+    return nodes;
+}
+
 // How far a border's end lies from the nearer edge of the border that it should meet.
 int distanceOfEnd(const CSRect& border, TSide end, const CSRect& other)
 {
@@ -121,11 +133,7 @@ CSeparatorsBoxesBuilder::CDistanceConstrainedBuilder::CDistanceConstrainedBuilde
 
 CArray<CSeparatorsBox> CSeparatorsBoxesBuilder::CDistanceConstrainedBuilder::Build() const
 {
-    CBordersWithLinks nodes;
-    for (const TSide side : AllSides) {
-        for (const CSeparatorsBoxBorder& border : AxisOf(side) == AX_Horizontal ? vertBorders : horzBorders)
-            nodes[side].push_back({ &border });
-    }
+    CBordersWithLinks nodes = createBordersWithLinks(horzBorders, vertBorders);
     for (const TSide side : AllSides) {
         if (!initializeRelations(nodes, side, maxDistance))
             return {};

@@ -74,11 +74,13 @@ void CVirtualMemoryFile::SetLength(int64_t newLength)
     VEXO_ASSUME(newLength >= 0);
     if (allocated < newLength)
         allocatedNewRange(newLength - allocated);
-    // Storage beyond the length is kept zero.
-    for (int64_t offset = newLength; offset < length;) {
-        const auto chunk = chunkAt(offset, length - offset);
-        std::ranges::fill(chunk, 0);
-        offset += SizeOf(chunk);
+    // Storage beyond the length is kept zero. Writing the zeros would take memory even for pages never used.
+    for (const CRegion& range : ranges) {
+        const int64_t kept = std::max<int64_t>(newLength - range.Start, 0);
+        if (kept < std::min(length - range.Start, range.Size)) {
+            const int mapping = range.Mapping.Value();
+            CheckSystemCall(ftruncate(mapping, kept) == 0 && ftruncate(mapping, range.Size) == 0);
+        }
     }
     length = newLength;
     position = std::min(position, length);

@@ -16,7 +16,7 @@ public:
     int64_t GetPosition() const override { return position; }
     // A seek past the end lengthens the file.
     int64_t Seek(int64_t offset, TSeekPosition from) override;
-    // What the file gains is zeros. Shortening releases no storage.
+    // What the file gains is zeros. Shortening keeps the ranges.
     void SetLength(int64_t newLength) override;
     int64_t GetLength() const override { return length; }
     void Abort() override { Close(); }

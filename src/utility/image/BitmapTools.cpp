@@ -6,19 +6,23 @@ namespace Utility {
 namespace {
 
 constexpr int white = 255;
+// Pixels of up to a byte index a colour table; wider ones hold their colour themselves.
+constexpr std::array indexedBitCounts{ 1, 4, 8 };
+constexpr int highColorBitCount = 16;
+constexpr std::array trueColorBitCounts{ 24, 32 };
 // Five bits each of red, green and blue.
 constexpr std::array<uint32_t, 3> highColorMasks{ 0x7C00, 0x03E0, 0x001F };
 
 // Answers the number of entries written.
 int fillColorTable(std::span<RGBQUAD> table, int bitCount, bool inverted)
 {
-    if (bitCount == 24 || bitCount == 32)
+    if (std::ranges::count(trueColorBitCounts, bitCount) > 0)
         return 0;
-    if (bitCount == 16) {
+    if (bitCount == highColorBitCount) {
         std::ranges::transform(highColorMasks, table.begin(), std::bit_cast<RGBQUAD, uint32_t>);
         return SizeOf(highColorMasks);
     }
-    VEXO_ASSUME(bitCount == 1 || bitCount == 4 || bitCount == 8);
+    VEXO_ASSUME(std::ranges::count(indexedBitCounts, bitCount) > 0);
     const int count = 1 << bitCount;
     for (int i = 0; i < count; ++i) {
         const int level = white * i / (count - 1);

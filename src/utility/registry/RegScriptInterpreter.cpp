@@ -67,6 +67,11 @@ bool isEmptyKey(const HKEY& key)
     return subkeysCount == 0 && valuesCount == 0;
 }
 
+void setValue(const HKEY& key, const CUnicodeString& name, const CRegistryValue& value)
+{
+    checkError(RegSetValueExW(key, name, value));
+}
+
 void deleteValue(const HKEY& key, const CUnicodeString& name)
 {
     wasFound(RegDeleteValueW(key, name));
@@ -77,7 +82,7 @@ void registerValue(const HKEY& key, const CRegScriptValueNode& node)
     if (node.Flags.ForceRemove || node.Flags.Delete)
         deleteValue(key, node.Name);
     if (!node.Flags.Delete && node.Value.Type != REG_NONE)
-        checkError(RegSetValueExW(key, node.Name, node.Value));
+        setValue(key, node.Name, node.Value);
 }
 
 void unregisterValue(const HKEY& key, const CRegScriptValueNode& node)

@@ -71,7 +71,7 @@ void CRegScriptParser::Process(CArray<CRegScriptRootKeyNode>& roots)
 {
     roots.clear();
     while (!atEnd())
-        roots.push_back({ parseRootKeyHandle(), parseKeyContent(0) });
+        roots.push_back(parseRootKey());
 }
 
 void CRegScriptParser::skipWhitespace()
@@ -147,12 +147,17 @@ TRootKey CRegScriptParser::parseRootKeyHandle()
     VEXO_UNREACHABLE();
 }
 
+CRegScriptRootKeyNode CRegScriptParser::parseRootKey()
+{
+    return { parseRootKeyHandle(), parseKeyContent(0) };
+}
+
 CRegScriptKeyContent CRegScriptParser::parseKeyContent(int depth)
 {
     VEXO_ASSUME(depth <= maxKeyDepth);
     CRegScriptKeyContent content;
     if (checkToken(L"="))
-        content.Values.push_back({ .Value = parseValueData() });
+        content.Values.push_back(parseDefaultValue());
     if (!checkToken(L"{"))
         return content;
     while (!checkToken(L"}")) {
@@ -190,18 +195,31 @@ CRegScriptKeyNode CRegScriptParser::parseKey(CRegScriptFlags flags, int depth)
 CRegScriptValueNode CRegScriptParser::parseValue(CRegScriptFlags flags)
 {
     const CUnicodeString name = parseToken();
-    return { name, flags, checkToken(L"=") ? parseValueData() : CRegistryValue() };
+    return { name, flags, checkToken(L"=") ? parseValueData(parseValueType()) : CRegistryValue() };
 }
 
-CRegistryValue CRegScriptParser::parseValueData()
+CRegScriptValueNode CRegScriptParser::parseDefaultValue()
+{
+    return { .Value = parseValueData(parseValueType()) };
+}
+
+TRegistryValueType CRegScriptParser::parseValueType()
 {
     if (checkToken(L"s"))
-        return { REG_SZ, stringToBinary(parseToken()) };
+        return REG_SZ;
     if (checkToken(L"d"))
-        return { REG_DWORD, numberToBinary(parseToken()) };
+        return REG_DWORD;
     if (checkToken(L"b"))
-        return { REG_BINARY, hexToBinary(parseToken()) };
+        return REG_BINARY;
     VEXO_UNREACHABLE();
+}
+
+CRegistryValue CRegScriptParser::parseValueData(TRegistryValueType type)
+{
+    const CUnicodeString token = parseToken();
+    if (type == REG_SZ)
+        return { type, stringToBinary(token) };
+    return { type, type == REG_DWORD ? numberToBinary(token) : hexToBinary(token) };
 }
 
 } // namespace Utility

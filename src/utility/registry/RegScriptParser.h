@@ -67,11 +67,14 @@ private:
     bool checkToken(std::wstring_view keyword);
 
     TRootKey parseRootKeyHandle();
+    CRegScriptRootKeyNode parseRootKey();
     CRegScriptKeyContent parseKeyContent(int depth);
     CRegScriptFlags parseFlags();
     CRegScriptKeyNode parseKey(CRegScriptFlags flags, int depth);
     CRegScriptValueNode parseValue(CRegScriptFlags flags);
-    CRegistryValue parseValueData();
+    CRegScriptValueNode parseDefaultValue();
+    TRegistryValueType parseValueType();
+    CRegistryValue parseValueData(TRegistryValueType type);
 };
 
 } // namespace Utility

@@ -87,14 +87,23 @@ CTableFormatter::CCell& CTableFormatter::cellAt(int row, int column)
 
 void CTableFormatter::recalcColumns() const
 {
+    createColumns();
+    positionColumns();
+}
+
+void CTableFormatter::createColumns() const
+{
     int columnsCount = 0;
     for (const CRow& row : rows)
         columnsCount = std::max(columnsCount, SizeOf(row.Cells));
     for (int boundary = 0; boundary <= columnsCount; ++boundary)
         positions.push_back(boundary * columnGap);
+}
 
-    // A span pushes only the boundary at its end, and a boundary never lies before the one to its left.
-    for (int column = 0; column < columnsCount; ++column) {
+// A span pushes only the boundary at its end, and a boundary never lies before the one to its left.
+void CTableFormatter::positionColumns() const
+{
+    for (int column = 0; column + 1 < SizeOf(positions); ++column) {
         positions[column + 1] = std::max(positions[column + 1], positions[column]);
         for (const CRow& row : rows) {
             if (column >= SizeOf(row.Cells) || row.Cells[column].IsMerged)

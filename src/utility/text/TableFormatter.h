@@ -48,6 +48,8 @@ private:
     CRow& rowAt(int row);
     CCell& cellAt(int row, int column);
     void recalcColumns() const;
+    void createColumns() const;
+    void positionColumns() const;
     int getAlignPadding(const CRow& row, int column) const;
 };
 
