@@ -1,5 +1,5 @@
-#include "Page.h"
 #include "Report.h"
+#include "Page.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +37,8 @@ CJson toJson(const CReport& items)
 
 std::string ToJson(const CReport& report, const CPage& page)
 {
-    return CJson{ { "width", page.Input().GetWidth() }, { "height", page.Input().GetHeight() },
-        { "resolution", page.Straightened().GetResolution() }, { "blocks", toJson(report) } }
-        .dump();
+    return CJson{
+        { "width", page.Input().GetWidth() }, { "height", page.Input().GetHeight() },
+        { "resolution", page.Straightened().GetResolution() }, { "blocks", toJson(report) }
+    }.dump();
 }

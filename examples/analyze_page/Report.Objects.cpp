@@ -1,5 +1,5 @@
-#include "Page.h"
 #include "Report.h"
+#include "Page.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -24,7 +24,8 @@ CReport ReportObjects(const IExtractedObjects& objects, const CPage& page)
     };
     const auto addSeparators = [&](const char* type, const auto& separators) {
         for (const CPageSeparator* separator : separators)
-            add(type, *separator, { { "quality", separator->Quality().Value() }, { "vertical", separator->IsVertical() } });
+            add(type, *separator,
+                { { "quality", separator->Quality().Value() }, { "vertical", separator->IsVertical() } });
     };
 
     for (const CTextureArea* texture : objects.TextureAreas())

@@ -19,7 +19,8 @@ struct CCache {
 // What they hold is counted, so they can be torn down in any order.
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
-    { Pgx7::CPgx7StyleBlocksDocumentModelGenerator::InitializeCache, Pgx7::CPgx7StyleBlocksDocumentModelGenerator::CleanUpCache },
+    { Pgx7::CPgx7StyleBlocksDocumentModelGenerator::InitializeCache,
+        Pgx7::CPgx7StyleBlocksDocumentModelGenerator::CleanUpCache },
     { CCjkDocumentModelGenerator::InitializeCache, CCjkDocumentModelGenerator::CleanUpCache },
     { CRtlDocumentModelGenerator::InitializeCache, CRtlDocumentModelGenerator::CleanUpCache },
     { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },

@@ -31,7 +31,8 @@ std::vector<CRealPage> listPages()
     const char* const all = std::getenv("PAGINAX_ALL_PAGES");
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(PAGINAX_PAGES_DIR)) {
-        if (entry.path().extension() == ".json" && (wanted == nullptr || entry.path().string().find(wanted) != std::string::npos))
+        if (entry.path().extension() == ".json"
+            && (wanted == nullptr || entry.path().string().find(wanted) != std::string::npos))
             files.push_back(entry.path());
     }
     std::ranges::sort(files);
@@ -74,7 +75,8 @@ CPtr<const Image::IImage> CRealPage::ReadImage() const
 
 CPtr<const Folimar::IPageObjects> CRealPage::PageObjects() const
 {
-    return CreateObject<IPageExtractor>(PageExtractorName)->ExtractPage(*ReadImage(), *CreateObjectsExtractionParams(script));
+    return CreateObject<IPageExtractor>(PageExtractorName)
+        ->ExtractPage(*ReadImage(), *CreateObjectsExtractionParams(script));
 }
 
 const std::vector<CRealPage>& RealPages()

@@ -186,7 +186,9 @@ bool CCaptionsFinder::fitsHeaderOrFooter(const CParagraph& paragraph) const
 
 CParagraphs CCaptionsFinder::findSideCaption(const CParagraphs& candidates, TSide side) const
 {
-    const auto distanceOf = [&](const CParagraph* paragraph) { return GapBeyond(area.Rect(), side, paragraph->Rect()); };
+    const auto distanceOf = [&](const CParagraph* paragraph) {
+        return GapBeyond(area.Rect(), side, paragraph->Rect());
+    };
     CParagraphs caption = Filtered(candidates, [&](const CParagraph* candidate) {
         return placementOf(*candidate, area.Rect()) == P_Beside && distanceOf(candidate) >= 0;
     });

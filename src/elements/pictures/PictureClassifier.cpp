@@ -94,8 +94,8 @@ CPictureClassifier::~CPictureClassifier() = default;
 CQuality CPictureClassifier::EstimateQuality(const Image::IRegion* region, TClassifierType type) const
 {
     VEXO_ASSUME(region != nullptr && !region->IsEmpty());
-    const CQuality byClassifier
-        = pageObjects->HasGradientImages() ? estimateQualityByClassifier(region, type) : WorstQuality;
+    const CQuality byClassifier =
+        pageObjects->HasGradientImages() ? estimateQualityByClassifier(region, type) : WorstQuality;
     return byClassifier | calculateBonusForIsolation(region);
 }
 
@@ -140,8 +140,8 @@ const CPictureClassifier::CIsolationBonusData& CPictureClassifier::getIsolationB
     if (isolationData == nullptr) {
         const IExtractedObjects& objects = *pageObjects->ExtractedObjects();
         const auto [lines, unit] = buildLineFragments(objects, *params);
-        const auto image
-            = objects.ExtendedImage().CreateImage(objects.PageRect(), findNonTextComponents(objects, *lines));
+        const auto image =
+            objects.ExtendedImage().CreateImage(objects.PageRect(), findNonTextComponents(objects, *lines));
         isolationData = std::make_unique<CIsolationBonusData>(image, ImageWrapper::TransposeRleImage(image), unit);
     }
     return *isolationData;

@@ -70,13 +70,13 @@ CQuality CPictureQualityCalculator::CalculateGeometryQuality(const CSRect& rect)
 
 CQuality CPictureQualityCalculator::CalculateWordFragmentsQuality(const CSRect& rect, CWords words) const
 {
-    const int height
-        = lineHeight != -1 ? lineHeight : MeanTextHeight(RectsOf(Filtered(words, IsTextLike)), objects->Resolution());
+    const int height =
+        lineHeight != -1 ? lineHeight : MeanTextHeight(RectsOf(Filtered(words, IsTextLike)), objects->Resolution());
     const int64_t comparedArea = std::min(rect.Area(), maxComparedArea * Square(std::max(0, height)));
-    const int64_t goodArea
-        = TotalArea(Filtered(words, [](auto word) { return word->TextQuality() >= minGoodWordQuality; }));
-    const CQuality meanQuality
-        = CQuality::CombineQualities(QualityPiecesOf(words, &CWordFragment::TextQuality, AreaOf));
+    const int64_t goodArea =
+        TotalArea(Filtered(words, [](auto word) { return word->TextQuality() >= minGoodWordQuality; }));
+    const CQuality meanQuality =
+        CQuality::CombineQualities(QualityPiecesOf(words, &CWordFragment::TextQuality, AreaOf));
     return FallingRamp(goodArea, comparedArea / 4, comparedArea / 2) * meanWordQuality.Below(meanQuality);
 }
 

@@ -26,7 +26,8 @@ bool shouldFilterTextBlock(const CAdditionalTextBlock& block, int minLength, CQu
     for (const auto& line : block.GetLineFragments()) {
         const int length = lengthOf(line);
         const int thickness = line->Rect().Length(CrossAxis(block.Axis()));
-        const CQuality size = RisingRamp(length, std::max(thickness, minLength / 2), std::max(4 * thickness, minLength));
+        const CQuality size =
+            RisingRamp(length, std::max(thickness, minLength / 2), std::max(4 * thickness, minLength));
         pieces.emplace_back(line->GetTextQuality(), length);
         pieces.emplace_back(line->GetWordFragmentsPositionQuality() * size, thickness);
         for (const CWordFragment* word : line->WordFragments())

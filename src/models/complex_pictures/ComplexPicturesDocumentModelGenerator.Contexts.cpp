@@ -8,7 +8,6 @@
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -78,7 +77,8 @@ bool CComplexPicturesDocumentModelGenerator::isGarbageBlock(const CRxycBlock& bl
 
 bool CComplexPicturesDocumentModelGenerator::intersectsWithPictures(const CRxycBlock& block) const
 {
-    return std::ranges::any_of(pictureRegions, [&](const CPictureRegion& picture) { return picture.Meets(block.Rect()); });
+    return std::ranges::any_of(
+        pictureRegions, [&](const CPictureRegion& picture) { return picture.Meets(block.Rect()); });
 }
 
 // Backgrounds do not count.
@@ -88,7 +88,8 @@ bool CComplexPicturesDocumentModelGenerator::intersectsWithPictures(const CWordF
         [&](const CPictureRegion& picture) { return !picture.isBackground && picture.Meets(word.Rect()); });
 }
 
-void CComplexPicturesDocumentModelGenerator::createContexts(const CRxycCoverage& coverage, const Image::IRegion* textRegion)
+void CComplexPicturesDocumentModelGenerator::createContexts(
+    const CRxycCoverage& coverage, const Image::IRegion* textRegion)
 {
     CRegions regions;
     CDynamicBitSet used;
@@ -114,13 +115,15 @@ void CComplexPicturesDocumentModelGenerator::createContexts(const CRxycCoverage&
 }
 
 // All that a frame meets is analysed together with it.
-void CComplexPicturesDocumentModelGenerator::expandContextsBySeparatorsBoxes(const Image::IRegion* textRegion, CRegions& regions) const
+void CComplexPicturesDocumentModelGenerator::expandContextsBySeparatorsBoxes(
+    const Image::IRegion* textRegion, CRegions& regions) const
 {
     CRegions merged;
     for (const CSeparatorsBox& box : separatorsBoxes) {
         if (!textRegion->Contains(box.Rect()))
             continue;
-        const CRegions met = ExtractIf(regions, [&](const auto& region) { return region->HasIntersection(box.Rect()); });
+        const CRegions met =
+            ExtractIf(regions, [&](const auto& region) { return region->HasIntersection(box.Rect()); });
         if (!met.empty())
             merged.push_back(ImageWrapper::UniteRegions(met)->United(box.Rect()));
     }
@@ -178,7 +181,8 @@ void CComplexPicturesDocumentModelGenerator::tryToCorrectHorzSpaces(Image::IRegi
         tryToCorrectHorzSpaces(region, hole);
 }
 
-void CComplexPicturesDocumentModelGenerator::tryToCorrectHorzSpaces(Image::IRegion* region, const Image::IRegion* hole) const
+void CComplexPicturesDocumentModelGenerator::tryToCorrectHorzSpaces(
+    Image::IRegion* region, const Image::IRegion* hole) const
 {
     VEXO_ASSUME(!hole->IsEmpty());
     const CSRect rect = region->Rect();

@@ -1,9 +1,8 @@
 // Continues a picture, given as rectangles, along the gradient separators that frame it.
 #include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
 
-#include "toolset/geometry/Rects.h"
 #include "toolset/geometry/Points.h"
-
+#include "toolset/geometry/Rects.h"
 
 namespace Paginax {
 namespace {
@@ -120,8 +119,8 @@ CRects addSingleSeparatorRects(const CSeparators& separators, const CRect& union
 // From a corner, at one end of the separator, along it to the far end of what touches it.
 CRect createArm(const CGradientSeparator& separator, bool atStart, int corner, const CRects& rects)
 {
-    const CInterval along
-        = atStart ? CInterval(corner, findRectEnd(separator, rects)) : CInterval(findRectStart(separator, rects), corner);
+    const CInterval along =
+        atStart ? CInterval(corner, findRectEnd(separator, rects)) : CInterval(findRectStart(separator, rects), corner);
     return CRect::FromAxis(separator.Axis(), along, acrossOf(separator));
 }
 
@@ -139,14 +138,15 @@ bool hasParallelSeparatorBetween(const CGradientSeparator& first, const CGradien
 } // namespace
 
 // Only appends. Each step sees what the earlier ones added.
-void CComplexPicturesDocumentModelGenerator::continueByGradientSeparators(CRects& rects, const CWords& documentPictures) const
+void CComplexPicturesDocumentModelGenerator::continueByGradientSeparators(
+    CRects& rects, const CWords& documentPictures) const
 {
     const CRect unionRect = UnionOfRects(rects);
     const auto holds = [](const CWordFragment* image, const CRect& rect) {
         return CRect(image->Rect()).Inflated(documentPictureSlack).Contains(rect);
     };
-    const CWordFragment* confining
-        = FirstThat(documentPictures, [&](const CWordFragment* image) { return holds(image, unionRect); });
+    const CWordFragment* confining =
+        FirstThat(documentPictures, [&](const CWordFragment* image) { return holds(image, unionRect); });
     const auto append = [&](const CRects& found) {
         for (const CRect& rect : found) {
             if (confining == nullptr || holds(confining, rect))
@@ -163,7 +163,8 @@ void CComplexPicturesDocumentModelGenerator::continueByGradientSeparators(CRects
     append(addCrossingSeparatorsRects(horizontal, vertical, rects));
 }
 
-CComplexPicturesDocumentModelGenerator::CGradientSeparatorList CComplexPicturesDocumentModelGenerator::collectBoundingGradientSeparators(
+CComplexPicturesDocumentModelGenerator::CGradientSeparatorList
+CComplexPicturesDocumentModelGenerator::collectBoundingGradientSeparators(
     const CRects& rects, const CSRect& unionRect, bool isVertical) const
 {
     const int minLength = toPixels(minSeparatorLength);
@@ -173,7 +174,8 @@ CComplexPicturesDocumentModelGenerator::CGradientSeparatorList CComplexPicturesD
         });
 }
 
-CRects CComplexPicturesDocumentModelGenerator::addParallelSeparatorsRects(const CGradientSeparatorList& separators, const CRects& rects) const
+CRects CComplexPicturesDocumentModelGenerator::addParallelSeparatorsRects(
+    const CGradientSeparatorList& separators, const CRects& rects) const
 {
     CRects result;
     for (int i = 1; i < SizeOf(separators); ++i) {
@@ -188,8 +190,8 @@ CRects CComplexPicturesDocumentModelGenerator::addParallelSeparatorsRects(const 
 }
 
 // What lies between two parallel separators, from an end that a third one closes to where the picture leaves them.
-std::optional<CRect> CComplexPicturesDocumentModelGenerator::findClosedBand(const CGradientSeparator& first, const CGradientSeparator& second,
-    const CGradientSeparatorList& separators, const CRects& rects, bool atStart) const
+std::optional<CRect> CComplexPicturesDocumentModelGenerator::findClosedBand(const CGradientSeparator& first,
+    const CGradientSeparator& second, const CGradientSeparatorList& separators, const CRects& rects, bool atStart) const
 {
     VEXO_ASSUME(first.IsVertical() == second.IsVertical());
     const int tolerance = alignmentTolerance.InPixels(Context().Resolution());
@@ -231,7 +233,8 @@ CRects CComplexPicturesDocumentModelGenerator::addCrossingSeparatorsRects(
                 continue;
             const CSRect both = row->Rect() | column->Rect();
             const CRect rowArm = createArm(*row, corner->isLeft, corner->isLeft ? both.left : both.right, rects);
-            const CRect columnArm = createArm(*column, corner->isTop, corner->isTop ? both.top : column->Bottom(), rects);
+            const CRect columnArm =
+                createArm(*column, corner->isTop, corner->isTop ? both.top : column->Bottom(), rects);
             if (!rowArm.IsEmpty() && !columnArm.IsEmpty())
                 result.insert(result.end(), { rowArm, columnArm });
         }
@@ -240,7 +243,8 @@ CRects CComplexPicturesDocumentModelGenerator::addCrossingSeparatorsRects(
 }
 
 // Whether separators at that position close the span between a parallel pair.
-bool CComplexPicturesDocumentModelGenerator::hasApprovingSeparator(int position, CInterval span, bool isPairVertical) const
+bool CComplexPicturesDocumentModelGenerator::hasApprovingSeparator(
+    int position, CInterval span, bool isPairVertical) const
 {
     if (span.Length() <= toPixels(minClosedSpan))
         return false;

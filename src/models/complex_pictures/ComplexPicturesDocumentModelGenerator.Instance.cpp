@@ -87,7 +87,8 @@ CPtr<CDocumentModelInstance> CComplexPicturesDocumentModelGenerator::createInsta
 }
 
 // The image that has the picture's rectangle or, for a background, one that holds it.
-void CComplexPicturesDocumentModelGenerator::setCorespondingXImage(const CWords& xImages, CPictureDocumentModelObject& picture) const
+void CComplexPicturesDocumentModelGenerator::setCorespondingXImage(
+    const CWords& xImages, CPictureDocumentModelObject& picture) const
 {
     const CRect rect = Context().GetPageObjects()->ToImage(CRect(picture.GetStructure().Rect));
     const CRect outer = rect.Inflated(imageSlack);

@@ -42,8 +42,9 @@ constexpr CQuality minPictureLikeness{ 512 };
 // Beside very sure words, weak fragments that are tall or ragged belong to the picture.
 void dropPictureParts(CArray<const CWordFragment*>& words)
 {
-    const auto isVerySure
-        = [](const CWordFragment* word) { return word->TextQuality() >= MinVerySureWordFragmentQuality; };
+    const auto isVerySure = [](const CWordFragment* word) {
+        return word->TextQuality() >= MinVerySureWordFragmentQuality;
+    };
     const auto sureWords = Filtered(words, isVerySure);
     if (sureWords.empty())
         return;
@@ -53,7 +54,8 @@ void dropPictureParts(CArray<const CWordFragment*>& words)
     });
 }
 
-CArray<const CRectangularArea*> collectSeparators(const IExtractedObjects& objects, const CSRect& rect, bool isOnPicture)
+CArray<const CRectangularArea*> collectSeparators(
+    const IExtractedObjects& objects, const CSRect& rect, bool isOnPicture)
 {
     CArray<const CRectangularArea*> separators;
     AppendArray(objects.VertBlackSeparators().GetRectObjects(rect), separators);
@@ -90,9 +92,9 @@ void CComplexPicturesDocumentModelGenerator::buildLines()
     invertedLines = buildLines(region, true, false, filtering, *building, false);
 }
 
-CPtr<CLineFragments> CComplexPicturesDocumentModelGenerator::buildLines(const Image::IRegion* region, bool inverted, bool excludeChildBlocks,
-    const ILineFragmentsFilteringParams* filtering, const ILineFragmentsBuilderingParams& building,
-    bool isOnPicture) const
+CPtr<CLineFragments> CComplexPicturesDocumentModelGenerator::buildLines(const Image::IRegion* region, bool inverted,
+    bool excludeChildBlocks, const ILineFragmentsFilteringParams* filtering,
+    const ILineFragmentsBuilderingParams& building, bool isOnPicture) const
 {
     CWords words = getWordFragments(region, inverted, excludeChildBlocks);
     if (isOnPicture)
@@ -102,7 +104,8 @@ CPtr<CLineFragments> CComplexPicturesDocumentModelGenerator::buildLines(const Im
     return builder->BuildLineFragments(words, separators, objects(), building, filtering);
 }
 
-CComplexPicturesDocumentModelGenerator::CWords CComplexPicturesDocumentModelGenerator::getWordFragments(const Image::IRegion* region, bool inverted, bool excludeChildBlocks) const
+CComplexPicturesDocumentModelGenerator::CWords CComplexPicturesDocumentModelGenerator::getWordFragments(
+    const Image::IRegion* region, bool inverted, bool excludeChildBlocks) const
 {
     const CSRect rect = region->Rect();
     return Filtered(objects().WordFragments().GetRectObjects(rect), [&](const CWordFragment* word) {
@@ -124,8 +127,8 @@ bool CComplexPicturesDocumentModelGenerator::intersectsWithChildBlocks(const CWo
 
 int CComplexPicturesDocumentModelGenerator::calculateLineHeight() const
 {
-    const auto goodLines
-        = Filtered(*lines, [](const CLineFragment* line) { return line->GetTextQuality() >= minMeasuredLineQuality; });
+    const auto goodLines =
+        Filtered(*lines, [](const CLineFragment* line) { return line->GetTextQuality() >= minMeasuredLineQuality; });
     const auto elongation = [](const CLineFragment* line) { return line->Width() / line->Height(); };
     return WeightedMedianOf(goodLines, HeightOf, elongation).value_or(toPixels(defaultLineHeight));
 }
@@ -142,8 +145,8 @@ void CComplexPicturesDocumentModelGenerator::findTextOnPictures()
 
 void CComplexPicturesDocumentModelGenerator::findTextOnPictureRegion(CPictureRegion& picture, bool inverted) const
 {
-    const auto building
-        = CreateObjectsExtraction()->CreateLineBuildingParams(Context().ExtractionParams().TextGraphicsType());
+    const auto building =
+        CreateObjectsExtraction()->CreateLineBuildingParams(Context().ExtractionParams().TextGraphicsType());
     building->maxWordGap *= toleranceOnPicture;
     building->maxWordShift *= toleranceOnPicture;
     building->preferLongLines = true;
@@ -154,7 +157,8 @@ void CComplexPicturesDocumentModelGenerator::findTextOnPictureRegion(CPictureReg
 }
 
 // Whether the rectangle holds text that is not on the picture.
-bool CComplexPicturesDocumentModelGenerator::hasAdditionalTextInside(const CSRect& rect, const CPictureRegion& picture) const
+bool CComplexPicturesDocumentModelGenerator::hasAdditionalTextInside(
+    const CSRect& rect, const CPictureRegion& picture) const
 {
     return hasAdditionalTextInside(rect, picture, *lines) || hasAdditionalTextInside(rect, picture, *invertedLines);
 }

@@ -7,7 +7,6 @@
 #include "toolset/profiles/Histogram.h"
 #include "toolset/profiles/Profiles.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -30,10 +29,11 @@ constexpr auto rectOfPicture = &CComplexPicturesDocumentModelGenerator::CPicture
 void CComplexPicturesDocumentModelGenerator::tryStartOnePictureMode()
 {
     const int64_t area = Context().GetRegion()->Area();
-    const auto irregularRects
-        = Mapped(Filtered(pictureRegions, std::not_fn(&CPictureRegion::isRectangular)), rectOfPicture);
+    const auto irregularRects =
+        Mapped(Filtered(pictureRegions, std::not_fn(&CPictureRegion::isRectangular)), rectOfPicture);
     if (std::ranges::any_of(scatters, [&](const CScatter& scatter) {
-            return SizeOf(irregularRects) >= scatter.minCount && TotalArea(irregularRects) > scatter.share.TruncOf(area);
+            return SizeOf(irregularRects) >= scatter.minCount
+                && TotalArea(irregularRects) > scatter.share.TruncOf(area);
         }))
         return createOnePicture(false);
     if (isTotalPictureSurelyInsideSeparatorBox())
@@ -55,8 +55,8 @@ bool CComplexPicturesDocumentModelGenerator::isTotalPictureSurelyInsideSeparator
 void CComplexPicturesDocumentModelGenerator::createOnePicture(bool useWholeRegion)
 {
     isOnePictureMode = true;
-    const CSRect rect
-        = useWholeRegion ? Context().GetRect() : calcOnePictureRect(UnionOfRects(pictureRegions, rectOfPicture));
+    const CSRect rect =
+        useWholeRegion ? Context().GetRect() : calcOnePictureRect(UnionOfRects(pictureRegions, rectOfPicture));
     pictureRegions.clear();
     CPictureRegion& picture = pictureRegions.emplace_back();
     picture.SetRegion(Context().GetRegion()->Intersected(rect));

@@ -5,7 +5,6 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/imaging/RegionOperations.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -32,7 +31,8 @@ void widenRepeatedly(CSRect& rect, const auto& findAddition)
 } // namespace
 
 // On failure the picture's rectangle and images are left as widened.
-bool CComplexPicturesDocumentModelGenerator::createRectangularPicture(const Image::IRegion* seed, CPictureRegion& picture) const
+bool CComplexPicturesDocumentModelGenerator::createRectangularPicture(
+    const Image::IRegion* seed, CPictureRegion& picture) const
 {
     CRects rects{ seed->SurroundingRect() };
     continueByGradientSeparators(rects, picture.xImages);

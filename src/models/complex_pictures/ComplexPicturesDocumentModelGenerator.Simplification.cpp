@@ -8,7 +8,6 @@
 #include "toolset/ranges/Selection.h"
 #include "toolset/regions/RegionFormer.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -32,7 +31,8 @@ int findMaxPossibleRectIndex(const CArray<CRect>& rects, int index, const CWordF
 }
 
 // The blocks of a child that a picture must keep off; on a background, those that lie on a picture may stay.
-CArray<const CFoundBlock*> obstaclesOf(const CComplexPicturesDocumentModelGenerator::CChildInstance& child, bool isBackground)
+CArray<const CFoundBlock*> obstaclesOf(
+    const CComplexPicturesDocumentModelGenerator::CChildInstance& child, bool isBackground)
 {
     CArray<const CFoundBlock*> blocks;
     for (int i = 0; i < SizeOf(child.blocks); ++i) {
@@ -70,7 +70,8 @@ bool CComplexPicturesDocumentModelGenerator::simplifyPicturesRegions()
 }
 
 // The picture is a new one, or one that is to be grown anew.
-void CComplexPicturesDocumentModelGenerator::calcSimplifiedRegion(const Image::IRegion* seed, CPictureRegion& picture) const
+void CComplexPicturesDocumentModelGenerator::calcSimplifiedRegion(
+    const Image::IRegion* seed, CPictureRegion& picture) const
 {
     if (!addBackgroundPictureRegions(seed, picture)) {
         picture.xImages.clear();
@@ -138,12 +139,14 @@ void CComplexPicturesDocumentModelGenerator::growPicture(CPictureRegion& picture
 }
 
 // Of a picture that the context cuts apart, the part with the seed stays.
-void CComplexPicturesDocumentModelGenerator::correctExpandedRegionByContext(const Image::IRegion* seed, CPictureRegion& picture) const
+void CComplexPicturesDocumentModelGenerator::correctExpandedRegionByContext(
+    const Image::IRegion* seed, CPictureRegion& picture) const
 {
     if (Context().GetRegion()->Contains(picture.region))
         return;
     const CRegions parts = picture.region->Intersected(Context().GetRegion())->GetConnectedRegions();
-    const auto part = FirstThat(parts, [&](const auto& item) { return parts.size() == 1 || item->HasIntersection(seed); });
+    const auto part =
+        FirstThat(parts, [&](const auto& item) { return parts.size() == 1 || item->HasIntersection(seed); });
     VEXO_ASSUME(part != nullptr);
     picture.SetRegion(part);
 }
@@ -172,7 +175,8 @@ bool CComplexPicturesDocumentModelGenerator::shouldFilterByQuality(const CPictur
     return general * classifier.EstimateQuality(picture.region, CLT_AgainstText) < minPictureQuality;
 }
 
-bool CComplexPicturesDocumentModelGenerator::straightenBounds(const CPictureRegion& picture, bool avoidWords, CRects& rects) const
+bool CComplexPicturesDocumentModelGenerator::straightenBounds(
+    const CPictureRegion& picture, bool avoidWords, CRects& rects) const
 {
     const size_t oldCount = rects.size();
     const auto choose = [&](const CRects& candidates) { return findStraigteningRect(picture, candidates, avoidWords); };
@@ -182,7 +186,8 @@ bool CComplexPicturesDocumentModelGenerator::straightenBounds(const CPictureRegi
 }
 
 // Every obstacle moves the choice to an earlier, smaller filling.
-CRect CComplexPicturesDocumentModelGenerator::findStraigteningRect(const CPictureRegion& picture, const CRects& candidates, bool avoidWords) const
+CRect CComplexPicturesDocumentModelGenerator::findStraigteningRect(
+    const CPictureRegion& picture, const CRects& candidates, bool avoidWords) const
 {
     int index = SizeOf(candidates) - 1;
     for (const CChildInstance& child : children) {

@@ -122,7 +122,8 @@ bool CComplexPicturesDocumentModelGenerator::isForegroundXPicture(const CSRect& 
         && Context().GetRegion()->Contains(rect);
 }
 
-bool CComplexPicturesDocumentModelGenerator::expandPictureByForegroundXImages(CPictureRegion& picture, CUsedWords& used) const
+bool CComplexPicturesDocumentModelGenerator::expandPictureByForegroundXImages(
+    CPictureRegion& picture, CUsedWords& used) const
 {
     bool hasGrown = false;
     for (const CWordFragment* image : foregroundPdfPictures) {
@@ -134,7 +135,8 @@ bool CComplexPicturesDocumentModelGenerator::expandPictureByForegroundXImages(CP
     return hasGrown;
 }
 
-bool CComplexPicturesDocumentModelGenerator::expandPictureByBackgroundXImages(CPictureRegion& picture, CUsedWords& used) const
+bool CComplexPicturesDocumentModelGenerator::expandPictureByBackgroundXImages(
+    CPictureRegion& picture, CUsedWords& used) const
 {
     bool hasGrown = false;
     for (const CWordFragment* image : objects().BackgroundXImages().GetRectObjects(picture.rect)) {
@@ -177,7 +179,8 @@ CSRect CComplexPicturesDocumentModelGenerator::getRasterImagePartRect(const CWor
 }
 
 // Makes the picture from the background image that the seed lies on, if there is one.
-bool CComplexPicturesDocumentModelGenerator::addBackgroundPictureRegions(const Image::IRegion* seed, CPictureRegion& picture) const
+bool CComplexPicturesDocumentModelGenerator::addBackgroundPictureRegions(
+    const Image::IRegion* seed, CPictureRegion& picture) const
 {
     if (!Context().GetPageObjects()->HasSourceDocument())
         return false;
@@ -213,8 +216,9 @@ bool CComplexPicturesDocumentModelGenerator::createComplexPictureCandidate(
     const auto builder = service->CreateSession(Context().ExtractionParams());
     const auto visibleLines = builder->BuildLineFragments(visibleWords, {}, Context().Resolution(), *building);
     const auto otherLines = builder->BuildLineFragments(otherWords, {}, Context().Resolution(), *building);
-    const auto hasText
-        = [&](const CSRect& rect) { return hasOverlap(rect, *visibleLines) || hasOverlap(rect, *otherLines); };
+    const auto hasText = [&](const CSRect& rect) {
+        return hasOverlap(rect, *visibleLines) || hasOverlap(rect, *otherLines);
+    };
     if (hasText(seedRect))
         return false;
 

@@ -5,7 +5,6 @@
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/ArrayExt.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -112,7 +111,8 @@ bool CComplexPicturesDocumentModelGenerator::tryToAbsorb(CPictureRegion& picture
 }
 
 // They overlap, or share a frame; the rectangle is then the part of the frame that connects them.
-bool CComplexPicturesDocumentModelGenerator::shouldUnifyRegions(const CPictureRegion& first, const CPictureRegion& second, CSRect& unifiedRect) const
+bool CComplexPicturesDocumentModelGenerator::shouldUnifyRegions(
+    const CPictureRegion& first, const CPictureRegion& second, CSRect& unifiedRect) const
 {
     if (first.rect.Intersects(second.rect) && first.region->HasIntersection(second.region))
         return true;
@@ -154,7 +154,8 @@ bool CComplexPicturesDocumentModelGenerator::unifyPictures(int first, int second
 }
 
 // Pictures beside or above each other join with the space between them, unless text or a third picture is there.
-std::optional<CComplexPicturesDocumentModelGenerator::CPictureRegion> CComplexPicturesDocumentModelGenerator::joinAligned(int first, int second) const
+std::optional<CComplexPicturesDocumentModelGenerator::CPictureRegion>
+CComplexPicturesDocumentModelGenerator::joinAligned(int first, int second) const
 {
     const CPictureRegion& one = pictureRegions[first];
     const CPictureRegion& other = pictureRegions[second];
@@ -172,9 +173,12 @@ std::optional<CComplexPicturesDocumentModelGenerator::CPictureRegion> CComplexPi
 
     if (!hasIntersection(one, other)) {
         const auto added = region->Subtracted(one.region)->Subtracted(other.region);
-        const auto isChildInTheWay
-            = [&](const CChildInstance& child) { return hasOverlapBlocks(child, added, joined.isBackground); };
-        const auto isPictureInTheWay = [&](const CPictureRegion& picture) { return added->HasIntersection(picture.region); };
+        const auto isChildInTheWay = [&](const CChildInstance& child) {
+            return hasOverlapBlocks(child, added, joined.isBackground);
+        };
+        const auto isPictureInTheWay = [&](const CPictureRegion& picture) {
+            return added->HasIntersection(picture.region);
+        };
         if (std::ranges::any_of(children, isChildInTheWay) || std::ranges::any_of(pictureRegions, isPictureInTheWay))
             return std::nullopt;
     }
@@ -185,7 +189,8 @@ std::optional<CComplexPicturesDocumentModelGenerator::CPictureRegion> CComplexPi
 }
 
 // A background may run under tiny blocks and those that lie on a picture already.
-bool CComplexPicturesDocumentModelGenerator::hasOverlapBlocks(const CChildInstance& child, const Image::IRegion* region, bool onBackground) const
+bool CComplexPicturesDocumentModelGenerator::hasOverlapBlocks(
+    const CChildInstance& child, const Image::IRegion* region, bool onBackground) const
 {
     for (int i = 0; i < SizeOf(child.blocks); ++i) {
         const CFoundBlock& block = *child.blocks[i];

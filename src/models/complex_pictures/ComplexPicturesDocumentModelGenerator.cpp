@@ -10,7 +10,6 @@
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/ArrayExt.h"
 
-
 namespace Paginax {
 namespace {
 
@@ -225,8 +224,9 @@ bool CComplexPicturesDocumentModelGenerator::looksLikeShadowPart(const Image::IR
 bool CComplexPicturesDocumentModelGenerator::isCloseToBound(const Image::IRegion* region) const
 {
     const CRect rect = region->SurroundingRect();
-    const auto isClose
-        = [&](TSide side) { return std::abs(Inset(Context().GetRect(), side, rect)) < toPixels(maxShadowDistance); };
+    const auto isClose = [&](TSide side) {
+        return std::abs(Inset(Context().GetRect(), side, rect)) < toPixels(maxShadowDistance);
+    };
     const bool isCloseHorizontally = isClose(SD_Left) || isClose(SD_Right);
     const bool isCloseVertically = isClose(SD_Top) || isClose(SD_Bottom);
     return (isCloseHorizontally && isCloseVertically)
@@ -241,9 +241,8 @@ bool CComplexPicturesDocumentModelGenerator::isNarrowRegionCloseToBound(const Im
 
 bool CComplexPicturesDocumentModelGenerator::isNarrowImageRectCloseToBound(const CRect& rect) const
 {
-    return std::ranges::any_of(AllSides, [&](TSide side) {
-        return std::abs(GapBeyond(Context().GetRect(), side, rect)) < toPixels(maxShadowWidth);
-    });
+    return std::ranges::any_of(AllSides,
+        [&](TSide side) { return std::abs(GapBeyond(Context().GetRect(), side, rect)) < toPixels(maxShadowWidth); });
 }
 
 CArray<CSeparatorsBox> CComplexPicturesDocumentModelGenerator::extractSeparatorBoxesAndSortByArea() const

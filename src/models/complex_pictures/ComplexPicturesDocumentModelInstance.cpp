@@ -76,8 +76,8 @@ CComplexPicturesDocumentModelInstance::CComplexPicturesDocumentModelInstance(con
 
 CQuality CComplexPicturesDocumentModelInstance::EstimateQuality() const
 {
-    const CQuality picturesQuality
-        = CQuality::CombineQualities(QualityPiecesOf(pictures, &CPictureDocumentModelObject::GetQuality, regionAreaOf));
+    const CQuality picturesQuality =
+        CQuality::CombineQualities(QualityPiecesOf(pictures, &CPictureDocumentModelObject::GetQuality, regionAreaOf));
     const int64_t area = GetRegion()->Area();
     const CQuality coverage = RisingRamp(SumOf(pictures, regionAreaOf), area / 16, area / 3);
     return picturesQuality * (coverage.Softened(minCoverageFactor) * calcPenaltyForLostWords());
@@ -169,8 +169,8 @@ CQuality CComplexPicturesDocumentModelInstance::calcAsTextPenalty(const CWordFra
     const int resolution = objects().Resolution();
     const CQuality doubt = word.TextQuality().Complement();
     const CQuality isShort = FallingRamp(word.Width(), 0, 2 * word.Height());
-    const CQuality isCrumb
-        = crumbHeight.InPixels(resolution).Below(word.Height()) | crumbSize.InPixels(resolution).Below(word.Width());
+    const CQuality isCrumb =
+        crumbHeight.InPixels(resolution).Below(word.Height()) | crumbSize.InPixels(resolution).Below(word.Width());
     return isCrumb | (doubt.Softened(maxGoodTextPenalty) | doubt | isShort);
 }
 

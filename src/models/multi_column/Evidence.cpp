@@ -114,8 +114,9 @@ int countGaps(const CArray<bool>& gaps, CInterval positions)
 bool hasGapsBetweenColumns(int columnCount, const CArray<bool>& gaps)
 {
     const int band = gutterBand(SizeOf(gaps), columnCount);
-    return holdsAtAllGutters(
-        { 0, SizeOf(gaps) }, columnCount, [&](int x) { return countGaps(gaps, { x - band, x + band + 1 }) > 0; });
+    return holdsAtAllGutters({ 0, SizeOf(gaps) }, columnCount, [&](int x) {
+        return countGaps(gaps, { x - band, x + band + 1 }) > 0;
+    });
 }
 
 bool isClearProfileInColumnAreas(int columnCount, const CArray<bool>& gaps, rational minShare)
@@ -127,7 +128,8 @@ bool isClearProfileInColumnAreas(int columnCount, const CArray<bool>& gaps, rati
     int total = 0;
     int clear = 0;
     for (int i = 0; i < columnCount; ++i) {
-        const CInterval area(EvenDivision(extent, i, columnCount) + band, EvenDivision(extent, i + 1, columnCount) - band);
+        const CInterval area(
+            EvenDivision(extent, i, columnCount) + band, EvenDivision(extent, i + 1, columnCount) - band);
         total += area.Length();
         clear += area.Length() - countGaps(gaps, area);
     }

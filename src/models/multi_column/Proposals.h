@@ -8,7 +8,10 @@ namespace Paginax::MultyColumn {
 // Variants of column regions, from left to right, by their number. A number out of range raises the internal error.
 class CColumnRegionsCache {
 public:
-    void AddColumnVariant(const CRegions& regions) { At(variants, SizeOf(regions) - MinColumnCount).push_back(regions); }
+    void AddColumnVariant(const CRegions& regions)
+    {
+        At(variants, SizeOf(regions) - MinColumnCount).push_back(regions);
+    }
     int GetVariantsCount(int columnCount) const { return SizeOf(variantsOf(columnCount)); }
     const CRegions& GetColumnRegions(int columnCount, int index) const { return At(variantsOf(columnCount), index); }
 

@@ -38,8 +38,8 @@ int calcHighestLinesHeight(const CBlocks& blocks, int count)
 {
     CArray<CParagraphWithLines> bands;
     for (const CSInterval rows : IntervalTools::Merged(IntervalsOf(blocks, AX_Vertical), 0)) {
-        const auto inside
-            = Filtered(blocks, [&](const CRxycBlock* block) { return rows.Contains(block->Rect().VertInterval()); });
+        const auto inside =
+            Filtered(blocks, [&](const CRxycBlock* block) { return rows.Contains(block->Rect().VertInterval()); });
         if (const int lineHeight = MaxOf(inside, &CRxycBlock::GetLineHeight, -1); lineHeight != -1)
             bands.push_back({ rows, lineHeight });
     }

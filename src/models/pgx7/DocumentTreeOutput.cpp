@@ -29,7 +29,8 @@ constexpr rational kernelShare{ 2, 3 };
 
 CPtr<Image::IRegion> createRegion(const CDocumentObject& node, int ratio)
 {
-    const auto region = node.Region.IsEmpty() ? ImageWrapper::CreateRegion(CRect(node.Rect())) : ImageWrapper::CreateRegion(node.Region.Steps);
+    const auto region = node.Region.IsEmpty() ? ImageWrapper::CreateRegion(CRect(node.Rect()))
+                                              : ImageWrapper::CreateRegion(node.Region.Steps);
     if (ratio != 1)
         region->Scale(ratio, ratio);
     return region;
@@ -39,9 +40,10 @@ bool hasObjectsIntersection(const Image::IRegion& region, const IExtractedObject
 {
     const int margin = FromPunctsToPixels(confirmationMargin, objects.Resolution());
     const auto core = region.Inflated(-margin, -margin);
-    return !core->IsEmpty() && std::ranges::any_of(objects.WordFragments().GetRectObjects(core->Rect()), [&](const CWordFragment* word) {
-        return (word->IsInverted() ? inverted : normal) && HasObjectRegionIntersection(word, core);
-    });
+    return !core->IsEmpty()
+        && std::ranges::any_of(objects.WordFragments().GetRectObjects(core->Rect()), [&](const CWordFragment* word) {
+               return (word->IsInverted() ? inverted : normal) && HasObjectRegionIntersection(word, core);
+           });
 }
 
 CPtr<CFoundBlock> createTextBlock(const CDocumentObject& node, const CDocumentModelContext& context, int ratio)
@@ -62,14 +64,16 @@ CPtr<CFoundBlock> createPictureBlock(const CDocumentObject& node, const CDocumen
 {
     const auto whole = createRegion(node, ratio);
     const auto region = whole->Intersected(context.GetRegion());
-    if (region->Area() < minPictureShareInside.CeilOf(whole->Area()) || !hasObjectsIntersection(*region, context.ExtractedObjects(), true, true))
+    if (region->Area() < minPictureShareInside.CeilOf(whole->Area())
+        || !hasObjectsIntersection(*region, context.ExtractedObjects(), true, true))
         return nullptr;
     ImageWrapper::MakeCompatible(region);
     return MakeObject<CFoundPictureBlock>(region);
 }
 
 // Null when the region clips all of the object away.
-CPtr<CFoundBlock> createBlockOf(const CDocumentModelObject* object, const CDocumentModelContext& context, const ITableAnalysisParams* tableParams)
+CPtr<CFoundBlock> createBlockOf(
+    const CDocumentModelObject* object, const CDocumentModelContext& context, const ITableAnalysisParams* tableParams)
 {
     CFoundLayoutCreator creator(context.GetPageObjects(), tableParams);
     creator.AddObject(object, context.GetRegion());
@@ -150,7 +154,8 @@ void calculateTextParams(const CDocumentObject& node, CSamples& heights, CSample
         return;
     for (const CDocumentObject& child : node.Children()) {
         calculateTextParams(child, heights, interlines);
-        if (node.Kind == DOT_Paragraph && child.Kind == DOT_Line && child.Prev() != nullptr && child.Prev()->Kind == DOT_Line)
+        if (node.Kind == DOT_Paragraph && child.Kind == DOT_Line && child.Prev() != nullptr
+            && child.Prev()->Kind == DOT_Line)
             interlines.push_back(interlineSample(*child.Prev(), child));
     }
 }
@@ -188,7 +193,8 @@ CTextMeasures measureText(const CDocumentObject& root, int ratio)
     CSamples heights;
     CSamples interlines;
     calculateTextParams(root, heights, interlines);
-    return { medianInPagePixels(heights, root.LineHeight, ratio), medianInPagePixels(interlines, root.Interline, ratio) };
+    return { medianInPagePixels(heights, root.LineHeight, ratio),
+        medianInPagePixels(interlines, root.Interline, ratio) };
 }
 
 } // namespace Pgx7

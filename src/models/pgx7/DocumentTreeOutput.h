@@ -13,7 +13,8 @@ namespace Pgx7 {
 class CDocumentObject;
 
 // The blocks in the tree's order, clipped to the context's region. Text and pictures need a word fragment under them.
-CPtr<Paginax::CFoundLayout> createLayout(const CDocumentObject& root, const Paginax::CDocumentModelContext& context, int ratio);
+CPtr<Paginax::CFoundLayout> createLayout(
+    const CDocumentObject& root, const Paginax::CDocumentModelContext& context, int ratio);
 // What the root's children cover. Their shapes are clipped to the rectangle.
 CPtr<Image::IRegion> createObjectsRegion(const CDocumentObject& root, const CSRect& rect, int ratio);
 

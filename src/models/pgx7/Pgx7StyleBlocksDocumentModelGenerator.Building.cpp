@@ -77,8 +77,9 @@ void buildWholeParagraphs(CRXYCBlock& block)
 void CPgx7StyleBlocksDocumentModelGenerator::buildLayoutObjects()
 {
     const CDocumentModelContext& context = Context();
-    CDocumentBuilder builder(rxycTree.get(), removedObjects, getImageSourceObjects(), context.GetRegion(), context.GetPageObjects(),
-        context.GetTableAnalysisParams(), context.GetRecognizedObjects(), context.Has(DMCA_RtlText));
+    CDocumentBuilder builder(rxycTree.get(), removedObjects, getImageSourceObjects(), context.GetRegion(),
+        context.GetPageObjects(), context.GetTableAnalysisParams(), context.GetRecognizedObjects(),
+        context.Has(DMCA_RtlText));
     builder.ShouldExtractTables = !context.Has(DMCA_DontExtractTables);
     builder.AreGeneralTablesAllowed = !context.Has(DMCA_DontExtractWhiteTables);
     builder.AreTablesAggressive = context.Has(DMCA_AggressiveTableExtraction);

@@ -21,7 +21,8 @@ constexpr rational strayWidthInExtraction{ 1, 16 };
 // The regions of blocks need not keep clear of anything smaller.
 constexpr rational minObstacleSize{ 1, 4 };
 
-constexpr CImageObjectType neverTextTypes = IOT_REMOVED_FROM_IMAGE | IOT_UNDEFINED | IOT_BARCODE | IOT_PICTURE | IOT_SHADOW | IOT_SEPARATOR | IOT_DOTTED_SEPARATOR;
+constexpr CImageObjectType neverTextTypes = IOT_REMOVED_FROM_IMAGE | IOT_UNDEFINED | IOT_BARCODE | IOT_PICTURE
+    | IOT_SHADOW | IOT_SEPARATOR | IOT_DOTTED_SEPARATOR;
 // The first that a node carries decides whether it is good text.
 constexpr std::pair<CImageObjectType, bool> verdictsByType[]{
     { IOT_TABLE | IOT_CHART | IOT_TEXT_IN_PICTURE | IOT_LINE_SMALL_LETTER_TEXT, true },
@@ -35,12 +36,14 @@ constexpr std::pair<CImageObjectType, bool> verdictsByType[]{
 
 CArray<CDocumentObject*> picturesWithoutTexture(const CDocumentObject& root)
 {
-    return Paginax::Filtered(root.Children().Nodes(), [](const CDocumentObject* node) { return node->Kind == DOT_Picture && !node->HasAll(IOT_TEXTURE); });
+    return Paginax::Filtered(root.Children().Nodes(),
+        [](const CDocumentObject* node) { return node->Kind == DOT_Picture && !node->HasAll(IOT_TEXTURE); });
 }
 
 bool isLargeEnough(CSize size)
 {
-    return size.Width() >= minPictureTextWidth.FloorOf(WorkingResolution()) && size.Height() >= minPictureTextHeight.FloorOf(WorkingResolution());
+    return size.Width() >= minPictureTextWidth.FloorOf(WorkingResolution())
+        && size.Height() >= minPictureTextHeight.FloorOf(WorkingResolution());
 }
 
 bool isGoodClassifiedText(const CDocumentObject& node)
@@ -55,7 +58,8 @@ bool isGoodClassifiedText(const CDocumentObject& node)
         return true;
     if (node.HasAny(IOT_PARAGRAPH))
         return std::ranges::any_of(node.Children(), isGoodClassifiedText);
-    const auto* verdict = Paginax::FirstThat(verdictsByType, [&](const auto& entry) { return node.HasAny(entry.first); });
+    const auto* verdict =
+        Paginax::FirstThat(verdictsByType, [&](const auto& entry) { return node.HasAny(entry.first); });
     return verdict != nullptr && verdict->second;
 }
 
@@ -70,7 +74,8 @@ std::unique_ptr<CDocumentObject> copyTree(const CDocumentObject& node)
 // Halftone dots, unlike letters, have about as many runs as pixels.
 bool hasStrokesOfText(const CImageObject& object)
 {
-    return object.HorzRunCount + object.VertRunCount <= object.PixelCount && WideProduct(3, object.HorzRunCount) <= WideProduct(2, object.PixelCount);
+    return object.HorzRunCount + object.VertRunCount <= object.PixelCount
+        && WideProduct(3, object.HorzRunCount) <= WideProduct(2, object.PixelCount);
 }
 
 // A paragraph counts as its lines laid end to end.
@@ -95,7 +100,8 @@ bool isTooNarrow(const CDocumentObject& node)
     const rational width(node.Width(), WorkingResolution());
     if (IsTextExtractionMode())
         return width <= strayWidthInExtraction && !node.HasAny(IOT_LETTER);
-    return (node.Kind == DOT_Line && width <= strayLineWidth) || (node.Kind == DOT_Paragraph && width <= strayParagraphWidth);
+    return (node.Kind == DOT_Line && width <= strayLineWidth)
+        || (node.Kind == DOT_Paragraph && width <= strayParagraphWidth);
 }
 
 std::unique_ptr<CImageObject> imageObjectFor(const CDocumentObject& node)
@@ -112,13 +118,15 @@ bool isNoObstacle(const CImageObject& object)
     if (object.HasAny(IOT_XTEXT_OBJECT | IOT_BIG_NONRECT_OBJECT_CHILD))
         return false;
     const int minSize = minObstacleSize.FloorOf(WorkingResolution());
-    return (object.Rect().MaxDimension() < 2 * minSize && object.Rect().MinDimension() < minSize) || object.HasAll(IOT_BLACK_HOR_SEPARATOR);
+    return (object.Rect().MaxDimension() < 2 * minSize && object.Rect().MinDimension() < minSize)
+        || object.HasAll(IOT_BLACK_HOR_SEPARATOR);
 }
 
 void cutChilds(CDocumentObject& node, const CSRect& rect)
 {
     for (CDocumentObject* child : node.Children().Nodes()) {
-        child->SetRect(child->Region.IsEmpty() ? child->Rect() & rect : CSRect((child->Region &= CRect(rect)).BoundingRect()));
+        child->SetRect(
+            child->Region.IsEmpty() ? child->Rect() & rect : CSRect((child->Region &= CRect(rect)).BoundingRect()));
         if (child->Rect().IsEmpty())
             child->Delete();
         else
@@ -156,7 +164,8 @@ void CPgx7StyleBlocksDocumentModelGenerator::fetchAllTextFromPictures()
         for (CImageObject* object : picture->Objects.Nodes()) {
             if (!object->HasAny(IOT_TEXT) || !hasStrokesOfText(*object) || !isLargeEnough(textSizeOf(*object)))
                 continue;
-            takeObjects(*documentTree->Children().InsertBefore(picture, std::make_unique<CDocumentObject>(object)), object->Children);
+            takeObjects(*documentTree->Children().InsertBefore(picture, std::make_unique<CDocumentObject>(object)),
+                object->Children);
             object->Delete();
         }
     }

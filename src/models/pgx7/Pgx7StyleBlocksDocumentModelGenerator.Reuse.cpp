@@ -16,7 +16,8 @@ struct CCachedInstance {
 };
 
 // Copies of what lies in the region. Only containers may cross its border.
-CArray<CPtr<CFoundBlock>> fillBlocksByCoveringBlocks(const CArray<CPtr<CFoundBlock>>& blocks, const Image::IRegion* region)
+CArray<CPtr<CFoundBlock>> fillBlocksByCoveringBlocks(
+    const CArray<CPtr<CFoundBlock>>& blocks, const Image::IRegion* region)
 {
     CArray<CPtr<CFoundBlock>> inside;
     for (const CFoundBlock* block : blocks) {
@@ -53,7 +54,8 @@ CPtr<CDocumentModelInstance> CPgx7StyleBlocksDocumentModelGenerator::doGenerateV
         if (info.Instances().empty() || !canTrustCachedInstance(info.Context()))
             continue;
         VEXO_ASSUME(SizeOf(info.Instances()) == 1);
-        candidates.push_back({ CheckCast<CPgx7StyleBlocksDocumentModelInstance>(info.Instances().front()), info.Context().GetRect().Area() });
+        candidates.push_back({ CheckCast<CPgx7StyleBlocksDocumentModelInstance>(info.Instances().front()),
+            info.Context().GetRect().Area() });
     }
     SortBy(candidates, &CCachedInstance::ContextArea);
     for (const CCachedInstance& candidate : candidates) {
@@ -80,14 +82,17 @@ bool CPgx7StyleBlocksDocumentModelGenerator::canCachedInstanceBeUsed(const CDocu
     });
 }
 
-CPtr<CDocumentModelInstance> CPgx7StyleBlocksDocumentModelGenerator::createInstanceByCoveringInstance(const CDocumentModelInstance& cached) const
+CPtr<CDocumentModelInstance> CPgx7StyleBlocksDocumentModelGenerator::createInstanceByCoveringInstance(
+    const CDocumentModelInstance& cached) const
 {
     const auto layout = MakeObject<CFoundLayout>();
     layout->SetMaxEffectiveRect(cached.GetLayout()->GetMaxEffectiveRect());
-    for (CFoundBlock* block : fillBlocksByCoveringBlocks(cached.GetLayout()->GetBlock()->Children(), Context().GetRegion()))
+    for (CFoundBlock* block :
+        fillBlocksByCoveringBlocks(cached.GetLayout()->GetBlock()->Children(), Context().GetRegion()))
         layout->GetBlock()->AddChild(block);
     return MakeObject<CPgx7StyleBlocksDocumentModelInstance>(*this, layout,
-        cached.GetObjectsRegion()->Intersected(Context().GetRegion()), cached.GetLineHeight(), cached.GetInterlineDistance());
+        cached.GetObjectsRegion()->Intersected(Context().GetRegion()), cached.GetLineHeight(),
+        cached.GetInterlineDistance());
 }
 
 } // namespace Pgx7

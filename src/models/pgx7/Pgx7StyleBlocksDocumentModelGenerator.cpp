@@ -51,8 +51,9 @@ CQuality CPgx7StyleBlocksDocumentModelGenerator::DoGetMaxPossibleQuality() const
 
 CContextAttributes CPgx7StyleBlocksDocumentModelGenerator::getPgx7AffectingAttributes()
 {
-    return { DMCA_DontExtractTablesOfContents, DMCA_DontExtractTables, DMCA_DontExtractWhiteTables, DMCA_DontExtractPictures,
-        DMCA_DontExtractCharts, DMCA_DontExtractChartText, DMCA_DontExtractHiddenText, DMCA_AggressiveTableExtraction };
+    return { DMCA_DontExtractTablesOfContents, DMCA_DontExtractTables, DMCA_DontExtractWhiteTables,
+        DMCA_DontExtractPictures, DMCA_DontExtractCharts, DMCA_DontExtractChartText, DMCA_DontExtractHiddenText,
+        DMCA_AggressiveTableExtraction };
 }
 
 bool CPgx7StyleBlocksDocumentModelGenerator::IsIdentical(const CDocumentModelGenerator* other) const
@@ -124,7 +125,8 @@ CPtr<CDocumentModelInstance> CPgx7StyleBlocksDocumentModelGenerator::doGenerate(
         if (const auto reused = doGenerateViaCache())
             return reused;
     }
-    const CQXGlobalParams runParams(getImageSource().Resolution, &Context().ExtractionParams(), Context().Has(DMCA_TextExtractionMode));
+    const CQXGlobalParams runParams(
+        getImageSource().Resolution, &Context().ExtractionParams(), Context().Has(DMCA_TextExtractionMode));
     if (IsTextExtractionMode())
         PageImageSourceObjects::CorrectImageSourceObjects(getImageSourceObjects());
 

@@ -59,7 +59,8 @@ private:
     CPtr<Paginax::CDocumentModelInstance> doGenerateViaCache() const;
     bool canTrustCachedInstance(const Paginax::CDocumentModelContext& cached) const;
     bool canCachedInstanceBeUsed(const Paginax::CDocumentModelInstance& cached) const;
-    CPtr<Paginax::CDocumentModelInstance> createInstanceByCoveringInstance(const Paginax::CDocumentModelInstance& cached) const;
+    CPtr<Paginax::CDocumentModelInstance> createInstanceByCoveringInstance(
+        const Paginax::CDocumentModelInstance& cached) const;
 
     // The passes.
     void buildLayoutObjects();

@@ -11,8 +11,8 @@ public:
     static constexpr Paginax::CQuality ModelQuality{ 512 };
 
     // On the generator's context. The measures are in page pixels, -1 when unknown.
-    CPgx7StyleBlocksDocumentModelInstance(const Paginax::CDocumentModelGenerator& generator, Paginax::CFoundLayout* layout,
-        const Image::IRegion* objectsRegion, int lineHeight, int interlineDistance)
+    CPgx7StyleBlocksDocumentModelInstance(const Paginax::CDocumentModelGenerator& generator,
+        Paginax::CFoundLayout* layout, const Image::IRegion* objectsRegion, int lineHeight, int interlineDistance)
         : CDocumentModelInstance(generator)
         , layout(layout)
         , objectsRegion(objectsRegion)

@@ -42,8 +42,9 @@ double weightOfShadow(int64_t shadowObjectsArea, int64_t regionArea)
 
 bool differMuch(const CSRect& first, const CSRect& second, int maxShift)
 {
-    return std::ranges::any_of(AllSides, [&](TSide side) { return std::abs(Inset(first, side, second)) > maxShift; })
-        || std::abs(first.Area() - second.Area()) > maxSameAreaDifference.TruncOf(std::min(first.Area(), second.Area()));
+    return std::ranges::any_of(AllSides, [&](TSide side) {
+        return std::abs(Inset(first, side, second)) > maxShift;
+    }) || std::abs(first.Area() - second.Area()) > maxSameAreaDifference.TruncOf(std::min(first.Area(), second.Area()));
 }
 
 bool areEnoughOfObjectsOfType(const CShadowDescription& description, const CObjectShadowTypes& marks, int resolution)
@@ -184,8 +185,8 @@ void CShadowDocumentModelGenerator::filterHypotheses()
             const bool isFirstWider = Hypotheses[i]->ShadowType < Hypotheses[j]->ShadowType;
             auto& wider = Hypotheses[isFirstWider ? i : j];
             auto& narrower = Hypotheses[isFirstWider ? j : i];
-            const CObjectsDifference difference
-                = calcObjectsDifference(getPage(), getKernelLineHeight(), wider->Region, narrower->Region);
+            const CObjectsDifference difference =
+                calcObjectsDifference(getPage(), getKernelLineHeight(), wider->Region, narrower->Region);
             if (!difference.IsSlight())
                 continue;
             wider->Quality = narrower->Quality = std::max(wider->Quality, narrower->Quality);

@@ -97,8 +97,8 @@ const Image::IRegion* CShadowDocumentModelGenerator::getPageRegion()
 const CPictureClassifier& CShadowDocumentModelGenerator::getPictureClassifier()
 {
     if (PictureClassifier == nullptr) {
-        PictureClassifier
-            = std::make_unique<CPictureClassifier>(Context().GetPageObjects(), &Context().ExtractionParams());
+        PictureClassifier =
+            std::make_unique<CPictureClassifier>(Context().GetPageObjects(), &Context().ExtractionParams());
         PictureClassifier->UseIsolationBonus = true;
     }
     return *PictureClassifier;

@@ -45,12 +45,14 @@ CSplitPoints extract(const IExtractedObjects* objects, const CLineFragments* lin
 
 CSplitPoints rowsOf(const CTestPage& page, bool isOnlyExplicit = false)
 {
-    return extract<CHorzTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
+    return extract<CHorzTableSplitPointsExtractor>(
+        page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
 }
 
 CSplitPoints columnsOf(const CTestPage& page, bool isOnlyExplicit = false)
 {
-    return extract<CVertTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
+    return extract<CVertTableSplitPointsExtractor>(
+        page.Objects(), page.LineFragments(), area, TestLineHeight, isOnlyExplicit);
 }
 
 // Four rows, one every 100 pixels from y = 320, of three columns 300 wide from x = 320.
@@ -101,7 +103,8 @@ TEST(HorzSplitPoints, LieBetweenTextRowsAndOnRules)
     page.Rule({ 300, 488, 1400, 492 });
     page.Rule({ 1450, 489, 1490, 493 });
     page.Rule({ 1450, 800, 1490, 804 });
-    EXPECT_THAT(rowsOf(page, true), ElementsAre(AllOf(isSplit(SC_BlackSeparator, 490), HasRect({ 300, 488, 1490, 493 }))));
+    EXPECT_THAT(
+        rowsOf(page, true), ElementsAre(AllOf(isSplit(SC_BlackSeparator, 490), HasRect({ 300, 488, 1490, 493 }))));
 }
 
 TEST(HorzSplitPoints, LieOnTheEdgesOfDarkRows)
@@ -111,7 +114,8 @@ TEST(HorzSplitPoints, LieOnTheEdgesOfDarkRows)
     page.Rule({ 300, 500, 1200, 550 });
     page.Line({ 1250, 505, 1450, 543 });
     EXPECT_THAT(rowsOf(page, true),
-        ElementsAre(isSplit(SC_Inversion, 380), isSplit(SC_GradientSeparator, 500), isSplit(SC_GradientSeparator, 550)));
+        ElementsAre(
+            isSplit(SC_Inversion, 380), isSplit(SC_GradientSeparator, 500), isSplit(SC_GradientSeparator, 550)));
 }
 
 TEST(VertSplitPoints, LieInWhiteGapsAndOnRules)
@@ -145,7 +149,8 @@ TEST(VertSplitPoints, GainByWhiteSeparatorsAndLoseByPunctuation)
     EXPECT_LE(firstGapQuality([](CTestPage& page) {
         for (int y = 345; y < 720; y += 100)
             page.Mark({ 628, y, 632, y + 4 });
-    }), plain * CQuality(341));
+    }),
+        plain * CQuality(341));
 }
 
 TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
@@ -200,7 +205,8 @@ TEST(TableGrid, IsBuiltFromARuledTable)
         area, TestLineHeight, TSM_ExplicitSeparators, page.LineFragments(), rowsOf(page, true), columnsOf(page, true));
     EXPECT_TRUE(table->IsValid());
     EXPECT_TRUE(table->GetGridStructure().IsBoundExplicit());
-    EXPECT_THAT(table->GetCellsStructure().Cells(), AllOf(SizeIs(9), Each(Property(&CTableCell::HasLineFragments, true))));
+    EXPECT_THAT(
+        table->GetCellsStructure().Cells(), AllOf(SizeIs(9), Each(Property(&CTableCell::HasLineFragments, true))));
 }
 
 TEST(TableGrid, IsValidOverEveryRealPage)
@@ -214,7 +220,8 @@ TEST(TableGrid, IsValidOverEveryRealPage)
         const auto words = objects->WordFragments().ToArray();
         const auto service = CreateObjectsExtraction();
         const auto session = service->CreateSession(*pageObjects->ExtractionParams());
-        const auto lines = session->BuildLineFragments(words, {}, *objects, *service->CreateLineBuildingParams(page.Script()));
+        const auto lines =
+            session->BuildLineFragments(words, {}, *objects, *service->CreateLineBuildingParams(page.Script()));
         const int lineHeight = session->EstimateLineHeight(words, {}, objects->Resolution());
         if (lineHeight < 1)
             continue;

@@ -102,8 +102,10 @@ TEST(TableTools, MergesSplitPointsOfOneBoundary)
         { "a broken rule", { Vert(100, black, 0, 100), Vert(102, black, 200, 300) }, SPMM_SameCause, { 101 } },
         { "white joins black", { Vert(106, white), Vert(100, black) }, SPMM_AnyCause, { 100 } },
         { "causes differ", { Vert(106, white), Vert(100, black) }, SPMM_SameCause, { 100, 106 } },
-        { "white between rules", { Vert(100, black), Vert(112, white), Vert(124, black) }, SPMM_AnyCause, { 100, 124 } },
-        { "a chain", { Vert(100, white), Vert(108, white), Vert(116, white), Vert(124, white) }, SPMM_AnyCause, { 112 } },
+        { "white between rules", { Vert(100, black), Vert(112, white), Vert(124, black) }, SPMM_AnyCause,
+            { 100, 124 } },
+        { "a chain", { Vert(100, white), Vert(108, white), Vert(116, white), Vert(124, white) }, SPMM_AnyCause,
+            { 112 } },
         { "one object twice", { twice, twice }, SPMM_AnyCause, { 100 } },
         { "rows come first", { Vert(10, black), Horz(200, black), Horz(90, white) }, SPMM_AnyCause, { 90, 200, 10 } },
     };
@@ -148,11 +150,13 @@ TEST(TableTools, CutsLinesOnlyBetweenWordsOfFilledCells)
     lines->AddObject(LineOf({ { 10, 50, 90, 70 } }));
     EXPECT_EQ(cutAt(150), lines);
     const auto cut = cutAt(200);
-    EXPECT_THAT(cut->ToArray(), ElementsAre(HasRect({ 210, 10, 290, 30 }), HasRect({ 10, 10, 190, 30 }), lines->Object(1)));
+    EXPECT_THAT(
+        cut->ToArray(), ElementsAre(HasRect({ 210, 10, 290, 30 }), HasRect({ 10, 10, 190, 30 }), lines->Object(1)));
 
     EXPECT_EQ(UnionLineFragments(lines, cut)->Count(), 4);
     EXPECT_EQ(CopyTableLineFragments(lines, rect), lines);
-    EXPECT_THAT(CopyIndivisibleTableLineFragments(lines, rect, {}, { Vert(90, white) })->ToArray(), ElementsAre(lines->Object(1)));
+    EXPECT_THAT(CopyIndivisibleTableLineFragments(lines, rect, {}, { Vert(90, white) })->ToArray(),
+        ElementsAre(lines->Object(1)));
 }
 
 } // namespace

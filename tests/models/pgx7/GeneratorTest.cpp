@@ -26,7 +26,8 @@ protected:
     }
 
     // Tables and charts are left to the builders' tests.
-    CPtr<CGenerator> generatorOn(const Folimar::IPageObjects* page, const CSRect& rect, CContextAttributes attributes = {}) const
+    CPtr<CGenerator> generatorOn(
+        const Folimar::IPageObjects* page, const CSRect& rect, CContextAttributes attributes = {}) const
     {
         CDocumentModelContext context;
         context.SetPageObjects(page);
@@ -38,7 +39,8 @@ protected:
         return generator;
     }
 
-    CPtr<CDocumentModelInstance> generate(const CTestPage& page, const CSRect& rect, CContextAttributes attributes = {}) const
+    CPtr<CDocumentModelInstance> generate(
+        const CTestPage& page, const CSRect& rect, CContextAttributes attributes = {}) const
     {
         return generatorOn(page.PageObjects(), rect, attributes)->GenerateInstance(WorstQuality);
     }
@@ -79,8 +81,10 @@ TEST_F(Pgx7Generator, FindsInvertedTextAndDropsPicturesOnRequest)
 
     const auto instance = generate(page, page.Rect());
     EXPECT_THAT(rectsOf<CFoundPictureBlock>(instance), ElementsAre(Near(photo)));
-    EXPECT_THAT(Mapped(instance->GetLayout()->LeavesOf<CFoundTextBlock>(), &CFoundTextBlock::GetInversionType), ElementsAre(Folimar::IT_Inverted, Folimar::IT_Normal));
-    EXPECT_THAT(rectsOf<CFoundPictureBlock>(generate(page, page.Rect(), { DMCA_DontExtractPictures })), testing::IsEmpty());
+    EXPECT_THAT(Mapped(instance->GetLayout()->LeavesOf<CFoundTextBlock>(), &CFoundTextBlock::GetInversionType),
+        ElementsAre(Folimar::IT_Inverted, Folimar::IT_Normal));
+    EXPECT_THAT(
+        rectsOf<CFoundPictureBlock>(generate(page, page.Rect(), { DMCA_DontExtractPictures })), testing::IsEmpty());
 }
 
 TEST_F(Pgx7Generator, AnEmptyRegionHasNoBlocksAndNoMeasures)
@@ -122,10 +126,11 @@ TEST_F(Pgx7Generator, StaysInsideAPartOfARealPage)
         const auto pageObjects = page.PageObjects();
         const CSRect whole = pageObjects->ExtractedObjects()->PageRect();
         const CSRect part = whole.Inflated(-whole.Width() / 4, -whole.Height() / 4);
-        for (const CContextAttributes attributes : { CContextAttributes{}, CContextAttributes{ DMCA_TextExtractionMode, DMCA_DontExtractPictures } }) {
+        for (const CContextAttributes attributes :
+            { CContextAttributes{}, CContextAttributes{ DMCA_TextExtractionMode, DMCA_DontExtractPictures } }) {
             const auto instance = generatorOn(pageObjects, part, attributes)->GenerateInstance(WorstQuality);
             for (const CFoundBlock* block : instance->GetLayout()->Leaves())
- EXPECT_TRUE(part.Contains(block->GetSurroundingRect()));
+                EXPECT_TRUE(part.Contains(block->GetSurroundingRect()));
         }
     }
 }

@@ -29,7 +29,8 @@ CHistogram histogramOf(std::initializer_list<int> cells)
 
 CArray<int> cellsOf(const CHistogram& histogram)
 {
-    return Paginax::Mapped(std::views::iota(histogram.Lowest(), histogram.Highest() + 1), [&](int at) { return histogram[at]; });
+    return Paginax::Mapped(
+        std::views::iota(histogram.Lowest(), histogram.Highest() + 1), [&](int at) { return histogram[at]; });
 }
 
 TEST(Pgx7RunParams, GuardsNest)
@@ -116,7 +117,8 @@ TEST(Pgx7StepRegion, GrowsScalesAndShears)
 TEST(Pgx7Histogram, FindsExtremaAndScans)
 {
     const CHistogram pits = histogramOf({ 3, 1, 1, 4, 1, 1 });
-    EXPECT_THAT((std::array{ pits.LeftMin(0, 9), pits.RightMin(0, 9), pits.FastMin(0, 9), pits.LeftMax(0, 9) }), ElementsAre(1, 5, 2, 3));
+    EXPECT_THAT((std::array{ pits.LeftMin(0, 9), pits.RightMin(0, 9), pits.FastMin(0, 9), pits.LeftMax(0, 9) }),
+        ElementsAre(1, 5, 2, 3));
     EXPECT_EQ(histogramOf({ 1, 4, 1, 1, 1 }).FastMin(0, 4), 3);
     EXPECT_EQ(histogramOf({ 2, 5, 5, 5, 1, 5 }).FastMax(0, 5), 2);
 
@@ -181,7 +183,8 @@ TEST(Pgx7ImageObject, ShapesItsRegionByItsChildren)
     object.Children.EmplaceLast(CSRect(10, 40, 30, 50));
     object.Children.EmplaceLast(CSRect(0, 50, 40, 87));
     object.SetRegion();
-    EXPECT_EQ(object.Region, regionOf({ { 0, 0, 40, 13 }, { 0, 13, 40, 38 }, { 10, 38, 30, 40 }, { 10, 40, 30, 50 }, { 0, 50, 40, 87 } }));
+    EXPECT_EQ(object.Region,
+        regionOf({ { 0, 0, 40, 13 }, { 0, 13, 40, 38 }, { 10, 38, 30, 40 }, { 10, 40, 30, 50 }, { 0, 50, 40, 87 } }));
     EXPECT_EQ(RegionIntersectionArea(&object, CSRect(0, 40, 40, 50)), 200);
     object.ConvexifyRegion();
     object.Region.Simplify();
@@ -195,7 +198,8 @@ TEST(Pgx7ImageObjectList, ResortingIsStableHoweverDisordered)
         for (int i = 0; i < count; ++i)
             list.EmplaceLast(CSRect(0, (count - i) / 2, i, 500));
         ResortList(list);
-        EXPECT_TRUE(std::ranges::is_sorted(list, {}, [](const CImageObject& object) { return std::pair(object.Top(), object.Right()); }));
+        EXPECT_TRUE(std::ranges::is_sorted(
+            list, {}, [](const CImageObject& object) { return std::pair(object.Top(), object.Right()); }));
     }
 }
 
@@ -204,8 +208,11 @@ TEST(Pgx7ImageParagraph, KeepsItsMeansAndItsPlace)
     CImageObjectList list;
     CImageObject* heading = list.EmplaceLast(CSRect(0, -22, 50, -14));
     list.EmplaceLast(CSRect(100, -10, 150, 0));
-    auto* paragraph = list.AddLast(std::make_unique<CImageParagraph>(std::make_unique<CImageObject>(CSRect(0, 20, 50, 32)), std::make_unique<CImageObject>(CSRect(0, 0, 50, 10))));
-    const auto means = [&] { return std::array{ paragraph->MeanLineHeight, paragraph->MeanInterline, paragraph->LineCount }; };
+    auto* paragraph = list.AddLast(std::make_unique<CImageParagraph>(
+        std::make_unique<CImageObject>(CSRect(0, 20, 50, 32)), std::make_unique<CImageObject>(CSRect(0, 0, 50, 10))));
+    const auto means = [&] {
+        return std::array{ paragraph->MeanLineHeight, paragraph->MeanInterline, paragraph->LineCount };
+    };
     EXPECT_THAT(means(), ElementsAre(11, 21, 2));
 
     paragraph->AddNextLine(std::make_unique<CImageObject>(CSRect(50, 22, 70, 36)));
@@ -231,7 +238,8 @@ TEST(Pgx7DocumentObject, SplitsWhereItsRegionFallsApart)
     node->AddChild(std::make_unique<CDocumentObject>(source.Children.First()));
     node->Region = regionOf({ { 0, 0, 10, 10 }, { 10, 10, 20, 20 }, { 15, 20, 30, 30 }, { 15, 31, 30, 40 } });
     node->SplitIfNotConnected();
-    EXPECT_THAT(RectsOf(root.Children()), ElementsAre(CSRect(0, 0, 10, 10), CSRect(10, 10, 30, 30), CSRect(15, 31, 30, 40)));
+    EXPECT_THAT(
+        RectsOf(root.Children()), ElementsAre(CSRect(0, 0, 10, 10), CSRect(10, 10, 30, 30), CSRect(15, 31, 30, 40)));
     EXPECT_EQ(root.FirstChild()->ChildCount(), 1);
 }
 
@@ -260,7 +268,8 @@ TEST(Pgx7TransparentSeparators, OnlyThePieceThatTextCrossesStopsSeparating)
     words.EmplaceLast(CSRect(20, 50, 97, 70), IOT_LINE_FRAGMENT);
     words.EmplaceLast(CSRect(60, 250, 140, 270), IOT_LINE_FRAGMENT);
     CImageObjectList separators;
-    separators.EmplaceLast(CSRect(100, 0, 102, 400), IOT_BLACK_VERT_SEPARATOR)->Statistics() = CImageStatistics::Solid({ 0, 0, 2, 400 });
+    separators.EmplaceLast(CSRect(100, 0, 102, 400), IOT_BLACK_VERT_SEPARATOR)->Statistics() =
+        CImageStatistics::Solid({ 0, 0, 2, 400 });
     for (const int y : { 10, 100 })
         separators.EmplaceLast(CSRect(0, y, 300, y + 2), IOT_BLACK_HOR_SEPARATOR);
 

@@ -163,8 +163,8 @@ int CDocumentModelInstancesComparatorByShadow::partTextBlockInShadowBonus(const 
     int bonus = separatorsInBlockPenalty(separators, *block.GetRegion(), objects.Resolution())
         - sideLineEndsQuality(pair, block, shadowPart);
     for (const TSide side : { SD_Top, SD_Bottom }) {
-        const auto beyond
-            = shadowPart->Intersected(pair.ObjectsRect.WithSide(OppositeSide(side), pair.BasicRegion->Rect().Side(side)));
+        const auto beyond =
+            shadowPart->Intersected(pair.ObjectsRect.WithSide(OppositeSide(side), pair.BasicRegion->Rect().Side(side)));
         if (!beyond->IsEmpty())
             bonus += measures.objectsInShadowRegionPenalty(beyond, block, pair.Other);
     }
@@ -204,11 +204,12 @@ int CDocumentModelInstancesComparatorByShadow::estimateLinePartsFromSide(
 
 // A line that lies mostly in the shadow is judged as any text there; of another, only the end is looked at.
 int CDocumentModelInstancesComparatorByShadow::estimateLineWordsFromRegion(const CPair& pair,
-    const CFoundTextBlock& block, const Image::IRegion* sideRegion, int sideX, const CLineDocumentModelObject& line) const
+    const CFoundTextBlock& block, const Image::IRegion* sideRegion, int sideX,
+    const CLineDocumentModelObject& line) const
 {
     CWords outside = line.GetWordFragments();
-    const CWords inside
-        = ExtractIf(outside, [&](const CWordFragment* word) { return sideRegion->HasIntersection(word->Rect()); });
+    const CWords inside =
+        ExtractIf(outside, [&](const CWordFragment* word) { return sideRegion->HasIntersection(word->Rect()); });
     if (TotalLength(inside, textAxisOf(block)) < TotalLength(outside, textAxisOf(block)))
         return estimateLineWordsFromSide(inside, outside, line, sideX, block.GetBlockRole() == FTBR_TableOfContents);
     return -measures.objectsInShadowRegionPenalty(sideRegion->Intersected(line.Rect()), block, pair.Other);

@@ -51,15 +51,16 @@ int commonLineHeight(int first, int second, int resolution)
 
 CPtr<const Image::IRegion> calculateTextRegion(const CFoundLayout& layout)
 {
-    const auto blocks
-        = Filtered(layout.Leaves(), [](const CFoundBlock* block) { return block->GetFoundBlockType() != FBT_Picture; });
+    const auto blocks =
+        Filtered(layout.Leaves(), [](const CFoundBlock* block) { return block->GetFoundBlockType() != FBT_Picture; });
     return ImageWrapper::UniteRegions(blocks, &CFoundBlock::GetRegion);
 }
 
 bool isNearlyAllOf(const Image::IRegion& part, const Image::IRegion& whole, int tolerance)
 {
-    return part.Area() > wholeBlockShare.TruncOf(whole.Area())
-        && std::ranges::all_of(AllSides, [&](TSide side) { return Inset(whole.Rect(), side, part.Rect()) < tolerance; });
+    return part.Area() > wholeBlockShare.TruncOf(whole.Area()) && std::ranges::all_of(AllSides, [&](TSide side) {
+        return Inset(whole.Rect(), side, part.Rect()) < tolerance;
+    });
 }
 
 } // namespace
@@ -123,10 +124,12 @@ CArray<const CWordFragment*> CDocumentModelInstancesComparatorByShadow::findWord
 bool CDocumentModelInstancesComparatorByShadow::isFakeBlock(const CPair& pair, const CFoundBlock& block) const
 {
     const auto marginFor = [&](int length) {
-        return 1 + std::min(FromPunctsToPixels(edgeMarginInPuncts, objects.Resolution()), edgeMarginShare.TruncOf(length));
+        return 1
+            + std::min(FromPunctsToPixels(edgeMarginInPuncts, objects.Resolution()), edgeMarginShare.TruncOf(length));
     };
-    return !pair.PageRegion->Contains(CRect(block.GetSurroundingRect())
-                                          .Inflated(marginFor(pair.ObjectsRect.Width()), marginFor(pair.ObjectsRect.Height())));
+    return !pair.PageRegion->Contains(
+        CRect(block.GetSurroundingRect())
+            .Inflated(marginFor(pair.ObjectsRect.Width()), marginFor(pair.ObjectsRect.Height())));
 }
 
 int CDocumentModelInstancesComparatorByShadow::tableObjectsPenalty(
@@ -156,8 +159,8 @@ int CDocumentModelInstancesComparatorByShadow::calcTextBlockInShadowBonus(
         return -block.GetRecognitionQuality().ConvertToInt(0, maxRecognizedTextPenalty);
     const CSRect& rect = block.GetSurroundingRect();
     const CSRect upright = HasVerticalText(block) ? rect.Transposed() : rect;
-    const bool isThin
-        = upright.Width() < thinBlockLength * pair.LineHeight && upright.Height() > thinBlockRatio * upright.Width();
+    const bool isThin =
+        upright.Width() < thinBlockLength * pair.LineHeight && upright.Height() > thinBlockRatio * upright.Width();
     if (isFakeBlock(pair, block) || isThin || isGarbageBetweenBlockAndText(pair, rect))
         return garbageBlockBonus;
     return blockInShadowRegionPenalty(pair, block);
@@ -183,7 +186,8 @@ int CDocumentModelInstancesComparatorByShadow::calcPictureBlockInShadowBonus(
 }
 
 // A real chart has white around it and rules inside.
-int CDocumentModelInstancesComparatorByShadow::chartBlockInShadowBonus(const CPair& pair, const CFoundBlock& block) const
+int CDocumentModelInstancesComparatorByShadow::chartBlockInShadowBonus(
+    const CPair& pair, const CFoundBlock& block) const
 {
     VEXO_ASSUME(block.GetFoundBlockType() == FBT_Chart);
     if (isFakeBlock(pair, block))
@@ -202,13 +206,15 @@ bool CDocumentModelInstancesComparatorByShadow::isGarbageBetweenBlockAndText(
     const CPair& pair, const CSRect& blockRect) const
 {
     const CSRect basic = pair.BasicRegion->Rect();
-    const auto columns = blockRect.right < basic.left ? CInterval(blockRect.right, basic.left)
-                                                      : CInterval(basic.right, blockRect.left);
+    const auto columns =
+        blockRect.right < basic.left ? CInterval(blockRect.right, basic.left) : CInterval(basic.right, blockRect.left);
     const auto gap = Image::MakeRegion(CRect::FromIntervals(columns, blockRect.VertInterval() & basic.VertInterval()))
                          ->Subtracted(pair.TextRegion);
     if (gap->IsEmpty())
         return false;
-    const auto heightInGap = [&](const CPageObject* object) { return gap->Intersected(object->GetRegion())->Rect().Height(); };
+    const auto heightInGap = [&](const CPageObject* object) {
+        return gap->Intersected(object->GetRegion())->Rect().Height();
+    };
     const auto rules = Filtered(objects.VertBlackSeparators().GetRectObjects(gap->Rect()),
         [this](const CBlackSeparator* separator) { return isPartOfWordFragment(*separator); });
     return SumOf(findWords(gap->Rect()), heightInGap) + SumOf(rules, heightInGap)

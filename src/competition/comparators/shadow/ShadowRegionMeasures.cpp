@@ -68,8 +68,8 @@ const CLineExtractionResult& CShadowRegionMeasures::extractLinesInFoundBlock(
 
 CQuality CShadowRegionMeasures::getPictureQuality(const Image::IRegion* region)
 {
-    const auto* cached
-        = FirstThat(pictureClassificationCache, [&](const auto& entry) { return entry.IsSutableRequest(region); });
+    const auto* cached =
+        FirstThat(pictureClassificationCache, [&](const auto& entry) { return entry.IsSutableRequest(region); });
     if (cached != nullptr)
         return cached->Quality;
     const CQuality quality = getPictureClassifier().EstimateQuality(region, CLT_General);
@@ -95,8 +95,8 @@ auto CShadowRegionMeasures::createRequest(const Image::IRegion* region, const CF
 
 const CLineExtractionResult& CShadowRegionMeasures::extractLines(const CLinesRequest& request)
 {
-    const auto* cached
-        = FirstThat(lineExtractionCache, [&](const auto& entry) { return entry.IsSutableRequest(request); });
+    const auto* cached =
+        FirstThat(lineExtractionCache, [&](const auto& entry) { return entry.IsSutableRequest(request); });
     if (cached != nullptr)
         return cached->Result;
     CLinesExtractor extractor(
@@ -120,7 +120,8 @@ int CShadowRegionMeasures::objectsInShadowRegionPenalty(const CLinesRequest& req
         else
             garbage += RoundDivHalfAway(rating * line->Width(), badLineDivisor * line->Height());
     }
-    const int64_t unit = Square(std::max(1, FromPunctsToPixels(garbageUnitInPuncts, request.PageObjects->Resolution())));
+    const int64_t unit =
+        Square(std::max(1, FromPunctsToPixels(garbageUnitInPuncts, request.PageObjects->Resolution())));
     garbage += SumOf(text.WordFragments, [&](const CWordFragment* word) { return word->Area() / unit; });
     if (ignoreGarbage)
         garbage = 0;
@@ -129,7 +130,8 @@ int CShadowRegionMeasures::objectsInShadowRegionPenalty(const CLinesRequest& req
     if (good < minTextWorth)
         return 0;
     const int points = std::min(SizeOf(text.Lines), maxCountedLines) * std::min(good + 1, maxPointsPerLine);
-    return RisingRamp(garbage, harmlessGarbage.TruncOf(good), drowningGarbage.TruncOf(good)).ConvertToInt(-points, points);
+    return RisingRamp(garbage, harmlessGarbage.TruncOf(good), drowningGarbage.TruncOf(good))
+        .ConvertToInt(-points, points);
 }
 
 const CPictureClassifier& CShadowRegionMeasures::getPictureClassifier()

@@ -41,8 +41,8 @@ void CPictureBuilder::correctHypothesesBySeparators()
 bool CPictureBuilder::correctHypothesesBySeparatorBoxes(CHypothesis& hypothesis) const
 {
     CSRect& bound = hypothesis.bound;
-    const CSeparatorsBox* box
-        = FirstThat(separatorsBoxes, [&](const CSeparatorsBox& tried) { return nearlyFills(bound, tried.Rect()); });
+    const CSeparatorsBox* box =
+        FirstThat(separatorsBoxes, [&](const CSeparatorsBox& tried) { return nearlyFills(bound, tried.Rect()); });
     if (box == nullptr)
         return false;
 

@@ -99,9 +99,10 @@ void CPictureBuilder::filterGoodLinesByBoxes()
 {
     for (const CSeparatorsBox& box : separatorsBoxes) {
         const auto boxLines = goodLines.GetRectObjects(box.Rect());
-        const auto blots = Filtered(objects->WordFragments().GetRectObjects(box.Rect()), [&](const CWordFragment* word) {
-            return word->IsInsideRect(box.Rect()) && word->TextQuality() <= WorstQuality;
-        });
+        const auto blots =
+            Filtered(objects->WordFragments().GetRectObjects(box.Rect()), [&](const CWordFragment* word) {
+                return word->IsInsideRect(box.Rect()) && word->TextQuality() <= WorstQuality;
+            });
         if (2 * TotalAreaInside(boxLines, box.Rect()) > TotalArea(blots))
             continue;
         for (const CLineFragment* line : ItemsInside(boxLines, box.Rect()))
@@ -202,7 +203,8 @@ CPictureBuilder::CAreas CPictureBuilder::collectPictureComponents(const CSRect& 
 
 void CPictureBuilder::collectPrimes(const CProcessor& processor)
 {
-    const int minSize = std::max(FromPunctsToPixels(minPrimeSizeInPuncts, resolution), minPrimeSizeInLines * lineHeight);
+    const int minSize =
+        std::max(FromPunctsToPixels(minPrimeSizeInPuncts, resolution), minPrimeSizeInLines * lineHeight);
     for (const CSRect& rect : RectsOf(collectPictureComponents(regionRect))) {
         if (regionRect.Contains(rect) && rect.MinDimension() >= minSize && processor.CanCreateHypothesis(rect))
             hypotheses.push_back(processor.CreateHypothesis(rect));

@@ -106,8 +106,9 @@ bool CPictureBuilderHypothesisProcessor::HasIntersection(const CHypothesis& firs
 
 bool CPictureBuilderHypothesisProcessor::Contains(const CHypothesis& hypothesis, const CSRect& rect)
 {
-    return hypothesis.bound.Contains(rect)
-        && std::ranges::any_of(hypothesis.rects, [&](const CSRect& own) { return rect.IsEmpty() || own.Contains(rect); });
+    return hypothesis.bound.Contains(rect) && std::ranges::any_of(hypothesis.rects, [&](const CSRect& own) {
+        return rect.IsEmpty() || own.Contains(rect);
+    });
 }
 
 void CPictureBuilderHypothesisProcessor::MergeWith(CHypothesis& target, const CHypothesis& source) const

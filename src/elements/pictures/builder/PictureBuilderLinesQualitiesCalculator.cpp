@@ -108,7 +108,8 @@ CQuality calculateColumnCorrelationBonus(const CLineFragment* line, const CLineF
     CQuality correlation = WorstQuality;
     for (const CLineFragment* other : lines.GetRectObjects(column)) {
         if (other != line && haveSameFlags(line, other))
-            correlation |= maxCorrelationBonusPerLine * calculateTwoLinesColumnCorrelationBonus(line, other, lineHeight);
+            correlation |=
+                maxCorrelationBonusPerLine * calculateTwoLinesColumnCorrelationBonus(line, other, lineHeight);
     }
     return maxCorrelationBonus * correlation;
 }

@@ -18,7 +18,8 @@ bool isInsideRects(const CPageSeparator& separator, const CArray<CSRect>& rects)
 {
     const TAxis across = CrossAxis(separator.Axis());
     return std::ranges::any_of(rects, [&](const CSRect& rect) {
-        return separator.Overlaps(rect) && rect.Interval(across).Inflated(1).Contains(separator.Rect().Interval(across));
+        return separator.Overlaps(rect)
+            && rect.Interval(across).Inflated(1).Contains(separator.Rect().Interval(across));
     });
 }
 

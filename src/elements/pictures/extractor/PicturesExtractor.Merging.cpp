@@ -44,7 +44,8 @@ CQuality CPicturesExtractor::calculateParagraphQuality(const CParagraphDocumentM
 {
     const CSRect& rect = paragraph.Rect();
     const int64_t noiseArea = SumOf(noiseWordFragmentsMap.GetRectObjects(rect), [&](const CWordFragment* word) {
-        return std::min(IntersectionArea(word->Rect(), rect), shapedNoiseWeight * ObjectRectIntersectionArea(word, rect));
+        return std::min(
+            IntersectionArea(word->Rect(), rect), shapedNoiseWeight * ObjectRectIntersectionArea(word, rect));
     });
     return FallingRamp(noiseArea, 0, rect.Area() / 4)
         * (CPictureQualityCalculator::CalculateParagraphQuality(paragraph)

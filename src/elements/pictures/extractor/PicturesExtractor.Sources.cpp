@@ -28,8 +28,8 @@ CSRect coreOf(const CSRect& rect, int margin)
 
 bool hasContainedHypothesis(const CSRect& rect, const auto& hypotheses)
 {
-    return std::ranges::any_of(
-        hypotheses, [&](const auto& hypothesis) { return hypothesis.rect.IsEmpty() || rect.Contains(hypothesis.rect); });
+    return std::ranges::any_of(hypotheses,
+        [&](const auto& hypothesis) { return hypothesis.rect.IsEmpty() || rect.Contains(hypothesis.rect); });
 }
 
 } // namespace

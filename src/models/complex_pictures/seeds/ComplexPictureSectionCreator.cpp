@@ -210,15 +210,16 @@ CComplexPictureSectionCreator::CSections CComplexPictureSectionCreator::tryToSpl
     const CPiece whole = onlyPieceOf(section);
     VEXO_ASSUME(bounds.IsEmpty() || (whole.inner.Contains(bounds) && whole.outer.Contains(whole.inner)));
 
-    const auto ownRects
-        = Filtered(pictureRects, [&](const CSRect& rect) { return section.Region->HasIntersection(rect); });
+    const auto ownRects =
+        Filtered(pictureRects, [&](const CSRect& rect) { return section.Region->HasIntersection(rect); });
     if (ownRects.empty()) {
         VEXO_ASSUME(!maySplitText || sections.size() == 1);
         return {};
     }
     const CComplexPicturesSeedsCreator seedsCreator(extractedObjects, section.Region);
-    auto intervals = isVertical ? seedsCreator.FindVertDivisionIntervals(ownRects, obstacleRects, maySplitText, *coverage)
-                                : seedsCreator.FindHorzDivisionIntervals(ownRects, obstacleRects, maySplitText, *coverage);
+    auto intervals = isVertical
+        ? seedsCreator.FindVertDivisionIntervals(ownRects, obstacleRects, maySplitText, *coverage)
+        : seedsCreator.FindHorzDivisionIntervals(ownRects, obstacleRects, maySplitText, *coverage);
     const CSInterval extent = bounds.Interval(isVertical ? AX_Horizontal : AX_Vertical);
     std::erase_if(intervals, [&](CSInterval gap) { return gap.start == extent.start || gap.end == extent.end; });
 

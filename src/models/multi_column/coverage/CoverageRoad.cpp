@@ -61,8 +61,9 @@ bool extractHeaderAndFooter(
         strip = GenerateLowStrip(page, calculateExpandedRect(page, rect & page.MainRect, {}, obstacles), height);
         return strip != nullptr;
     };
-    return isModelHeaderOrFooter(*page.Coverage, header, height) && isModelHeaderOrFooter(*page.Coverage, footer, height)
-        && generateStrip(header, hypothesis.Header) && generateStrip(footer, hypothesis.Footer);
+    return isModelHeaderOrFooter(*page.Coverage, header, height)
+        && isModelHeaderOrFooter(*page.Coverage, footer, height) && generateStrip(header, hypothesis.Header)
+        && generateStrip(footer, hypothesis.Footer);
 }
 
 void removeIncutsThatInsideTable(const CTableDocumentModelObject& table, CNonColumnAreas& areas)
@@ -81,7 +82,9 @@ void removeIncutsThatInsideTables(const CColumns& columns, CNonColumnAreas& area
 // The columns go on above and below the area, and nothing of them stands beside it.
 bool breaksColumns(const CSRect& area, const CColumns& columns)
 {
-    const auto spansArea = [&](const auto& column) { return column->Rect().VertInterval().Contains(area.VertInterval()); };
+    const auto spansArea = [&](const auto& column) {
+        return column->Rect().VertInterval().Contains(area.VertInterval());
+    };
     const auto flanksArea = [&](const auto& object) {
         return object->OverlapsVertically(area) && (object->Left() < area.left || area.right < object->Right());
     };

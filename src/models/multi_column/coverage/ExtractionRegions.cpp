@@ -86,8 +86,8 @@ CRegions calculateColumnExtractionRegions(const CPage& page, const CColumnSlots&
     CRegions regions;
     for (const CColumnOnRxycBlocksDescription& column : blocks.Columns) {
         const CSRect previous = regions.empty() ? CSRect() : regions.back()->Rect();
-        const CSRect rect
-            = correctColumnExtractionRectByBullets(page, calculateColumnExtractionRect(page, column), previous);
+        const CSRect rect =
+            correctColumnExtractionRectByBullets(page, calculateColumnExtractionRect(page, column), previous);
         regions.push_back(correctColumnExtractionRectByNonColumnAreaAndSureIncuts(page, slots, rect, blocks.Areas));
     }
     return regions;

@@ -17,7 +17,8 @@ void limitByObstacle(const CSRect& rect, const CSRect& obstacle, CSRect& limits)
 }
 
 // The columns' objects, and the sure incuts and areas but the one that grows.
-CArray<CSRect> collectObstacles(const CPage& page, const CColumns& columns, const CNonColumnAreas& areas, const CSRect* own)
+CArray<CSRect> collectObstacles(
+    const CPage& page, const CColumns& columns, const CNonColumnAreas& areas, const CSRect* own)
 {
     CArray<CSRect> obstacles;
     for (const auto& column : columns)
@@ -57,8 +58,8 @@ void mergeTouchingRegions(CRegions& regions)
 // A region that has grown up to the text overlaps the white margin of a column's region, so only its holes count.
 bool isColumnBoundedByRegion(const CColumns& columns, const CRegions& regions)
 {
-    const CRegions columnRegions
-        = Mapped(columns, [](const auto& column) { return CPtr(column->GetExtractionRegion()); });
+    const CRegions columnRegions =
+        Mapped(columns, [](const auto& column) { return CPtr(column->GetExtractionRegion()); });
     return std::ranges::any_of(regions, [&](const auto& region) {
         return std::ranges::any_of(
             region->GetHolesRegions(), [&](const auto& hole) { return MeetsAny(hole, columnRegions); });

@@ -47,7 +47,8 @@ std::optional<CEndStrip> generateInitialStrip(const CPage& page, const CSRect& r
 }
 
 // The same for the strip together with a region, which may be null, that the paths have left beyond the columns.
-std::optional<CEndStrip> extendStrip(const CPage& page, const CEndStrip& strip, const Image::IRegion* region, int height)
+std::optional<CEndStrip> extendStrip(
+    const CPage& page, const CEndStrip& strip, const Image::IRegion* region, int height)
 {
     if (region == nullptr)
         return strip;
@@ -147,9 +148,9 @@ std::optional<CHypothesis> createHypothesis(const CPage& page, const CRegions& c
     CHypothesis hypothesis;
     hypothesis.Header = header->Instance;
     hypothesis.Footer = footer->Instance;
-    if (!extractColumns(page, columns, others, hypothesis)
-        || std::ranges::any_of(
-            others, [&](const auto& other) { return isRegionSplitsTables(page, other, hypothesis.Columns); }))
+    if (!extractColumns(page, columns, others, hypothesis) || std::ranges::any_of(others, [&](const auto& other) {
+            return isRegionSplitsTables(page, other, hypothesis.Columns);
+        }))
         return std::nullopt;
     extractIncuts(page, others, hypothesis);
     return hypothesis;

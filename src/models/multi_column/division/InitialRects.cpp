@@ -55,8 +55,9 @@ CArray<CSInterval> findOccupiedRows(const CPage& page)
 // The blocks near a row on that side of it. One that a later, nearer block screens is dropped.
 CBlocks getCoverageBlocks(int y, const CRxycCoverage& coverage, int maxDistance, TSide side)
 {
-    const auto distanceTo
-        = [&](const CRxycBlock* block) { return OutwardSign(side) * (block->Rect().Side(OppositeSide(side)) - y); };
+    const auto distanceTo = [&](const CRxycBlock* block) {
+        return OutwardSign(side) * (block->Rect().Side(OppositeSide(side)) - y);
+    };
     CBlocks blocks;
     for (const CRxycBlock* block : coverage.Blocks()) {
         const int distance = distanceTo(block);
@@ -89,7 +90,8 @@ bool isLargeGapByCoverage(const CPage& page, CSInterval gap)
         return true;
     const CBlocks below = getCoverageBlocks(gap.Center(), *page.Coverage, reach, SD_Bottom);
     return std::ranges::none_of(getCoverageBlocks(gap.Center(), *page.Coverage, reach, SD_Top), [&](const auto* upper) {
-        return std::ranges::any_of(below, [&](const auto* lower) { return isVerticallyCloseBlocks(page, *upper, *lower); });
+        return std::ranges::any_of(
+            below, [&](const auto* lower) { return isVerticallyCloseBlocks(page, *upper, *lower); });
     });
 }
 

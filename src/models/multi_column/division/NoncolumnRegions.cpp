@@ -44,8 +44,8 @@ std::optional<int> findFreeRow(
     const auto band = region->Intersected(region->Rect().WithInterval(AX_Vertical, rows));
     AppendArray(IntervalsOf(getWordFragments(page, band), AX_Vertical), taken);
 
-    const auto free = Mapped(
-        IntervalTools::GapsBetween(IntervalTools::Merged(taken, 0)), [&](CSInterval gap) { return gap & rows; });
+    const auto free =
+        Mapped(IntervalTools::GapsBetween(IntervalTools::Merged(taken, 0)), [&](CSInterval gap) { return gap & rows; });
     const CSInterval* widest = BestBy(free, &CSInterval::Length);
     if (widest == nullptr || widest->IsEmpty())
         return std::nullopt;
@@ -101,7 +101,8 @@ bool splitByTree(const CPage& page, const Image::IRegion* region, const CRxycBlo
         return false;
 
     for (const CRxycBlock* hit : hits) {
-        for (const auto& part : inflateRegionByPixel(hit->GetExactRegion())->Intersected(region)->GetConnectedRegions()) {
+        for (const auto& part :
+            inflateRegionByPixel(hit->GetExactRegion())->Intersected(region)->GetConnectedRegions()) {
             ImageWrapper::MakeCompatible(part);
             parts.push_back(part);
         }

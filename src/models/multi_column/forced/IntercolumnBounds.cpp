@@ -63,7 +63,8 @@ std::unique_ptr<CIntercolumnsBound> constructIntercolumnBound(const CPage& page,
 
     const CIntercolumnBoundCreator creator(objects.Resolution(), page.Context.GetPageObjects()->IsPhotographed());
     const CSRect tallRect = rect.WithInterval(AX_Vertical, page.Context.GetRect().VertInterval());
-    const auto construct = [&](const CArray<const CWhiteSeparator*>& white, const CArray<const CBlackSeparator*>& black) {
+    const auto construct = [&](const CArray<const CWhiteSeparator*>& white,
+                               const CArray<const CBlackSeparator*>& black) {
         return creator.Construct(
             x, tallRect, words, white, black, horzSeparators, page.LineHeight, page.InterlineDistance, page.GapWidth);
     };
@@ -99,8 +100,8 @@ CIntercolumnsBound* CIntercolumnBounds::GetIntercolumnBound(int x, CInterval all
 int calculateRefinedBoundTop(const CPage& page, const CIntercolumnsBound& bound)
 {
     const CSRect& main = page.MainRect;
-    const CSRect rect
-        = CSRect::FromIntervals(bound.GetBoundProjection(), { bound.GetBoundTop(), bound.GetBoundBottom() }) & main;
+    const CSRect rect =
+        CSRect::FromIntervals(bound.GetBoundProjection(), { bound.GetBoundTop(), bound.GetBoundBottom() }) & main;
     VEXO_ASSUME(rect.bottom >= main.bottom);
 
     const int maxIntrusion = std::min(rect.Width() / 2, maxWordIntrusion.TruncOf(page.LineHeight));

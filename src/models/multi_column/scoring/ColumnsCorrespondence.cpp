@@ -223,8 +223,9 @@ CQuality calculateWidthPenalty(const CColumns& columns)
 CQuality calculateHeightPenalty(const CPage& page, const CColumns& columns, const CIncutInstances& incuts)
 {
     VEXO_ASSUME(SizeOf(columns) >= MinColumnCount);
-    const auto lineHeightOf
-        = [&](const auto& column) { return knownOr(column->GetLineHeight(), page.ToPixels(defaultLineHeight)); };
+    const auto lineHeightOf = [&](const auto& column) {
+        return knownOr(column->GetLineHeight(), page.ToPixels(defaultLineHeight));
+    };
     const int lineHeight = MeanOf(columns, lineHeightOf).Trunc();
     const int interline = MeanOf(columns, [&](const auto& column) {
         return knownOr(column->GetInterlineDistance(), lineHeightOf(column));
@@ -237,7 +238,8 @@ CQuality calculateHeightPenalty(const CPage& page, const CColumns& columns, cons
     for (const auto& column : columns) {
         for (const TSide end : { SD_Top, SD_Bottom }) {
             if (!hasIncutBeyond(*column, end, incuts))
-                quality *= shortfall.Below(Inset(bounds, end, column->Rect())).Softened(maxPenaltyForVerticalInconsistence);
+                quality *=
+                    shortfall.Below(Inset(bounds, end, column->Rect())).Softened(maxPenaltyForVerticalInconsistence);
         }
     }
     return quality;

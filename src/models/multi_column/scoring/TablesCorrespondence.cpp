@@ -143,8 +143,8 @@ CQuality calculateTableCorrespondenceQuality(
             quality *= closeness;
             ++next[later];
         } else {
-            const bool areNeighbours
-                = next[earlier] < SizeOf(lines[earlier]) && liesBefore(pair[later], lines[earlier][next[earlier]]);
+            const bool areNeighbours =
+                next[earlier] < SizeOf(lines[earlier]) && liesBefore(pair[later], lines[earlier][next[earlier]]);
             quality *= areNeighbours ? closeness : penaltyForSplitPointAbsence;
         }
     }
@@ -188,8 +188,8 @@ CQuality calculateTablesCorrespondencePenalty(const CPage& page, const CColumns&
 
 bool hasCloseOverlap(const CPage& page, const CSRect& incut, const CTables& tables)
 {
-    const int tolerance
-        = std::min(inLineToleranceInLineHeights * page.LineHeight, page.ToPixels(inLineToleranceInPoints));
+    const int tolerance =
+        std::min(inLineToleranceInLineHeights * page.LineHeight, page.ToPixels(inLineToleranceInPoints));
     const auto isCloseAlong = [&](const CTableStructure& table, TAxis axis) {
         const CSRect& rect = table.Rect();
         const int reach = maxMissingCells(axis) * rect.Length(axis) / cellsCount(table, axis);

@@ -29,7 +29,8 @@ void CLineExtractor::buildProfile(const Image::IImage* image)
 {
     const auto reader = image->GetImageReader<Image::IRLEImageReader>();
     for (int y = rect.top; y < rect.bottom; ++y)
-        RLELine::ScanStripInfo(reader->Line(y), rect.left, rect.right, runProfile.emplace_back(), pixelProfile.emplace_back(), 1);
+        RLELine::ScanStripInfo(
+            reader->Line(y), rect.left, rect.right, runProfile.emplace_back(), pixelProfile.emplace_back(), 1);
 }
 
 void CLineExtractor::analyze()
@@ -47,7 +48,8 @@ int CLineExtractor::getNext(int from, int rows)
     int peakRow = from;
     for (int row = from; row + 1 < rows; ++row) {
         const int next = row + 1;
-        const bool isValley = pixelProfile[next] > pixelProfile[row] && params.ValleyRatio * pixelProfile[peakRow] > pixelProfile[row];
+        const bool isValley =
+            pixelProfile[next] > pixelProfile[row] && params.ValleyRatio * pixelProfile[peakRow] > pixelProfile[row];
         if (isValley || next == rows - 1) {
             const CLineDescription line = trimLine(from, isValley ? row : next, peakRow, std::min(row, peakRow + 1));
             if (line.Height() >= minLineRows) {
@@ -106,16 +108,20 @@ bool CLineExtractor::shouldMerge(const CLineDescription& upper, const CLineDescr
     if (IsTextExtractionMode())
         return isMatrixPrinterLines(upper, lower);
     return std::max(upper.Height(), lower.Height()) >= params.OverlapRatio.FloorOf(span)
-        && params.JunctionRatio.FloorOf(std::min(upper.Peak, lower.Peak)) <= std::max(upper.LastValue, lower.StartValue);
+        && params.JunctionRatio.FloorOf(std::min(upper.Peak, lower.Peak))
+        <= std::max(upper.LastValue, lower.StartValue);
 }
 
 bool CLineExtractor::isMatrixPrinterLines(const CLineDescription& upper, const CLineDescription& lower) const
 {
     const int gap = lower.Start - upper.End;
     const int span = lower.End - upper.Start;
-    if (gap >= RoundDivHalfUp(WorkingResolution(), params.DotGapDivisor) || span >= RoundDivHalfUp(WorkingResolution(), params.DotSpanDivisor))
+    if (gap >= RoundDivHalfUp(WorkingResolution(), params.DotGapDivisor)
+        || span >= RoundDivHalfUp(WorkingResolution(), params.DotSpanDivisor))
         return false;
-    if (gap > 1 && pixelProfile[Histogram::Max(pixelProfile, upper.End, lower.Start)] * params.DotGapFactor <= std::max(lower.StartValue, upper.LastValue))
+    if (gap > 1
+        && pixelProfile[Histogram::Max(pixelProfile, upper.End, lower.Start)] * params.DotGapFactor
+            <= std::max(lower.StartValue, upper.LastValue))
         return false;
     const int64_t runs = Histogram::Sum64(runProfile, upper.Start, lower.End);
     if (RoundDivHalfUp(runs, span) < sparseRunsPerRow)

@@ -19,18 +19,32 @@ constexpr rational maxLineHeightToWidth{ 7, 12 };
 
 CMultyLineParams loadSplitGlueLinesInBlockParams()
 {
-    return { .PeakWidthRatio{ 2, 10 }, .GoodLineRatio{ 5, 10 }, .BadLineShare{ 3, 8 }, .FillingRatio{ 6, 20 },
-        .HeightSpreadRatio{ 3, 4 }, .InterlineSpreadRatio{ 3, 4 },
-        .LineExtraction{ .ValleyRatio{ 3, 16 }, .EdgeRatio{ 1, 24 }, .OverlapRatio{ 7, 10 }, .JunctionRatio{ 3, 8 },
+    return { .PeakWidthRatio{ 2, 10 },
+        .GoodLineRatio{ 5, 10 },
+        .BadLineShare{ 3, 8 },
+        .FillingRatio{ 6, 20 },
+        .HeightSpreadRatio{ 3, 4 },
+        .InterlineSpreadRatio{ 3, 4 },
+        .LineExtraction{ .ValleyRatio{ 3, 16 },
+            .EdgeRatio{ 1, 24 },
+            .OverlapRatio{ 7, 10 },
+            .JunctionRatio{ 3, 8 },
             .MinLineHeight = FromPunctsToPixels(2, WorkingResolution()) } };
 }
 
 CMultyLineParams loadSplitGlueLinesParams()
 {
     const bool isExtraction = IsTextExtractionMode();
-    return { .PeakWidthRatio{ 3, 10 }, .GoodLineRatio{ 7, 10 }, .BadLineShare{ 1, 4 }, .FillingRatio{ 8, 20 },
-        .HeightSpreadRatio = isExtraction ? rational(3, 5) : rational(1, 2), .InterlineSpreadRatio{ 1, 2 },
-        .LineExtraction{ .ValleyRatio{ 1, isExtraction ? 7 : 8 }, .EdgeRatio{ 1, 16 }, .OverlapRatio{ 3, 5 }, .JunctionRatio{ 1, 4 },
+    return { .PeakWidthRatio{ 3, 10 },
+        .GoodLineRatio{ 7, 10 },
+        .BadLineShare{ 1, 4 },
+        .FillingRatio{ 8, 20 },
+        .HeightSpreadRatio = isExtraction ? rational(3, 5) : rational(1, 2),
+        .InterlineSpreadRatio{ 1, 2 },
+        .LineExtraction{ .ValleyRatio{ 1, isExtraction ? 7 : 8 },
+            .EdgeRatio{ 1, 16 },
+            .OverlapRatio{ 3, 5 },
+            .JunctionRatio{ 1, 4 },
             .MinLineHeight = FromPunctsToPixels(isExtraction ? 2 : 3, WorkingResolution()) } };
 }
 
@@ -39,12 +53,15 @@ bool updateNeighbourRectOnObject(CSRect& rect, const CImageObject& object, const
 {
     const int64_t stroke = WideProduct(object.PixelCount, neighbour.HorzRunCount);
     const int64_t neighbourStroke = WideProduct(neighbour.PixelCount, object.HorzRunCount);
-    if (!neighbour.HasAny(IOT_LINE_FRAGMENT) || !neighbour.OverlapsVertically(object.Rect()) || 2 * stroke <= neighbourStroke || 2 * neighbourStroke <= stroke)
+    if (!neighbour.HasAny(IOT_LINE_FRAGMENT) || !neighbour.OverlapsVertically(object.Rect())
+        || 2 * stroke <= neighbourStroke || 2 * neighbourStroke <= stroke)
         return false;
 
     const int height = std::min(object.Height(), neighbour.Height());
     const int gap = SignedGap(object.Rect(), neighbour.Rect(), AX_Horizontal);
-    const bool isNear = IsTextExtractionMode() ? gap < height || (gap < maxExtractionGap * height && neighbour.Overlaps(rect, 2, -1)) : 2 * gap < height;
+    const bool isNear = IsTextExtractionMode()
+        ? gap < height || (gap < maxExtractionGap * height && neighbour.Overlaps(rect, 2, -1))
+        : 2 * gap < height;
     if (isNear)
         rect.SetInterval(AX_Horizontal, rect.HorzInterval() | neighbour.Rect().HorzInterval());
     return isNear;
@@ -54,9 +71,12 @@ bool offerNeighbours(CSRect& rect, const CImageObject& object)
 {
     const int depth = neighbourSearchDepth.TruncOf(WorkingResolution());
     bool isAnyTaken = false;
-    for (const CImageObject* other = object.Prev(); other != nullptr && (other->Bottom() > object.Top() || object.Top() - other->Top() < depth); other = other->Prev())
+    for (const CImageObject* other = object.Prev();
+         other != nullptr && (other->Bottom() > object.Top() || object.Top() - other->Top() < depth);
+         other = other->Prev())
         isAnyTaken |= updateNeighbourRectOnObject(rect, object, *other);
-    for (const CImageObject* other = object.Next(); other != nullptr && other->Top() < object.Bottom(); other = other->Next())
+    for (const CImageObject* other = object.Next(); other != nullptr && other->Top() < object.Bottom();
+         other = other->Next())
         isAnyTaken |= updateNeighbourRectOnObject(rect, object, *other);
     return isAnyTaken;
 }
@@ -86,7 +106,8 @@ bool isSpreadWithin(const CArray<int>& values, rational shareOfLargest)
 // Judges one object by the lines of a rectangle that has the object's rows.
 class CMultilineSplitter : public CLineExtractor {
 public:
-    CMultilineSplitter(const Image::IImage* image, const CSRect& rect, CImageObject* object, const CMultyLineParams& params)
+    CMultilineSplitter(
+        const Image::IImage* image, const CSRect& rect, CImageObject* object, const CMultyLineParams& params)
         : CLineExtractor(image, rect, params.LineExtraction)
         , params(params)
         , object(object)
@@ -95,14 +116,16 @@ public:
 
     bool IsMultyLine() const
     {
-        return lineCount() >= 2 && analyzeGoodLines() && analyzeHeightDistribution() && analyzeInterlineDistribution() && checkChildObjectParams();
+        return lineCount() >= 2 && analyzeGoodLines() && analyzeHeightDistribution() && analyzeInterlineDistribution()
+            && checkChildObjectParams();
     }
 
     void Split()
     {
         CImageObjectList pieces;
         for (const CLineDescription& line : Lines())
-            pieces.EmplaceLast(CSRect(object->Left(), Rect().top + line.Start, object->Right(), Rect().top + line.End), pieceType);
+            pieces.EmplaceLast(
+                CSRect(object->Left(), Rect().top + line.Start, object->Right(), Rect().top + line.End), pieceType);
         defineSplittedObjectProperties(pieces);
         for (CImageObject* piece : pieces.Nodes())
             object->List()->InsertBefore(object, piece->Detach());
@@ -120,7 +143,8 @@ private:
         const int strongest = MaxOf(Lines(), &CLineDescription::Peak);
         if (params.PeakWidthRatio * Rect().Width() > strongest)
             return 0;
-        return CountIf(Lines(), [&](const CLineDescription& line) { return params.GoodLineRatio * strongest < line.Peak; });
+        return CountIf(
+            Lines(), [&](const CLineDescription& line) { return params.GoodLineRatio * strongest < line.Peak; });
     }
 
     bool analyzeGoodLines() const { return lineCount() - countGoodLines() <= params.BadLineShare.CeilOf(lineCount()); }
@@ -128,7 +152,8 @@ private:
     bool analyzeHeightDistribution() const
     {
         const auto heights = Mapped(Lines(), &CLineDescription::Height);
-        return maxLineHeightToWidth * Rect().Width() >= MaxOf(heights) && params.FillingRatio * Rect().Height() <= SumOf(heights)
+        return maxLineHeightToWidth * Rect().Width() >= MaxOf(heights)
+            && params.FillingRatio * Rect().Height() <= SumOf(heights)
             && isSpreadWithin(heights, params.HeightSpreadRatio);
     }
 
@@ -145,7 +170,8 @@ private:
     {
         const int linesWidth = lineCount() * object->Width();
         return object->HorzRunCount < 3 * std::max(linesWidth, object->Height())
-            && WideProduct(object->HorzRunCount + object->VertRunCount, object->Height()) < WideProduct(object->PixelCount, 30 * lineCount())
+            && WideProduct(object->HorzRunCount + object->VertRunCount, object->Height())
+            < WideProduct(object->PixelCount, 30 * lineCount())
             && object->VertRunCount < (IsTextExtractionMode() ? 3 : 2) * linesWidth;
     }
 

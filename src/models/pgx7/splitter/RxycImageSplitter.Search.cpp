@@ -62,11 +62,13 @@ bool hasPartnerOutside(const CImageObject& text, CInterval strip, int tolerance)
         return other.HasAny(IOT_TEXT) && !isCentredIn(other, strip) && other.Height() < 2 * text.Height()
             && text.Height() < 2 * other.Height() && std::abs(other.CenterY() - text.CenterY()) < tolerance;
     };
-    for (const CImageObject* other = text.Next(); other != nullptr && text.OverlapsVertically(other->Rect()); other = other->Next()) {
+    for (const CImageObject* other = text.Next(); other != nullptr && text.OverlapsVertically(other->Rect());
+         other = other->Next()) {
         if (isPartner(*other))
             return true;
     }
-    for (const CImageObject* other = text.Prev(); other != nullptr && text.OverlapsVertically(other->Rect(), text.Height()); other = other->Prev()) {
+    for (const CImageObject* other = text.Prev();
+         other != nullptr && text.OverlapsVertically(other->Rect(), text.Height()); other = other->Prev()) {
         if (isPartner(*other))
             return true;
     }
@@ -95,9 +97,11 @@ bool holdsForeignText(CInterval strip, const CRXYCBlock& block)
 
 bool cutsOffMarginalText(const CSplitHypothesis& cut, const CRXYCBlock& block, int minGap)
 {
-    if (cut.Width < std::min(minGap / 3, 9 * block.SpaceWidth / 8) || block.Width() <= largeBlock * block.LineHeight || block.Height() <= 8 * block.LinePitch())
+    if (cut.Width < std::min(minGap / 3, 9 * block.SpaceWidth / 8) || block.Width() <= largeBlock * block.LineHeight
+        || block.Height() <= 8 * block.LinePitch())
         return false;
-    const CInterval strip = block.Rect().CenterX() > cut.Position ? CInterval(block.Left(), cut.Position) : CInterval(cut.Position, block.Right());
+    const CInterval strip = block.Rect().CenterX() > cut.Position ? CInterval(block.Left(), cut.Position)
+                                                                  : CInterval(cut.Position, block.Right());
     return strip.Length() <= std::max(block.Width() / 8, 4 * block.LineHeight) && holdsForeignText(strip, block)
         && (!IsTextExtractionMode() || smallerPart(cut, block) >= minNarrowPart * block.LineHeight);
 }
@@ -109,7 +113,8 @@ rational horizontalWeight(const CRXYCBlock& block, const CSplitHypothesis& horiz
         return { 1, 3 };
     if (smallerPart(horizontal, block) < 4 * block.LinePitch())
         return { 3, 2 };
-    if (block.Height() <= 16 * block.LinePitch() || 7 * vertical.Width <= 6 * std::max(block.LineHeight, block.Interline))
+    if (block.Height() <= 16 * block.LinePitch()
+        || 7 * vertical.Width <= 6 * std::max(block.LineHeight, block.Interline))
         return 1;
     return CalcChildsArea(block.Objects, IOT_LINE_FRAGMENT) > block.Area() / 3 ? rational(1, 2) : rational(1);
 }
@@ -162,11 +167,13 @@ CSplitHypothesis CRXYCImageSplitter::findBestGap(const CRXYCBlock& block, const 
 {
     const CSplitHypothesis vertical = findBestSplitInDirection(block, SPLIT_Vertical, isAcceptable);
     const CSplitHypothesis horizontal = findBestSplitInDirection(block, SPLIT_Horizontal, isAcceptable);
-    return horizontal.IsValid() && (!vertical.IsValid() || isHorizontalBetter(block, horizontal, vertical)) ? horizontal : vertical;
+    return horizontal.IsValid() && (!vertical.IsValid() || isHorizontalBetter(block, horizontal, vertical)) ? horizontal
+                                                                                                            : vertical;
 }
 
 // The first of the widest acceptable gaps.
-CSplitHypothesis CRXYCImageSplitter::findBestSplitInDirection(const CRXYCBlock& block, RXYCBlockSplitDirection direction, const TGapTest& isAcceptable) const
+CSplitHypothesis CRXYCImageSplitter::findBestSplitInDirection(
+    const CRXYCBlock& block, RXYCBlockSplitDirection direction, const TGapTest& isAcceptable) const
 {
     CSplitHypothesis gap{ .Direction = direction };
     const CHistogram& profile = profileAcross(gap);
@@ -187,7 +194,8 @@ bool CRXYCImageSplitter::checkHypo(const CSplitHypothesis& cut, const CRXYCBlock
 {
     const bool isVertical = cut.Direction == SPLIT_Vertical;
     const CRXYCParamsInDirection& limits = isVertical ? params.Vertical : params.Horizontal;
-    const rational factor = block.Rect().Length(CrossAxis(cut.Axis())) > limits.LongCut.Adapted ? 1 : limits.ShortCutFactor;
+    const rational factor =
+        block.Rect().Length(CrossAxis(cut.Axis())) > limits.LongCut.Adapted ? 1 : limits.ShortCutFactor;
     const int minGap = limits.MinGap.Adapted;
 
     if (isVertical && cutsTable(cut.Position, block))
@@ -195,15 +203,19 @@ bool CRXYCImageSplitter::checkHypo(const CSplitHypothesis& cut, const CRXYCBlock
     if (cut.Width > factor.FloorOf(limits.SureGap))
         return true;
     if (cut.Width > factor.FloorOf(minGap) && smallerPart(cut, block) >= limits.MinPart.Adapted)
-        return !isVertical || cut.Width > wideGutter * block.LineHeight || hasTextOnBothSides(cut.Position, block, minTextBesideGutter);
+        return !isVertical || cut.Width > wideGutter * block.LineHeight
+            || hasTextOnBothSides(cut.Position, block, minTextBesideGutter);
     if (isVertical)
         return isNarrowGutter(cut, block) || cutsOffMarginalText(cut, block, minGap);
-    return block.Height() > largeBlock * block.LineHeight && cut.Width >= minGap && smallerPart(cut, block) >= block.LineHeight;
+    return block.Height() > largeBlock * block.LineHeight && cut.Width >= minGap
+        && smallerPart(cut, block) >= block.LineHeight;
 }
 
 bool CRXYCImageSplitter::hasTextOnBothSides(int x, const CRXYCBlock& block, int minLines) const
 {
-    const auto isDense = [&](int from, int to) { return textColumnProfile.Sum(from, to) > WideProduct(to - from, minLines * block.LineHeight); };
+    const auto isDense = [&](int from, int to) {
+        return textColumnProfile.Sum(from, to) > WideProduct(to - from, minLines * block.LineHeight);
+    };
     return isDense(block.Left(), x) && isDense(x, block.Right());
 }
 
@@ -211,10 +223,13 @@ bool CRXYCImageSplitter::isNarrowGutter(const CSplitHypothesis& cut, const CRXYC
 {
     const int minGap = params.Vertical.MinGap.Adapted;
     const int part = smallerPart(cut, block);
-    if (cut.Width < minGap / 3 || part < minNarrowPart * block.LineHeight || (5 * cut.Width < 3 * minGap && part <= 4 * block.LineHeight)
+    if (cut.Width < minGap / 3 || part < minNarrowPart * block.LineHeight
+        || (5 * cut.Width < 3 * minGap && part <= 4 * block.LineHeight)
         || !hasTextOnBothSides(cut.Position, block, minTextBesideNarrowGutter))
         return false;
-    return !IsTextExtractionMode() || objectColumnProfile[objectColumnProfile.LeftMax(cut.Position, cut.Position + cut.Width)] < block.Height() / 25;
+    return !IsTextExtractionMode()
+        || objectColumnProfile[objectColumnProfile.LeftMax(cut.Position, cut.Position + cut.Width)]
+        < block.Height() / 25;
 }
 
 // Even a small gap is a cut where the type changes its size, or where a gutter ends.
@@ -228,14 +243,16 @@ CSplitHypothesis CRXYCImageSplitter::findSplitOnNeighbours(const CRXYCBlock& blo
         if (gap.Width == 0)
             break;
         if (gap.Width >= params.Horizontal.MinGap.Adapted / 4
-            && (checkHorizontalHypoOnNeighbours(block, gap.Position, cursor) || checkHorizontalHypoOnWS(block, gap.Position)))
+            && (checkHorizontalHypoOnNeighbours(block, gap.Position, cursor)
+                || checkHorizontalHypoOnWS(block, gap.Position)))
             return gap;
         y += gap.Width;
     }
     return {};
 }
 
-bool CRXYCImageSplitter::checkHorizontalHypoOnNeighbours(const CRXYCBlock& block, int y, const CImageObject*& cursor) const
+bool CRXYCImageSplitter::checkHorizontalHypoOnNeighbours(
+    const CRXYCBlock& block, int y, const CImageObject*& cursor) const
 {
     const int depth = params.Horizontal.MinGap.Adapted + block.LineHeight;
     const int above = meanLineHeightIn({ y - depth, y }, cursor);

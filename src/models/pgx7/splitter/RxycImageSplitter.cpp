@@ -18,7 +18,8 @@ bool hasIntersection(const CImageObject& object, const Image::IRegion* region)
 {
     if (!object.HasChildren())
         return object.HasIntersection(region);
-    return std::ranges::any_of(object.Children, [&](const CImageObject& child) { return hasIntersection(child, region); });
+    return std::ranges::any_of(
+        object.Children, [&](const CImageObject& child) { return hasIntersection(child, region); });
 }
 
 // For every position on the axis, the summed cross lengths of the objects that cover it. Both end cells are zero.
@@ -39,7 +40,8 @@ CHistogram profileOf(const CImageObjectList& objects, CImageObjectType mask, con
 // Reversed when the profile has nothing there.
 CInterval occupiedPart(const CHistogram& profile, CInterval interval)
 {
-    return { profile.Scan(interval.start, profile.Highest(), 0), profile.ReverseScan(profile.Lowest(), interval.end, 0) + 1 };
+    return { profile.Scan(interval.start, profile.Highest(), 0),
+        profile.ReverseScan(profile.Lowest(), interval.end, 0) + 1 };
 }
 
 void doSplitMultiLine(CRXYCBlock& leaf, const CMultilineExpert& expert)
@@ -174,13 +176,16 @@ void CRXYCImageSplitter::adjustBlock(CRXYCBlock& block) const
 {
     if (block.Rect().IsEmpty())
         return;
-    const auto text = CSRect::FromIntervals(occupiedPart(textColumnProfile, block.Rect().HorzInterval()), occupiedPart(rowProfile, block.Rect().VertInterval()));
+    const auto text = CSRect::FromIntervals(occupiedPart(textColumnProfile, block.Rect().HorzInterval()),
+        occupiedPart(rowProfile, block.Rect().VertInterval()));
     if (text.right < 0 || text.bottom < 0 || text.Width() < 0 || text.Height() < 0) {
         block.HasNoText = true;
         return;
     }
     block.SetRect(text);
-    block.RightLimit = IsTextExtractionMode() ? std::clamp(block.RightLimit, text.Right(), text.Right() + block.LineHeight) : text.Right();
+    block.RightLimit = IsTextExtractionMode()
+        ? std::clamp(block.RightLimit, text.Right(), text.Right() + block.LineHeight)
+        : text.Right();
 }
 
 void CRXYCImageSplitter::adaptParamsForBlockSplit(const CRXYCBlock& block)
@@ -203,7 +208,8 @@ bool CRXYCImageSplitter::splitBlock(CRXYCBlock& block)
         const std::optional<CSRect> frame = findFrame(block);
         return frame && block.SplitFrame(*frame, params.Association);
     }
-    if (block.Height() < params.MinHeight.Adapted || (block.Cut.Direction == SPLIT_Vertical && block.Width() < params.MinWidth.Adapted))
+    if (block.Height() < params.MinHeight.Adapted
+        || (block.Cut.Direction == SPLIT_Vertical && block.Width() < params.MinWidth.Adapted))
         return false;
     return block.Split(params.Association);
 }

@@ -55,7 +55,8 @@ private:
     const CHistogram& profileAcross(const CSplitHypothesis& cut) const;
     bool findBestSplitInBlock(CRXYCBlock& block) const;
     CSplitHypothesis findBestGap(const CRXYCBlock& block, const TGapTest& isAcceptable) const;
-    CSplitHypothesis findBestSplitInDirection(const CRXYCBlock& block, RXYCBlockSplitDirection direction, const TGapTest& isAcceptable) const;
+    CSplitHypothesis findBestSplitInDirection(
+        const CRXYCBlock& block, RXYCBlockSplitDirection direction, const TGapTest& isAcceptable) const;
     bool checkHypo(const CSplitHypothesis& cut, const CRXYCBlock& block) const;
     bool hasTextOnBothSides(int x, const CRXYCBlock& block, int minLines) const;
     bool isNarrowGutter(const CSplitHypothesis& cut, const CRXYCBlock& block) const;

@@ -8,8 +8,16 @@ CRXYCParams CRXYCParams::ForRun()
 {
     const int inch = WorkingResolution();
     CRXYCParams params{
-        .Horizontal{ .MinGap{ inch / 20 }, .SureGap = inch / 4, .MinPart{ inch / 5 }, .LongCut{ inch / 2 }, .ShortCutFactor = 4 },
-        .Vertical{ .MinGap{ inch / 20 }, .SureGap = inch / 4, .MinPart{ inch / 2 }, .LongCut{ inch / 2 }, .ShortCutFactor = 4 },
+        .Horizontal{ .MinGap{ inch / 20 },
+            .SureGap = inch / 4,
+            .MinPart{ inch / 5 },
+            .LongCut{ inch / 2 },
+            .ShortCutFactor = 4 },
+        .Vertical{ .MinGap{ inch / 20 },
+            .SureGap = inch / 4,
+            .MinPart{ inch / 2 },
+            .LongCut{ inch / 2 },
+            .ShortCutFactor = 4 },
         .MinWidth{ inch / 2 },
         .MinHeight{ inch / 5 },
         .HeightRatio{ 3, 2 },

@@ -17,7 +17,8 @@ bool checkHypoOnObjects(const CSplitHypothesis& cut, const CRXYCBlock& block)
 {
     const TAxis axis = cut.Axis();
     return std::ranges::none_of(block.Objects, [&](const CImageObject& object) {
-        return object.HasAny(IOT_LINE_FRAGMENT) && object.Rect().Start(axis) < cut.Position && cut.Position < object.Rect().End(axis);
+        return object.HasAny(IOT_LINE_FRAGMENT) && object.Rect().Start(axis) < cut.Position
+            && cut.Position < object.Rect().End(axis);
     });
 }
 
@@ -34,7 +35,8 @@ bool hasSignOfColumns(const CRXYCBlock& block)
 {
     return std::ranges::any_of(block.Root()->Separators, [&](const CImageObject& separator) {
         return separator.SeparatesAs(IOT_VERT_SEPARATOR)
-            && (separator.HasAny(IOT_BLACK_VERT_SEPARATOR) || block.Overlaps(separator, -minColumnWidth * block.LineHeight, -(separator.Height() / 2)));
+            && (separator.HasAny(IOT_BLACK_VERT_SEPARATOR)
+                || block.Overlaps(separator, -minColumnWidth * block.LineHeight, -(separator.Height() / 2)));
     });
 }
 
@@ -65,7 +67,8 @@ rational calcTextDensity(const CImageObjectList& objects, const CSRect& rect)
 
 bool partsBalancedColumns(const CImageObject& gutter, const CRXYCBlock& block)
 {
-    const CSRect band = block.Rect().WithInterval(AX_Vertical, gutter.Rect().VertInterval() & block.Rect().VertInterval());
+    const CSRect band =
+        block.Rect().WithInterval(AX_Vertical, gutter.Rect().VertInterval() & block.Rect().VertInterval());
     const rational left = calcTextDensity(block.Objects, band.WithSide(SD_Right, gutter.Left()));
     const rational right = calcTextDensity(block.Objects, band.WithSide(SD_Left, gutter.Right()));
     return 2 * std::min(left, right) > std::max(left, right);
@@ -75,7 +78,8 @@ const CImageObject* findFrameBottom(const CImageObject& top, int tolerance)
 {
     const CImageObject* rule = top.Next();
     while (rule != nullptr
-        && !(rule->HasAny(IOT_BLACK_HOR_SEPARATOR) && std::abs(rule->Left() - top.Left()) < tolerance && std::abs(rule->Right() - top.Right()) < tolerance))
+        && !(rule->HasAny(IOT_BLACK_HOR_SEPARATOR) && std::abs(rule->Left() - top.Left()) < tolerance
+            && std::abs(rule->Right() - top.Right()) < tolerance))
         rule = rule->Next();
     return rule;
 }
@@ -90,7 +94,8 @@ std::optional<int> findFrameSide(const CRXYCBlock& block, const CSRect& between,
     for (const CImageObject& rule : block.Separators) {
         if (!rule.SeparatesAs(IOT_BLACK_VERT_SEPARATOR))
             continue;
-        const bool isInPlace = rule.Left() > x - tolerance && rule.Right() < x + tolerance && middle.Intersects(rule.Rect().VertInterval());
+        const bool isInPlace = rule.Left() > x - tolerance && rule.Right() < x + tolerance
+            && middle.Intersects(rule.Rect().VertInterval());
         if (!isInPlace && rule.Top() <= band.end)
             continue;
         if (rule.Top() - between.top > tolerance || between.bottom - rule.Bottom() > tolerance)
@@ -106,7 +111,8 @@ std::optional<CSRect> findFrameUnder(const CImageObject& top, const CRXYCBlock& 
     if (bottom == nullptr || bottom->Top() - top.Bottom() < minFrameHeight * block.LineHeight)
         return std::nullopt;
     const CSRect between = top.Rect().WithSide(SD_Bottom, bottom->Bottom());
-    const auto left = top.Left() - block.LineHeight <= block.Left() ? block.Left() : findFrameSide(block, between, SD_Left);
+    const auto left =
+        top.Left() - block.LineHeight <= block.Left() ? block.Left() : findFrameSide(block, between, SD_Left);
     const auto right = top.Right() >= block.Right() ? block.Right() : findFrameSide(block, between, SD_Right);
     if (!left || !right)
         return std::nullopt;
@@ -118,10 +124,12 @@ std::optional<CSRect> findFrameUnder(const CImageObject& top, const CRXYCBlock& 
 CSplitHypothesis findSplitBySeparator(const CRXYCBlock& block)
 {
     for (const CImageObject& rule : block.Separators) {
-        if (!rule.SeparatesAs(IOT_BLACK_VERT_SEPARATOR) || !runsThrough(rule, block, AX_Vertical) || !block.OverlapsHorizontally(rule.Rect(), -4 * rule.Width()))
+        if (!rule.SeparatesAs(IOT_BLACK_VERT_SEPARATOR) || !runsThrough(rule, block, AX_Vertical)
+            || !block.OverlapsHorizontally(rule.Rect(), -4 * rule.Width()))
             continue;
         const CSplitHypothesis cut{ rule.CenterX(), rule.Width(), SPLIT_Vertical };
-        const bool spansBlock = rule.Top() < block.Top() + block.LineHeight && rule.Bottom() > block.Bottom() - block.LineHeight;
+        const bool spansBlock =
+            rule.Top() < block.Top() + block.LineHeight && rule.Bottom() > block.Bottom() - block.LineHeight;
         if (spansBlock || checkHypoOnObjects(cut, block))
             return cut;
     }
@@ -136,7 +144,8 @@ CSplitHypothesis findSplitByHorizontalSeparator(const CRXYCBlock& block)
         if (!rule.HasAny(IOT_BLACK_HOR_SEPARATOR) || !runsThrough(rule, block, AX_Horizontal))
             continue;
         if (block.OverlapsVertically(rule.Rect(), -3 * block.LineHeight)
-            || (block.OverlapsVertically(rule.Rect(), -block.LineHeight) && isTouchedByVertical(rule, block.LineHeight / 2)))
+            || (block.OverlapsVertically(rule.Rect(), -block.LineHeight)
+                && isTouchedByVertical(rule, block.LineHeight / 2)))
             return { rule.CenterY(), rule.Height(), SPLIT_Horizontal };
     }
     return {};
@@ -145,17 +154,19 @@ CSplitHypothesis findSplitByHorizontalSeparator(const CRXYCBlock& block)
 bool checkHorizontalHypoOnWS(const CRXYCBlock& block, int y)
 {
     const int lineHeight = block.LineHeight;
-    if (block.Skew != 0 || std::min(y - block.Top(), block.Bottom() - y) > 4 * lineHeight || block.Height() < 8 * lineHeight
-        || block.Width() < 2 * minColumnWidth * lineHeight)
+    if (block.Skew != 0 || std::min(y - block.Top(), block.Bottom() - y) > 4 * lineHeight
+        || block.Height() < 8 * lineHeight || block.Width() < 2 * minColumnWidth * lineHeight)
         return false;
     for (const CImageObject& gutter : block.Root()->Separators) {
         if (!gutter.HasAny(IOT_WHITE_VERT_SEPARATOR))
             continue;
         if (gutter.Top() > y + lineHeight / 2)
             return false;
-        const bool spansBlock = gutter.Top() < block.Top() + 3 * lineHeight / 2 && gutter.Bottom() > block.Bottom() - 3 * lineHeight / 2;
+        const bool spansBlock =
+            gutter.Top() < block.Top() + 3 * lineHeight / 2 && gutter.Bottom() > block.Bottom() - 3 * lineHeight / 2;
         const bool endsAtCut = std::min(std::abs(y - gutter.Top()), std::abs(y - gutter.Bottom())) < lineHeight / 2;
-        if (spansBlock && endsAtCut && block.OverlapsHorizontally(gutter.Rect(), -minColumnWidth * lineHeight) && partsBalancedColumns(gutter, block))
+        if (spansBlock && endsAtCut && block.OverlapsHorizontally(gutter.Rect(), -minColumnWidth * lineHeight)
+            && partsBalancedColumns(gutter, block))
             return true;
     }
     return false;
@@ -167,7 +178,8 @@ std::optional<CSRect> findFrame(const CRXYCBlock& block)
     if (block.Height() < minWidth || block.Width() < 2 * minWidth || block.Skew != 0)
         return std::nullopt;
     for (const CImageObject& top : block.Separators) {
-        if (!top.HasAny(IOT_BLACK_HOR_SEPARATOR) || top.Width() < minWidth || top.Width() > block.Width() - minWidth || !top.IsInsideRect(block.Rect()))
+        if (!top.HasAny(IOT_BLACK_HOR_SEPARATOR) || top.Width() < minWidth || top.Width() > block.Width() - minWidth
+            || !top.IsInsideRect(block.Rect()))
             continue;
         const std::optional<CSRect> frame = findFrameUnder(top, block);
         if (frame && !CalcChildsRectInRect(block.Objects, *frame, IOT_ANY).IsEmpty())

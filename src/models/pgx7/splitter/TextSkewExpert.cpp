@@ -24,9 +24,11 @@ const CImageObject* nextObjectInLine(const CImageObject& object)
 {
     const CImageObject* nearest = nullptr;
     int nearestGap = std::numeric_limits<int>::max();
-    for (const CImageObject* other = object.Next(); other != nullptr && other->OverlapsVertically(object.Rect()); other = other->Next()) {
+    for (const CImageObject* other = object.Next(); other != nullptr && other->OverlapsVertically(object.Rect());
+         other = other->Next()) {
         const int gap = HorizontalGap(object.Rect(), other->Rect());
-        if (other->HasAny(IOT_LINE_FRAGMENT) && other->Height() < 2 * object.Height() && object.Height() < 2 * other->Height() && gap > 0 && gap < nearestGap) {
+        if (other->HasAny(IOT_LINE_FRAGMENT) && other->Height() < 2 * object.Height()
+            && object.Height() < 2 * other->Height() && gap > 0 && gap < nearestGap) {
             nearest = other;
             nearestGap = gap;
         }
@@ -36,7 +38,8 @@ const CImageObject* nextObjectInLine(const CImageObject& object)
 
 bool isBodyWord(const CImageObject& object, const CRXYCBlock& block)
 {
-    return object.HasAny(IOT_LINE_FRAGMENT) && object.Height() <= 2 * block.LineHeight && block.LineHeight <= 2 * object.Height();
+    return object.HasAny(IOT_LINE_FRAGMENT) && object.Height() <= 2 * block.LineHeight
+        && block.LineHeight <= 2 * object.Height();
 }
 
 bool isCrossedBySeparator(const CSRect& rect, const CImageObjectList& separators)
@@ -53,14 +56,17 @@ bool isCrossedBySeparator(const CSRect& rect, const CImageObjectList& separators
 bool areOneSpaceApart(const CImageObject& first, const CImageObject& second, const CRXYCBlock& block)
 {
     const int gap = HorizontalGap(first.Rect(), second.Rect());
-    return block.SpaceWidth <= 4 * gap && gap <= block.SpaceWidth && gap <= std::max(first.Rect().MaxDimension(), second.Rect().MaxDimension())
+    return block.SpaceWidth <= 4 * gap && gap <= block.SpaceWidth
+        && gap <= std::max(first.Rect().MaxDimension(), second.Rect().MaxDimension())
         && !isCrossedBySeparator(first.Rect() | second.Rect(), block.Separators);
 }
 
 // Marks where the pair's vote begins and ends; the histogram is integrated afterwards. Long pairs weigh more.
 bool vote(const CImageObject& first, const CImageObject& second, CHistogram& votes)
 {
-    const auto penaltyOf = [](const CImageObject& word) { return word.HasAny(IOT_CAPITAL_LETTER_TEXT | IOT_LETTER) ? 1 : 0; };
+    const auto penaltyOf = [](const CImageObject& word) {
+        return word.HasAny(IOT_CAPITAL_LETTER_TEXT | IOT_LETTER) ? 1 : 0;
+    };
     const CSRect both = first.Rect() | second.Rect();
     const int weight = CeilDiv(both.Width(), both.Height()) - penaltyOf(first) - penaltyOf(second);
     const int distance = (second.Left() + second.Right() - first.Left() - first.Right()) / 2;
@@ -97,18 +103,24 @@ void CTextSkewExpert::CorrectSkew(CRXYCBlock* block)
 // 0 unless the slope is both sure and large enough to matter.
 int CTextSkewExpert::calculateHorizontalSkew(const CRXYCBlock& block)
 {
-    if (block.LineHeight <= 0 || block.Width() < minBlockWidth * block.LineHeight || leadersWidth(block) > 2 * block.Height())
+    if (block.LineHeight <= 0 || block.Width() < minBlockWidth * block.LineHeight
+        || leadersWidth(block) > 2 * block.Height())
         return 0;
     const int pairs = fillSkewHisto(block);
-    if (pairs < minPairs || (pairs < surePairs && CalcChildsCount(block.Objects, IOT_LINE_FRAGMENT) > maxFragmentsPerPair * pairs))
+    if (pairs < minPairs
+        || (pairs < surePairs && CalcChildsCount(block.Objects, IOT_LINE_FRAGMENT) > maxFragmentsPerPair * pairs))
         return 0;
     const int peak = votes[votes.FastMax(-slopeUnit, slopeUnit)];
-    if (WideProduct(pairs, CalcChildsWidth(block.Objects, IOT_TEXT)) > WideProduct(CalcChildsHeight(block.Objects, IOT_TEXT), 4 * peak))
+    if (WideProduct(pairs, CalcChildsWidth(block.Objects, IOT_TEXT))
+        > WideProduct(CalcChildsHeight(block.Objects, IOT_TEXT), 4 * peak))
         return 0;
 
     const int slope = calculateSkew();
     const int displacement = block.Rect().MaxDimension() * std::abs(slope) / slopeUnit;
-    return minSlope <= std::abs(slope) && std::abs(slope) <= maxSlope && displacement > std::max(block.LineHeight / 8, edgeError) ? slope : 0;
+    return minSlope <= std::abs(slope) && std::abs(slope) <= maxSlope
+            && displacement > std::max(block.LineHeight / 8, edgeError)
+        ? slope
+        : 0;
 }
 
 // The number of pairs that voted; -1 for text of a source document, which is never skewed.
@@ -120,7 +132,8 @@ int CTextSkewExpert::fillSkewHisto(const CRXYCBlock& block)
         if (word.HasAny(IOT_XTEXT_OBJECT))
             return -1;
         const CImageObject* next = isBodyWord(word, block) ? nextObjectInLine(word) : nullptr;
-        if (next != nullptr && isBodyWord(*next, block) && areOneSpaceApart(word, *next, block) && vote(word, *next, votes))
+        if (next != nullptr && isBodyWord(*next, block) && areOneSpaceApart(word, *next, block)
+            && vote(word, *next, votes))
             ++pairs;
     }
     votes.Integrate(-slopeUnit, slopeUnit);

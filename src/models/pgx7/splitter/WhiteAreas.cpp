@@ -19,14 +19,18 @@ struct CDeltaOverlappingConnectivityChecker {
 
     bool AreConnected(CInterval first, CInterval second) const
     {
-        return first.SignedOverlap(second) >= 0 && std::abs(first.start - second.start) < Delta && std::abs(first.end - second.end) < Delta;
+        return first.SignedOverlap(second) >= 0 && std::abs(first.start - second.start) < Delta
+            && std::abs(first.end - second.end) < Delta;
     }
 };
 
 // Labels runs that arrive line after line.
 class CConnectedAreasCalculator {
 public:
-    explicit CConnectedAreasCalculator(CDeltaOverlappingConnectivityChecker checker) : checker(checker) { }
+    explicit CConnectedAreasCalculator(CDeltaOverlappingConnectivityChecker checker)
+        : checker(checker)
+    {
+    }
 
     void AddLine(int y, const CArray<CInterval>& runs)
     {
@@ -71,7 +75,8 @@ private:
         }
         CConnectedComponent& component = joined != nullptr ? *joined : components.emplace_back();
         component.Rect |= CSRect(run.start, y, run.end, y + 1);
-        component.AddStatistics({ .PixelCount = run.Length(), .HorzRunCount = 1, .VertRunCount = uncovered, .LongestRun = run.Length() });
+        component.AddStatistics(
+            { .PixelCount = run.Length(), .HorzRunCount = 1, .VertRunCount = uncovered, .LongestRun = run.Length() });
         return component;
     }
 
@@ -105,7 +110,8 @@ CArray<CInterval> whiteRunsBetween(const CArray<const CImageObject*>& objects, i
 
 } // namespace
 
-void CollectWhiteAreas(const CImageObjectList& objects, CSize size, int minHeight, int tolerance, CImageObjectList& areas)
+void CollectWhiteAreas(
+    const CImageObjectList& objects, CSize size, int minHeight, int tolerance, CImageObjectList& areas)
 {
     auto byLeft = objects.Nodes();
     Paginax::SortByLeft(byLeft);

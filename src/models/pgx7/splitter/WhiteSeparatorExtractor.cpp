@@ -19,7 +19,8 @@ constexpr int nestingTolerance = 2;
 // Tighter than the usual, so that no line is built across a gutter.
 CLineBuilderParams lineParamsFor(const CRXYCBlock& block, bool local)
 {
-    const int space = std::max({ 3 * block.LineHeight / 5, block.LinePitch() / 2, 7 * block.SpaceWidth / 8, block.Interline });
+    const int space =
+        std::max({ 3 * block.LineHeight / 5, block.LinePitch() / 2, 7 * block.SpaceWidth / 8, block.Interline });
     const rational span(space, block.LineHeight + 1);
     CLineBuilderParams params;
     params.MaxDistance = WorkingResolution() / 4;
@@ -79,8 +80,10 @@ void CWhiteSeparatorExtractor::buildLines(const CRXYCBlock& block)
 bool CWhiteSeparatorExtractor::isUsefulText(const CImageObject& object) const
 {
     const bool isTooLow = !object.HasAny(IOT_PUNCTUATION_MARK) && object.Height() < lineHeight / 3;
-    const bool isTooTall = !object.HasAny(IOT_LINE) && object.Height() > 4 * lineHeight && object.Width() < 2 * object.Height();
-    return object.HasAny(IOT_LINE_FRAGMENT | IOT_PUNCTUATION_MARK) && object.Rect().MaxDimension() >= lineHeight / 2 && !isTooLow && !isTooTall;
+    const bool isTooTall =
+        !object.HasAny(IOT_LINE) && object.Height() > 4 * lineHeight && object.Width() < 2 * object.Height();
+    return object.HasAny(IOT_LINE_FRAGMENT | IOT_PUNCTUATION_MARK) && object.Rect().MaxDimension() >= lineHeight / 2
+        && !isTooLow && !isTooTall;
 }
 
 void CWhiteSeparatorExtractor::addObstacles(const CImageObjectList& separators)
@@ -131,8 +134,10 @@ void CWhiteSeparatorExtractor::buildMore(CImageObjectList& areas) const
             CImageObject* const other = std::exchange(next, next->Next());
             if (other->Top() != area->Bottom() || !area->OverlapsHorizontally(other->Rect(), -minSeparatorHeight()))
                 continue;
-            const auto shared = CSRect::FromIntervals(area->Rect().HorzInterval() & other->Rect().HorzInterval(), { area->Top(), other->Bottom() });
-            CImageObject* joined = areas.InsertAfter(area, std::make_unique<CImageObject>(shared, IOT_WHITE_VERT_SEPARATOR));
+            const auto shared = CSRect::FromIntervals(
+                area->Rect().HorzInterval() & other->Rect().HorzInterval(), { area->Top(), other->Bottom() });
+            CImageObject* joined =
+                areas.InsertAfter(area, std::make_unique<CImageObject>(shared, IOT_WHITE_VERT_SEPARATOR));
             if (joined->ContainsHorizontally(area->Rect()))
                 std::exchange(area, joined)->Delete();
             if (joined->ContainsHorizontally(other->Rect()))
@@ -153,7 +158,9 @@ void CWhiteSeparatorExtractor::filterSeparators(CImageObjectList& separators) co
 void CWhiteSeparatorExtractor::filterBad1(CImageObjectList& separators) const
 {
     const int minWidth = (IsTextExtractionMode() ? 4 * lineHeight : spaceWidth) / 3;
-    separators.DeleteIf([&](const CImageObject& separator) { return separator.Width() < minWidth || separator.Height() < minSeparatorHeight(); });
+    separators.DeleteIf([&](const CImageObject& separator) {
+        return separator.Width() < minWidth || separator.Height() < minSeparatorHeight();
+    });
 }
 
 // A thin separator that sticks out of a wide one by only a line or so adds nothing.
@@ -161,11 +168,13 @@ void CWhiteSeparatorExtractor::filterExtruding(CImageObjectList& separators) con
 {
     const int reach = 3 * lineHeight / 2 + interline;
     const auto extrudes = [&](const CImageObject& thin, const CImageObject& wide) {
-        return 2 * thin.Width() < wide.Width() && wide.Rect().Inflated(nestingTolerance, reach).Contains(thin.Rect()) && thin.Height() + reach < rect.Height();
+        return 2 * thin.Width() < wide.Width() && wide.Rect().Inflated(nestingTolerance, reach).Contains(thin.Rect())
+            && thin.Height() + reach < rect.Height();
     };
     for (CImageObject* upper = separators.First(); upper != nullptr;) {
         bool isRedundant = false;
-        for (CImageObject* next = upper->Next(); !isRedundant && next != nullptr && next->Top() < upper->Bottom() - reach;) {
+        for (CImageObject* next = upper->Next();
+             !isRedundant && next != nullptr && next->Top() < upper->Bottom() - reach;) {
             CImageObject* const lower = std::exchange(next, next->Next());
             isRedundant = extrudes(*upper, *lower);
             if (extrudes(*lower, *upper))
@@ -202,10 +211,12 @@ bool CWhiteSeparatorExtractor::hasTextAlongside(const CImageObject& separator, c
     const int width = separator.Width();
     const int height = separator.Height();
     const int pitch = linePitch();
-    const int reach = height > 8 * pitch ? std::min(width + spaceWidth, 3 * spaceWidth) : std::max(width, 2 * spaceWidth);
+    const int reach =
+        height > 8 * pitch ? std::min(width + spaceWidth, 3 * spaceWidth) : std::max(width, 2 * spaceWidth);
     int leftHeight = 0;
     int rightHeight = 0;
-    for (const CImageObject* object = firstObject; object != nullptr && object->Top() < separator.Bottom(); object = object->Next()) {
+    for (const CImageObject* object = firstObject; object != nullptr && object->Top() < separator.Bottom();
+         object = object->Next()) {
         if (isSureText(*object) && separator.Overlaps(*object, reach, -(lineHeight / 2)))
             (object->CenterX() < separator.CenterX() ? leftHeight : rightHeight) += object->Height() + interline;
     }

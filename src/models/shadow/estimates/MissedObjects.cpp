@@ -58,14 +58,16 @@ CSRect calculateSideZone(const CShadedPage& page, const CShadowCut& cut, TSide s
     return zone.IsEmpty() ? zone : zone.Extended(OppositeSide(side), std::max(0, GapBeyond(unshaded, side, zone)));
 }
 
-bool belongsToColumn(const CLineFragment& line, const CSRect& zone, const CSRect& nonShadowRect, int lineHeight, TSide side)
+bool belongsToColumn(
+    const CLineFragment& line, const CSRect& zone, const CSRect& nonShadowRect, int lineHeight, TSide side)
 {
     if (line.IsVertical() && zone.HorzInterval().Contains(line.Rect().HorzInterval()))
         return true;
     if (nonShadowRect.VertInterval().Contains(line.Rect().VertInterval()))
         return line.Overlaps(zone);
     return line.IsInsideRect(zone)
-        && (line.OverlapsVertically(nonShadowRect) || Inset(zone, side, line.Rect()) > minCornerLineIndent * lineHeight);
+        && (line.OverlapsVertically(nonShadowRect)
+            || Inset(zone, side, line.Rect()) > minCornerLineIndent * lineHeight);
 }
 
 // The short lines that do not fit into the column are booked as shadow.
@@ -100,8 +102,8 @@ void updateShadowQualityByColumn(const CSRect& zone, const CSRect& nonShadowRect
     if (!columnRect.VertInterval().Intersects(nonShadowRect.VertInterval()))
         return;
     const int64_t unit = Square(lineHeight);
-    const CQuality smallness
-        = FallingRamp(area, notableColumnArea.Lower.TruncOf(unit), notableColumnArea.Upper.TruncOf(unit));
+    const CQuality smallness =
+        FallingRamp(area, notableColumnArea.Lower.TruncOf(unit), notableColumnArea.Upper.TruncOf(unit));
     const CQuality farness = RisingRamp(Inset(zone, OppositeSide(side), columnRect), 0, farColumnDistance * lineHeight);
     balance.Quality *= smallness.Softened(maxColumnPenalty) | farness;
 }
@@ -138,9 +140,8 @@ void updateQualityByMissedObjects(const CShadedPage& page, const CShadowCut& cut
     separateLineFragments(page, lines);
     filterLineFragmentsByTextureZones(page, cut.ShadowPart, lines);
 
-    balance.ShadowObjectsArea
-        += SumOf(lines.GarbageWords, [](const CWordFragment* word) { return GetObjectArea(word); })
-        + TotalArea(lines.Bad);
+    balance.ShadowObjectsArea +=
+        SumOf(lines.GarbageWords, [](const CWordFragment* word) { return GetObjectArea(word); }) + TotalArea(lines.Bad);
     for (const TSide side : { SD_Left, SD_Right })
         updateShadowQualityByObjectsFromSides(page, cut, lines, side, balance);
     for (const TSide side : { SD_Top, SD_Bottom })

@@ -185,8 +185,8 @@ int calculateShiftPenalty(int shift, TSubstance inside, TSubstance outside, int 
 
 int calculateWeakTextPenalty(const CBorderPoint& inside, TSubstance outside, int closeDistance)
 {
-    const int weightBesideObjects
-        = outside == S_Separator || outside == S_Text ? weakTextWeightBesideContent : weakTextWeightBesideNoise;
+    const int weightBesideObjects =
+        outside == S_Separator || outside == S_Text ? weakTextWeightBesideContent : weakTextWeightBesideNoise;
     const int penalty = inside.Height * (outside == S_Nothing ? 1 : weightBesideObjects);
     VEXO_ASSUME(penalty > 0);
     return inside.Distance > closeDistance ? MulDivTrunc(penalty, closeDistance, inside.Distance) : penalty;
@@ -196,8 +196,8 @@ int calculateWeakTextPenalty(const CBorderPoint& inside, TSubstance outside, int
 int calculateCutTextPenalty(const CBorderPoint& inside, const CBorderPoint& outside, int lineHeight)
 {
     const int difference = std::abs(outside.Height - inside.Height);
-    const int likeness
-        = difference == 0 ? maxTextLikenessWeight : std::clamp(inside.Height / difference, 1, maxTextLikenessWeight);
+    const int likeness =
+        difference == 0 ? maxTextLikenessWeight : std::clamp(inside.Height / difference, 1, maxTextLikenessWeight);
     const int penalty = inside.Height * likeness;
     const int distance = std::max(inside.Distance, outside.Distance);
     if (distance < lineHeight / 2 || distance == 0)
@@ -233,8 +233,8 @@ CQuality calculateBorderQuality(const CShadedPage& page, TSide side, const Image
     int64_t penalty = 0;
     for (int top = rect.top; top < rect.bottom; top += step) {
         const CInterval rows(top, std::min(top + step, rect.Bottom()));
-        const auto edges
-            = Mapped(std::views::iota(rows.start, rows.end), [&](int y) { return edgeOf(region->GetRuns(y), side); });
+        const auto edges =
+            Mapped(std::views::iota(rows.start, rows.end), [&](int y) { return edgeOf(region->GetRuns(y), side); });
         const int mean = MeanOf(edges).RoundHalfAway();
         const int shift = std::abs(mean - previous.value_or(mean));
         previous = mean;
@@ -263,8 +263,8 @@ CQuality createAndEstimateNonShadowRegion(
     const CShadedPage& page, const CShadowDescription& description, TShadowType type, Image::IRegion* result)
 {
     const Image::IRegion* whole = page.Context.GetRegion();
-    const auto region
-        = description.CreateShadowRegion(whole, &page.Objects(), page.LineHeight, &page.Context.ExtractionParams(), type);
+    const auto region =
+        description.CreateShadowRegion(whole, &page.Objects(), page.LineHeight, &page.Context.ExtractionParams(), type);
     if (region->IsEmpty() || region->IsEqualTo(whole))
         return WorstQuality;
     const auto piece = findMainPiece(*region, page.Context.GetRect().Center());

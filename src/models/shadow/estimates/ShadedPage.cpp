@@ -40,8 +40,8 @@ CSRect CShadedPage::estimateSkewUnshadedRect() const
 {
     const CSRect page = Objects().PageRect();
     const rational angle = Context.GetPageObjects()->SkewAngle();
-    const CSRect inner
-        = page.Inflated(-std::min(SkewShift(page.Height(), angle), maxSkewMarginShare.TruncOf(page.Width())),
+    const CSRect inner =
+        page.Inflated(-std::min(SkewShift(page.Height(), angle), maxSkewMarginShare.TruncOf(page.Width())),
             -std::min(SkewShift(page.Width(), angle), maxSkewMarginShare.TruncOf(page.Height())));
     return inner.IsEmpty() ? page : inner;
 }

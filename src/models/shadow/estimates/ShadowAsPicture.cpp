@@ -32,8 +32,8 @@ CArray<int> getVertHistogram(const Image::IImage& image)
 // The image starts at `offset` on the axis.
 bool hasWideBlackIntervalSeparatedFromBorder(const CSRect& pageRect, const Image::IImage& image, int offset, TAxis axis)
 {
-    const auto profile
-        = axis == AX_Vertical ? getVertHistogram(image) : getVertHistogram(*ImageWrapper::TransposeRleImage(&image));
+    const auto profile =
+        axis == AX_Vertical ? getVertHistogram(image) : getVertHistogram(*ImageWrapper::TransposeRleImage(&image));
     return std::ranges::any_of(FindRuns(profile, offset, [](int black) { return black > 0; }), [&](CSInterval band) {
         return band.Length() > longBandShare.TruncOf(pageRect.Height())
             && std::min(band.start - pageRect.Start(axis), pageRect.End(axis) - band.end)

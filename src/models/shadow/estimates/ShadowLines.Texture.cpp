@@ -41,8 +41,8 @@ std::optional<int> findCommonEdge(const CSRect& rect, const CLines& lines, TSide
 {
     CArray<int> edges(rect.Width() + 1);
     for (const CLineFragment* line : lines) {
-        At(edges, std::clamp(line->Rect().Side(side) - rect.left, 0, rect.Width()))
-            += std::max(1, line->Width() / (widthPerEdgeWeight * lineHeight));
+        At(edges, std::clamp(line->Rect().Side(side) - rect.left, 0, rect.Width())) +=
+            std::max(1, line->Width() / (widthPerEdgeWeight * lineHeight));
     }
     integrateProfile(edges, tolerance);
     const int peak = Histogram::Max(edges, 0, rect.Width());
@@ -72,7 +72,8 @@ std::function<bool(const CLineFragment&)> findColumn(
     }
 
     const int place = findMostCoveredPlace(rect, all);
-    const auto crossing = Filtered(all, [&](const auto* line) { return line->Left() < place && place < line->Right(); });
+    const auto crossing =
+        Filtered(all, [&](const auto* line) { return line->Left() < place && place < line->Right(); });
     if (SizeOf(crossing) < SizeOf(all) / 2)
         return [](const CLineFragment&) { return false; };
     const auto countOf = [&](const CLineFragment* line) { return HasItem(kept, line) ? keptLineCount : 1; };
@@ -105,8 +106,8 @@ void moveLineFragmentsFromRegion(const Image::IRegion* region, CLines& source, C
 void filterLineFragmentsByTextureZone(const Image::IRegion* zone, int lineHeight, CShadowLines& lines)
 {
     const auto partInZone = [&](const CPageObject* object) { return ObjectRegionIntersectionArea(object, zone); };
-    const int64_t text
-        = getTotalRegionIntersectionArea(lines.Good, zone) + getTotalRegionIntersectionArea(lines.GoodShort, zone);
+    const int64_t text =
+        getTotalRegionIntersectionArea(lines.Good, zone) + getTotalRegionIntersectionArea(lines.GoodShort, zone);
     const int64_t nonText = SumOf(lines.GarbageWords, partInZone) + SumOf(lines.BlackSeparators, partInZone)
         + getTotalRegionIntersectionArea(lines.Bad, zone);
     if (text >= textDominance * nonText)
@@ -118,7 +119,8 @@ void filterLineFragmentsByTextureZone(const Image::IRegion* zone, int lineHeight
     if (candidates.empty())
         return;
     CLines column;
-    separateLineFragmentsByColumn(zone->Rect() | GetBoundingRect(candidates), lineHeight, column, candidates, lines.Bad);
+    separateLineFragmentsByColumn(
+        zone->Rect() | GetBoundingRect(candidates), lineHeight, column, candidates, lines.Bad);
     if (SizeOf(column) < minColumnLines)
         return AppendArray(column, lines.Bad);
     for (const CLineFragment* line : column)

@@ -62,8 +62,8 @@ bool isDrownedInGarbage(
     const CShadedPage& page, const CShadowLines& lines, const CLineFragment& line, const CSRect& nonShadowRect)
 {
     const CSRect reach = page.IsCjk() ? nonShadowRect : line.Rect().Inflated(garbageReach * page.LineHeight, 0);
-    const CSRect around(
-        std::max(nonShadowRect.left, reach.left), line.Top(), std::min(nonShadowRect.right, reach.right), line.Bottom());
+    const CSRect around(std::max(nonShadowRect.left, reach.left), line.Top(),
+        std::min(nonShadowRect.right, reach.right), line.Bottom());
     const auto garbageArea = [&](const auto& object) {
         const int height = HeightOf(object);
         const bool isUnlike = height <= line.Height() / 2 || height >= bigGarbageRatio * line.Height();
@@ -97,15 +97,15 @@ CQuality estimateTextLikeness(const CShadedPage& page, const CLineFragment& line
         coveredArea += ObjectRectIntersectionArea(word, around);
         neighboursQuality *= word->PunctuationQuality() | word->TextQuality();
     }
-    const CQuality lengthQuality
-        = RisingRamp(LengthOf(line), longFarLine.Lower.TruncOf(width), longFarLine.Upper.TruncOf(width));
+    const CQuality lengthQuality =
+        RisingRamp(LengthOf(line), longFarLine.Lower.TruncOf(width), longFarLine.Upper.TruncOf(width));
     return FallingRamp(coveredArea, 0, maxCoveredShare.TruncOf(line.Area())) * (neighboursQuality | lengthQuality);
 }
 
 } // namespace
 
-void updateShadowByTopBottomObjects(
-    const CShadedPage& page, const CShadowLines& lines, const CSRect& nonShadowRect, TSide side, CShadowBalance& balance)
+void updateShadowByTopBottomObjects(const CShadedPage& page, const CShadowLines& lines, const CSRect& nonShadowRect,
+    TSide side, CShadowBalance& balance)
 {
     const CSRect strip = BandBetween(nonShadowRect, side, page.Context.GetRect());
     if (strip.IsEmpty())

@@ -49,7 +49,7 @@ void filterLineFragmentsByTextureZones(const CShadedPage& page, const Image::IRe
 void separateLineFragmentsByColumn(const CSRect& rect, int lineHeight, CShadowLines::CLines& kept,
     const CShadowLines::CLines& candidates, CShadowLines::CLines& rejected);
 // Books the text-like lines above or below the non-shadow rectangle.
-void updateShadowByTopBottomObjects(
-    const CShadedPage& page, const CShadowLines& lines, const CSRect& nonShadowRect, TSide side, CShadowBalance& balance);
+void updateShadowByTopBottomObjects(const CShadedPage& page, const CShadowLines& lines, const CSRect& nonShadowRect,
+    TSide side, CShadowBalance& balance);
 
 } // namespace Paginax

@@ -46,7 +46,8 @@ private:
     int nextDot(int place, TAxis axis) const;
 };
 
-CDottedRulesFinder::CDottedRulesFinder(std::span<const CBlob> blobs, std::span<const int> members, const CPrintScale& scale)
+CDottedRulesFinder::CDottedRulesFinder(
+    std::span<const CBlob> blobs, std::span<const int> members, const CPrintScale& scale)
     : blobs(blobs)
     , members(members)
     , scale(scale)
@@ -120,22 +121,25 @@ int CDottedRulesFinder::nextDot(int place, TAxis axis) const
     const CRect& rect = rects[place];
     const TAxis across = CrossAxis(axis);
     int nearest = none;
-    rects.ForEach(rect.OuterStrip(EndSide(axis), scale(axis == AX_Horizontal ? maxHorizontalGap : maxVerticalGap)), [&](int other) {
-        // A frame or a drawing may lie all around.
-        if (rects[other].Start(axis) >= rect.End(axis) && !isTaken[other]
-            && (nearest == none || rects[other].Start(axis) < rects[nearest].Start(axis)))
-            nearest = other;
-    });
+    rects.ForEach(rect.OuterStrip(EndSide(axis), scale(axis == AX_Horizontal ? maxHorizontalGap : maxVerticalGap)),
+        [&](int other) {
+            // A frame or a drawing may lie all around.
+            if (rects[other].Start(axis) >= rect.End(axis) && !isTaken[other]
+                && (nearest == none || rects[other].Start(axis) < rects[nearest].Start(axis)))
+                nearest = other;
+        });
     if (nearest == none || !isDot(nearest, axis))
         return none;
     const CRect& next = rects[nearest];
-    const bool isLike = areAlike(next.Length(axis), rect.Length(axis)) && areAlike(next.Length(across), rect.Length(across));
+    const bool isLike =
+        areAlike(next.Length(axis), rect.Length(axis)) && areAlike(next.Length(across), rect.Length(across));
     return isLike && 2 * Overlap(rect, next, across) >= rect.Length(across) ? nearest : none;
 }
 
 } // namespace
 
-std::vector<CDottedRule> TakeDottedRules(std::span<const CBlob> blobs, std::vector<int>& members, const CPrintScale& scale)
+std::vector<CDottedRule> TakeDottedRules(
+    std::span<const CBlob> blobs, std::vector<int>& members, const CPrintScale& scale)
 {
     std::vector<CDottedRule> rules;
     CDottedRulesFinder finder(blobs, members, scale);

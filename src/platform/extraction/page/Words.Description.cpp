@@ -1,5 +1,5 @@
-#include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Words.h"
+#include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/ink/Quantile.h"
 
 #include <paginax/platform/base/Rounding.h>
@@ -62,7 +62,8 @@ CWord DescribeWord(std::span<const CBlob> blobs, std::vector<int> members, const
         const CBlob& blob = blobs[number];
         if (blob.Height() >= tallest * minLetterHeight && !IsMark(blob, style.scale)) {
             letters.push_back(blob.rect);
-            letterCount += blob.Width() < blob.Height() * minTouchingLettersAspect ? 1 : blob.Width() / blob.Height() + 1;
+            letterCount +=
+                blob.Width() < blob.Height() * minTouchingLettersAspect ? 1 : blob.Width() / blob.Height() + 1;
         }
     }
     if (letters.empty()) {
@@ -79,7 +80,8 @@ CWord DescribeWord(std::span<const CBlob> blobs, std::vector<int> members, const
         const int tolerance = static_cast<int>(height * baseLineTolerance) + 1;
         const CInterval kernel = findKernel(letters, tolerance);
         const auto standingCount = std::ranges::count_if(letters, [&](const CRect& letter) {
-            return std::abs(letter.bottom - kernel.end) <= tolerance || std::abs(letter.top - kernel.start) <= tolerance;
+            return std::abs(letter.bottom - kernel.end) <= tolerance
+                || std::abs(letter.top - kernel.start) <= tolerance;
         });
         word.isClean = 2 * standingCount >= std::ssize(letters) && 3 * kernel.Length() > height;
         // Letters that touch hide where the small ones end.
@@ -91,7 +93,8 @@ CWord DescribeWord(std::span<const CBlob> blobs, std::vector<int> members, const
     word.wordClass = letterCount > 1 ? WC_Word : WC_Letter;
     word.isSureText = word.isClean && letterCount >= minSureLetters && word.rect.Width() >= height * minSureAspect
         && tallest >= style.scale(minSureHeight) && whole.Fill() <= maxSureFill && word.blobs.size() > 1
-        && whole.statistics.horizontalRuns >= minSureStrokesPerLetter * letterCount * std::max(word.kernel.Length(), height / 2);
+        && whole.statistics.horizontalRuns
+            >= minSureStrokesPerLetter * letterCount * std::max(word.kernel.Length(), height / 2);
     return word;
 }
 

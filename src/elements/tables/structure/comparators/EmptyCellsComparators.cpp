@@ -102,8 +102,9 @@ bool isUlikeCell(const CTableCell* cell, const CTableCellsStructure& cells)
 int calculateULikeEmptyTableCellsPenalty(const CMatchedSplitPoints& boundaries, const CTableCellsStructure& cells)
 {
     CHashTable<const CTableCell*> seen;
-    const auto isNewOpenBox
-        = [&](const CTableCell* cell) { return IsEmptyCell(cell) && seen.Add(cell) && isUlikeCell(cell, cells); };
+    const auto isNewOpenBox = [&](const CTableCell* cell) {
+        return IsEmptyCell(cell) && seen.Add(cell) && isUlikeCell(cell, cells);
+    };
     int count = 0;
     for (const int index : boundaries.Extra) {
         const CTableSplitPoint& boundary = *boundaries.All[index];

@@ -89,8 +89,8 @@ int calcBoundaryBonus(const CTableGridStructure& grid, TSide side, int resolutio
         return vertical != nullptr && isExplicitPartly(*vertical->SplitPoint, boundary->GetPosition(), end, resolution);
     };
     const TSide inward = OppositeSide(side);
-    const int stoppingBorders
-        = endsAtBoundary(grid.GetLeftBorder(), inward) + endsAtBoundary(grid.GetRightBorder(), inward);
+    const int stoppingBorders =
+        endsAtBoundary(grid.GetLeftBorder(), inward) + endsAtBoundary(grid.GetRightBorder(), inward);
     const bool hasStoppingColumnLine = std::ranges::any_of(grid.GetVertSplitPoints(), [&](const auto& vertical) {
         return endsAtBoundary(vertical.get(), SD_Top) || endsAtBoundary(vertical.get(), SD_Bottom);
     });
@@ -128,7 +128,8 @@ CInterval findDisputedBand(const CTableStructure& structure, const CTableGridStr
 }
 
 // Empty cells are the mark of a header that was cut into lines.
-int calcEmptyCellsPenalty(const CTableStructure& structure, const CTableGridStructure& rival, TSide side, int resolution)
+int calcEmptyCellsPenalty(
+    const CTableStructure& structure, const CTableGridStructure& rival, TSide side, int resolution)
 {
     if (rival.GetHeaderSize(side) == 0)
         return 0;

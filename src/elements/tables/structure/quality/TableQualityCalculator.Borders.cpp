@@ -133,10 +133,10 @@ CQuality CTableQualityCalculator::calculateRightWhiteBorderCommonQuality() const
         return BestQuality;
 
     const int tolerance = structure.GetLineHeight() == -1 ? 0 : structure.GetLineHeight() / 2 + 1;
-    const bool isReachedByRule
-        = std::ranges::any_of(grid.BoundariesAlong(AX_Vertical), [&](const CTableSplitPoint* boundary) {
-              return hasExplicitEndAt(*boundary->SplitPoint, structure.Right(), tolerance);
-          });
+    const bool isReachedByRule =
+        std::ranges::any_of(grid.BoundariesAlong(AX_Vertical), [&](const CTableSplitPoint* boundary) {
+            return hasExplicitEndAt(*boundary->SplitPoint, structure.Right(), tolerance);
+        });
     if (isReachedByRule)
         return BestQuality;
     return FallingRamp(drawn.Covered, 1, drawn.Total / 4 + 1).Softened(whiteTableRightBorderPenalty);

@@ -176,8 +176,8 @@ CQuality CTableQualityCalculator::calculateRareRowsAndColumnsQuality() const
     const int rows = SizeOf(rowCounts);
     const int columns = SizeOf(columnCounts);
     const bool areRowsRuled = areTotalPossibleSplitPointsMostlyExplicit(grid.GetHorzSplitPoints(), structure.Width());
-    const bool areColumnsRuled
-        = areTotalPossibleSplitPointsMostlyExplicit(grid.GetVertSplitPoints(), structure.Height());
+    const bool areColumnsRuled =
+        areTotalPossibleSplitPointsMostlyExplicit(grid.GetVertSplitPoints(), structure.Height());
 
     CQuality sparseRowsQuality = BestQuality;
     if (!hasModel(TSM_KeyValue)) {
@@ -194,8 +194,8 @@ CQuality CTableQualityCalculator::calculateRareRowsAndColumnsQuality() const
 CQuality CTableQualityCalculator::calculateTwoBoundsTableEmptyCellsQuality() const
 {
     VEXO_ASSUME(hasModel(TSM_TwoTextColumns) && structure.GetColumnsCount() == 2);
-    const CTableCells columnCells
-        = Filtered(cells, [&](const CTableCell* cell) { return !TableTools::IsThroughRowCell(cellsStructure, cell); });
+    const CTableCells columnCells =
+        Filtered(cells, [&](const CTableCell* cell) { return !TableTools::IsThroughRowCell(cellsStructure, cell); });
     return FallingRamp(CountIf(columnCells, IsEmptyCell), 1, std::max(SizeOf(columnCells) / 8, 8));
 }
 
@@ -237,8 +237,9 @@ CQuality CTableQualityCalculator::calculateStrangeVerticalSplitsPenalty() const
     const CTableSplitPoints& boundaries = grid.GetVertSplitPoints();
     const CTableSplitPoints& rowBoundaries = grid.GetHorzSplitPoints();
     const CFuzzyThreshold transparencyThreshold{ structure.Height() / 3, structure.Height() };
-    const auto isUnruled
-        = [](const auto& boundary) { return !boundary->SplitPoint->HasCause(SC_BlackSeparator | SC_DottedSeparator); };
+    const auto isUnruled = [](const auto& boundary) {
+        return !boundary->SplitPoint->HasCause(SC_BlackSeparator | SC_DottedSeparator);
+    };
     const bool areUnruledRare = 3 * CountIf(boundaries, isUnruled) <= SizeOf(boundaries);
 
     CQuality quality = BestQuality;

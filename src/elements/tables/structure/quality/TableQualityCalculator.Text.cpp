@@ -45,7 +45,8 @@ constexpr CFuzzyThreshold maxTextCoveringArea{ rational(1, 2), rational(3, 4) };
 constexpr CFuzzyThreshold listTextCoveringWidth{ rational(1, 2), rational(7, 3) };
 constexpr CFuzzyThreshold tableTextCoveringWidth{ rational(2, 3), rational(8, 3) };
 
-CFuzzyThreshold<rational> getMaxTextElongationThreshold(bool hasLinesAtSides, bool hasLinesAboveAndBelow, int cellsCount)
+CFuzzyThreshold<rational> getMaxTextElongationThreshold(
+    bool hasLinesAtSides, bool hasLinesAboveAndBelow, int cellsCount)
 {
     if (hasLinesAtSides)
         return { 24, 32 * cellsCount };
@@ -228,7 +229,8 @@ CQuality CTableQualityCalculator::calculateCellsTextQuality() const
             const bool hasRowLines = isBoundedByExplicitHorzSplitPoints(cellsStructure, cell);
             const bool hasColumnLines = isBoundedByExplicitVertSplitPoints(cellsStructure, cell);
             const rational shape(content.Width(), content.Height());
-            elongation *= getMaxTextElongationThreshold(hasColumnLines || isFramed, hasRowLines, cellsCount).Below(shape);
+            elongation *=
+                getMaxTextElongationThreshold(hasColumnLines || isFramed, hasRowLines, cellsCount).Below(shape);
             if (!isRuled() && !hasRowLines && !hasColumnLines)
                 elongation *= openCellTextElongation.Below(shape).Softened(maxTextElongationPenalty);
         }
@@ -293,8 +295,8 @@ CQuality CTableQualityCalculator::calculateTextCoveringQuality() const
     if (statistics.height == 0)
         return BestQuality;
 
-    const CQuality widthQuality
-        = getMaxTextCoveringWidthThreshold(structure).Below(statistics.widthShare / statistics.height)
+    const CQuality widthQuality =
+        getMaxTextCoveringWidthThreshold(structure).Below(statistics.widthShare / statistics.height)
         * calculateTextColumnsLikeness(statistics).Complement();
     const rational meanAreaShare = statistics.areaShare / cellsCount;
     const CQuality areaQuality = mildTextCoveringArea.Below(meanAreaShare) * maxTextCoveringArea.Below(meanAreaShare);

@@ -68,8 +68,8 @@ CFuzzyThreshold<int> getMaxRelCellWidthThreshold(int tableWidth, int cellsCount)
 // The length that black lines cover within the bounds.
 int getSepLength(const CSplitPoint& splitPoint, CSInterval bounds)
 {
-    const auto pieces = Filtered(
-        splitPoint.GetSplitRects(), [](const CSplitRect& piece) { return piece.HasCause(SC_BlackSeparator); });
+    const auto pieces =
+        Filtered(splitPoint.GetSplitRects(), [](const CSplitRect& piece) { return piece.HasCause(SC_BlackSeparator); });
     return IntervalTools::CoveredLength(IntervalsOf(pieces, splitPoint.Axis()), bounds);
 }
 
@@ -113,8 +113,8 @@ CQuality CTableQualityCalculator::CalculateCellsCountQuality() const
 {
     const int rows = structure.GetRowsCount();
     const int columns = structure.GetColumnsCount();
-    const bool isFramed
-        = isRuled() && std::ranges::all_of(AllSides, [&](TSide side) { return grid.GetBorder(side) != nullptr; });
+    const bool isFramed =
+        isRuled() && std::ranges::all_of(AllSides, [&](TSide side) { return grid.GetBorder(side) != nullptr; });
     return rowsCountThreshold.Above(rows) * columnsCountInterval.Contains(columns)
         * (isFramed ? framedCellsPerimeterThreshold : cellsPerimeterThreshold).Above(rows + columns)
         * getCellsCountThreshold(rows * columns, isRuled()).Above(cellsCount)

@@ -37,8 +37,7 @@ int levelQuantile(const CLevelCounts& counts, double share)
     return level;
 }
 
-void widenRanges(
-    const uint8_t* __restrict row, uint8_t* __restrict darkest, uint8_t* __restrict lightest, int width)
+void widenRanges(const uint8_t* __restrict row, uint8_t* __restrict darkest, uint8_t* __restrict lightest, int width)
 {
     for (int x = 0; x < width; ++x) {
         darkest[x] = std::min(darkest[x], row[x]);
@@ -61,7 +60,8 @@ CToneMap::CToneMap(const Image::IImage& image)
 
 CRect CToneMap::PixelsOf(const CRect& cellRect) const
 {
-    return CRect(cellRect.left * cellSize, cellRect.top * cellSize, cellRect.right * cellSize, cellRect.bottom * cellSize)
+    return CRect(
+               cellRect.left * cellSize, cellRect.top * cellSize, cellRect.right * cellSize, cellRect.bottom * cellSize)
         & CRect::FromSize(PageSize());
 }
 
