@@ -5,6 +5,7 @@
 
 #include <paginax/platform/raster/RleLine.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -66,21 +67,18 @@ CPtr<IImage> transposeLines(const IImage& image)
     });
     std::partial_sum(edgeCounts.begin(), edgeCounts.end(), edgeCounts.begin());
 
-    std::vector<size_t> nextStroke(width);
+    // Counted in edges, two to a stroke.
+    std::vector<size_t> nextEdge(width);
     size_t blockSize = 0;
     for (int x = 0; x < width; x++)
-        nextStroke[x] = std::exchange(blockSize, blockSize + edgeCounts[x] / 2 + 1);
+        nextEdge[x] = 2 * std::exchange(blockSize, blockSize + edgeCounts[x] / 2 + 1);
 
+    static constexpr std::array strokeEdges{ &CRleStroke::Start, &CRleStroke::End };
     std::vector<CRleStroke> block(blockSize, CRleStroke::Sentinel);
     forEachVerticalEdge(image, [&](int y, CRleStroke columns) {
         for (int x = columns.Start; x < columns.End; x++) {
-            CRleStroke& stroke = block[nextStroke[x]];
-            if (stroke.IsSentinel()) {
-                stroke = { y, y };
-            } else {
-                stroke = { stroke.Start, y };
-                nextStroke[x]++;
-            }
+            const size_t edge = nextEdge[x]++;
+            block[edge / 2].*strokeEdges[edge % 2] = static_cast<int16_t>(y);
         }
     });
     return CreateRleImage(FormatOf(image).Transposed(), std::move(block));

@@ -15,7 +15,16 @@ constexpr int minCellShift = 4;
 constexpr int maxCellsOfArea = 128;
 // A grid is laid anew when it holds this many times the areas it was laid for.
 constexpr int maxGridGrowth = 2;
+// Room for so many results is made at once.
+constexpr int usualFoundCount = 16;
 constexpr int noLink = -1;
+
+// The strict overlap test with one branch for four: which way each single comparison goes cannot be predicted.
+bool meet(const CRect& query, const CSRect& rect)
+{
+    return (query.left < rect.right) & (rect.left < query.right) & (query.top < rect.bottom)
+        & (rect.top < query.bottom);
+}
 
 CRectangularAreasMapBody::CObjectsSet toSet(const CArray<int>& indexes)
 {
@@ -32,17 +41,25 @@ class CRectangularAreasMapBody::CGrid {
 public:
     CGrid(const CRect& bounds, int areasCount);
 
+    // Whether the map's grid is the faster way to answer the query. Lays the grid when there is none yet.
+    static bool Serves(const CRectangularAreasMapBody& map, const CRect& query);
+
     bool IsOutgrownBy(int areasCount) const { return areasCount > maxGridGrowth * plannedCount; }
-    void Add(int index, const CRect& rect);
-    // Whether looking into the cells costs more than testing every area.
-    bool IsSlowFor(const CRect& query) const { return cellsOf(query).Area() * 2 > SizeOf(firstLinks); }
-    // In any order, some more than once.
-    CArray<int> Candidates(const CRect& query) const;
+    void Add(int index, const CRectangularArea* area, const CRect& rect);
+    // Calls visit(index, area) once for each area that is not deleted and may meet the query, in any order.
+    // Deleted areas are dropped from the cells on the way.
+    void ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit);
 
 private:
-    struct CLink {
+    struct CFiledArea {
+        const CRectangularArea* area;
         int index;
+    };
+    struct CLink : CFiledArea {
         int next;
+        // Whether the area lies in the cell to the left too, and in the one above.
+        bool comesFromLeft;
+        bool comesFromAbove;
     };
 
     CRect bounds;
@@ -50,8 +67,11 @@ private:
     int cellShift = minCellShift;
     CArray<int> firstLinks;
     CArray<CLink> links;
-    CArray<int> largeAreas;
+    CArray<CFiledArea> largeAreas;
 
+    static std::unique_ptr<CGrid> lay(const CRectangularAreasMapBody& map);
+    // Whether looking into the cells costs more than testing every area.
+    bool isSlowFor(const CRect& query) const { return cellsOf(query).Area() * 2 > SizeOf(firstLinks); }
     int cellsAlong(TAxis axis) const { return (bounds.Length(axis) >> cellShift) + 1; }
     int cellAt(TAxis axis, int position) const;
     CRect cellsOf(const CRect& rect) const;
@@ -67,36 +87,66 @@ CRectangularAreasMapBody::CGrid::CGrid(const CRect& bounds, int areasCount)
     links.reserve(2 * areasCount);
 }
 
-void CRectangularAreasMapBody::CGrid::Add(int index, const CRect& rect)
+void CRectangularAreasMapBody::CGrid::Add(int index, const CRectangularArea* area, const CRect& rect)
 {
     const CRect cells = cellsOf(rect);
     if (cells.Area() > maxCellsOfArea) {
-        largeAreas.push_back(index);
+        largeAreas.push_back({ area, index });
         return;
     }
     for (int row = cells.top; row < cells.bottom; ++row) {
         for (int column = cells.left; column < cells.right; ++column) {
             int& firstLink = firstLinks[row * cellsAlong(AX_Horizontal) + column];
-            links.push_back({ index, firstLink });
+            links.push_back({ { area, index }, firstLink, column > cells.left, row > cells.top });
             firstLink = SizeOf(links) - 1;
         }
     }
 }
 
-CArray<int> CRectangularAreasMapBody::CGrid::Candidates(const CRect& query) const
+void CRectangularAreasMapBody::CGrid::ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit)
 {
+    for (const auto& [area, index] : largeAreas) {
+        if (!entries[index].isDeleted)
+            visit(index, area);
+    }
     const CRect cells = cellsOf(query);
-    CArray<int> candidates;
-    candidates.reserve(largeAreas.size() + 4 * cells.Area());
-    candidates = largeAreas;
+    const int columns = cellsAlong(AX_Horizontal);
     for (int row = cells.top; row < cells.bottom; ++row) {
         for (int column = cells.left; column < cells.right; ++column) {
-            for (int link = firstLinks[row * cellsAlong(AX_Horizontal) + column]; link != noLink;
-                 link = links[link].next)
-                candidates.push_back(links[link].index);
+            for (int* place = &firstLinks[row * columns + column]; *place != noLink;) {
+                CLink& link = links[*place];
+                if (entries[link.index].isDeleted) {
+                    *place = link.next;
+                    continue;
+                }
+                const bool wasMet =
+                    (link.comesFromLeft && column > cells.left) || (link.comesFromAbove && row > cells.top);
+                if (!wasMet)
+                    visit(link.index, link.area);
+                place = &link.next;
+            }
         }
     }
-    return candidates;
+}
+
+std::unique_ptr<CRectangularAreasMapBody::CGrid> CRectangularAreasMapBody::CGrid::lay(
+    const CRectangularAreasMapBody& map)
+{
+    auto grid = std::make_unique<CGrid>(map.GetObjectsRect(), SizeOf(map.entries));
+    for (int index = 0; index < SizeOf(map.entries); ++index) {
+        if (!map.entries[index].isDeleted)
+            grid->Add(index, map.areas.Object(index), map.entries[index].filedRect);
+    }
+    return grid;
+}
+
+bool CRectangularAreasMapBody::CGrid::Serves(const CRectangularAreasMapBody& map, const CRect& query)
+{
+    if (SizeOf(map.entries) <= maxAreasWithoutGrid)
+        return false;
+    if (!map.grid)
+        map.grid = lay(map);
+    return !map.grid->isSlowFor(query);
 }
 
 int CRectangularAreasMapBody::CGrid::cellAt(TAxis axis, int position) const
@@ -131,7 +181,7 @@ void CRectangularAreasMapBody::AddObject(const CRectangularArea* area)
     if (grid && grid->IsOutgrownBy(SizeOf(entries)))
         grid.reset();
     if (grid)
-        grid->Add(SizeOf(entries) - 1, area->Rect());
+        grid->Add(SizeOf(entries) - 1, area, area->Rect());
 }
 
 void CRectangularAreasMapBody::DeleteObject(const CRectangularArea* area)
@@ -208,28 +258,32 @@ CArray<int> CRectangularAreasMapBody::FindNearbyRectsObjects(const CArray<CSRect
 
 CArray<int> CRectangularAreasMapBody::find(const CRect& query) const
 {
-    CArray<int> indexes = candidatesFor(query);
-    std::erase_if(
-        indexes, [&](int index) { return entries[index].isDeleted || !query.Intersects(areas.Object(index)->Rect()); });
-    if (!std::ranges::is_sorted(indexes))
+    CArray<int> indexes;
+    const auto addIfMet = [&indexes, query](int index, const CRectangularArea* area) {
+        if (meet(query, area->Rect())) {
+            indexes.reserve(usualFoundCount);
+            indexes.push_back(index);
+        }
+    };
+    if (CGrid::Serves(*this, query)) {
+        grid->ForEachCandidate(query, entries, addIfMet);
         std::ranges::sort(indexes);
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        return indexes;
+    }
+    for (int index = 0; index < SizeOf(entries); ++index) {
+        if (!entries[index].isDeleted)
+            addIfMet(index, areas.Object(index));
+    }
     return indexes;
 }
 
 CArray<int> CRectangularAreasMapBody::candidatesFor(const CRect& query) const
 {
-    if (SizeOf(entries) <= maxAreasWithoutGrid)
+    if (!CGrid::Serves(*this, query))
         return allIndexes();
-    if (!grid) {
-        auto newGrid = std::make_unique<CGrid>(GetObjectsRect(), SizeOf(entries));
-        for (int index = 0; index < SizeOf(entries); ++index) {
-            if (!entries[index].isDeleted)
-                newGrid->Add(index, entries[index].filedRect);
-        }
-        grid = std::move(newGrid);
-    }
-    return grid->IsSlowFor(query) ? allIndexes() : grid->Candidates(query);
+    CArray<int> candidates;
+    grid->ForEachCandidate(query, entries, [&](int index, const CRectangularArea*) { candidates.push_back(index); });
+    return candidates;
 }
 
 CArray<int> CRectangularAreasMapBody::allIndexes() const

@@ -1,5 +1,6 @@
 #include "toolset/voronoi/AreaVoronoiGraphCreator.h"
 
+#include "toolset/graphs/FlatMap.h"
 #include "toolset/graphs/SimpleGraph.h"
 #include "toolset/voronoi/VoronoiDiagram.h"
 
@@ -48,9 +49,9 @@ void CAreaVoronoiGraphCreator::buildVoronoiDiagram(CVoronoiDiagram& diagram) con
 
 void CAreaVoronoiGraphCreator::buildGraph(const TPointMap<CAreaPoint>& owners, const CVoronoiDiagram& diagram)
 {
-    TPointMap<CSimpleGraphNodeBase*> nodes(2 * pointCount);
+    CFlatMap<CSPoint, CSimpleGraphNodeBase*, CSPointHash> nodes(pointCount);
     const auto nodeAt = [&](CSPoint point) {
-        CSimpleGraphNodeBase*& node = nodes[point];
+        CSimpleGraphNodeBase*& node = nodes.TryAdd(point, nullptr).first;
         if (node == nullptr)
             node = AddNode(point);
         return node;
@@ -62,8 +63,10 @@ void CAreaVoronoiGraphCreator::buildGraph(const TPointMap<CAreaPoint>& owners, c
             if (owners.at(point).Area != &area)
                 continue;
             for (const auto& [site, borderStart, borderEnd] : diagram.GetNeighbours(point)) {
+                if (!PrecedesByXThenY(point, site))
+                    continue;
                 const CAreaPoint& other = owners.at(site);
-                if (!PrecedesByXThenY(point, site) || other.Area == &area)
+                if (other.Area == &area)
                     continue;
                 VEXO_ASSUME(borderStart != borderEnd);
                 CSimpleGraphNodeBase* from = nodeAt(borderStart);

@@ -83,11 +83,11 @@ CParabolicFront::CParabolicBoundsTree::CParabolicBoundsTree(const std::vector<CS
 
 auto CParabolicFront::CParabolicBoundsTree::Find(const CPointPair& sites) const -> std::optional<TPosition>
 {
-    const auto entry = pairIndex.find(sites);
-    if (entry == pairIndex.end())
+    const TPosition* node = pairIndex.Find(sites);
+    if (node == nullptr)
         return std::nullopt;
-    VEXO_ASSUME(entry->second->Sites == sites);
-    return entry->second;
+    VEXO_ASSUME((*node)->Sites == sites);
+    return *node;
 }
 
 auto CParabolicFront::CParabolicBoundsTree::GetPreviousNode(TPosition node) const -> std::optional<TPosition>
@@ -137,19 +137,19 @@ auto CParabolicFront::CParabolicBoundsTree::insertBefore(TPosition next, const C
 
 void CParabolicFront::CParabolicBoundsTree::addNodeToMap(TPosition node)
 {
-    const bool isNewPair = pairIndex.emplace(node->Sites, node).second;
+    const bool isNewPair = pairIndex.TryAdd(node->Sites, node).second;
     VEXO_ASSUME(isNewPair);
 }
 
 void CParabolicFront::CParabolicBoundsTree::deleteNodeFromMap(TPosition node)
 {
-    pairIndex.erase(node->Sites);
+    pairIndex.Erase(node->Sites);
 }
 
 CParabolicFront::CParabolicFront(std::size_t expectedEdgeCount)
+    : edgeIndex(expectedEdgeCount)
 {
     edges.reserve(expectedEdgeCount);
-    edgeIndex.reserve(expectedEdgeCount);
 }
 
 void CParabolicFront::HandleSite(CSPoint site, std::vector<CCircleEvent>& newEvents)
@@ -249,10 +249,10 @@ bool CParabolicFront::areConverging(
 CVoronoiEdgeInfo& CParabolicFront::edgeOf(CSPoint first, CSPoint second)
 {
     const COrderedPointPair sites(first, second);
-    const auto [entry, isNew] = edgeIndex.emplace(sites, edges.size());
+    const auto [index, isNew] = edgeIndex.TryAdd(sites, static_cast<int>(edges.size()));
     if (isNew)
         edges.push_back({ sites, std::nullopt, std::nullopt });
-    return edges[entry->second];
+    return edges[index];
 }
 
 void CParabolicFront::updateEdgeInfoAfterCircleEvent(

@@ -2,6 +2,7 @@
 // toward larger y. It is held as the row of bounds between neighbouring arcs. Only CVoronoiDiagram uses it.
 #pragma once
 
+#include "toolset/graphs/FlatMap.h"
 #include "toolset/voronoi/PointKeys.h"
 
 #include <optional>
@@ -103,7 +104,7 @@ private:
         TNodes nodes;
         // The whole front while there is no bound.
         CSPoint singleArc;
-        std::unordered_map<CPointPair, TPosition, CPointPairHash> pairIndex;
+        CFlatMap<CPointPair, TPosition, CPointPairHash> pairIndex;
 
         TPosition insertBefore(TPosition next, const CPointPair& sites);
         void addNodeToMap(TPosition node);
@@ -113,7 +114,7 @@ private:
     using TPosition = CParabolicBoundsTree::TPosition;
 
     std::vector<CVoronoiEdgeInfo> edges;
-    std::unordered_map<CPointPair, std::size_t, CPointPairHash> edgeIndex;
+    CFlatMap<CPointPair, int, CPointPairHash> edgeIndex;
     std::optional<CParabolicBoundsTree> boundsTree;
     // The topmost sites have no arcs above them to split, so they are gathered until a lower one comes.
     std::vector<CSPoint> firstRow;

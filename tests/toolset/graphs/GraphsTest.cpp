@@ -1,5 +1,6 @@
 #include "toolset/graphs/ConnectedComponentsFinder.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
+#include "toolset/graphs/FlatMap.h"
 
 #include <gmock/gmock.h>
 
@@ -70,6 +71,31 @@ std::string namesOf(const auto& towns)
     for (const CTown* town : towns)
         names += town->Name;
     return names;
+}
+
+TEST(FlatMap, AgreesWithAnOrderedMapThroughGrowthAndErasure)
+{
+    // Keys collide in groups, so that erasing one must close the gap before the others.
+    struct CPoorHash {
+        std::size_t operator()(int key) const { return key / 5; }
+    };
+    constexpr int keyCount = 120;
+    CFlatMap<int, int, CPoorHash> map;
+    std::map<int, int> expected;
+    std::minstd_rand random;
+    for (int step = 0; step < 2000; ++step) {
+        const int changed = static_cast<int>(random() % keyCount);
+        if (random() % 2 == 0) {
+            map.Erase(changed);
+            expected.erase(changed);
+        } else {
+            ASSERT_EQ(map.TryAdd(changed, step).second, expected.emplace(changed, step).second);
+        }
+        for (int key = 0; key < keyCount; ++key) {
+            const int* found = map.Find(key);
+            ASSERT_EQ(found != nullptr ? *found : -1, expected.contains(key) ? expected.at(key) : -1);
+        }
+    }
 }
 
 TEST(SimpleGraph, DeletingANodeTakesEveryEdgeThatTouchesIt)

@@ -1,20 +1,27 @@
 #include "elements/lines/kernels/InkProfiles.h"
 
+#include "toolset/graphs/FlatMap.h"
+
 #include <paginax/platform/image/Image.h>
 
-#include <unordered_set>
+#include <variant>
 
 namespace Paginax {
 namespace {
 
-std::unordered_set<const CRasterComponent*> fillRasterComponents(
-    const CSRect& rect, std::span<const CRasterObjectInfo* const> objects)
+using TComponentSet = CFlatMap<const CRasterComponent*, std::monostate>;
+
+TComponentSet fillRasterComponents(const CSRect& rect, std::span<const CRasterObjectInfo* const> objects)
 {
-    std::unordered_set<const CRasterComponent*> components;
+    std::size_t count = 0;
+    for (const CRasterObjectInfo* object : objects)
+        count += object->Components().Size();
+    // Every run is looked up, so the set is given room to spare.
+    TComponentSet components(2 * count);
     for (const CRasterObjectInfo* object : objects) {
         for (const auto& component : object->Components()) {
             if (component->Overlaps(rect))
-                components.insert(component);
+                components.TryAdd(component, {});
         }
     }
     return components;
@@ -36,7 +43,7 @@ CInkProfiles BuildInkProfiles(
         const std::span<const Image::CRleStroke> runs(line.begin(), labels.size());
         const auto first = std::ranges::lower_bound(runs, rect.left, {}, &Image::CRleStroke::End);
         for (int i = static_cast<int>(first - runs.begin()); i < SizeOf(runs) && runs[i].Start < rect.right; ++i) {
-            if (components.contains(labels[i])) {
+            if (components.Find(labels[i]) != nullptr) {
                 profiles.black[y - rect.top] += runs[i].Length();
                 ++profiles.strokes[y - rect.top];
             }

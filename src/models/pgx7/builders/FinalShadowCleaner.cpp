@@ -8,6 +8,8 @@
 #include "toolset/geometry/Points.h"
 #include "toolset/ranges/Selection.h"
 
+#include <paginax/platform/objects/RectangularAreasMapBody.h>
+
 namespace Pgx7 {
 namespace {
 
@@ -214,6 +216,10 @@ void CFinalShadowCleaner::defineSteadyTextRect(const CImageObjectList& objects)
 void CFinalShadowCleaner::fillShadowZoneContainer(const CImageObjectList& objects)
 {
     const CSRect objectsRect = objects.ChildsRect();
+    // A stained page has thousands of objects, and as many zones to try.
+    Paginax::CRectangularAreasMapBody pageIndex;
+    for (const CImageObject& object : pageObjects)
+        pageIndex.AddObject(&object);
     const auto isLittered = [&](const CImageObject& zone) {
         if (zone.Rect().MinDimension() < params.MarginTolerance || zone.PixelCount <= 0)
             return false;
@@ -222,8 +228,9 @@ void CFinalShadowCleaner::fillShadowZoneContainer(const CImageObjectList& object
             if (object.Overlaps(zone) && isSuspiciousObject(object, objectsRect))
                 pieces += std::max(object.Children.Size(), 1);
         }
-        for (const CImageObject& object : pageObjects) {
-            if (&object != &zone && object.Overlaps(zone))
+        for (const int index : pageIndex.FindRectObjects(zone.Rect())) {
+            const auto& object = static_cast<const CImageObject&>(*pageIndex.GetObjects().Object(index));
+            if (&object != &zone)
                 pieces += std::max(object.Children.Size(), 1);
         }
         return pieces > params.ZonePieceThreshold;

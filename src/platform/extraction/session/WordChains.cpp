@@ -204,7 +204,7 @@ CArray<CPiece> CSweep::Run(CArray<CPiece> pieces, bool takeSatellites) const
         COpenLine* best = nullptr;
         int leastCost = 0;
         for (COpenLine& line : openLines) {
-            if (!line.rows.Intersects(rows))
+            if (line.rows.SignedOverlap(rows) <= 0)
                 continue;
             const std::optional<int> cost = costOfJoining(lines[line.index], piece, takeSatellites);
             if (cost && (best == nullptr || *cost < leastCost)) {

@@ -4,7 +4,60 @@
 
 #include <paginax/platform/image/Region.h>
 
+#include <array>
+#include <functional>
+#include <numeric>
+
 namespace Paginax::Extraction {
+namespace {
+
+// Columns are measured so many at a time, which the compiler does in one register. Most runs are shorter.
+constexpr int laneCount = 8;
+using TLanes = std::array<int16_t, laneCount>;
+
+// Follows the vertical runs down an image: for every pixel of a row, how many black ones end in it.
+class CColumnHeights {
+public:
+    explicit CColumnHeights(int width)
+        : above(width + laneCount)
+        , current(width + laneCount)
+    {
+    }
+
+    // The runs of a row come from left to right. Returns how many vertical runs begin in this one.
+    int Extend(CRleStroke run, TLanes& longest)
+    {
+        TLanes begun{};
+        TLanes highest = longest;
+        for (int x = run.Start; x < run.End; x += laneCount) {
+            const auto remaining = static_cast<int16_t>(run.End - x);
+            TLanes heights;
+            std::copy_n(&above[x], laneCount, heights.begin());
+            for (int16_t lane = 0; lane < laneCount; ++lane) {
+                heights[lane] = static_cast<int16_t>((heights[lane] + 1) & -(lane < remaining));
+                begun[lane] = static_cast<int16_t>(begun[lane] + (heights[lane] == 1));
+                highest[lane] = std::max(highest[lane], heights[lane]);
+            }
+            std::ranges::copy(heights, &current[x]);
+        }
+        longest = highest;
+        return std::accumulate(begun.begin(), begun.end(), int16_t{ 0 }, std::plus<int16_t>());
+    }
+
+    // Takes the runs of the row above the one that ends.
+    void EndRow(std::span<const CRleStroke> runsAbove)
+    {
+        if (!runsAbove.empty())
+            std::fill(above.begin() + runsAbove.front().Start, above.begin() + runsAbove.back().End, int16_t{ 0 });
+        above.swap(current);
+    }
+
+private:
+    std::vector<int16_t> above;
+    std::vector<int16_t> current;
+};
+
+} // namespace
 
 CBlobs::CBlobs(CRunImage image)
     : runs(std::move(image))
@@ -86,6 +139,8 @@ void CBlobs::label()
 
 void CBlobs::measure()
 {
+    CColumnHeights columns(runs.Width());
+    std::vector<TLanes> longestColumns(blobs.size());
     for (int y = 0; y < runs.Height(); ++y) {
         for (const CRleStroke& run : runs.Row(y)) {
             auto& [rect, statistics] = blobs[IndexOf(run)];
@@ -95,13 +150,12 @@ void CBlobs::measure()
             statistics.blackPixels += run.Length();
             statistics.longestHorizontalRun = std::max(statistics.longestHorizontalRun, run.Length());
             ++statistics.horizontalRuns;
+            statistics.verticalRuns += columns.Extend(run, longestColumns[IndexOf(run)]);
         }
+        columns.EndRow(y > 0 ? runs.Row(y - 1) : std::span<const CRleStroke>());
     }
-    runs.ForEachVerticalRun([&](const CRleStroke& run, int, CInterval rows) {
-        CRasterStatistics& statistics = blobs[IndexOf(run)].statistics;
-        statistics.longestVerticalRun = std::max(statistics.longestVerticalRun, rows.Length());
-        ++statistics.verticalRuns;
-    });
+    for (int index = 0; index < Count(); ++index)
+        blobs[index].statistics.longestVerticalRun = std::ranges::max(longestColumns[index]);
 }
 
 } // namespace Paginax::Extraction
