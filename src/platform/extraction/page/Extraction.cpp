@@ -189,6 +189,7 @@ CRunImage CObjectsExtractor::clippedToRegion(const CRunImage& image) const
 CLayerDraft CObjectsExtractor::cutRules(CBlobs blobs, const CRunImage& grounds, bool isInverted) const
 {
     CRules rules = FindRules(graphicsOf(blobs, scale) - grounds, scale, params.IsArabic());
+    DropLinkFrames(rules, blobs.Runs(), scale);
     // A pixel beyond a ground takes its ragged rim along.
     const CRunImage removed = rules.pixels | grounds.Dilated(1);
     if (!removed.IsBlank())
@@ -433,8 +434,13 @@ void CObjectsExtractor::addGradientImage(const CInkLayer& layer, const CRunImage
     const CRunImage specks = blobs.Select([&](int index) { return IsSpeck(blobs[index], scale); });
     areas = areas | grain;
     const CRunImage marked = (ink - specks) | areas;
-    data.gradientImage =
-        CInkLayer(CBlobs((marked - rulesTiedToPhotos(marked)) | areas), false).CreateLabelledImage(scale.resolution);
+    CRunImage mask = (marked - rulesTiedToPhotos(marked)) | areas;
+    // An edge band counts as paper, but for the print on it.
+    for (const auto& band : edgeBands) {
+        const auto withRim = band->Inflated(tones->CellSize(), tones->CellSize());
+        mask = mask - (CRunImage::FromRegion(ink.Size(), *withRim) - blobs.Runs());
+    }
+    data.gradientImage = CInkLayer(CBlobs(std::move(mask)), false).CreateLabelledImage(scale.resolution);
 }
 
 // A photo that touches the rules of its page would make one component with them, around all the text between.

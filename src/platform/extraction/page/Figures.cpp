@@ -371,7 +371,8 @@ bool CFiguresFinder::isFigure(int network) const
         && (isRuled || (rect.MinDimension() >= scale(minLoneDrawingSize) && IsDrawing(blob, scale)));
     const bool isEmptyGrid = textCover == 0 && std::ranges::min(ruleCounts) >= minGridRules
         && rect.MaxDimension() <= scale(maxEmptyGridSize);
-    const bool isDiagram = isRuled && isMadeOfLinkedBoxes(material.networks.ImageOf(network), scale);
+    const bool isDiagram =
+        (isRuled || IsDrawing(blob, scale)) && isMadeOfLinkedBoxes(material.networks.ImageOf(network), scale);
     return isPlot || isDrawn || isEmptyGrid || isDiagram;
 }
 

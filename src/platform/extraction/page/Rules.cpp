@@ -50,6 +50,11 @@ constexpr CPoints minFreeBarHeight = 100_pt;
 constexpr double minRulesShareOfDrawing = 0.2;
 constexpr CPoints minDrawingSize = 30_pt;
 
+// The frame of a link is no higher than a line, and lies close around its text.
+constexpr CPoints maxLinkHeight = 15_pt;
+constexpr CPoints maxLinkWidth = 150_pt;
+constexpr CPoints maxLinkPadding = 2.5_pt;
+
 // A piece of a rule, and the blob it was found as.
 struct CCandidate : CRule {
     int blob = 0;
@@ -331,6 +336,25 @@ CRunImage CRulesFinder::acceptedPixels() const
 CRules FindRules(const CRunImage& graphics, const CPrintScale& scale, bool isScriptJoined)
 {
     return graphics.IsBlank() ? CRules{ {}, graphics } : CRulesFinder(graphics, scale, isScriptJoined).Find();
+}
+
+void DropLinkFrames(CRules& rules, const CRunImage& ink, const CPrintScale& scale)
+{
+    const CBlobs networks(rules.pixels);
+    for (const CBlob& frame : networks.All()) {
+        const CRect& rect = frame.rect;
+        if (frame.statistics.holes == 0 || rect.Height() > scale(maxLinkHeight) || rect.Width() > scale(maxLinkWidth))
+            continue;
+        const auto printIn = [&](const CRect& area) {
+            return ink.BlackIn(area & ink.Rect()) - rules.pixels.BlackIn(area & ink.Rect());
+        };
+        const CRect inside = rect.Inflated(-scale(jointReach));
+        const bool isTight = !inside.IsEmpty() && printIn(inside.InnerStrip(SD_Left, scale(maxLinkPadding))) > 0
+            && printIn(inside.InnerStrip(SD_Right, scale(maxLinkPadding))) > 0;
+        const bool standsInLine = printIn(rect.Inflated(scale.textHeight, 0)) > printIn(rect);
+        if (isTight && standsInLine)
+            std::erase_if(rules.items, [&](const CRule& rule) { return rect.Contains(rule.rect); });
+    }
 }
 
 CRunImage SolidParts(const CRunImage& image, const CPrintScale& scale)

@@ -21,6 +21,9 @@ struct CRules {
 // `graphics` holds the blobs that may contain rules. The strokes of a joined-up script need more to count as one.
 CRules FindRules(const CRunImage& graphics, const CPrintScale& scale, bool isScriptJoined);
 
+// Takes out of the items the frames that mark links in a line of text. They part nothing; their pixels stay cut out.
+void DropLinkFrames(CRules& rules, const CRunImage& ink, const CPrintScale& scale);
+
 // The parts of the image that are thicker than any rule.
 CRunImage SolidParts(const CRunImage& image, const CPrintScale& scale);
 

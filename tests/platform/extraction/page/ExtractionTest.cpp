@@ -133,6 +133,23 @@ TEST(Extraction, KeepsACommaFromTheTallLettersBelowIt)
         rectsOf(extract(page)->WordFragments()), (CArray<CSRect>{ { 100, 100, 165, 125 }, { 140, 134, 197, 161 } }));
 }
 
+TEST(Extraction, TheFrameOfALinkIsNoRuleButThatOfALoneWordIs)
+{
+    CTestPage page;
+    page.Line({ 300, 300, 900, 338 });
+    for (const int top : { 300, 600 }) {
+        page.Frame({ 912, top - 8, 1112, top + 46 }, 2);
+        page.Word({ 920, top, 1104, top + 38 });
+    }
+
+    const auto objects = extract(page);
+
+    EXPECT_EQ(
+        rectsOf(objects->HorzBlackSeparators()), (CArray<CSRect>{ { 912, 592, 1112, 594 }, { 912, 644, 1112, 646 } }));
+    EXPECT_THAT(objects->WordFragments().GetRectObjects({ 912, 292, 1112, 346 }),
+        ElementsAre(HasRect({ 920, 300, 1104, 338 })));
+}
+
 TEST(Extraction, DeliversAGridWholeAndFreesTheTextThatTouchesARule)
 {
     CTestPage page;

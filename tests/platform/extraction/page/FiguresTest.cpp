@@ -76,6 +76,17 @@ TEST(Figures, LeavesOutTheArtworkOfABandAlongThePagesEdge)
     EXPECT_THAT(picturesOnBand(1200), SizeIs(1));
 }
 
+TEST(Figures, ABandAlongThePagesEdgeSeedsNoPicture)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 400, 2100, 900 });
+    const CSRect band = page.Tint({ 0, 3000, 2550, 3300 });
+
+    const auto pageObjects = page.ExtractedPageObjects();
+
+    EXPECT_THAT(pageObjects->ExtractedObjects()->GradientComponents().GetRectObjects(band), IsEmpty());
+}
+
 TEST(Figures, ARaggedDashIsStillAMark)
 {
     CTestPage page;

@@ -26,7 +26,7 @@ constexpr double minRoughShare = 0.07;
 constexpr double minRectangularFill = 0.75;
 
 // An edge band comes this near the edge and both its ends, and is no deeper on average. Shares of the page.
-constexpr double maxBandInset = 0.03;
+constexpr double maxBandInset = 0.05;
 constexpr double maxBandDepth = 0.16;
 constexpr double maxBandExtent = 0.4;
 
