@@ -260,6 +260,24 @@ TEST(Extraction, ReadsThroughAShadowThatIsDarkerThanSomeInk)
     EXPECT_EQ(rectsOf(objects->WordFragments()), rectsOf(page.Objects()->WordFragments()));
 }
 
+TEST(Extraction, TellsAPaleStainFromAPhotoOnUnevenPaper)
+{
+    CTestPage page({ 1500, 900 });
+    page.Paragraph({ 100, 100, 1400, 400 });
+    const CRect patch(400, 504, 704, 800);
+    const auto picturesWithPatchOf = [&](int level) {
+        const auto groundAt = [&](CPoint point) {
+            const int mottle = (point.x / 8 + point.y / 8) % 2 * 10;
+            return patch.Contains(point) ? level + mottle : 210 + (point.x + point.y) % 2 * 10;
+        };
+        const auto objects = ExtractObjects(*shaded(page, 30, groundAt), page.Params());
+        return rectsOf(wordsOfKind(*objects, WFK_Picture));
+    };
+
+    EXPECT_THAT(picturesWithPatchOf(140), IsEmpty());
+    EXPECT_THAT(picturesWithPatchOf(110), ElementsAre(Near(patch, 8)));
+}
+
 TEST(Extraction, GroupsHieroglyphsFromTopToBottomToo)
 {
     CTestPage page({ .width = 600, .height = 1200, .script = Folimar::TGT_Chinese });

@@ -22,6 +22,9 @@ constexpr CPoints minPhotoSize = 24_pt;
 // In a tint the ground changes in one direction at most; in a photo it does in both, in this share of the cells.
 constexpr int roughStep = 7;
 constexpr double minRoughShare = 0.07;
+// On stained paper a photo has shadows, below this share of the paper's level, in this share of its cells.
+constexpr double maxShadowLevel = 0.55;
+constexpr double minShadowShare = 0.05;
 // A photo that fills this much of its rectangle is the rectangle; the rest is highlights.
 constexpr double minRectangularFill = 0.75;
 
@@ -128,6 +131,22 @@ double roughShare(const CToneMap& tones, const CBlobs& areas, int index)
     return roughCount / static_cast<double>(areas[index].Pixels());
 }
 
+// Foxing is as uneven as a photo, but pale throughout.
+bool isStain(const CToneMap& tones, const CBlobs& areas, int index)
+{
+    if (tones.IsClean())
+        return false;
+    const CRect rect = areas[index].rect;
+    int shadowCount = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (const CRleStroke& run : areas.Runs().Row(y, rect.HorzInterval())) {
+            for (int x = run.Start; x < run.End && areas.IndexOf(run) == index; ++x)
+                shadowCount += tones.Cells()[{ x, y }].lightest < tones.Paper() * maxShadowLevel;
+        }
+    }
+    return shadowCount < areas[index].Pixels() * minShadowShare;
+}
+
 bool hasSharpCurvedOutline(const CToneMap& tones, const CRunImage& shape, CPoint origin)
 {
     int curvedCount = 0;
@@ -186,6 +205,8 @@ std::vector<CPtr<Image::IRegion>> FindContinuousTones(const CToneMap& tones, con
     for (int index = 0; index < areas.Count(); ++index) {
         const CRect inner = tones.PixelsOf(areas[index].rect);
         if (inner.MinDimension() < scale(minPhotoSize) || roughShare(tones, areas, index) < minRoughShare)
+            continue;
+        if (isStain(tones, areas, index))
             continue;
         if (areas[index].Fill() < minRectangularFill) {
             photos.push_back(areas.ImageOf(index).Magnified(tones.CellSize(), inner.Size()).ToRegion(inner.TopLeft()));
