@@ -2,6 +2,8 @@
 
 #include "toolset/ranges/Selection.h"
 
+#include <paginax/platform/base/BitSet.h>
+
 namespace Pgx7 {
 
 void CImageSourceObjectsCache::Initialize()
@@ -20,14 +22,16 @@ void CImageSourceObjectsCache::CleanUp()
 int CImageSourceObjectsCache::Find(const CRequest& request) const
 {
     VEXO_ASSUME(isInitialized);
-    return Paginax::IndexOfFirst(entries, [&](const auto& entry) { return entry->Request == request; });
+    const int index =
+        Paginax::IndexOfFirst(entries, [&](const auto& entry) { return areEqualRequests(entry->Request, request); });
+    return index == NotFound ? NotFound : fromIndexToId(index);
 }
 
 int CImageSourceObjectsCache::Add(const CRequest& request)
 {
     VEXO_ASSUME(isInitialized);
     entries.emplace_back(std::make_unique<CData>())->Request = request;
-    return SizeOf(entries) - 1;
+    return fromIndexToId(SizeOf(entries) - 1);
 }
 
 } // namespace Pgx7

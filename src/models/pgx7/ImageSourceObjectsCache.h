@@ -26,9 +26,9 @@ public:
     int Find(const CRequest& request) const;
     // The id of a new entry with an empty record.
     int Add(const CRequest& request);
-    const CRequest& Request(int id) const { return At(entries, id)->Request; }
-    const CObjects& Get(int id) const { return At(entries, id)->Objects; }
-    CObjects& GetForModification(int id) { return At(entries, id)->Objects; }
+    const CRequest& Request(int id) const { return At(entries, fromIdToIndex(id))->Request; }
+    const CObjects& Get(int id) const { return At(entries, fromIdToIndex(id))->Objects; }
+    CObjects& GetForModification(int id) { return At(entries, fromIdToIndex(id))->Objects; }
 
 private:
     struct CData {
@@ -38,6 +38,12 @@ private:
 
     bool isInitialized = false;
     CPointerArray<CData> entries;
+
+    // Two requests for the same page objects.
+    bool areEqualRequests(const CRequest& first, const CRequest& second) const { return first == second; }
+    // An id is the index of its entry.
+    static int fromIdToIndex(int id) { return id; }
+    static int fromIndexToId(int index) { return index; }
 };
 
 } // namespace Pgx7

@@ -134,11 +134,27 @@ void cutChilds(CDocumentObject& node, const CSRect& rect)
     }
 }
 
+// The deepest first.
+void deleteChilds(CDocumentObject* node)
+{
+    if (node == nullptr)
+        return;
+    for (CDocumentObject* child : node->Children().Nodes()) {
+        deleteChilds(child);
+        child->Delete();
+    }
+}
+
 void doDeletePictures(CDocumentObject& node)
 {
-    node.Children().DeleteIf([](const CDocumentObject& child) { return child.HasAny(IOT_PICTURE); });
-    for (CDocumentObject& child : node.Children())
-        doDeletePictures(child);
+    for (CDocumentObject* child : node.Children().Nodes()) {
+        if (child->HasAny(IOT_PICTURE)) {
+            deleteChilds(child);
+            child->Delete();
+        } else {
+            doDeletePictures(*child);
+        }
+    }
 }
 
 } // namespace

@@ -92,7 +92,7 @@ CImageSourceObjects& CPgx7StyleBlocksDocumentModelGenerator::getImageSourceObjec
 
 const CImageSource& CPgx7StyleBlocksDocumentModelGenerator::getImageSource() const
 {
-    const auto& source = getObjectsRW().ImageSource;
+    const auto& source = getObjects().ImageSource;
     VEXO_ASSUME(source != nullptr);
     return *source;
 }

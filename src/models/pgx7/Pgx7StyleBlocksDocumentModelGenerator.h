@@ -45,6 +45,7 @@ private:
 
     static Paginax::CContextAttributes getPgx7AffectingAttributes();
     CObjects& getObjectsRW() const;
+    const CObjects& getObjects() const { return getObjectsRW(); }
     CImageSourceObjects& getImageSourceObjects() const;
     const CImageSource& getImageSource() const;
     int getStretchRatio() const;

@@ -72,6 +72,30 @@ TEST_F(Pgx7Generator, ProposesOneLayoutInPagePixels)
     EXPECT_FALSE(generator->CanGenerate(WorstQuality));
 }
 
+// The engine works at half the resolution of a 300 dpi page and at a quarter of a 600 dpi one; the layout that it
+// gives back must not depend on that.
+TEST_F(Pgx7Generator, FindsTheSameLayoutAtEveryResolution)
+{
+    for (const int resolution : { 200, 300, 600 }) {
+        SCOPED_TRACE(resolution);
+        const auto scaled = [&](int length) { return length * resolution / 300; };
+        const auto scaledRect = [&](const CSRect& rect) {
+            return CSRect(scaled(rect.left), scaled(rect.top), scaled(rect.right), scaled(rect.bottom));
+        };
+        CTestPage page({ .width = scaled(2550), .height = scaled(3300), .resolution = resolution });
+        const CTextStyle body{ .kernelHeight = scaled(20) };
+        const CSRect heading = page.Line(scaledRect({ 300, 200, 2250, 276 }));
+        const CSRect left = page.Paragraph(scaledRect({ 300, 400, 1230, 1500 }), body);
+        const CSRect right = page.Paragraph(scaledRect({ 1320, 400, 2250, 1500 }), body);
+
+        const auto instance = generate(page, page.Rect());
+        EXPECT_THAT(rectsOf<CFoundTextBlock>(instance),
+            ElementsAre(Near(heading, scaled(40)), Near(left, scaled(25)), Near(right, scaled(25))));
+        EXPECT_EQ(instance->GetEstimatedQuality(), CQuality{ 512 });
+        EXPECT_NEAR(instance->GetLineHeight(), scaled(25), scaled(3));
+    }
+}
+
 TEST_F(Pgx7Generator, FindsInvertedTextAndDropsPicturesOnRequest)
 {
     CTestPage page;

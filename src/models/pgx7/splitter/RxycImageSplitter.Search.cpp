@@ -124,6 +124,12 @@ bool isHorizontalBetter(const CRXYCBlock& block, const CSplitHypothesis& horizon
     return horizontalWeight(block, horizontal, vertical) * horizontal.Width > vertical.Width;
 }
 
+CSplitHypothesis betterOf(const CRXYCBlock& block, const CSplitHypothesis& horizontal, const CSplitHypothesis& vertical)
+{
+    return horizontal.IsValid() && (!vertical.IsValid() || isHorizontalBetter(block, horizontal, vertical)) ? horizontal
+                                                                                                            : vertical;
+}
+
 // Of the line fragments that reach into the rows, long ones counting more; 0 without any. Moves the cursor past what
 // lies above the rows.
 int meanLineHeightIn(CInterval rows, const CImageObject*& cursor)
@@ -166,9 +172,7 @@ bool CRXYCImageSplitter::findBestSplitInBlock(CRXYCBlock& block) const
 CSplitHypothesis CRXYCImageSplitter::findBestGap(const CRXYCBlock& block, const TGapTest& isAcceptable) const
 {
     const CSplitHypothesis vertical = findBestSplitInDirection(block, SPLIT_Vertical, isAcceptable);
-    const CSplitHypothesis horizontal = findBestSplitInDirection(block, SPLIT_Horizontal, isAcceptable);
-    return horizontal.IsValid() && (!vertical.IsValid() || isHorizontalBetter(block, horizontal, vertical)) ? horizontal
-                                                                                                            : vertical;
+    return betterOf(block, findBestSplitInDirection(block, SPLIT_Horizontal, isAcceptable), vertical);
 }
 
 // The first of the widest acceptable gaps.
@@ -262,8 +266,16 @@ bool CRXYCImageSplitter::checkHorizontalHypoOnNeighbours(
 
 bool CRXYCImageSplitter::findBestSplitInSingleColumnBlock(CRXYCBlock& block) const
 {
-    block.Cut = findBestGap(block, [&](const CSplitHypothesis& cut) { return checkHypoInSingleColumn(cut, block); });
+    block.Cut = betterOf(block, findBestSplitInSingleColumn(block, SPLIT_Horizontal),
+        findBestSplitInSingleColumn(block, SPLIT_Vertical));
     return block.Cut.IsValid();
+}
+
+CSplitHypothesis CRXYCImageSplitter::findBestSplitInSingleColumn(
+    const CRXYCBlock& block, RXYCBlockSplitDirection direction) const
+{
+    return findBestSplitInDirection(
+        block, direction, [&](const CSplitHypothesis& cut) { return checkHypoInSingleColumn(cut, block); });
 }
 
 // The cut lies in an outer quarter of the area, and the strip at the edge has at most a quarter of the rest's density.

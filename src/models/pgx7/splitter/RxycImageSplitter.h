@@ -64,6 +64,7 @@ private:
     bool checkHorizontalHypoOnNeighbours(const CRXYCBlock& block, int y, const CImageObject*& cursor) const;
     // Looks only for a sparse strip at an edge of the area.
     bool findBestSplitInSingleColumnBlock(CRXYCBlock& block) const;
+    CSplitHypothesis findBestSplitInSingleColumn(const CRXYCBlock& block, RXYCBlockSplitDirection direction) const;
     bool checkHypoInSingleColumn(const CSplitHypothesis& cut, const CRXYCBlock& block) const;
 };
 
