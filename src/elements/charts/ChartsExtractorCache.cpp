@@ -50,8 +50,12 @@ int CChartsExtractorCache::FindResults(const CChartsExtractorParams& params, boo
         if (wereRectsBroken(result.HypothesesRects, params.Region)
             || wereRectsBroken(RectsOf(result.Charts), params.Region))
             continue;
-        charts = Filtered(result.Charts,
-            [&](const CChart* chart) { return IsObjectInsideRegion(chart->Rect(), params.Region, rect); });
+        charts = Filtered(result.Charts, [&](const CChart* chart) {
+            const bool isInside = IsObjectInsideRegion(chart->Rect(), params.Region, rect);
+            // The test of the charts' rectangles above has left out every result that the region cuts.
+            VEXO_ASSUME(isInside || !HasRegionIntersection(chart->Rect(), params.Region));
+            return isInside;
+        });
         return index;
     }
     return -1;

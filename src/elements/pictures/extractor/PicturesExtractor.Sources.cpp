@@ -79,6 +79,7 @@ void CPicturesExtractor::addHypothesesFromXVectorImages(CHypotheses& hypotheses)
         if (!hasContainedHypothesis(visible, hypotheses))
             continue;
         const CSRect rect = reformRectByParagraphs(visible, hypotheses);
+        VEXO_ASSUME(rect.Area() <= object->Area());
         if (!AnyOverlaps(structureRects, rect) && rect.Area() >= minDrawingShare.CeilOf(object->Area()))
             drawings.emplace_back(rect);
     }

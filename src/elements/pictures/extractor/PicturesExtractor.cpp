@@ -166,7 +166,9 @@ CArray<CPtr<CPictureDocumentModelObject>> CPicturesExtractor::createPictures(con
     if (hypotheses.empty())
         return {};
     const auto maxPossibleRegion = calculateMaxPossibleRegion(region, lineHeight);
-    return Mapped(hypotheses, [&](const auto& hypothesis) { return createPicture(hypothesis, maxPossibleRegion); });
+    return Filtered(
+        Mapped(hypotheses, [&](const auto& hypothesis) { return createPicture(hypothesis, maxPossibleRegion); }),
+        [](const auto& picture) { return picture->GetQuality() >= minPictureQuality; });
 }
 
 CPtr<CPictureDocumentModelObject> CPicturesExtractor::createPicture(
