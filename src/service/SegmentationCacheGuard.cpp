@@ -16,34 +16,47 @@ struct CCache {
     void (*CleanUp)();
 };
 
-// What they hold is counted, so they can be torn down in any order.
+// In the order in which they are set up.
 constexpr CCache caches[]{
     { CDocumentModelGenerator::InitializeCache, CDocumentModelGenerator::CleanUpCache },
     { Pgx7::CPgx7StyleBlocksDocumentModelGenerator::InitializeCache,
         Pgx7::CPgx7StyleBlocksDocumentModelGenerator::CleanUpCache },
+    { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
     { CCjkDocumentModelGenerator::InitializeCache, CCjkDocumentModelGenerator::CleanUpCache },
     { CRtlDocumentModelGenerator::InitializeCache, CRtlDocumentModelGenerator::CleanUpCache },
-    { CTableAnalyzer::InitializeCache, CTableAnalyzer::CleanUpCache },
     { CChartsExtractor::InitializeCache, CChartsExtractor::CleanupCache },
     { CTablesExtractor::InitializeCache, CTablesExtractor::CleanupCache },
 };
+constexpr int generatorResults = 0;
+constexpr int olderEngine = 1;
+constexpr int tableAnalyzer = 2;
+constexpr int cjkPages = 3;
+constexpr int rtlPages = 4;
+constexpr int charts = 5;
+constexpr int tables = 6;
+// Tearing down keeps an order of its own, the table structures first.
+constexpr int cleanUpOrder[]{ tableAnalyzer, olderEngine, generatorResults, cjkPages, rtlPages, tables, charts };
+static_assert(std::size(cleanUpOrder) == std::size(caches));
 
 int cacheRefCount = 0;
 
-void cleanUp(std::span<const CCache> initialized)
+// Those of the first `count` caches that were set up, in the order of tearing down.
+void cleanUp(int count)
 {
-    for (const CCache& cache : initialized)
-        cache.CleanUp();
+    for (const int index : cleanUpOrder) {
+        if (index < count)
+            caches[index].CleanUp();
+    }
 }
 
 void initializeCaches()
 {
-    size_t count = 0;
+    int count = 0;
     try {
-        for (; count < std::size(caches); ++count)
+        for (; count < std::ssize(caches); ++count)
             caches[count].Initialize();
     } catch (...) {
-        cleanUp({ caches, count });
+        cleanUp(count);
         throw;
     }
 }
@@ -60,7 +73,7 @@ CSegmentationCacheGuard::CSegmentationCacheGuard()
 CSegmentationCacheGuard::~CSegmentationCacheGuard()
 {
     if (--cacheRefCount == 0)
-        cleanUp(caches);
+        cleanUp(std::ssize(caches));
 }
 
 } // namespace Paginax

@@ -208,7 +208,7 @@ CSplitEstimator::CSeparation CSplitEstimator::estimateWhiteSplit(const CSplitPoi
     const CSeparation whole = estimateSeparation(band, minWidth, width);
 
     const CInterval kernel = toProfile(split.GetKernelRect().Interval(profileAxis));
-    if (kernel.IsEmpty() || (whole.Quality >= goodQuality && !whole.CutsObjects))
+    if (split.GetKernelRect().IsEmpty() || kernel.IsEmpty() || (whole.Quality >= goodQuality && !whole.CutsObjects))
         return whole;
     const int minKernelWidth = std::min(kernel.Length() / 2, minKernelWindow);
     const CSeparation inKernel = estimateSeparation(kernel, minKernelWidth, std::max(width - 1, minKernelWidth + 1));
