@@ -249,9 +249,10 @@ void CTableCellsStructure::split(CCell& cell, const CTableSplitPoint* splitPoint
     newCell.Sides[start].SplitPoint = splitPoint;
     cell.Sides[end].SplitPoint = splitPoint;
 
-    takeNeighbours(newCell, cell, end);
+    // Beyond the far side the new cell takes the old one's place, so that the neighbours there keep their order.
+    newCell.Sides[end].Neighbours = std::exchange(cell.Sides[end].Neighbours, {});
     for (const CTableCell* neighbour : newCell.Sides[end].Neighbours)
-        deleteRelation(cell, end, neighbour);
+        std::ranges::replace(changeableNodeOf(neighbour).Sides[start].Neighbours, &cell, &newCell);
     addRelation(cell, end, &newCell);
 
     for (const TSide side : { TransposedSide(start), TransposedSide(end) }) {

@@ -51,6 +51,26 @@ TEST(TableCells, StayAValidGraphUnderRandomSplitsAndMerges)
     EXPECT_GT(multipleMergesCount, 10);
 }
 
+// The cells of a row are read by their order beside the next column; a split must not reorder them there.
+TEST(TableCells, SplitKeepsTheOrderOfTheNeighboursBeyond)
+{
+    const auto column = TableTools::CreateTableSplitPoint(Vert(200, white));
+    const auto row = TableTools::CreateTableSplitPoint(Horz(100, white));
+    const auto inner = TableTools::CreateTableSplitPoint(Vert(100, white));
+    CTableCellsStructure cells({ 0, 0, 300, 300 }, LinesOf({}), nullptr, nullptr, nullptr, nullptr);
+    cells.SplitVertically(cells.GetFirstCell(), column.get(), false);
+    cells.SplitHorizontally(cells.GetFirstCell(), row.get(), false);
+    cells.SplitVertically(cells.GetFirstCell(), inner.get(), false);
+
+    const auto cellAt = [&](const CSRect& rect) {
+        const auto all = std::as_const(cells).Cells();
+        return *std::ranges::find_if(all, [&](const CTableCell* cell) { return cell->Rect() == rect; });
+    };
+    EXPECT_THAT(cells.GetNeighbours(cellAt({ 200, 0, 300, 300 }), SD_Left),
+        ElementsAre(cellAt({ 100, 0, 200, 100 }), cellAt({ 0, 100, 200, 300 })));
+    EXPECT_TRUE(cells.IsValid());
+}
+
 TEST(TableCells, ShareOnlyTextThatStraddlesWidely)
 {
     const auto table =
