@@ -50,29 +50,48 @@ constexpr rational minDiacriticSize{ 1, 32 };
 constexpr rational maxDiacriticLeftOverhang{ 1, 4 };
 constexpr rational maxDiacriticRightOverhang{ 3, 4 };
 
-// Scripts that are rich in marks have them larger and farther out.
+// Scripts that are rich in marks have them larger and farther out. In kernel heights: for other scripts, then for rich
+// ones above and below the word.
+struct CDiacriticBound {
+    rational plain;
+    rational richAbove;
+    rational richBelow;
+};
+// A mark is lower than this.
+constexpr CDiacriticBound maxDiacriticHeight{ { 1, 2 }, { 2, 3 }, { 3, 5 } };
+// It stands nearer to its word than this.
+constexpr CDiacriticBound maxDiacriticDistanceFromWord{ { 1, 4 }, { 2, 3 }, { 1, 2 } };
+// It reaches no further above the upper line than this.
+constexpr rational maxUpperDiacriticReach{ 1 };
+constexpr rational maxRichUpperDiacriticReach{ 2 };
+// Nor further below the base line than this; Arabic hangs its marks deeper.
+constexpr rational maxLowerDiacriticReach{ 3, 4 };
+constexpr rational maxArabicLowerDiacriticReach{ 3, 2 };
+
+int boundOf(const CDiacriticBound& bound, int kernelHeight, bool isUpper, TTextGraphicsType script)
+{
+    const rational share = !Folimar::HasDiacritics(script) ? bound.plain : isUpper ? bound.richAbove : bound.richBelow;
+    return share.TruncOf(kernelHeight);
+}
+
 int calculateMaxDiacriticHeight(int kernelHeight, bool isUpper, TTextGraphicsType script)
 {
-    if (!Folimar::HasDiacritics(script))
-        return kernelHeight / 2;
-    return isUpper ? 2 * kernelHeight / 3 : 3 * kernelHeight / 5;
+    return boundOf(maxDiacriticHeight, kernelHeight, isUpper, script);
 }
 
 int calcMaxDiacriticDistanceFromWord(int kernelHeight, bool isUpper, TTextGraphicsType script)
 {
-    if (!Folimar::HasDiacritics(script))
-        return kernelHeight / 4;
-    return isUpper ? 2 * kernelHeight / 3 : kernelHeight / 2;
+    return boundOf(maxDiacriticDistanceFromWord, kernelHeight, isUpper, script);
 }
 
 int calcMaxUpperDiacriticDistanceFromKernel(int kernelHeight, TTextGraphicsType script)
 {
-    return Folimar::HasDiacritics(script) ? 2 * kernelHeight : kernelHeight;
+    return (Folimar::HasDiacritics(script) ? maxRichUpperDiacriticReach : maxUpperDiacriticReach).TruncOf(kernelHeight);
 }
 
 int calcMaxLowerDiacriticDistanceFromKernel(int kernelHeight, TTextGraphicsType script)
 {
-    return Folimar::IsArabic(script) ? 3 * kernelHeight / 2 : 3 * kernelHeight / 4;
+    return (Folimar::IsArabic(script) ? maxArabicLowerDiacriticReach : maxLowerDiacriticReach).TruncOf(kernelHeight);
 }
 
 bool isDiacriticOfWord(const CSRect& mark, const CSRect& word, int kernelHeight, bool isUpper, TTextGraphicsType script)
