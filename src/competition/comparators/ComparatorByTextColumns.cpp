@@ -65,13 +65,15 @@ bool areAlike(int first, int second, rational tolerance)
     return std::abs(first - second) < tolerance.TruncOf(std::min(first, second));
 }
 
-// By top.
+// By top. The walk goes down the column's objects in their order and ends at the first that lies below the band.
 CLines linesInBand(const CColumn& column, CSInterval band)
 {
     CLines lines;
     for (const auto& object : column.GetObjects()) {
-        if (!object->Rect().VertInterval().Intersects(band))
+        if (object->Bottom() <= band.start)
             continue;
+        if (object->Top() >= band.end)
+            break;
         if (const auto* line = DynamicCast<CLine>(object.Ptr()))
             lines.push_back(line);
         const auto* paragraph = DynamicCast<CParagraphDocumentModelObject>(object.Ptr());

@@ -22,11 +22,12 @@ constexpr CQuality minColumnQuality{ 256 };
 // In a column a picture displaces text, so it must be more likely than not.
 constexpr CQuality minPictureQuality{ 512 };
 
+// Drop caps at one height go from the left, so that the incuts finder can take the lines as they are left.
 void sortLinesAndIncuts(CLineExtractionResult& lines, CArray<CTextColumnIncut>& incuts)
 {
     SortBy(lines.Lines, &CLineDocumentModelObject::GetBaseLine);
     SortByTopLeft(lines.WordFragments);
-    SortByTop(lines.DropCaps);
+    SortByTopLeft(lines.DropCaps);
     SortBy(lines.FailureIntervals, &CSInterval::Start);
     SortByTop(incuts);
 }

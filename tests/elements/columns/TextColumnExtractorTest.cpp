@@ -53,6 +53,25 @@ TEST(TextColumnExtractor, ARegionWithoutTextGivesNoColumn)
     EXPECT_EQ(CColumnReading(page.PageObjects(), columnRect).Extract(), nullptr);
 }
 
+// The incuts finder takes the lines as the extractor leaves them, and needs drop caps at one height from the left.
+TEST(TextColumnExtractor, LeavesDropCapsInOrderForTheIncutsFinder)
+{
+    const CTestPage page;
+    const CSRect left(400, 500, 480, 600);
+    const CSRect right(1400, 500, 1480, 600);
+    CColumnReading reading(page.PageObjects(), columnRect);
+    for (const CSRect& rect : { right, left }) {
+        const auto dropCap = CDropCapDocumentModelObject::CreateObject();
+        dropCap->AddWordFragment(MakeObject<CWordFragment>(rect));
+        dropCap->Update();
+        reading.lines.DropCaps.push_back(dropCap);
+    }
+
+    EXPECT_EQ(reading.Extract(), nullptr);
+    EXPECT_THAT(RectsOf(reading.lines.DropCaps), ElementsAre(left, right));
+    EXPECT_NO_THROW(reading.FindIncuts());
+}
+
 TEST(TextColumnExtractor, TextFlowsAroundAnIncut)
 {
     CTestPage page;
