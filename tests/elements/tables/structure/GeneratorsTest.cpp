@@ -120,7 +120,7 @@ TEST(ThicknessThresholds, BoundTheThinnestOfSeveralClusters)
         CArray<int> histogram(320);
         for (const auto& [thickness, count] : counts)
             histogram[thickness] = count;
-        return FindHorzSplitPointsThicknessThresholds(histogram, 40);
+        return findHorzSplitPointsThicknessThresholds(histogram, 40);
     };
     EXPECT_THAT(thresholds({ { 10, 5 }, { 11, 5 } }), IsEmpty());
     EXPECT_THAT(thresholds({ { 10, 5 }, { 11, 5 }, { 40, 4 } }), ElementsAre(10, 12));

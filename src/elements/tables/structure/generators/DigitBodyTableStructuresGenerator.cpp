@@ -81,7 +81,7 @@ CTableStructures CGenerator::Generate(const CSplitPoints& horzSplitPoints, const
 
 bool CGenerator::shouldFilterVertSplitPoint(const CSplitPoint& splitPoint, const CSplitPoints&) const
 {
-    return IsBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality);
+    return isBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality);
 }
 
 CGenerator::CHypotheses CGenerator::createHorzSplitPointsHypotheses(const CSplitPoints& horz) const

@@ -48,7 +48,7 @@ struct CRowCandidates {
         CSplitPoints white;
         TableTools::FillExplicitSeparatorAndWhiteSplitPoints(horz, Explicit, white);
         for (const auto& gap : white) {
-            const int rulesCount = CalculateIntersectionWithParallelCount(*gap, Explicit);
+            const int rulesCount = calculateIntersectionWithParallelCount(*gap, Explicit);
             VEXO_ASSUME(rulesCount <= 1);
             (rulesCount == 0 ? Isolated : Attached).push_back(gap);
         }
@@ -106,7 +106,7 @@ CPtr<CTableStructure> CGeneralTableStructuresGenerator::GenerateEmptyTableStruct
 bool CGeneralTableStructuresGenerator::shouldFilterVertSplitPoint(
     const CSplitPoint& splitPoint, const CSplitPoints& horz) const
 {
-    return IsBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality)
+    return isBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality)
         || calculateIntersectionWithOrtogonalCount(splitPoint, horz) < minCrossedRowBoundaries;
 }
 
@@ -150,10 +150,10 @@ CArray<CSplitPoints> CGeneralTableStructuresGenerator::createHorzSplitPointsHypo
 
     CArray<int> histogram(maxCountedThickness * lineHeight);
     countThicknesses(candidates.Isolated, histogram);
-    CArray<int> thresholds = FindHorzSplitPointsThicknessThresholds(histogram, lineHeight);
+    CArray<int> thresholds = findHorzSplitPointsThicknessThresholds(histogram, lineHeight);
     const bool areIsolatedAlike = thresholds.empty();
     countThicknesses(candidates.Attached, histogram);
-    AppendArray(FindHorzSplitPointsThicknessThresholds(histogram, lineHeight), thresholds);
+    AppendArray(findHorzSplitPointsThicknessThresholds(histogram, lineHeight), thresholds);
     keepUsableThresholds(thresholds, lineHeight);
 
     // Gaps that are all alike part rows either all or none.
@@ -184,7 +184,7 @@ CArray<CSplitPoints> CGeneralTableStructuresGenerator::createVertSplitPointsHypo
     CSplitPoints sure = vert;
     CSplitPoints removed;
     MoveSplitPoints(sure, removed, [](const CSplitPoint& splitPoint) {
-        return IsBadVertSplitPointQuality(splitPoint, minSureVertSplitPointQuality);
+        return isBadVertSplitPointQuality(splitPoint, minSureVertSplitPointQuality);
     });
     sure = MergedAndSorted(std::move(sure), lineHeight);
 

@@ -35,7 +35,7 @@ constexpr rational minNewGapShare{ 2, 3 };
 
 bool isUnsure(const CSplitPoint& splitPoint)
 {
-    return IsBadVertSplitPointQuality(splitPoint, minSureVertSplitPointQuality);
+    return isBadVertSplitPointQuality(splitPoint, minSureVertSplitPointQuality);
 }
 
 CSplitPoints createVertSplitPointsByQualityHypothesis(const CSplitPoints& vert)

@@ -70,7 +70,7 @@ CTableStructures CGenerator::Generate(const CSplitPoints& horzSplitPoints, const
 
 bool CGenerator::shouldFilterVertSplitPoint(const CSplitPoint& splitPoint, const CSplitPoints&) const
 {
-    return IsBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality);
+    return isBadVertSplitPointQuality(splitPoint, minVertSplitPointQuality);
 }
 
 CSplitPoints CGenerator::fillRowSplitPoints(const CSplitPoints& horz, const CSplitPoints& vert) const

@@ -19,7 +19,7 @@ constexpr CQuality minShareOfMeanWhiteQuality{ 768 };
 
 } // namespace
 
-bool IsBadVertSplitPointQuality(const CSplitPoint& splitPoint, const CVertSplitPointMinima& minima)
+bool isBadVertSplitPointQuality(const CSplitPoint& splitPoint, const CVertSplitPointMinima& minima)
 {
     const std::pair<unsigned, CQuality> byCause[]{ { SC_BlackSeparator, minima.Black },
         { SC_DottedSeparator, minima.Dotted }, { SC_Inversion, minima.Inversion },
@@ -48,7 +48,7 @@ CSplitPoints MergedAndSorted(CSplitPoints splitPoints, int lineHeight)
     return splitPoints;
 }
 
-int CalculateIntersectionWithParallelCount(const CSplitPoint& splitPoint, const CSplitPoints& others)
+int calculateIntersectionWithParallelCount(const CSplitPoint& splitPoint, const CSplitPoints& others)
 {
     return splitPoint.IsVertical()
         ? TableTools::CalculateHorzIntersectionByRectCount(splitPoint, others, parallelMargin)
@@ -58,14 +58,14 @@ int CalculateIntersectionWithParallelCount(const CSplitPoint& splitPoint, const 
 void FilterSplitPointsByIntersection(const CSplitPoints& others, CSplitPoints& splitPoints)
 {
     std::erase_if(splitPoints,
-        [&](const auto& splitPoint) { return CalculateIntersectionWithParallelCount(*splitPoint, others) > 1; });
+        [&](const auto& splitPoint) { return calculateIntersectionWithParallelCount(*splitPoint, others) > 1; });
 }
 
 void RestoreAttachedSplitPoints(CSplitPoints& removed, CSplitPoints& kept, int lineHeight)
 {
     CSplitPoints restored;
     MoveSplitPoints(removed, restored,
-        [&](const CSplitPoint& splitPoint) { return CalculateIntersectionWithParallelCount(splitPoint, kept) == 1; });
+        [&](const CSplitPoint& splitPoint) { return calculateIntersectionWithParallelCount(splitPoint, kept) == 1; });
     if (restored.empty())
         return;
     AppendArray(restored, kept);

@@ -22,7 +22,7 @@ struct CVertSplitPointMinima {
 };
 
 // A split point of several causes is judged by the first of them in the order of the minima; one of none is never bad.
-bool IsBadVertSplitPointQuality(const CSplitPoint& splitPoint, const CVertSplitPointMinima& minima);
+bool isBadVertSplitPointQuality(const CSplitPoint& splitPoint, const CVertSplitPointMinima& minima);
 
 inline bool IsWhiteOnly(const CSplitPoint& splitPoint)
 {
@@ -43,7 +43,7 @@ void MoveSplitPoints(CSplitPoints& from, CSplitPoints& to, Test passes)
 }
 
 // How many of the others stand in the same gap, wherever along it.
-int CalculateIntersectionWithParallelCount(const CSplitPoint& splitPoint, const CSplitPoints& others);
+int calculateIntersectionWithParallelCount(const CSplitPoint& splitPoint, const CSplitPoints& others);
 // Drops those that stand in one gap with several of the others, and so cannot be told which to join.
 void FilterSplitPointsByIntersection(const CSplitPoints& others, CSplitPoints& splitPoints);
 // A removed split point that stands in one gap with exactly one kept split point goes back, to be merged with it.

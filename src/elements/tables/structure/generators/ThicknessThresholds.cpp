@@ -51,7 +51,7 @@ void absorbLightRuns(std::span<const int> histogram, CArray<CSInterval>& runs, i
 
 } // namespace
 
-CArray<int> FindHorzSplitPointsThicknessThresholds(std::span<const int> histogram, int lineHeight)
+CArray<int> findHorzSplitPointsThicknessThresholds(std::span<const int> histogram, int lineHeight)
 {
     VEXO_ASSUME(!histogram.empty());
     CArray<CSInterval> runs = FindRuns(histogram, 0, [](int count) { return count > 0; });

@@ -182,6 +182,8 @@ CColumnsLikeness calculateColumnsLikeness(const CTableStructure& structure)
 
     std::ranges::sort(widths);
     const int widest = widths.back();
+    if (widest == 0)
+        return {};
     widths.pop_back();
     const auto narrowestWide = std::ranges::upper_bound(widths, longLine.Upper);
     return { allColumnsLikeness.Above(rational(widths.front(), widest)) * linesAreLong,
