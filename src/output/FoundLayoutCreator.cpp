@@ -14,15 +14,30 @@ namespace {
 
 using CBlocksAdder = CFoundLayoutCreator::CBlocksAdder;
 
+using TOptimizationMode = CFoundLayoutCreator::TOptimizationMode;
+
 // A container of fewer than two blocks is not worth keeping.
 bool shouldOptimize(const CFoundContainerBlock& container)
 {
     return container.Children().size() < 2;
 }
 
-void addBlocks(CFoundContainerBlock& source, CFoundContainerBlock& target, bool flatten)
+bool shouldOptimize(const CFoundContainerBlock& container, TOptimizationMode mode)
 {
-    if (!flatten && !shouldOptimize(source)) {
+    switch (mode) {
+    case CFoundLayoutCreator::OM_FlattenSmall:
+        return shouldOptimize(container);
+    case CFoundLayoutCreator::OM_Flatten:
+        return true;
+    case CFoundLayoutCreator::OM_Keep:
+        return false;
+    }
+    VEXO_UNREACHABLE();
+}
+
+void addBlocks(CFoundContainerBlock& source, CFoundContainerBlock& target, TOptimizationMode mode)
+{
+    if (!shouldOptimize(source, mode)) {
         target.AddChild(&source);
         return;
     }
@@ -84,7 +99,8 @@ void CFoundLayoutCreator::AddLayout(const CFoundLayout* other, bool flatten)
 {
     VEXO_ASSUME(other != nullptr);
     // Blocks are not changed once their layout has been handed on.
-    addBlocks(const_cast<CFoundContainerBlock&>(*other->GetBlock()), *layout->GetBlock(), flatten);
+    addBlocks(const_cast<CFoundContainerBlock&>(*other->GetBlock()), *layout->GetBlock(),
+        flatten ? OM_Flatten : OM_FlattenSmall);
 }
 
 void CFoundLayoutCreator::AddChildBlock(CFoundBlock* block)
@@ -116,7 +132,7 @@ void CFoundLayoutCreator::addGroup(CFoundContainerBlock& target, const Image::IR
     const auto group = MakeObject<CFoundContainerBlock>();
     CBlocksAdder adder(*pageObjects->ExtractedObjects(), *clipRegion, *group);
     fill(adder);
-    addBlocks(*group, target, false);
+    addBlocks(*group, target, OM_FlattenSmall);
 }
 
 void CFoundLayoutCreator::addObjectBlocks(const CDocumentModelObject& object, CBlocksAdder& adder) const

@@ -22,6 +22,16 @@ class CFoundLayoutCreator {
 public:
     class CBlocksAdder;
 
+    // How the blocks gathered in a container of their own join another container.
+    enum TOptimizationMode {
+        // The container goes in whole only when it holds two blocks or more; else its block goes in alone.
+        OM_FlattenSmall,
+        // Its blocks go in one by one.
+        OM_Flatten,
+        // The container goes in whole.
+        OM_Keep,
+    };
+
     CFoundLayoutCreator(const Folimar::IPageObjects* pageObjects, const ITableAnalysisParams* tableParams);
 
     // Any object but a line or a drop cap, clipped to the region.
