@@ -110,7 +110,9 @@ CPtr<Image::IRegion> CPictureQualityCalculator::calcPossiblePictureRegionByXInfo
         if (object->Kind() == XVOK_Drawing)
             graphics.Add(object->Rect() & rect);
     }
-    return graphics.Build();
+    auto region = graphics.Build();
+    VEXO_ASSUME(region->IsEmpty() || rect.Contains(region->Rect()));
+    return region;
 }
 
 } // namespace Paginax
