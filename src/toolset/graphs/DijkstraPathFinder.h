@@ -68,6 +68,10 @@ public:
             return NoPathLength;
 
         path = GetPath(best);
+        int pathLength = 0;
+        for (const Edge* edge : path)
+            pathLength += LengthInfo::GetLength(edge);
+        VEXO_ASSUME(pathLength == bestLength);
         // A path that has come to a target does not run on to another one just because that is free.
         while (!path.empty() && LengthInfo::GetLength(path.back()) == 0
             && std::ranges::find(targets, path.back()->Source()) != targets.end())
