@@ -41,7 +41,8 @@ constexpr CPoints residueReach = 1_pt;
 constexpr double maxCornerFill = 0.25;
 constexpr double maxArrowheadStrokes = 1.15;
 
-// A bar is a plain rectangle. Unless it stands on an axis, it is too long to be a letter's stem or a dash.
+// A bar is a plain rectangle, without holes: a dark field with stars or light letters in it is a picture or a ground.
+// Unless it stands on an axis, it is too long to be a letter's stem or a dash.
 constexpr double minBarFill = 0.93;
 constexpr CPoints minFreeBarWidth = 40_pt;
 constexpr CPoints minFreeBarHeight = 100_pt;
@@ -177,7 +178,8 @@ void CRulesFinder::addBars()
         const CRule bar{ solid, solid.Width() >= solid.Height() ? AX_Horizontal : AX_Vertical };
         const bool isSlantedRule = bar.Thickness() <= 2 * scale(maxRuleThickness)
             && solid.rect.MinDimension() <= bar.Thickness() + bar.Length() / maxSlope;
-        if ((solid.Fill() >= minBarFill || isSlantedRule) && graphics.Rect().Inflated(-1).Contains(solid.rect))
+        const bool isPlain = solid.Fill() >= minBarFill && solid.statistics.holes == 0;
+        if ((isPlain || isSlantedRule) && graphics.Rect().Inflated(-1).Contains(solid.rect))
             candidates.push_back({ bar, index, true });
     }
 }

@@ -198,6 +198,31 @@ TEST(Extraction, MakesOneFragmentOfAHalftoneAndGivesACurveItsShape)
     EXPECT_THAT(objects->GradientComponents().GetRectObjects(photo), ElementsAre(Near(photo, 17)));
 }
 
+TEST(Extraction, ASolidBarIsARuleButADarkFieldWithHolesIsAPicture)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    const CSRect bar = page.Rule({ 400, 800, 480, 1400 }).Rect();
+    const CSRect field(1200, 800, 1500, 1000);
+    const auto image = Image::ConvertToGrayImage(page.DrawnImage());
+    const Image::CPixels pixels = image->GetImageWriter<Image::IPixelImageWriter>()->GetPixels();
+    for (int y = field.top; y < field.bottom; ++y) {
+        for (int x = field.left; x < field.right; ++x) {
+            // A few stars, as on a flag.
+            const bool isStar = (x - field.left) % 60 >= 25 && (x - field.left) % 60 < 35 && (y - field.top) % 50 >= 20
+                && (y - field.top) % 50 < 30;
+            *pixels.Pixel(x, y) = isStar ? 255 : 0;
+        }
+    }
+
+    const auto objects = ExtractObjects(*image, page.Params());
+
+    EXPECT_THAT(objects->VertBlackSeparators().ToArray(), ElementsAre(HasRect(bar)));
+    EXPECT_TRUE(objects->HorzBlackSeparators().GetRectObjects(field).empty());
+    EXPECT_TRUE(objects->VertBlackSeparators().GetRectObjects(field).empty());
+    EXPECT_THAT(wordsOfKind(*objects, WFK_Picture), ElementsAre(HasRect(field)));
+}
+
 TEST(Extraction, APhotoIsNotOneGradientComponentWithTheRulesThatItTouches)
 {
     CTestPage page;
