@@ -36,6 +36,8 @@ constexpr CPoints maxBreak = 3_pt;
 constexpr CPoints maxRaggedStretch = 10_pt;
 // Rules meet when they come this close.
 constexpr CPoints jointReach = 1_pt;
+// A rule lies level when its rectangle is no thicker than this many times its ink, besides the joint reach.
+constexpr double maxLevelSpread = 1.5;
 constexpr CPoints residueReach = 1_pt;
 // A letter that touches the end of its underline is fuller than a corner and has more strokes than an arrowhead.
 constexpr double maxCornerFill = 0.25;
@@ -113,6 +115,7 @@ private:
     void rejectPartsOfDrawings();
     bool isRoundedBox(std::span<const int> members) const;
     std::vector<CRule> joinAccepted(const CRectGrid& grid) const;
+    void absorbStreaks(std::vector<CRule>& rules) const;
     CRunImage acceptedPixels() const;
 };
 
@@ -148,7 +151,9 @@ CRules CRulesFinder::Find()
         }
     }
     rejectPartsOfDrawings();
-    return { joinAccepted(grid), acceptedPixels() };
+    std::vector<CRule> rules = joinAccepted(grid);
+    absorbStreaks(rules);
+    return { std::move(rules), acceptedPixels() };
 }
 
 // The pieces run horizontally in their image, and along the axis on the page. `rest` is the ink that is not straight.
@@ -316,6 +321,30 @@ std::vector<CRule> CRulesFinder::joinAccepted(const CRectGrid& grid) const
         }
     }
     return rules;
+}
+
+// A streak within the thickness of a level rule, parted from it by a paler row, is a piece of that rule.
+void CRulesFinder::absorbStreaks(std::vector<CRule>& rules) const
+{
+    const auto isLevel = [&](const CRule& rule) {
+        return rule.rect.Length(CrossAxis(rule.axis)) <= rule.Thickness() * maxLevelSpread + scale(jointReach);
+    };
+    std::vector<bool> isAbsorbed(rules.size());
+    for (size_t outer = 0; outer < rules.size(); ++outer) {
+        if (isAbsorbed[outer] || !isLevel(rules[outer]))
+            continue;
+        for (size_t inner = 0; inner < rules.size(); ++inner) {
+            if (inner == outer || isAbsorbed[inner] || rules[inner].axis != rules[outer].axis
+                || !rules[outer].rect.Contains(rules[inner].rect))
+                continue;
+            rules[outer].statistics += rules[inner].statistics;
+            isAbsorbed[inner] = true;
+        }
+    }
+    for (size_t index = rules.size(); index-- > 0;) {
+        if (isAbsorbed[index])
+            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(index));
+    }
 }
 
 CRunImage CRulesFinder::acceptedPixels() const

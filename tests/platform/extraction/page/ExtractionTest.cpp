@@ -166,6 +166,21 @@ TEST(Extraction, DeliversAGridWholeAndFreesTheTextThatTouchesARule)
     EXPECT_THAT(objects->WordFragments().GetRectObjects(underlined), ElementsAre(Near(underlined, 8)));
 }
 
+TEST(Extraction, AStreakAlongARuleIsPartOfIt)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    // A rule of seven rows whose top row stands apart over a stretch, as a badly printed one may.
+    page.Rule({ 300, 1000, 700, 1007 });
+    page.Rule({ 700, 1002, 950, 1007 });
+    page.Rule({ 710, 1000, 940, 1001 });
+    page.Rule({ 950, 1000, 1600, 1007 });
+
+    const auto objects = extract(page);
+
+    EXPECT_THAT(objects->HorzBlackSeparators().ToArray(), ElementsAre(HasRect({ 300, 1000, 1600, 1007 })));
+}
+
 TEST(Extraction, TakesTheDotsOfALeaderOutOfTheWords)
 {
     CTestPage page({ 1600, 400 });
