@@ -20,6 +20,7 @@ CPtr<CTableDocumentModelObject> CTableDocumentModelObject::CreateObject(
 
 void CTableDocumentModelObject::Update()
 {
+    VEXO_ASSUME(structure.TableStructure != nullptr);
     structure.Rect = structure.TableStructure->Rect();
     SetRect(structure.Rect | CaptionsRect());
     quality = structure.Quality;

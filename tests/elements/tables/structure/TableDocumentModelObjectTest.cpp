@@ -24,5 +24,11 @@ TEST(TableDocumentModelObject, TakesInItsCaptionsOnUpdate)
     EXPECT_EQ(table->GetStructure().Rect, rect);
 }
 
+TEST(TableDocumentModelObject, WithoutAStructureCannotBeUpdated)
+{
+    const auto table = CTableDocumentModelObject::CreateObject(nullptr, CQuality(800));
+    EXPECT_THROW(table->Update(), CInternalError);
+}
+
 } // namespace
 } // namespace Paginax
