@@ -31,9 +31,10 @@ std::int64_t textWeight(const CRxycBlock* block)
     return weight;
 }
 
+// A block that could not measure it gives -1; nothing below a pixel is a measure, and the bounds divide by them.
 std::optional<int> medianMeasure(const CBlocks& blocks, int (CRxycBlock::*measure)() const)
 {
-    const auto measured = Filtered(blocks, [&](const CRxycBlock* block) { return (block->*measure)() != -1; });
+    const auto measured = Filtered(blocks, [&](const CRxycBlock* block) { return (block->*measure)() > 0; });
     return WeightedMedianOf(measured, measure, textWeight);
 }
 
