@@ -49,15 +49,6 @@ CArray<const CRectangularArea*> correctSeparatorsBySeparatorBoxes(
     return freeAreas;
 }
 
-// Applies the step to every item, whatever it answers, and tells whether it changed any.
-bool changesAny(auto& items, const auto& step)
-{
-    bool hasChanged = false;
-    for (auto& item : items)
-        hasChanged |= step(item);
-    return hasChanged;
-}
-
 } // namespace
 
 // All but those of the tables and charts.
@@ -110,17 +101,14 @@ void CPicturesExtractor::correctHypotheses(
     CHypotheses& hypotheses, const CBoxes& boxes, const CLineFragments& lines) const
 {
     const CNearbyObjects objects = collectNearbyObjects(boxes);
-    while (changesAny(hypotheses, [&](auto& hypothesis) { return mergeHypothesisWithObjects(hypothesis, objects); }))
+    while (mergeHypothesesWithObjects(hypotheses, objects))
         mergeHypotheses(hypotheses);
-    if (changesAny(hypotheses, [&](auto& hypothesis) { return expandHypothesisByGradientObjects(hypothesis); }))
+    if (expandHypothesesByGradientObjects(hypotheses))
         mergeHypotheses(hypotheses);
 
-    const CAreas obstacles = objects.Obstacles();
-    for (CPictureHypothesis& hypothesis : hypotheses) {
-        defineHypothesisBounds(hypothesis, boxes);
-        deflateHypothesisByText(hypothesis, lines, obstacles, TC_MoveSides);
-        inflateHypothesisByText(hypothesis, lines, TC_MoveSides);
-    }
+    defineHypothesesBounds(hypotheses, boxes);
+    deflateHypothesesByText(hypotheses, lines, objects.Obstacles(), TC_MoveSides);
+    inflateHypothesesByText(hypotheses, lines, TC_MoveSides);
 }
 
 // An image of the source document grows to its own rectangle and no further.
@@ -129,15 +117,10 @@ void CPicturesExtractor::correctXRasterHypotheses(
 {
     if (hypotheses.empty())
         return;
-    const CAreas obstacles = collectNearbyObjects(boxes).Obstacles();
-    for (CPictureHypothesis& hypothesis : hypotheses) {
-        VEXO_ASSUME(hypothesis.xWordFragments.size() == 1);
-        const CSRect& xRect = hypothesis.xWordFragments.front()->Rect();
-        defineHypothesisBounds(hypothesis, boxes);
-        deflateHypothesisByText(hypothesis, lines, obstacles, TC_MoveSides);
-        inflateHypothesisByText(hypothesis, lines, TC_MoveSides, xRect);
-        inflateHypothesisByXRect(hypothesis, lines, TC_MoveSides, xRect);
-    }
+    defineHypothesesBounds(hypotheses, boxes);
+    const CArray<CSRect> xRects = extractXRasterImageRects(hypotheses);
+    deflateHypothesesByText(hypotheses, lines, collectNearbyObjects(boxes).Obstacles(), TC_MoveSides);
+    inflateXRasterHypothesesByText(hypotheses, lines, TC_MoveSides, xRects);
 }
 
 // The single picture of a region cannot give way to text, and pays for it in quality.

@@ -210,6 +210,15 @@ bool CPicturesExtractor::mergeHypothesisWithObjects(CPictureHypothesis& hypothes
     return hypothesis.rect != initial;
 }
 
+// Whether any of them grew.
+bool CPicturesExtractor::mergeHypothesesWithObjects(CHypotheses& hypotheses, const CNearbyObjects& objects) const
+{
+    bool hasChanged = false;
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        hasChanged |= mergeHypothesisWithObjects(hypothesis, objects);
+    return hasChanged;
+}
+
 // The band of the region between the nearest text, table or chart above and below the hypothesis.
 CSRect CPicturesExtractor::calculateMaxRectWithoutParagraphs(const CPictureHypothesis& hypothesis) const
 {
@@ -262,6 +271,14 @@ bool CPicturesExtractor::expandHypothesisByGradientObjects(CPictureHypothesis& h
     return hypothesis.rect != initial;
 }
 
+bool CPicturesExtractor::expandHypothesesByGradientObjects(CHypotheses& hypotheses) const
+{
+    bool hasChanged = false;
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        hasChanged |= expandHypothesisByGradientObjects(hypothesis);
+    return hasChanged;
+}
+
 void CPicturesExtractor::defineHypothesisBounds(CPictureHypothesis& hypothesis, const CBoxes& boxes) const
 {
     for (const CSeparatorsBox& box : boxes) {
@@ -269,6 +286,12 @@ void CPicturesExtractor::defineHypothesisBounds(CPictureHypothesis& hypothesis, 
         if (MaxOf(AllSides, distanceAt) <= lineHeight / 2)
             hypothesis.boundBox = &box;
     }
+}
+
+void CPicturesExtractor::defineHypothesesBounds(CHypotheses& hypotheses, const CBoxes& boxes) const
+{
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        defineHypothesisBounds(hypothesis, boxes);
 }
 
 } // namespace Paginax

@@ -136,4 +136,13 @@ CPicturesExtractor::CHypotheses CPicturesExtractor::extractXRasterHypothesis(CHy
     return images;
 }
 
+// Each holds exactly one image of the source document.
+CArray<CSRect> CPicturesExtractor::extractXRasterImageRects(const CHypotheses& hypotheses)
+{
+    return Mapped(hypotheses, [](const CPictureHypothesis& hypothesis) {
+        VEXO_ASSUME(hypothesis.xWordFragments.size() == 1);
+        return hypothesis.xWordFragments.front()->Rect();
+    });
+}
+
 } // namespace Paginax

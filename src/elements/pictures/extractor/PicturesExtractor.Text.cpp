@@ -133,6 +133,24 @@ void CPicturesExtractor::inflateHypothesisByText(CPictureHypothesis& hypothesis,
         hypothesis.quality *= possibleCorrectionByTextPenalty;
 }
 
+void CPicturesExtractor::inflateHypothesesByText(
+    CHypotheses& hypotheses, const CLineFragments& lines, TTextCorrection correction) const
+{
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        inflateHypothesisByText(hypothesis, lines, correction);
+}
+
+// Each grows within its own image of the source document, and then to the whole of it where that holds no text.
+void CPicturesExtractor::inflateXRasterHypothesesByText(CHypotheses& hypotheses, const CLineFragments& lines,
+    TTextCorrection correction, const CArray<CSRect>& xRects) const
+{
+    VEXO_ASSUME(hypotheses.size() == xRects.size());
+    for (int i = 0; i < SizeOf(hypotheses); ++i) {
+        inflateHypothesisByText(hypotheses[i], lines, correction, xRects[i]);
+        inflateHypothesisByXRect(hypotheses[i], lines, correction, xRects[i]);
+    }
+}
+
 // Takes the whole of an image that holds no text.
 void CPicturesExtractor::inflateHypothesisByXRect(
     CPictureHypothesis& hypothesis, const CLineFragments& lines, TTextCorrection correction, const CSRect& xRect)
@@ -171,6 +189,13 @@ void CPicturesExtractor::deflateHypothesisByText(CPictureHypothesis& hypothesis,
         hypothesis.rect = picturePart;
     else
         hypothesis.quality *= calculateDeflationPenalty(rect, picturePart, fragments, obstacles, lineHeight);
+}
+
+void CPicturesExtractor::deflateHypothesesByText(
+    CHypotheses& hypotheses, const CLineFragments& lines, const CAreas& obstacles, TTextCorrection correction) const
+{
+    for (CPictureHypothesis& hypothesis : hypotheses)
+        deflateHypothesisByText(hypothesis, lines, obstacles, correction);
 }
 
 void CPicturesExtractor::fetchTextFromHypothesis(CPictureHypothesis& hypothesis, const CLineFragments& lines) const

@@ -90,6 +90,7 @@ private:
     const CWordFragment* findCorrespondingXWordFragment(const CPictureHypothesis& hypothesis) const;
     bool shouldAbortMergeByXRasterInfo(const CPictureHypothesis& first, const CPictureHypothesis& second) const;
     CHypotheses extractXRasterHypothesis(CHypotheses& hypotheses) const;
+    static CArray<CSRect> extractXRasterImageRects(const CHypotheses& hypotheses);
 
     // Paragraphs and merging
     CQuality calculateParagraphQuality(const CParagraphDocumentModelObject& paragraph) const;
@@ -104,9 +105,12 @@ private:
     void mergeHypothesisWithIntersectedObjects(
         CPictureHypothesis& hypothesis, CAreas objects, const CMergeParams& params) const;
     bool mergeHypothesisWithObjects(CPictureHypothesis& hypothesis, const CNearbyObjects& objects) const;
+    bool mergeHypothesesWithObjects(CHypotheses& hypotheses, const CNearbyObjects& objects) const;
     CSRect calculateMaxRectWithoutParagraphs(const CPictureHypothesis& hypothesis) const;
     bool expandHypothesisByGradientObjects(CPictureHypothesis& hypothesis) const;
+    bool expandHypothesesByGradientObjects(CHypotheses& hypotheses) const;
     void defineHypothesisBounds(CPictureHypothesis& hypothesis, const CBoxes& boxes) const;
+    void defineHypothesesBounds(CHypotheses& hypotheses, const CBoxes& boxes) const;
 
     // Separators
     CArray<CSeparatorVariant> extractSeparators() const;
@@ -121,9 +125,15 @@ private:
     CArray<const CWordFragment*> getWordFragments(const CSRect& rect) const;
     void inflateHypothesisByText(CPictureHypothesis& hypothesis, const CLineFragments& lines,
         TTextCorrection correction, const std::optional<CSRect>& limit = {}) const;
+    void inflateHypothesesByText(
+        CHypotheses& hypotheses, const CLineFragments& lines, TTextCorrection correction) const;
     static void inflateHypothesisByXRect(
         CPictureHypothesis& hypothesis, const CLineFragments& lines, TTextCorrection correction, const CSRect& xRect);
+    void inflateXRasterHypothesesByText(CHypotheses& hypotheses, const CLineFragments& lines,
+        TTextCorrection correction, const CArray<CSRect>& xRects) const;
     void deflateHypothesisByText(CPictureHypothesis& hypothesis, const CLineFragments& lines, const CAreas& obstacles,
+        TTextCorrection correction) const;
+    void deflateHypothesesByText(CHypotheses& hypotheses, const CLineFragments& lines, const CAreas& obstacles,
         TTextCorrection correction) const;
     void fetchTextFromHypothesis(CPictureHypothesis& hypothesis, const CLineFragments& lines) const;
     void findHypothesesText(CHypotheses& hypotheses, const CLineFragments& lines) const;
