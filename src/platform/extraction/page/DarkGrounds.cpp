@@ -1,5 +1,6 @@
 #include "platform/extraction/page/DarkGrounds.h"
 
+#include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Rules.h"
 
 namespace Paginax::Extraction {
@@ -43,15 +44,18 @@ CBlobs findLightPrint(const CRunImage& ink, const CRunImage& solidBlobs, const C
         return ink.Rect().Inflated(-1).Contains(rect) && rect.MinDimension() <= scale(maxLetterHeight);
     });
     // What a window holds goes with it, but the counters of a letter are not its own.
-    const CBlobs light(holes - ink);
+    const CRunImage light = holes - ink;
+    // Nor is the grain of the scan in a letter's face: it would pass for counters.
+    const CBlobs inkInHoles(holes & ink);
+    const CBlobs faces(light | inkInHoles.Select([&](int index) { return IsSpeck(inkInHoles[index], scale); }));
     std::vector<bool> holdsWindow(openings.Count());
-    for (int y = 0; y < light.Runs().Height(); ++y) {
-        for (const CRleStroke& run : light.Runs().Row(y)) {
-            if (isWindow(light[light.IndexOf(run)], scale))
+    for (int y = 0; y < faces.Runs().Height(); ++y) {
+        for (const CRleStroke& run : faces.Runs().Row(y)) {
+            if (isWindow(faces[faces.IndexOf(run)], scale))
                 holdsWindow[openings.IndexOf(openings.Runs().Row(y, { run.Start, run.End }).front())] = true;
         }
     }
-    return CBlobs(light.Runs() - openings.Select([&](int index) { return holdsWindow[index]; }));
+    return CBlobs(light - openings.Select([&](int index) { return holdsWindow[index]; }));
 }
 
 bool carriesText(const CBlob& ground, const CBlobs& print, std::span<const int> members, const CWordStyle& style)

@@ -269,6 +269,36 @@ TEST(Extraction, ReadsLightTextOnADarkGround)
     expectSoundObjects(*objects);
 }
 
+TEST(Extraction, SpecksInHeavyLightLettersDoNotMakeThemWindows)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    const CSRect band(300, 700, 1500, 900);
+    const CSRect heading(400, 765, 1270, 835);
+    const auto image = Image::ConvertToGrayImage(page.DrawnImage());
+    const Image::CPixels pixels = image->GetImageWriter<Image::IPixelImageWriter>()->GetPixels();
+    const auto paint = [&](const CRect& rect, uint8_t level) {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            std::fill_n(pixels.Pixel(rect.left, y), rect.Width(), level);
+    };
+    paint(band, 40);
+    // Ten heavy letters, each with one counter and the dark grain of a scan in its face.
+    for (int left = heading.left; left < heading.right; left += 90) {
+        const CRect letter(left, heading.top, left + 70, heading.bottom);
+        paint(letter, 235);
+        paint(CRect(left + 20, heading.top + 17, left + 50, heading.top + 53), 40);
+        for (const CPoint speck : { CPoint(5, 5), CPoint(60, 8), CPoint(8, 60), CPoint(62, 62) })
+            paint(CRect(left + speck.x, heading.top + speck.y, left + speck.x + 2, heading.top + speck.y + 2), 40);
+    }
+
+    const auto objects = ExtractObjects(*image, page.Params());
+
+    const auto lightWords = objects->WordFragments().GetRectObjects(heading);
+    EXPECT_FALSE(lightWords.empty());
+    for (const CWordFragment* word : lightWords)
+        EXPECT_TRUE(word->IsInverted()) << word->Rect();
+}
+
 TEST(Extraction, JudgesAGreyGroundByThePrintOnIt)
 {
     CTestPage page({ 1500, 600 });
