@@ -16,11 +16,19 @@ constexpr int maxOverhang = 2;
 // A side caption within this many units counts as near.
 constexpr int maxSideCaptionDistance = 8;
 
-// In units. Headings stand further off than body text, and headers further than footers.
+// How far below its area a footer may stand, in units: body text nearest, headings furthest. A header may stand a unit
+// further off than a footer.
+constexpr int maxFooterGapOfBodyText = 2;
+constexpr int maxFooterGapOfHeading = 4;
+constexpr int maxFooterGap = 3;
+constexpr int extraHeaderGap = 1;
+
 int maxCaptionGap(TParagraphType type, TSide side)
 {
-    const int footerGap = type == PT_MainText ? 2 : type == PT_Header ? 4 : 3;
-    return side == SD_Top ? footerGap + 1 : footerGap;
+    const int footerGap = type == PT_MainText ? maxFooterGapOfBodyText
+        : type == PT_Header                   ? maxFooterGapOfHeading
+                                              : maxFooterGap;
+    return side == SD_Top ? footerGap + extraHeaderGap : footerGap;
 }
 
 // The side is the top or the bottom, here and in the next function.

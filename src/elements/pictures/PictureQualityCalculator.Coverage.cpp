@@ -20,6 +20,24 @@ constexpr int maxComparedArea = 2048;
 constexpr CFuzzyThreshold meanLineQuality{ CQuality(256), CQuality(682) };
 // Good text is tolerated up to some measure, and rules a picture out at four times that.
 constexpr CFuzzyThreshold goodTextExcess{ 1, 4 };
+// A column counts as covered when the lines over it are together higher than half a line height, a row when they are
+// together wider than a quarter of one; an uncovered one is empty when its ink is no more than a quarter of that.
+constexpr rational columnCoverageThreshold{ 1, 2 };
+constexpr rational rowCoverageThreshold{ 1, 4 };
+constexpr rational maxEmptyInkShare{ 1, 4 };
+// Good lines may cover this share of the compared area, and rule a picture out from the second.
+constexpr rational minGoodAreaShare{ 1, 8 };
+constexpr rational maxGoodAreaShare{ 1, 4 };
+// Empty columns, or rows, from a quarter of the rectangle's extent on cost, and from twice it rule a picture out.
+constexpr rational minEmptyShare{ 1, 4 };
+constexpr int maxEmptyShare = 2;
+// The text height against which good text is measured: no more than this part of the rectangle's height, nor than so
+// many line heights.
+constexpr rational maxTextHeightShare{ 1, 8 };
+constexpr int maxTextHeightInLines = 2;
+// Lines of the region's type size may cover a third of all lines' area, and rule a picture out from two thirds.
+constexpr rational minSimilarAreaShare{ 1, 3 };
+constexpr rational maxSimilarAreaShare{ 2, 3 };
 // Several lines of the region's own type size are a paragraph.
 constexpr CFuzzyThreshold similarLinesCount{ 2, 5 };
 constexpr rational maxSimilarHeightRatio{ 5, 2 };
@@ -66,7 +84,7 @@ CHistogramProperties calculateHistogramProperties(const CSRect& rect, TAxis axis
     std::optional<int> lastGood;
     for (int i = 0; i < SizeOf(coverage); ++i) {
         if (coverage[i] <= coverageThreshold) {
-            properties.emptyCount += ink[i] <= coverageThreshold / 4;
+            properties.emptyCount += ink[i] <= maxEmptyInkShare.TruncOf(coverageThreshold);
         } else if (qualityCoverage[i] >= WideProduct(coverage[i], goodPercent)) {
             ++properties.goodCount;
             properties.goodCoverage += coverage[i];
@@ -113,7 +131,7 @@ bool areHeightsSimilar(int first, int second)
 CQuality calcPenaltyByGoodLineFragmentsArea(const CSRect& rect, int lineHeight, int64_t goodArea)
 {
     const int64_t comparedArea = std::min(rect.Area(), maxComparedArea * Square(lineHeight));
-    return FallingRamp(goodArea, comparedArea / 8, comparedArea / 4);
+    return FallingRamp(goodArea, minGoodAreaShare.TruncOf(comparedArea), maxGoodAreaShare.TruncOf(comparedArea));
 }
 
 CQuality calcPenaltyByLineFragments(const CArray<CRatedLine>& lines)
@@ -124,8 +142,8 @@ CQuality calcPenaltyByLineFragments(const CArray<CRatedLine>& lines)
 
 CQuality calcPenaltyForEmptySpace(const CSRect& rect, int emptyColumns, int emptyRows)
 {
-    return FallingRamp(emptyColumns, rect.Width() / 4, 2 * rect.Width())
-        * FallingRamp(emptyRows, rect.Height() / 4, 2 * rect.Height());
+    return FallingRamp(emptyColumns, minEmptyShare.TruncOf(rect.Width()), maxEmptyShare * rect.Width())
+        * FallingRamp(emptyRows, minEmptyShare.TruncOf(rect.Height()), maxEmptyShare * rect.Height());
 }
 
 CQuality calcPenaltyForGoodFragmentsFilling(const CHistogramProperties& columns, const CHistogramProperties& rows)
@@ -137,7 +155,8 @@ CQuality calcPenaltyForGoodFragmentsFilling(const CHistogramProperties& columns,
 CQuality calcPenaltyForGoodFragmentsHeight(
     int lineHeight, int height, const CHistogramProperties& columns, const CHistogramProperties& rows)
 {
-    const auto textHeight = goodTextExcess.Times(std::min(height / 8, 2 * lineHeight));
+    const auto textHeight =
+        goodTextExcess.Times(std::min(maxTextHeightShare.TruncOf(height), maxTextHeightInLines * lineHeight));
     const int64_t meanCoverage = columns.goodCount > 0 ? columns.goodCoverage / columns.goodCount : 0;
     return textHeight.Below(meanCoverage) * textHeight.Below(rows.goodExtent);
 }
@@ -159,8 +178,10 @@ CQuality CPictureQualityCalculator::CalculateLineFragmentsQuality(
     const auto good = Filtered(inside, [&](const CRatedLine& line) { return line.Percent() >= goodPercent; });
     const auto components = region->Contains(CRect(rect)) ? objects->RasterComponents().GetRectObjects(rect)
                                                           : CArray<const CRasterComponent*>();
-    const auto columns = calculateHistogramProperties(rect, AX_Horizontal, inside, components, height / 2, goodPercent);
-    const auto rows = calculateHistogramProperties(rect, AX_Vertical, inside, components, height / 4, goodPercent);
+    const auto columns = calculateHistogramProperties(
+        rect, AX_Horizontal, inside, components, columnCoverageThreshold.TruncOf(height), goodPercent);
+    const auto rows = calculateHistogramProperties(
+        rect, AX_Vertical, inside, components, rowCoverageThreshold.TruncOf(height), goodPercent);
 
     CQuality quality = calcPenaltyByGoodLineFragmentsArea(rect, height, TotalArea(good));
     if (!isVouchedFor)
@@ -181,7 +202,9 @@ CQuality CPictureQualityCalculator::calcPenaltyForSimilarLineFragments(CLines li
     const auto similar = Filtered(lines,
         [&](const CLineFragment* line) { return mayBeText(line) && areHeightsSimilar(line->Height(), ownHeight); });
     const int64_t totalArea = TotalArea(lines);
-    return similarLinesCount.Below(SizeOf(similar)) | FallingRamp(TotalArea(similar), totalArea / 3, 2 * totalArea / 3);
+    return similarLinesCount.Below(SizeOf(similar))
+        | FallingRamp(
+            TotalArea(similar), minSimilarAreaShare.TruncOf(totalArea), maxSimilarAreaShare.TruncOf(totalArea));
 }
 
 } // namespace Paginax
