@@ -36,7 +36,8 @@ constexpr CPoints maxBreak = 3_pt;
 constexpr CPoints maxRaggedStretch = 10_pt;
 // Rules meet when they come this close.
 constexpr CPoints jointReach = 1_pt;
-// A rule lies level when its rectangle is no thicker than this many times its ink, besides the joint reach.
+// A rule lies level when its rectangle is no thicker than this many times its ink, besides the joint reach; a piece
+// of one may be thicker by what its slope adds.
 constexpr double maxLevelSpread = 1.5;
 constexpr CPoints residueReach = 1_pt;
 // A letter that touches the end of its underline is fuller than a corner and has more strokes than an arrowhead.
@@ -163,7 +164,7 @@ void CRulesFinder::addPieces(const CRunImage& rest, const CBlobs& pieces, TAxis 
     for (int index = 0; index < pieces.Count(); ++index) {
         const CBlob& piece = pieces[index];
         const CRule rule{ axis == AX_Horizontal ? piece : piece.Transposed(), axis };
-        if (piece.Height() > rule.Thickness() * 1.5 + scale(jointReach) + rule.Length() / maxSlope)
+        if (piece.Height() > rule.Thickness() * maxLevelSpread + scale(jointReach) + rule.Length() / maxSlope)
             continue;
         // The first pixel beside a rule is its own ragged edge.
         const CRect edges = piece.rect.Inflated(0, 1);
