@@ -31,6 +31,33 @@ constexpr CFuzzyThreshold ruledRowsCountThreshold{ 0, 3 };
 // A band is filled enough with a sixth of the typical one, and always with this much.
 constexpr int maxRequiredBandFilling = 8;
 
+// Cells that span a whole row or column: a few are headers or notes, many make the grid pointless.
+CFuzzyThreshold<int> getThroughRowsCountThreshold(int rows)
+{
+    return { rows / 2, rows };
+}
+
+CFuzzyThreshold<int> getThroughRowsHeightThreshold(int tableHeight)
+{
+    return { tableHeight / 3, tableHeight };
+}
+
+CFuzzyThreshold<int> getThroughColumnsMaxWidthThreshold(int tableWidth)
+{
+    return { tableWidth / 2, tableWidth };
+}
+
+CFuzzyThreshold<int> getThroughColumnsCountThreshold(int columns)
+{
+    return { columns / 4, 2 * columns };
+}
+
+// A column cell is believable when lines close it on every side.
+CFuzzyThreshold<int> getUnconstrainedThroughColumnsCountThreshold(int columns)
+{
+    return { 0, std::max(columns, 2) };
+}
+
 CFuzzyThreshold<int> getEmptyRowsCountThreshold(int rows, bool isRuled)
 {
     return isRuled ? CFuzzyThreshold(1, rows + 1) : CFuzzyThreshold(0, rows / 3 + 1);
@@ -157,11 +184,11 @@ CQuality CTableQualityCalculator::calculateGridQuality() const
     const int unconstrainedCount = CountIf(throughColumns,
         [&](const CTableCell* cell) { return !areAllSplitsExplicit(cellsStructure, cell, minConstrainedSideShare); });
 
-    return FallingRamp(SizeOf(throughRows), rows / 2, rows)
-        * FallingRamp(TotalLength(throughRows, AX_Vertical), structure.Height() / 3, structure.Height())
-        * FallingRamp(MaxOf(throughColumns, WidthOf, 0), structure.Width() / 2, structure.Width())
-        * FallingRamp(SizeOf(throughColumns), columns / 4, 2 * columns)
-        * FallingRamp(unconstrainedCount, 0, std::max(columns, 2));
+    return getThroughRowsCountThreshold(rows).Below(SizeOf(throughRows))
+        * getThroughRowsHeightThreshold(structure.Height()).Below(TotalLength(throughRows, AX_Vertical))
+        * getThroughColumnsMaxWidthThreshold(structure.Width()).Below(MaxOf(throughColumns, WidthOf, 0))
+        * getThroughColumnsCountThreshold(columns).Below(SizeOf(throughColumns))
+        * getUnconstrainedThroughColumnsCountThreshold(columns).Below(unconstrainedCount);
 }
 
 CQuality CTableQualityCalculator::calculateRareRowsAndColumnsQuality() const

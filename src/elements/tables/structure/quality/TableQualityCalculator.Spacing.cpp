@@ -26,8 +26,25 @@ constexpr rational lowerQuartile{ 1, 4 };
 // With fewer rows a body of figures is no evidence.
 constexpr int minDigitBodyRows = 5;
 
+// Cells without text: up to a quarter cost nothing. Cells without anything: up to five eighths.
+CFuzzyThreshold<int> getEmptyCellsCountThreshold(int cellsCount)
+{
+    return { cellsCount / 4, 5 * cellsCount / 2 };
+}
+
+CFuzzyThreshold<int> getNoObjectsCellsCountThreshold(int cellsCount)
+{
+    return { 5 * cellsCount / 8, cellsCount };
+}
+
 // So many cells' worth is lost when nearly all are empty.
 constexpr int mostlyEmptyWeight = 8;
+constexpr rational mostlyEmptyShare{ 3, 4 };
+
+CQuality getEmptyCellsCountPenalty(int cellsCount)
+{
+    return PenaltyOf(mostlyEmptyWeight, std::max(cellsCount, mostlyEmptyWeight));
+}
 
 constexpr int noDistance = -1;
 
@@ -243,10 +260,10 @@ CQuality CTableQualityCalculator::calculateEmptyCellsQuality() const
     }
 
     const int textlessCount = textlessHalves / 2;
-    CQuality quality = FallingRamp(textlessCount, cellsCount / 4, 5 * cellsCount / 2)
-        * FallingRamp(noObjectsCount, 5 * cellsCount / 8, cellsCount);
-    if (4 * textlessCount > 3 * cellsCount)
-        quality *= PenaltyOf(mostlyEmptyWeight, std::max(cellsCount, mostlyEmptyWeight));
+    CQuality quality = getEmptyCellsCountThreshold(cellsCount).Below(textlessCount)
+        * getNoObjectsCellsCountThreshold(cellsCount).Below(noObjectsCount);
+    if (textlessCount > mostlyEmptyShare * cellsCount)
+        quality *= getEmptyCellsCountPenalty(cellsCount);
     return quality;
 }
 
