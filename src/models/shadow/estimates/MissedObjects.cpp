@@ -2,6 +2,7 @@
 
 #include "models/shadow/estimates/ShadowLines.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
+#include "toolset/geometry/RectComparers.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 
@@ -139,6 +140,8 @@ void updateQualityByMissedObjects(const CShadedPage& page, const CShadowCut& cut
     lines.BlackSeparators = findSeparatorsInShadow(page, cut);
     separateLineFragments(page, lines);
     filterLineFragmentsByTextureZones(page, cut.ShadowPart, lines);
+    for (CLines* group : { &lines.Good, &lines.GoodShort, &lines.Bad })
+        SortByTop(*group);
 
     balance.ShadowObjectsArea +=
         SumOf(lines.GarbageWords, [](const CWordFragment* word) { return GetObjectArea(word); }) + TotalArea(lines.Bad);
