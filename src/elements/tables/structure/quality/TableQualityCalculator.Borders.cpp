@@ -23,6 +23,17 @@ constexpr rational minDrawnCellSideShare{ 1, 5 };
 
 constexpr int noText = -1;
 
+// Every open side of a cell in a ruled table costs a little, an open border of the table twice as little.
+CQuality getWhiteCellBorderPenalty(int cellsCount)
+{
+    return PenaltyOf(1, 2 * cellsCount);
+}
+
+CQuality getBlackTableWhiteBorderPenalty(int cellsCount)
+{
+    return PenaltyOf(1, 4 * cellsCount);
+}
+
 CFuzzyThreshold<int> getEmptyBoundCellsCountThreshold(int cellsCount)
 {
     return { cellsCount / 2 + 1, 4 * cellsCount + 1 };
@@ -95,7 +106,7 @@ CQuality CTableQualityCalculator::calculateWhiteCellBordersQuality() const
 {
     if (!isRuled())
         return BestQuality;
-    const CQuality whiteCellBorderPenalty = PenaltyOf(1, 2 * cellsCount);
+    const CQuality whiteCellBorderPenalty = getWhiteCellBorderPenalty(cellsCount);
     CQuality quality = BestQuality;
     for (const CTableCell* cell : cells) {
         for (const TSide side : AllSides) {
@@ -116,7 +127,7 @@ CQuality CTableQualityCalculator::calculateWhiteBordersQuality() const
 CQuality CTableQualityCalculator::calculateWhiteBordersBlackTableQuality() const
 {
     VEXO_ASSUME(isRuled());
-    const CQuality blackTableWhiteBorderPenalty = PenaltyOf(1, 4 * cellsCount);
+    const CQuality blackTableWhiteBorderPenalty = getBlackTableWhiteBorderPenalty(cellsCount);
     return QualityOfAll(AllSides, [&](TSide side) {
         return IsDrawnAlong(grid.GetBorder(side), structure.Rect(), 0) ? BestQuality : blackTableWhiteBorderPenalty;
     });

@@ -163,6 +163,23 @@ rational calculateEmptySideShare(const CTableSplitPoint& boundary)
     return std::max(shareOf(boundary.EndingCells), shareOf(boundary.StartingCells));
 }
 
+// How much of a boundary merged cells may bridge: a row boundary is long, so more of it.
+CFuzzyThreshold<int> getHorizontalSplitTransparencyThreshold(int tableWidth)
+{
+    return { tableWidth / 4, 4 * tableWidth };
+}
+
+CFuzzyThreshold<int> getVerticalSplitTransparencyThreshold(int tableHeight)
+{
+    return { tableHeight / 3, tableHeight };
+}
+
+// One strange row boundary costs at most one row's worth.
+CQuality getMaximaHorzSplitPenalty(int rowsCount)
+{
+    return PenaltyOf(1, rowsCount);
+}
+
 CQuality getMaximaVertSplitPenalty(const CSplitPoint& splitPoint)
 {
     if (splitPoint.HasCause(SC_CellWhiteGap))
@@ -243,8 +260,8 @@ CQuality CTableQualityCalculator::CalculateStrangeSplitsPenalty() const
 CQuality CTableQualityCalculator::calculateStrangeHorizontalSplitsPenalty() const
 {
     const CTableSplitPoints& boundaries = grid.GetHorzSplitPoints();
-    const CQuality maximaHorzSplitPenalty = PenaltyOf(1, structure.GetRowsCount());
-    const CFuzzyThreshold transparencyThreshold{ structure.Width() / 4, 4 * structure.Width() };
+    const CQuality maximaHorzSplitPenalty = getMaximaHorzSplitPenalty(structure.GetRowsCount());
+    const auto transparencyThreshold = getHorizontalSplitTransparencyThreshold(structure.Width());
 
     CQuality quality = BestQuality;
     int transparentCount = 0;
@@ -263,7 +280,7 @@ CQuality CTableQualityCalculator::calculateStrangeVerticalSplitsPenalty() const
 {
     const CTableSplitPoints& boundaries = grid.GetVertSplitPoints();
     const CTableSplitPoints& rowBoundaries = grid.GetHorzSplitPoints();
-    const CFuzzyThreshold transparencyThreshold{ structure.Height() / 3, structure.Height() };
+    const auto transparencyThreshold = getVerticalSplitTransparencyThreshold(structure.Height());
     const auto isUnruled = [](const auto& boundary) {
         return !boundary->SplitPoint->HasCause(SC_BlackSeparator | SC_DottedSeparator);
     };

@@ -45,6 +45,12 @@ constexpr CFuzzyThreshold maxTextCoveringArea{ rational(1, 2), rational(3, 4) };
 constexpr CFuzzyThreshold listTextCoveringWidth{ rational(1, 2), rational(7, 3) };
 constexpr CFuzzyThreshold tableTextCoveringWidth{ rational(2, 3), rational(8, 3) };
 
+// One cell's odd text costs at most one cell's worth.
+CQuality getMaxTextElongationPenalty(int cellsCount)
+{
+    return PenaltyOf(1, cellsCount);
+}
+
 CFuzzyThreshold<rational> getMaxTextElongationThreshold(
     bool hasLinesAtSides, bool hasLinesAboveAndBelow, int cellsCount)
 {
@@ -216,7 +222,7 @@ CQuality CTableQualityCalculator::getTextOutstandingPenalty() const
 
 CQuality CTableQualityCalculator::calculateCellsTextQuality() const
 {
-    const CQuality maxTextElongationPenalty = PenaltyOf(1, cellsCount);
+    const CQuality maxTextElongationPenalty = getMaxTextElongationPenalty(cellsCount);
     const CQuality outstandingPenalty = getTextOutstandingPenalty();
     const bool isFramed = isRuled() || TableTools::HasExternalBoundsOfCause(structure, SC_Explicit);
 
