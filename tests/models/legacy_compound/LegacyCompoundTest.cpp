@@ -159,6 +159,38 @@ TEST(LegacyCompound, CutsOffASideColumnBesideSections)
     }
 }
 
+// The rest beside a side column is cut into bands two ways, the looser one as an alternative. A ruled pair of
+// columns in its lowest band would be a side column within a side column, which neither way may cut off.
+TEST(LegacyCompound, TheRestOfASideColumnHasNoSideColumnOfItsOwn)
+{
+    CTestPage page;
+    const CSRect side = page.Paragraph({ 200, 300, 700, 2900 });
+    page.Paragraph({ 850, 300, 2350, 1000 });
+    page.Columns({ 850, 1200, 2350, 1800 }, 4);
+    page.Paragraph({ 850, 1860, 1250, 2900 });
+    page.Paragraph({ 1400, 1860, 2350, 2900 });
+    page.Rule({ 1323, 1860, 1326, 2900 });
+
+    const CLegacyAnalysis analysis(page.PageObjects());
+    const auto generator = MakeObject<CCompoundPageDocumentModelGenerator>();
+    generator->Initialize(analysis.Context);
+    int pagesCount = 0;
+    while (generator->CanGenerate(WorstQuality)) {
+        const auto instance = CheckCast<CCompoundPageDocumentModelInstance>(generator->Generate(WorstQuality));
+        if (instance == nullptr)
+            continue;
+        ++pagesCount;
+        const auto pieces =
+            Mapped(instance->GetInstances(), [](const auto& piece) { return piece->GetRegion()->Rect(); });
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_THAT(pieces.front(), Holds(side));
+        for (const CSRect& piece : std::span(pieces).subspan(1))
+            EXPECT_TRUE(piece.left < 850 && piece.right > 2350) << piece.left << ' ' << piece.right;
+    }
+    // The looser bands are offered as well as the stricter ones.
+    EXPECT_GE(pagesCount, 3);
+}
+
 TEST(LegacyCompound, ARuleAcrossAGapClosesIt)
 {
     CTestPage page;
