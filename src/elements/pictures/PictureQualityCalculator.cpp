@@ -22,6 +22,15 @@ constexpr CQuality minGoodWordQuality{ 768 };
 // However large the rectangle, its words are compared with no more than this area. In squared line heights.
 constexpr int maxComparedArea = 1024;
 constexpr CQuality minXTextQuality{ 716 };
+// Good words may cover this share of the compared area, and rule a picture out from the second.
+constexpr rational minGoodWordsShare{ 1, 4 };
+constexpr rational maxGoodWordsShare{ 1, 2 };
+// A picture is larger than a few letters: from the least side it may be one, from the sure side it surely is. In line
+// heights; the line height of hieroglyphs is their whole height, that of letters only their kernel.
+constexpr CFuzzyThreshold<rational> pictureSideInHieroglyphs{ rational(1), rational(2) };
+constexpr CFuzzyThreshold<rational> pictureSideInLetters{ rational(3, 2), rational(3) };
+// A word of which this share lies in the rectangle belongs to it.
+constexpr rational minWordShareInside{ 1, 2 };
 
 bool hasXText(const CWordFragment& word)
 {
@@ -62,9 +71,8 @@ CQuality CPictureQualityCalculator::CalculateGeometryQuality(const CSRect& rect)
 {
     if (lineHeight == -1)
         return BestQuality;
-    // The line height of hieroglyphs is their whole height, that of letters only their kernel.
-    const auto minSide = params->IsCjk() ? CFuzzyThreshold(lineHeight, 2 * lineHeight)
-                                         : CFuzzyThreshold(3 * lineHeight / 2, 3 * lineHeight);
+    const CFuzzyThreshold<rational>& side = params->IsCjk() ? pictureSideInHieroglyphs : pictureSideInLetters;
+    const CFuzzyThreshold minSide(side.Lower.TruncOf(lineHeight), side.Upper.TruncOf(lineHeight));
     return minSide.Above(rect.Width()) * minSide.Above(rect.Height());
 }
 
@@ -77,7 +85,8 @@ CQuality CPictureQualityCalculator::CalculateWordFragmentsQuality(const CSRect& 
         TotalArea(Filtered(words, [](auto word) { return word->TextQuality() >= minGoodWordQuality; }));
     const CQuality meanQuality =
         CQuality::CombineQualities(QualityPiecesOf(words, &CWordFragment::TextQuality, AreaOf));
-    return FallingRamp(goodArea, comparedArea / 4, comparedArea / 2) * meanWordQuality.Below(meanQuality);
+    return FallingRamp(goodArea, minGoodWordsShare.TruncOf(comparedArea), maxGoodWordsShare.TruncOf(comparedArea))
+        * meanWordQuality.Below(meanQuality);
 }
 
 CQuality CPictureQualityCalculator::CalculateOutXTextPenalty(const CSRect& rect) const
@@ -90,7 +99,7 @@ CQuality CPictureQualityCalculator::CalculateOutXTextPenalty(const CSRect& rect)
 
     const auto isTextBesideGraphics = [&](const CWordFragment* word) {
         return word->TextQuality() >= minXTextQuality && hasXText(*word) && !HasObjectRegionIntersection(word, graphics)
-            && IntersectionArea(word->Rect(), rect) >= word->Area() / 2;
+            && IntersectionArea(word->Rect(), rect) >= minWordShareInside.TruncOf(word->Area());
     };
     return std::ranges::any_of(objects->WordFragments().GetRectObjects(rect), isTextBesideGraphics) ? WorstQuality
                                                                                                     : BestQuality;

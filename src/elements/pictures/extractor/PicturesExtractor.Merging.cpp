@@ -17,6 +17,31 @@ constexpr int shapedNoiseWeight = 3;
 constexpr int minSeparatingTextArea = 16;
 // Hypotheses on one level are near within so many widths of the narrower one.
 constexpr int maxNearGapInWidths = 2;
+// Noise that covers this share of a paragraph leaves nothing of its quality.
+constexpr rational maxNoiseShare{ 1, 4 };
+// In line heights: a paragraph lower or smaller than the least size is no text; it is surely text from the sure height
+// and the sure size on.
+constexpr rational minTextSize{ 1, 4 };
+constexpr rational sureTextHeight{ 3, 4 };
+constexpr rational sureTextSize{ 5, 4 };
+// The line heights, or interline distances, that text has: from a quarter of the measure to four times it, and none
+// beyond sixteen times.
+constexpr rational minPlausibleShare{ 1, 4 };
+constexpr int maxSurePlausibleRatio = 4;
+constexpr int maxPlausibleRatio = 16;
+// A paragraph joins a hypothesis that it reaches into by more than this. In line heights.
+constexpr rational paragraphSlack{ 3, 4 };
+
+// How far each kind of object may lie from a hypothesis that takes it in, across and along it, and how far it must
+// reach into the hypothesis. In line heights; a negative gap asks for an overlap.
+constexpr int separatorHorzGap = 4;
+constexpr int separatorVertGap = 2;
+constexpr int zoneHorzGap = 2;
+constexpr int zoneVertGap = 1;
+constexpr rational textureOverlap{ 1, 2 };
+constexpr rational lineOverlap{ 1, 8 };
+constexpr int lineHorzGap = 1;
+constexpr int lineVertGap = -1;
 
 // Paragraphs of these qualities stop the growth over stray lines, and that over faint tones.
 constexpr CQuality minQualityAgainstLines{ 682 };
@@ -47,7 +72,7 @@ CQuality CPicturesExtractor::calculateParagraphQuality(const CParagraphDocumentM
         return std::min(
             IntersectionArea(word->Rect(), rect), shapedNoiseWeight * ObjectRectIntersectionArea(word, rect));
     });
-    return FallingRamp(noiseArea, 0, rect.Area() / 4)
+    return FallingRamp(noiseArea, 0, maxNoiseShare.TruncOf(rect.Area()))
         * (CPictureQualityCalculator::CalculateParagraphQuality(paragraph)
             * paragraph.GetQuality().Softened(minOwnQualityFactor));
 }
@@ -55,10 +80,14 @@ CQuality CPicturesExtractor::calculateParagraphQuality(const CParagraphDocumentM
 // For being tiny, or set in a size or a spacing that text does not have.
 void CPicturesExtractor::penalizePictureParagraphs()
 {
-    const auto plausibleFor = [](int size) { return CFuzzyInterval(-(size / 4), size / 4, 4 * size, 16 * size); };
+    const auto plausibleFor = [](int size) {
+        const int least = minPlausibleShare.TruncOf(size);
+        return CFuzzyInterval(-least, least, maxSurePlausibleRatio * size, maxPlausibleRatio * size);
+    };
+    const int leastSize = minTextSize.TruncOf(lineHeight);
     for (auto& [paragraph, quality] : pictureParagraphs) {
-        quality *= RisingRamp(paragraph->Height(), lineHeight / 4, 3 * lineHeight / 4);
-        quality *= RisingRamp(paragraph->Rect().MaxDimension(), lineHeight / 4, 5 * lineHeight / 4);
+        quality *= RisingRamp(paragraph->Height(), leastSize, sureTextHeight.TruncOf(lineHeight));
+        quality *= RisingRamp(paragraph->Rect().MaxDimension(), leastSize, sureTextSize.TruncOf(lineHeight));
         quality *= plausibleFor(lineHeight).Contains(paragraph->GetLineHeight());
         if (paragraph->GetInterlineDistance() != -1)
             quality *= plausibleFor(paragraph->GetLineHeight()).Contains(paragraph->GetInterlineDistance());
@@ -67,7 +96,7 @@ void CPicturesExtractor::penalizePictureParagraphs()
 
 void CPicturesExtractor::expandByIntersectedParagraphs(CHypotheses& hypotheses) const
 {
-    const int slack = 3 * lineHeight / 4;
+    const int slack = paragraphSlack.TruncOf(lineHeight);
     for (CPictureHypothesis& hypothesis : hypotheses) {
         hypothesis.rect |= GetBoundingRect(Filtered(pictureParagraphs,
             [&](const CPictureParagraph& text) { return text.paragraph->Overlaps(hypothesis.rect, -slack, -slack); }));
@@ -187,25 +216,25 @@ bool CPicturesExtractor::mergeHypothesisWithObjects(CPictureHypothesis& hypothes
     mergeHypothesisWithIntersectedObjects(
         hypothesis, objects.boxAreas, { .minParagraphQuality = MinSurePictureParagraphQuality });
     mergeHypothesisWithIntersectedObjects(hypothesis, objects.freeSeparators,
-        { .maxHorzGap = 4 * lineHeight,
-            .maxVertGap = 2 * lineHeight,
+        { .maxHorzGap = separatorHorzGap * lineHeight,
+            .maxVertGap = separatorVertGap * lineHeight,
             .minParagraphQuality = MinTextPictureParagraphQuality,
             .maxParagraphsArea = letterArea });
     mergeHypothesisWithIntersectedObjects(hypothesis, objects.invertedZones,
-        { .maxHorzGap = 2 * lineHeight,
-            .maxVertGap = lineHeight,
+        { .maxHorzGap = zoneHorzGap * lineHeight,
+            .maxVertGap = zoneVertGap * lineHeight,
             .minParagraphQuality = MinTextPictureParagraphQuality,
             .maxParagraphsArea = letterArea });
     mergeHypothesisWithIntersectedObjects(hypothesis, objects.textureAreas,
-        { .minHorzOverlap = lineHeight / 2,
-            .minVertOverlap = lineHeight / 2,
+        { .minHorzOverlap = textureOverlap.TruncOf(lineHeight),
+            .minVertOverlap = textureOverlap.TruncOf(lineHeight),
             .minParagraphQuality = MinTextPictureParagraphQuality,
             .maxParagraphsArea = letterArea });
     mergeHypothesisWithIntersectedObjects(hypothesis, objects.paragraphLines,
-        { .minHorzOverlap = lineHeight / 8,
-            .maxHorzGap = lineHeight,
-            .minVertOverlap = lineHeight / 8,
-            .maxVertGap = -lineHeight,
+        { .minHorzOverlap = lineOverlap.TruncOf(lineHeight),
+            .maxHorzGap = lineHorzGap * lineHeight,
+            .minVertOverlap = lineOverlap.TruncOf(lineHeight),
+            .maxVertGap = lineVertGap * lineHeight,
             .minParagraphQuality = minQualityAgainstLines });
     return hypothesis.rect != initial;
 }
