@@ -16,8 +16,10 @@ constexpr rational minFramedShare{ 2, 3 };
 
 bool hasPicturePartInsideIncut(const CSRect& picture, const CDocumentModelInstance& incut)
 {
-    return std::ranges::any_of(BlocksOf<CFoundPictureBlock>(incut),
-        [&](const CFoundPictureBlock* block) { return picture.Contains(block->GetSurroundingRect()); });
+    return std::ranges::any_of(BlocksOf<CFoundPictureBlock>(incut), [&](const CFoundPictureBlock* block) {
+        const CSRect& part = block->GetSurroundingRect();
+        return part.IsEmpty() || picture.Contains(part);
+    });
 }
 
 bool isPictureSplittedByColumnAndIncuts(

@@ -96,8 +96,10 @@ int CCellsSurvey::getSameCellsCount(const CFoundTableCell& cell, TSide side)
 int GetPenaltyForLostCells(
     const CFoundTableBlock& table, const CArray<CSRect>& covers, const IExtractedObjects& objects)
 {
+    // Against any cover at all, a table without a rectangle counts as kept.
+    const CSRect& rect = table.GetSurroundingRect();
     if (std::min(table.GetHorzSplitPositionsCount(), table.GetVertSplitPositionsCount()) < minSplitsCount
-        || std::ranges::any_of(covers, [&](const CSRect& cover) { return cover.Contains(table.GetSurroundingRect()); }))
+        || std::ranges::any_of(covers, [&](const CSRect& cover) { return rect.IsEmpty() || cover.Contains(rect); }))
         return 0;
 
     CCellsSurvey survey(table, objects);
