@@ -38,9 +38,13 @@ bool isSingleCharacter(const CXObjectInfo& info)
     return run != nullptr && run->End() - run->Start() == 1;
 }
 
-// The counts are the runs summed over the rows and over the columns.
+// The counts are the runs summed over the rows and over the columns. A group without ink in one direction, such as a
+// photo that holds no strokes, or one that does not meet the rectangle, is no letter: it rates worst rather than
+// dividing by zero.
 CQuality calculatePropertyQuality(int count, const CSRect& rect, int heightCount, int widthCount)
 {
+    if (rect.IsEmpty() || heightCount <= 0 || widthCount <= 0)
+        return WorstQuality;
     const rational strokesInRow(heightCount, rect.Height());
     const rational strokesInColumn(widthCount, rect.Width());
     const rational imbalance = std::max(strokesInRow, strokesInColumn) / std::min(strokesInRow, strokesInColumn);

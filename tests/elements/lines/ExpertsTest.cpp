@@ -89,6 +89,18 @@ TEST(DropCapExpert, GradesProportionsPiecesAndTheTextLayer)
     }
 }
 
+TEST(DropCapExpert, AGroupWithoutStrokesIsNoDropCap)
+{
+    const CTestPage page;
+    const CDropCapExpert expert(page.PageObjects(), nullptr, false);
+    const CRasterStatistics crossings[] = { {}, { .horizontalRuns = 70 }, { .verticalRuns = 100 } };
+    for (const CRasterStatistics& statistics : crossings) {
+        const auto blank = MakeObject<CWordFragment>(CSRect{ 0, 0, 100, 70 }, WorstQuality, WorstQuality);
+        blank->SetRasterInfo(MakeObject<CRasterObjectInfo>(statistics));
+        EXPECT_EQ(expert.CalculateDropCapQuality(blank), WorstQuality);
+    }
+}
+
 TEST(DropCapExpert, AForeignLetterMustReadBetter)
 {
     const CTestPage page;
