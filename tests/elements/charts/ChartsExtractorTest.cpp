@@ -208,6 +208,7 @@ TEST(ChartsExtractor, SharesChartsWithinOneAnalysisOnly)
 
 class CFragmentJudge : public CFlowChartsExtractor {
 public:
+    using CFlowChartsExtractor::CalcQualityAsTrace;
     using CFlowChartsExtractor::CalcQualityOfTheWordFragment;
     using CFlowChartsExtractor::CFlowChartsExtractor;
 };
@@ -230,6 +231,13 @@ TEST(FlowChartsExtractor, AConnectorIsJudgedByWhereItsEndsLead)
 
     EXPECT_GT(
         qualityBetween(rising.BottomLeft(), rising.TopRight()), qualityBetween(rising.TopLeft(), rising.BottomRight()));
+}
+
+TEST(SpecialChartsExtractor, AFragmentWithoutInkIsNoTrace)
+{
+    const auto blank = MakeObject<CWordFragment>(CSRect{ 1000, 1000, 1300, 1010 }, WorstQuality, WorstQuality);
+    blank->SetRasterInfo(MakeObject<CRasterObjectInfo>(CRasterStatistics{}));
+    EXPECT_EQ(CFragmentJudge::CalcQualityAsTrace(*blank, 5), WorstQuality);
 }
 
 TEST(ChartsExtractor, RealPagesGiveChartsThatDoNotOverlap)

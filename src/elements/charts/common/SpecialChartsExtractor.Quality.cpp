@@ -175,7 +175,9 @@ CQuality CSpecialChartsExtractor::CalcQualityAsTrace(const CWordFragment& word, 
     if (thinOverall == WorstQuality)
         return WorstQuality;
 
-    VEXO_ASSUME(ink.horizontalRuns > 0 && ink.verticalRuns > 0);
+    // A light picture may hold no black pixel at all, and no run makes no trace.
+    if (ink.horizontalRuns == 0 || ink.verticalRuns == 0)
+        return WorstQuality;
     const int meanRun = ink.blackPixels / std::max(ink.horizontalRuns, ink.verticalRuns);
     return thinOverall * maxThickness.Below(meanRun / 2);
 }
