@@ -99,6 +99,24 @@ TEST_F(ShadowModel, ADetachedHeaderAndPageNumberSurvive)
         ElementsAre(Near(header), Near(body), Near(number)));
 }
 
+TEST_F(ShadowModel, MarginNotesBesideTheBodySurvive)
+{
+    const CSRect bar = page.Photo({ 0, 0, 120, 3300 });
+    const CSRect firstNote = page.Paragraph({ 200, 700, 440, 820 });
+    const CSRect secondNote = page.Paragraph({ 200, 1500, 440, 1620 });
+    const auto generator = start();
+    EXPECT_TRUE(generator->IsInstanceWithTextInsideGenerated());
+    const CSRect kept = generator->GenerateInstance(WorstQuality)->GetLayout()->GetMaxEffectiveRect();
+    EXPECT_TRUE(kept.Contains(firstNote | secondNote | body));
+    EXPECT_FALSE(kept.Intersects(bar));
+
+    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+    const auto texts = RectsOf(*layout, Folimar::BLT_Text);
+    EXPECT_THAT(texts, Contains(Near(firstNote)));
+    EXPECT_THAT(texts, Contains(Near(secondNote)));
+    EXPECT_THAT(texts, Contains(Near(body)));
+}
+
 TEST_F(ShadowModel, RatesABorderByWhatItRunsThrough)
 {
     page.Paragraph({ 100, 3000, 895, 3250 });

@@ -116,8 +116,13 @@ void updateShadowQualityBySideRunningTitles(const CSRect& zone, const CShadowLin
     const CLineFragment* last = BestBy(*lines.NonShadow, SideKey(SD_Bottom));
     if (first == nullptr)
         return;
+    // The bands are those lines' rows within the zone: a line that reaches them only beyond it is no title.
+    const CInterval rows = zone.VertInterval();
+    const CInterval bands[]{ rows & first->Rect().VertInterval(), rows & last->Rect().VertInterval() };
     for (const CLineFragment* line : lines.GoodShort) {
-        if (line->Overlaps(zone) && (line->OverlapsVertically(first->Rect()) || line->OverlapsVertically(last->Rect())))
+        const bool isLevel =
+            std::ranges::any_of(bands, [&](CInterval band) { return band.Intersects(line->Rect().VertInterval()); });
+        if (line->OverlapsHorizontally(zone) && isLevel)
             balance.MissedTextArea += line->Area();
     }
 }
