@@ -75,5 +75,49 @@ TEST_F(ShadowEstimates, ASideRunningTitleIsLevelWithTheFirstLineWithinTheZone)
     }
 }
 
+class ObjectsDifference : public Test {
+protected:
+    CTestPage page;
+    CDocumentModelContext context;
+
+    // Of the page's left part, up to x = 1000, which the second region cuts away.
+    CObjectsDifference weigh(int kernelLineHeight)
+    {
+        context.SetPageObjects(page.PageObjects());
+        context.SetRegion(page.Region());
+        context.SetRecognizedObjects(Folimar::CreateRecognizedObjects(*page.PageObjects()));
+        return calcObjectsDifference({ context, 40, page.Rect() }, kernelLineHeight, page.Region(),
+            Image::MakeRegion(CRect(1000, 0, 2550, 3300)));
+    }
+};
+
+// Each word weighs one and its area in quarters of a square of half a line height, split by its text quality;
+// the page's largest words must not overflow that.
+TEST_F(ObjectsDifference, WeighsAWordByItsAreaInTheLineHeight)
+{
+    page.Word({ 100, 100, 900, 3100 }, BestQuality);
+    const int64_t area = 800 * 3000;
+    for (const auto& [kernelLineHeight, unit] : { std::pair{ -1, 1 }, std::pair{ 1, 1 }, std::pair{ 40, 400 } }) {
+        const CObjectsDifference weights = weigh(kernelLineHeight);
+        EXPECT_EQ(weights.ContentWeight, 1 + 4 * area / unit) << kernelLineHeight;
+        EXPECT_EQ(weights.NoiseWeight, 1) << kernelLineHeight;
+    }
+}
+
+// A rule that the cut runs through weighs 4 the first time in its direction and 16 after that; a whole one 4.
+TEST_F(ObjectsDifference, ARuleCutOnceMayBeTheEdgeButMoreAreATable)
+{
+    for (const int top : { 500, 600, 700 })
+        page.Rule({ 800, top, 1200, top + 4 });
+    for (const int top : { 900, 1000 })
+        page.Rule({ 100, top, 600, top + 4 });
+    page.Rule({ 990, 1500, 994, 2000 });
+    page.Rule({ 700, 2100, 1300, 2104 });
+    const CObjectsDifference weights = weigh(40);
+    EXPECT_EQ(weights.ContentWeight, 4 + 16 + 16 + 4 + 4 + 4 + 16);
+    EXPECT_EQ(weights.NoiseWeight, 0);
+    EXPECT_TRUE(weights.IsSlight());
+}
+
 } // namespace
 } // namespace Paginax
