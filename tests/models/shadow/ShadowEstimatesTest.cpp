@@ -11,15 +11,16 @@ using namespace testing;
 
 constexpr int lineHeight = 30;
 
-// A page whose left part, up to x = 500, is declared the shadow of the Sure type.
+// A page of which all but the non-shadow rectangle is declared the shadow of the Sure type.
 class ShadowEstimates : public Test {
 protected:
     CTestPage page;
     CDocumentModelContext context;
     CShadowDescription description;
-    const CSRect nonShadowRect{ 500, 0, 2550, 3300 };
+    CSRect nonShadowRect{ 500, 0, 2550, 3300 };
     CArray<const CWordFragment*> bodyWords;
     CArray<const CBlackSeparator*> leftShadowRules;
+    CArray<const CWordFragment*> leftShadowWords;
 
     // Body words are sure to be the page's own.
     void addBodyLine(const CSRect& rect)
@@ -47,6 +48,8 @@ protected:
             description.GetObjectShadowPropertyRW(word).ShadowTypes.Set(OST_SureNonShadow);
         for (const CBlackSeparator* rule : leftShadowRules)
             description.GetObjectShadowPropertyRW(rule).SetLeftShadow(true);
+        for (const CWordFragment* word : leftShadowWords)
+            description.GetObjectShadowPropertyRW(word).SetLeftShadow(true);
         description.SetNonShadowRect(nonShadowRect, ST_Sure);
 
         const auto nonShadowRegion = Image::MakeRegion(nonShadowRect);
@@ -72,6 +75,75 @@ TEST_F(ShadowEstimates, ASideRunningTitleIsLevelWithTheFirstLineWithinTheZone)
         // Level with the first line and with the zone, but not with both at once when the zone starts below.
         page.Word({ 150, 980, 190, 1010 });
         EXPECT_EQ(balanceOfCut().MissedTextArea, missed);
+    }
+}
+
+// Below the page: a line close to it is missed text, unless it lies in a row of punched holes; so is a short line
+// further down that stands clear of other words.
+TEST_F(ShadowEstimates, BooksTheLinesBelowThePageByWhereTheyLie)
+{
+    struct CCase {
+        CSRect line;
+        bool hasHoles;
+        int64_t missed;
+        int64_t shadow;
+    };
+    const CCase cases[] = {
+        { { 600, 3020, 1200, 3050 }, false, 600 * 30, 0 },
+        { { 600, 3020, 1200, 3050 }, true, 0, 600 * 30 },
+        { { 1200, 3150, 1260, 3180 }, false, 4 * lineHeight * lineHeight, 0 },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.line));
+        page = CTestPage();
+        description = CShadowDescription();
+        bodyWords.clear();
+        leftShadowRules.clear();
+        nonShadowRect = { 300, 300, 2250, 3000 };
+        addBodyLine({ 400, 400, 2100, 440 });
+        page.Line(test.line);
+        if (test.hasHoles)
+            page.Leader({ 2000, 3005, 2200, 3060 }, 80);
+        const CShadowBalance balance = balanceOfCut();
+        EXPECT_EQ(balance.MissedTextArea, test.missed);
+        EXPECT_EQ(balance.ShadowObjectsArea, test.shadow);
+    }
+}
+
+// A column in the left shadow is the facing page's when it runs off the page's edge, and a lost one otherwise; when it
+// also reaches the page, the cut may run through the page's own text, and the quality drops to half.
+TEST_F(ShadowEstimates, WeighsAColumnInTheSideShadowByItsEdges)
+{
+    struct CCase {
+        int left;
+        int right;
+        bool isMissed;
+        CQuality quality;
+    };
+    const CCase cases[] = {
+        { 20, 500, false, CQuality(512) },
+        { 40, 500, true, CQuality(512) },
+        { 40, 400, true, BestQuality },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.left);
+        SCOPED_TRACE(test.right);
+        page = CTestPage();
+        description = CShadowDescription();
+        bodyWords.clear();
+        leftShadowWords.clear();
+        for (int top = 600; top < 1400; top += 50) {
+            const CSRect line = page.Line({ test.left, top, test.right, top + 30 });
+            for (const CWordFragment* word : page.Data().wordFragments) {
+                if (word->IsInsideRect(line))
+                    leftShadowWords.push_back(word);
+            }
+        }
+        addBodyLine({ 600, 600, 2100, 640 });
+        const CShadowBalance balance = balanceOfCut();
+        EXPECT_EQ(balance.MissedTextArea > 0, test.isMissed);
+        EXPECT_EQ(balance.ShadowObjectsArea > 0, !test.isMissed);
+        EXPECT_EQ(balance.Quality, test.quality);
     }
 }
 
