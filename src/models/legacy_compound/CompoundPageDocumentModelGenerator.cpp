@@ -101,8 +101,10 @@ CPtr<CDocumentModelInstance> CCompoundPageDocumentModelGenerator::generatePage()
     TStepResult result = buildHypothesisTree(*hypothesis);
     if (result == SR_NothingToDo)
         result = analyzeHypothesisTree(*hypothesis);
-    if (result == SR_Advanced)
+    if (result == SR_Advanced) {
         hypotheses.push_back(std::move(hypothesis));
+        VEXO_ASSUME(SizeOf(hypotheses) <= maxHypothesesCount);
+    }
     if (result != SR_NothingToDo)
         return nullptr;
     CPieces pieces;
@@ -121,6 +123,7 @@ auto CCompoundPageDocumentModelGenerator::buildHypothesisTree(CHypothesis& hypot
     if (leaf->IsUnprocessed())
         classifyPageArea(*leaf);
     VEXO_ASSUME(!leaf->HasChildren() || leaf->GetDivisionType() != CPageArea::DT_None);
+    VEXO_ASSUME(SizeOf(hypotheses) < maxHypothesesCount);
     for (auto& alternative : alternatives) {
         // One place is kept for the hypothesis at hand.
         if (SizeOf(hypotheses) < maxHypothesesCount - 1)

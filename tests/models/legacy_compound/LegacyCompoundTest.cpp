@@ -123,6 +123,21 @@ TEST(LegacyCompound, WinsAPageWhenTheSettingChoosesIt)
     EXPECT_LT(blocks[1].bottom, blocks[2].top);
 }
 
+// A frame round the page that text touches from within is one box, but no clean frame to be entered.
+TEST(LegacyCompound, YieldsNothingInsideAFrameThatTextTouches)
+{
+    CTestPage page;
+    const CSRect inside = page.Frame({ 100, 200, 2450, 3000 }).Inflated(-3);
+    page.Paragraph({ inside.left, 300, 700, 2900 });
+    drawColumns(page, { 850, 300, 2350, 2900 }, 2);
+    const CLegacyAnalysis analysis(page.PageObjects());
+    CPtr<const Image::IRegion> inner;
+    ASSERT_TRUE(
+        isSingleSeparatorBoxCoverage(*page.Objects(), analysis.Root()->Blocks(), analysis.Context.GetRegion(), inner));
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_THAT(analysis.Pieces(), IsEmpty());
+}
+
 TEST(LegacyCompound, YieldsNothingForAPlainColumn)
 {
     CTestPage page;
@@ -141,6 +156,38 @@ TEST(LegacyCompound, CutsAPictureFromTextButNotWithoutAnXyCut)
     CLegacyAnalysis analysis(page.PageObjects());
     analysis.Context.SetRxycPage(nullptr);
     EXPECT_THAT(analysis.Pieces(), IsEmpty());
+}
+
+// The rival complex-pictures model may be stopped once this one has started, when it has either cut the page around
+// its large pictures or found none.
+TEST(LegacyCompound, TellsWhenItReadsPicturesBetterThanTheComplexPicturesModel)
+{
+    const auto isBetterAfterAStep = [](const CTestPage& page, bool withXyCut = true) {
+        CLegacyAnalysis analysis(page.PageObjects());
+        if (!withXyCut)
+            analysis.Context.SetRxycPage(nullptr);
+        const auto generator = MakeObject<CCompoundPageDocumentModelGenerator>();
+        generator->Initialize(analysis.Context);
+        EXPECT_FALSE(generator->IsAprioryBetterThanComplexPicture());
+        generator->Generate(WorstQuality);
+        return generator->IsAprioryBetterThanComplexPicture();
+    };
+    CTestPage plain;
+    plain.Column({ 300, 300, 2250, 2900 });
+    EXPECT_TRUE(isBetterAfterAStep(plain));
+
+    CTestPage beside;
+    beside.Photo({ 200, 200, 1200, 1200 });
+    beside.Paragraph({ 1400, 200, 2300, 1150 });
+    beside.Paragraph({ 200, 1500, 2300, 2500 });
+    EXPECT_TRUE(isBetterAfterAStep(beside));
+    EXPECT_FALSE(isBetterAfterAStep(beside, false));
+
+    // A picture across the page is no section of its own.
+    CTestPage across;
+    across.Photo({ 300, 300, 2250, 1600 });
+    across.Column({ 300, 1800, 2250, 2900 });
+    EXPECT_FALSE(isBetterAfterAStep(across));
 }
 
 TEST(LegacyCompound, CutsOffASideColumnBesideSections)
