@@ -1,3 +1,4 @@
+#include "framework/Competition.h"
 #include "models/contents/TableOfContentsDocumentModelGenerator.h"
 #include "models/contents/TableOfContentsDocumentModelInstance.h"
 #include "support/Analysis.h"
@@ -37,6 +38,21 @@ TEST(ContentsPage, ReadsTheRegionAsOneTableOfContents)
     CTestAnalysis analysis(page.PageObjects());
     analysis.AllowOnly({ L"TableOfContents" });
     EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), Folimar::BLT_Text), ElementsAre(Near({ 300, 500, 2250, 1168 })));
+}
+
+TEST(ContentsPage, WinsAgainstAColumn)
+{
+    const CContentsPage page;
+    CModelRun run(page.PageObjects());
+    const auto winnerAmong = [&](const CDocumentModels& models) {
+        run.Context.SetAllowedModels(models);
+        const auto competition = CreateLayoutGenerator(run.Context.GetRxycPage());
+        competition->Initialize(run.Context);
+        return competition->GenerateInstance(WorstQuality);
+    };
+    ASSERT_NE(winnerAmong({ DM_SingleColumn }), nullptr);
+    EXPECT_NE(DynamicCast<CTableOfContentsDocumentModelInstance>(winnerAmong({ DM_TableOfContents, DM_SingleColumn })),
+        nullptr);
 }
 
 TEST(ContentsPage, YieldsNothingWhenProhibitedOrInARegionWithAHole)

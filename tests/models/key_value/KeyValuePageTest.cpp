@@ -109,6 +109,28 @@ TEST(KeyValuePage, ABlankBandBetweenRuledHeadersIsNoTable)
     EXPECT_THAT(outlineOf(page), ElementsAre("text", "text", "8x2"));
 }
 
+TEST(KeyValuePage, ABlankBandBetweenRulesUnderAnInvertedHeaderIsNoTable)
+{
+    CTestPage page;
+    page.InvertedZone({ 290, 280, 2260, 360 });
+    page.Line({ 320, 300, 1800, 338 });
+    page.Rule({ 300, 400, 2250, 403 });
+    page.Rule({ 300, 700, 2250, 703 });
+    page.Line({ 300, 730, 1800, 768 });
+    drawRows(page, 900, 8);
+    EXPECT_THAT(outlineOf(page), ElementsAre("text", "text", "8x2"));
+}
+
+TEST(KeyValuePage, AFormOfASingleKeyIsATableOfOneRow)
+{
+    CTestPage page;
+    page.Line({ 300, 300, 1800, 338 });
+    page.Line({ 300, 500, 650, 538 });
+    for (int top = 500; top < 700; top += 50)
+        page.Line({ 850, top, 2250, top + 38 });
+    EXPECT_THAT(outlineOf(page), ElementsAre("text", "1x2"));
+}
+
 TEST(KeyValuePage, KeepsTheTextOfAnInvertedHeaderThatIsTheOnlyOne)
 {
     CTestPage page;
@@ -132,6 +154,42 @@ TEST(KeyValuePage, TextMayTouchTheEdgesOfTheRegion)
     const auto forms = run.InstancesOf<CKeyValuePageGenerator>();
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_THAT(forms.front()->GetObjectsRegion(), Near(region, 0));
+}
+
+// The heading's top is sought upward, up to where the region begins.
+TEST(KeyValuePage, ARowAtTheTopOfTheRegionJoinsTheHeadingUnderIt)
+{
+    CTestPage page;
+    page.Line({ 300, 300, 650, 338 });
+    page.Line({ 850, 300, 2250, 338 });
+    page.Line({ 300, 360, 1800, 398 });
+    const int end = drawRows(page, 500, 8);
+
+    CModelRun run(page.PageObjects());
+    run.Context.SetRegion(Image::MakeRegion(CRect(300, 300, 2250, end)));
+    const auto forms = run.InstancesOf<CKeyValuePageGenerator>();
+    ASSERT_EQ(forms.size(), 1u);
+    const auto& objects = CheckCast<CKeyValuePageInstance>(*forms.front()).GetObjects();
+    ASSERT_FALSE(objects.empty());
+    EXPECT_THAT(objects.front()->Rect(), Near({ 300, 300, 2250, 398 }));
+}
+
+// The gap above the last key is sought from below its first line, which here lies beyond the region.
+TEST(KeyValuePage, AKeyInTheLastRowsOfTheRegionHasARowOfItsOwn)
+{
+    CTestPage page;
+    const int end = drawRows(page, 300, 8);
+    page.Line({ 300, end, 500, end + 15 });
+    page.Line({ 850, end, 2250, end + 15 });
+
+    CModelRun run(page.PageObjects());
+    run.Context.SetRegion(Image::MakeRegion(CRect(300, 300, 2250, end + 15)));
+    const auto forms = run.InstancesOf<CKeyValuePageGenerator>();
+    ASSERT_EQ(forms.size(), 1u);
+    const auto& objects = CheckCast<CKeyValuePageInstance>(*forms.front()).GetObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    const auto& table = *CheckCast<CTableDocumentModelObject>(*objects.front()).GetStructure().TableStructure;
+    EXPECT_EQ(table.GetRowsCount(), 9);
 }
 
 TEST(KeyValuePage, WhatItProposesForRealPagesHasALayout)

@@ -99,6 +99,24 @@ TEST(BusinessLetter, ThreeLooseParallelRulesCostAQuarter)
     EXPECT_EQ(letterOn(page)->GetEstimatedQuality(), plain * CQuality{ 768 });
 }
 
+// Below a body of thirty lines a dark area of six million pixels is an illustration, not a part of the letter.
+TEST(BusinessLetter, ALargeBlackPictureUnderTheBodyIsNoLetter)
+{
+    struct CTallLetterPage : CTestPage {
+        CTallLetterPage()
+            : CTestPage({ .height = 6000 })
+        {
+            Paragraph({ 800, 330, 1300, 560 }, address);
+            Paragraph({ 1750, 300, 2250, 530 }, address);
+            Column({ 800, 900, 2250, 2400 }, bodyText);
+        }
+    };
+    CTallLetterPage page;
+    ASSERT_NE(letterOn(page), nullptr);
+    page.InvertedZone({ 100, 2500, 2450, 5200 });
+    EXPECT_EQ(letterOn(page), nullptr);
+}
+
 TEST(BusinessLetter, WritesAMarginColumnThatReachesIntoTheSpanOfTheBody)
 {
     CLetterPage page;

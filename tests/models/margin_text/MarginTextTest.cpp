@@ -83,6 +83,16 @@ TEST(MarginText, TheStartsOfLinesAreNoNotes)
     EXPECT_THAT(marginsOn(CTestPage()), IsEmpty());
 }
 
+// Beyond the gap only a dark box, with the one line far from it: nothing there to compare with the main text.
+TEST(MarginText, AMarginWithoutLinesNearTheGapHoldsNoNotes)
+{
+    CTestPage page;
+    page.Line({ 100, 300, 140, 338 });
+    page.InvertedZone({ 140, 1000, 780, 1400 });
+    page.Column({ 950, 300, 2500, 2800 });
+    EXPECT_THAT(marginsOn(page), IsEmpty());
+}
+
 TEST(MarginText, WhatItProposesForRealPagesHasALayout)
 {
     for (const CRealPage& page : RealPages()) {
