@@ -147,6 +147,30 @@ TEST_F(ShadowEstimates, WeighsAColumnInTheSideShadowByItsEdges)
     }
 }
 
+// Every step in a side edge costs 1016 of 1024, down to 960; a top or bottom line in pieces costs 896. A row may
+// be in pieces when the gaps are under a hundredth of its pixels.
+TEST_F(ShadowEstimates, RatesTheShapeOfAPageWithoutObjects)
+{
+    struct CCase {
+        std::vector<CRect> rects;
+        CQuality quality;
+    };
+    const CCase cases[] = {
+        { { { 300, 300, 2200, 3000 } }, BestQuality },
+        { { { 300, 300, 2200, 1500 }, { 400, 1500, 2200, 3000 } }, CQuality(1016) },
+        { { { 300, 300, 2200, 1500 }, { 400, 1500, 2200, 2000 }, { 300, 2000, 2100, 3000 } }, CQuality(1000) },
+        { { { 300, 300, 1240, 1500 }, { 1250, 300, 2200, 1500 }, { 300, 1500, 2200, 3000 } }, CQuality(896) },
+        { { { 300, 300, 1240, 3000 }, { 1250, 300, 2200, 3000 } }, CQuality(784) },
+    };
+    context.SetPageObjects(page.PageObjects());
+    context.SetRegion(page.Region());
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.rects));
+        EXPECT_EQ(calculateNonShadowRegionQuality({ context, lineHeight, page.Rect() }, Image::MakeRegion(test.rects)),
+            test.quality);
+    }
+}
+
 class ObjectsDifference : public Test {
 protected:
     CTestPage page;
