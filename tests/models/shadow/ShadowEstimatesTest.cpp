@@ -171,6 +171,35 @@ TEST_F(ShadowEstimates, RatesTheShapeOfAPageWithoutObjects)
     }
 }
 
+// Lines in a halftone of the shadow that holds more than a quarter as much garbage stay text only when three or more
+// of them start in one column; the others turn to garbage.
+TEST_F(ShadowEstimates, LinesInATextureStayTextOnlyInAColumn)
+{
+    struct CCase {
+        std::vector<std::pair<int, int>> lines;
+        bool staysText;
+    };
+    const CCase cases[] = {
+        { { { 50, 350 }, { 50, 320 }, { 50, 300 } }, true },
+        { { { 30, 300 }, { 90, 380 }, { 150, 420 } }, false },
+        { { { 50, 350 }, { 50, 320 } }, false },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.lines));
+        page = CTestPage();
+        description = CShadowDescription();
+        bodyWords.clear();
+        addBodyLine({ 600, 700, 2100, 740 });
+        page.Texture({ 0, 600, 450, 1600 });
+        const CSRect garbage = page.Photo({ 20, 1450, 200, 1590 });
+        for (int row = 0; row < SizeOf(test.lines); ++row)
+            page.Line({ test.lines[row].first, 700 + 100 * row, test.lines[row].second, 730 + 100 * row });
+        const CShadowBalance balance = balanceOfCut();
+        EXPECT_EQ(balance.ShadowObjectsArea == garbage.Area(), test.staysText) << balance.ShadowObjectsArea;
+        EXPECT_EQ(balance.MissedTextArea, 0);
+    }
+}
+
 class ObjectsDifference : public Test {
 protected:
     CTestPage page;
