@@ -93,6 +93,34 @@ TEST(FlowChart, PostBuildingMovesThingsIntoTheirBoxesAndKeepsTheTextHeight)
     EXPECT_EQ(box.CalcTextsStickingOutRect(), CSRect(500, 150, 540, 188));
 }
 
+TEST(FlowChart, AbsorbingKeepsOneBoxOfEachRectangleAndArea)
+{
+    CTestPage page;
+    page.Drawing({ 300, 0, 400, 100 });
+    const CWordFragment* drawnBox = page.Data().wordFragments.back();
+    const auto first = MakeObject<CFlowChart>();
+    const auto second = MakeObject<CFlowChart>();
+    for (const auto& chart : { first, second }) {
+        chart->AddSeparatorBox(boxAt({ 0, 0, 100, 100 }));
+        chart->AddSeparatorBox(boxAt({ 300, 0, 400, 100 }));
+    }
+    second->AddSeparatorBox(boxAt({ 150, 0, 250, 100 }));
+    second->AddSeparatorBox(drawnBox);
+    const auto ownBoxes = Mapped(first->GetElements(), [](const auto& element) { return element.get(); });
+
+    first->AbsorbChart(*second);
+
+    // The drawn box has the rectangle of a box of separators, but fewer pixels.
+    const auto& elements = first->GetElements();
+    ASSERT_THAT(elements, SizeIs(4));
+    EXPECT_EQ(elements[0]->GetBoxlikeWordFragment(), drawnBox);
+    EXPECT_THAT(
+        Mapped(elements, [](const auto& element) { return element->Rect().left; }), ElementsAre(300, 0, 300, 150));
+    EXPECT_EQ(elements[1].get(), ownBoxes[0]);
+    EXPECT_EQ(elements[2].get(), ownBoxes[1]);
+    EXPECT_THAT(second->GetElements(), IsEmpty());
+}
+
 TEST(ChartDocumentModelObject, CoversItsCaptionsAfterAnUpdate)
 {
     const auto object = CChartDocumentModelObject::CreateObject(chartAt({ 100, 200, 500, 600 }, 700));
@@ -124,6 +152,11 @@ TEST(ChartConflicts, SizeThenQualityDecidesBetweenAGraphAndBars)
     EXPECT_EQ(winnerOf(chartAt({ 0, 0, 250, 1 }, 800), bars), CT_BarChart);
     EXPECT_EQ(winnerOf(chartAt({ 0, 0, 250, 1 }, 801), bars), CT_Graphic);
     EXPECT_EQ(winnerOf(chartAt({ 0, 0, 39, 1 }, 1024), bars), CT_BarChart);
+
+    // Page-sized charts: five times either area no longer fits in 32 bits.
+    const auto largeBars = chartAt<CBarChart>({ 0, 0, 32000, 32000 }, 400, false, false, 32000);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 30000, 30000 }, 900), largeBars), CT_Graphic);
+    EXPECT_EQ(winnerOf(chartAt({ 0, 0, 30000, 30000 }, 300), largeBars), CT_BarChart);
 }
 
 TEST(ChartConflicts, EveryBoxInsideTheOtherChartSpeaksForTheFlowchart)
@@ -155,6 +188,28 @@ TEST(ChartsExtractorCache, ServesAPartOfTheRegionThatCutsNoHypothesis)
     EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 450 }, { .barCharts = true }), true, charts), -1);
     EXPECT_EQ(cache.FindResults(keyOf({ 0, 0, 1000, 450 }), true, charts), 0);
     EXPECT_THAT(charts, ElementsAre(upper));
+}
+
+// A result keeps what its key names alive, so that no later object can take the same address and be served it.
+TEST(ChartsExtractorCache, HoldsTheObjectsOfItsKeys)
+{
+    CTestPage page;
+    const CPtr<const Folimar::IPageObjects> pageObjects = page.PageObjects();
+    const auto params = CreateObjectsExtractionParams();
+    const auto region = Image::MakeRegion({ 0, 0, 1000, 1000 });
+    const int pageObjectsCount = pageObjects->RefCount();
+    const int paramsCount = params->RefCount();
+    const int regionCount = region->RefCount();
+
+    CChartsExtractorCache cache;
+    cache.Initialize();
+    cache.SaveResults({ region, pageObjects, params, {}, false, {} }, {}, {});
+
+    EXPECT_EQ(pageObjects->RefCount(), pageObjectsCount + 1);
+    EXPECT_EQ(params->RefCount(), paramsCount + 1);
+    EXPECT_EQ(region->RefCount(), regionCount + 1);
+    cache.Cleanup();
+    EXPECT_EQ(pageObjects->RefCount(), pageObjectsCount);
 }
 
 TEST(AxisLocator, TakesTheAxesThatFormACornerOrElseTheNearerOne)
