@@ -172,6 +172,43 @@ TEST(TablesOfContentsExtractor, NoiseLowersTheQuality)
     EXPECT_THAT(noisy.gaps, SizeIs(1));
 }
 
+// Two tables of contents whose gaps lie apart, with a title and a heading between them that both read as their own.
+CTestPage stackedContentsPage()
+{
+    CTestPage page;
+    for (int i = 0; i < 6; ++i) {
+        const int y = 500 + i * 100;
+        page.Line({ 300, y, 1000 + i % 3 * 200, y + lineHeight });
+        page.Word({ 1950, y, 2120, y + lineHeight });
+    }
+    page.Line({ 300, 1100, 600, 1116 });
+    page.Leader({ 300, 1144, 1000, 1148 });
+    page.Line({ 300, 1172, 700, 1172 + lineHeight });
+    for (int i = 0; i < 6; ++i) {
+        const int y = 1252 + i * 100;
+        page.Line({ 300, y, 1960, y + lineHeight });
+        page.Word({ 2100, y, 2150, y + lineHeight });
+    }
+    return page;
+}
+
+TEST(TablesOfContentsExtractor, AHeaderOrFooterInTheOtherTableOfContentsGoesAndTheNoiseStays)
+{
+    const CTestPage page = stackedContentsPage();
+    const CQuality noise(1000);
+    const CFound clean = extract(page);
+    const CFound noisy = extract(page, noise);
+
+    ASSERT_THAT(clean.all, SizeIs(2));
+    ASSERT_THAT(noisy.all, SizeIs(2));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(noisy.all[i]->HasHeader());
+        EXPECT_FALSE(noisy.all[i]->HasFooter());
+        EXPECT_EQ(noisy.all[i]->GetStructure().Rect, clean.all[i]->GetStructure().Rect);
+        EXPECT_EQ(noisy.all[i]->GetQuality(), clean.all[i]->GetQuality() * noise);
+    }
+}
+
 TEST(TablesOfContentsExtractor, RejectsProseEqualColumnsAndRuledTables)
 {
     CTestPage prose;
