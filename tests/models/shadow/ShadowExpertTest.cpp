@@ -134,6 +134,22 @@ TEST_F(ShadowExpert, TakesAPrintedRuleBesideTheTextButNotAThickOne)
     EXPECT_FALSE(detect(ST_ByTextKernel).Contains(thick));
 }
 
+// On a photographed page the rows above the text are judged together, out to the edge. Ten lines of small type over a
+// dark blot are much text in the same columns as the noise; the squares of their column weights pass 32 bits.
+TEST_F(ShadowExpert, KeepsSmallTypeAboveABlotOfAPhotographedPage)
+{
+    page.Paragraph({ 500, 1200, 2100, 2800 });
+    CSRect smallType;
+    for (int top = 200; top < 700; top += 50)
+        smallType |= page.Word({ 600, top, 1600, top + 12 }, CQuality(400)).Rect();
+    page.Photo({ 500, 750, 2100, 1100 });
+
+    CShadowExpert photographed(page.Region(), page.Objects(), &page.Params(), true, lineHeight, 0);
+    photographed.DetectShadow(ST_Noise);
+    EXPECT_TRUE(photographed.GetShadowDescription().GetNonShadowRect(ST_Noise).Contains(smallType))
+        << photographed.GetShadowDescription().GetNonShadowRect(ST_Noise);
+}
+
 TEST_F(ShadowExpert, AnswersTheHost)
 {
     EXPECT_EQ(CTestAnalysis(page.PageObjects()).DetectShadow(false)->Rect(), page.Rect());

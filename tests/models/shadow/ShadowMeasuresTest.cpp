@@ -177,5 +177,16 @@ TEST(NoiseProfiles, CutsNoiseOffAndKeepsTheNotesInsideIt)
     EXPECT_TRUE(right);
 }
 
+TEST(NoiseProfiles, PrefersTheWideGapOfTwoNearlyEqualCuts)
+{
+    // A little noise between the lines of the margin makes the narrow gap after it score a little better. The heavy
+    // noise at the edge takes the wide gap's bonus past 32 bits.
+    const CNoiseProfiles profiles =
+        profilesOf({ { { 200, 205 }, 10 }, { { 230, 240 }, 10 } }, { { { 0, 20 }, 1'000'000 }, { { 205, 210 }, 12 } });
+    bool left = false;
+    bool right = false;
+    EXPECT_EQ(CSideCutFinder(profiles, 20, resolution).findDenoisedHorzInterval({}, {}, left, right).start, 200);
+}
+
 } // namespace
 } // namespace Paginax
