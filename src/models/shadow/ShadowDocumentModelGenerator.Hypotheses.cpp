@@ -176,9 +176,11 @@ void CShadowDocumentModelGenerator::removeHypothesisWithType(TShadowType type)
 }
 
 // Of two hypotheses that differ too little, one is kept, with the better quality of the two.
-void CShadowDocumentModelGenerator::filterHypotheses()
+void CShadowDocumentModelGenerator::filterHypotheses(
+    const CHypothesis* hypothesis, const CDocumentModelInstance* instance)
 {
-    for (int i = 0; i < SizeOf(Hypotheses); ++i) {
+    VEXO_ASSUME(hypothesis != nullptr || instance == nullptr);
+    for (int i = 0; hypothesis == nullptr && i < SizeOf(Hypotheses); ++i) {
         for (int j = i + 1; j < SizeOf(Hypotheses) && Hypotheses[i] != nullptr; ++j) {
             if (Hypotheses[j] == nullptr)
                 continue;

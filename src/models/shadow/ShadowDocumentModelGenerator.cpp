@@ -155,6 +155,7 @@ CPtr<CDocumentModelInstance> CShadowDocumentModelGenerator::generatePage()
         return nullptr;
     const auto instance = MakeObject<CShadowDocumentModelInstance>(
         *this, top->Region->Rect(), basic, top->ShadowWeight, top->Quality, getPageRegion());
+    filterHypotheses(top, instance);
     if (Context().Has(DMCA_GreedyModelAnalysis))
         Hypotheses.clear();
     return instance;

@@ -68,7 +68,9 @@ private:
     std::unique_ptr<CHypothesis> createShadowHypothesis(const CShadowDescription& description, TShadowType type);
     bool prepareHypothesisCreation(bool textInside, int64_t shadowObjectsArea, CQuality quality, TShadowType type);
     void removeHypothesisWithType(TShadowType type);
-    void filterHypotheses();
+    // Without a hypothesis, merges the pairs that differ too little; after an instance of the given one, only closes
+    // the gaps in the list.
+    void filterHypotheses(const CHypothesis* hypothesis = nullptr, const CDocumentModelInstance* instance = nullptr);
 
     // Running them
     CHypothesis* getTopHypothesis() const;
