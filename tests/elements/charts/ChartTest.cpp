@@ -287,6 +287,22 @@ TEST(ChartTextBuilder, AnInnerChartTakesOnlyBlocksThatAreAllItsOwn)
     EXPECT_THAT(part->GetTexts(), ElementsAre(HasRect(part->Rect())));
 }
 
+TEST(ChartTextBuilder, LabelsInARowStayApartAtHalfTheSpaceOfFreeText)
+{
+    for (const auto& [gap, blocksCount] : { std::pair(2 * textHeight, 1), std::pair(4 * textHeight, 2) }) {
+        CTestPage page;
+        const auto chart = chartAt({ 400, 400, 1600, 700 });
+        chart->AddTextLineByFragment(&page.Word({ 500, 500, 600, 500 + textHeight }));
+        chart->AddTextLineByFragment(&page.Word({ 600 + gap, 500, 700 + gap, 500 + textHeight }));
+
+        CChartTextBuilder builder(*page.Objects());
+        builder.AddChart(*chart, {});
+        builder.Build();
+
+        EXPECT_THAT(chart->GetTexts(), SizeIs(blocksCount)) << gap;
+    }
+}
+
 TEST(BarFinder, TellsAnAdjacentBarFromAGapByItsLid)
 {
     CTestPage page;
