@@ -65,6 +65,7 @@ CSInterval findHorzKernelInterval(const CSRect& rect, const CArray<int>& profile
         if (!dense.IsEmpty())
             return dense.Shifted(rect.left);
     }
+    VEXO_ASSUME(!rect.IsEmpty());
     return rect.HorzInterval();
 }
 

@@ -103,6 +103,8 @@ CQuality CPictureClassifier::estimateQualityByClassifier(const Image::IRegion* r
 {
     if (!UseClassifier)
         return WorstQuality;
+    // The features are read from the gradient images as well.
+    VEXO_ASSUME(pageObjects->HasGradientImages());
 
     const CPtr<const Image::IImage> image = pageObjects->BlackWhiteImage();
     const auto imageRegion = pageObjects->ToImage(*region);
