@@ -68,6 +68,29 @@ TEST(BusinessLetter, UnsignedTextNeedsBlocksSideBySide)
     EXPECT_EQ(letterOn(page), nullptr);
 }
 
+// More than eight hundred words of full quality, on the whole page and not only in the analysed part, are no letter
+// unless it is signed.
+TEST(BusinessLetter, ThePageMayHoldEightHundredWordsAtMost)
+{
+    const auto hasLetterWith = [](std::int64_t textMass) {
+        CLetterPage page;
+        textMass -= SumOf(page.Objects()->WordFragments(),
+            [](const CWordFragment* word) -> std::int64_t { return word->TextQuality().Value(); });
+        for (int top = 2700; textMass > 0; top += 45) {
+            for (int left = 100; left + 30 < 2450 && textMass > 0; left += 45) {
+                const int quality = static_cast<int>(std::min<std::int64_t>(textMass, BestQuality.Value()));
+                page.Word({ left, top, left + 30, top + 30 }, CQuality{ quality });
+                textMass -= quality;
+            }
+        }
+        CModelRun run(page.PageObjects());
+        run.Context.SetRegion(Image::MakeRegion(CRect(0, 0, page.Rect().right, 2600)));
+        return !run.InstancesOf<CBusinessLetterDocumentModelGenerator>().empty();
+    };
+    EXPECT_TRUE(hasLetterWith(800 * 1024 + 511));
+    EXPECT_FALSE(hasLetterWith(800 * 1024 + 512));
+}
+
 TEST(BusinessLetter, ASignatureMakesALetterOfABareBody)
 {
     CTestPage page;
