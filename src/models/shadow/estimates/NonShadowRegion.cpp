@@ -160,7 +160,10 @@ CBorderPoint calculateBorderPointSubstance(TSide side, const CSRect& strip, cons
         if (!HasObjectRectIntersection(object, strip))
             return;
         heights[substance] += object->Height();
-        const int distance = Inset(strip, side, object->Rect() & strip);
+        const CSRect inside = object->Rect() & strip;
+        VEXO_ASSUME(!inside.IsEmpty());
+        const int distance = Inset(strip, side, inside);
+        VEXO_ASSUME(distance >= 0);
         if (point.Distance == -1 || distance <= point.Distance)
             point = { substance, distance };
     };
