@@ -117,6 +117,27 @@ TEST_F(ShadowModel, MarginNotesBesideTheBodySurvive)
     EXPECT_THAT(texts, Contains(Near(body)));
 }
 
+TEST_F(ShadowModel, YieldsOneInstanceUnderGreedyAnalysis)
+{
+    page.Photo({ 0, 0, 120, 3300 });
+    for (const bool isGreedy : { false, true }) {
+        contextOn(page.Rect());
+        context.SetAllowedModels({ DM_SingleColumn, DM_TextOnly });
+        CContextAttributes attributes;
+        attributes.Set(DMCA_GreedyModelAnalysis, isGreedy);
+        context.SetAttributes(attributes);
+        context.SetRxycPage(MakeObject<CRxycPage>(context.GetRegion(), page.Objects(), &page.Params(), true));
+        const auto generator = MakeObject<CShadowDocumentModelGenerator>();
+        generator->Initialize(context);
+        EXPECT_EQ(generator->Generate(WorstQuality), nullptr);
+        int count = 0;
+        while (generator->GenerateInstance(WorstQuality) != nullptr)
+            ++count;
+        EXPECT_THAT(count, isGreedy ? Matcher<int>(Eq(1)) : Matcher<int>(Gt(1)));
+        EXPECT_EQ(generator->GetMaxPossibleQuality(), WorstQuality);
+    }
+}
+
 TEST_F(ShadowModel, RatesABorderByWhatItRunsThrough)
 {
     page.Paragraph({ 100, 3000, 895, 3250 });
