@@ -3,6 +3,7 @@
 
 #include "found/FoundTableBlock.h"
 #include "framework/Competition.h"
+#include "models/complex_pictures/PictureReach.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/ranges/Selection.h"
 
@@ -50,31 +51,6 @@ bool hasSufficientIntersection(const CFoundBlock& block, const CPictureRegion& p
         return true;
     return region.IntersectionArea(picture.rect) >= sufficient
         && (picture.isRectangular || region.IntersectionArea(picture.region) > sufficient);
-}
-
-// From the first pixel of the row to its last; nothing for an empty row.
-std::optional<CSInterval> extentOfRow(const CPictureRegion& picture, int y)
-{
-    const auto runs = picture.region->GetRuns(y);
-    if (runs.empty())
-        return std::nullopt;
-    return CSInterval(runs.front().Start, runs.back().End);
-}
-
-// Measured on one or two rows of the picture; nothing when such a row is empty.
-std::optional<int> calcDistanceToPicture(const CSRect& rect, const CPictureRegion& picture)
-{
-    CSInterval rows = rect.VertInterval() & picture.rect.VertInterval();
-    if (rows.IsEmpty())
-        rows = picture.rect.InnerStrip(picture.rect.bottom <= rect.top ? SD_Bottom : SD_Top, 1).VertInterval();
-    else if (rows == rect.VertInterval())
-        rows = { rows.Center(), rows.Center() + 1 };
-
-    const auto first = extentOfRow(picture, rows.start);
-    const auto last = extentOfRow(picture, rows.end - 1);
-    if (!first || !last)
-        return std::nullopt;
-    return std::max(first->Gap(rect.HorzInterval()), last->Gap(rect.HorzInterval())) + VerticalGap(rect, picture.rect);
 }
 
 } // namespace
@@ -179,7 +155,9 @@ void CComplexPicturesDocumentModelGenerator::addSuspiciousRectsToPictures()
     for (const CSRect& rect : std::exchange(suspiciousRects, {})) {
         CArray<CDistanceToPictureRegion> candidates;
         for (CPictureRegion& picture : pictureRegions) {
-            const auto distance = picture.isRectangular ? std::nullopt : calcDistanceToPicture(rect, picture);
+            // A picture that has no ink on a row to be measured is no candidate.
+            const auto distance =
+                picture.isRectangular ? std::nullopt : CalcDistanceToPicture(rect, *picture.region, picture.rect);
             if (distance && *distance < toPixels(maxSuspiciousDistance))
                 candidates.push_back({ &picture, *distance });
         }
@@ -194,19 +172,10 @@ void CComplexPicturesDocumentModelGenerator::addSuspiciousRectsToPictures()
 // Adds the rows that the two share, from the rectangle to the picture's near edge.
 bool CComplexPicturesDocumentModelGenerator::addRectToPicture(const CSRect& rect, CPictureRegion& picture) const
 {
-    const CSInterval rows = rect.VertInterval() & picture.rect.VertInterval();
-    CSRect bridge = rect.WithInterval(AX_Vertical, rows);
-    bool hasPixels = false;
-    for (int y = rows.start; y < rows.end; ++y) {
-        if (const auto extent = extentOfRow(picture, y)) {
-            bridge.left = std::min(bridge.left, extent->end);
-            bridge.right = std::max(bridge.right, extent->start);
-            hasPixels = true;
-        }
-    }
-    if (!hasPixels || bridge.IsEmpty() || hasBadOverlaps(bridge))
+    const auto bridge = CreateBridgeToPicture(rect, *picture.region, picture.rect);
+    if (!bridge || bridge->IsEmpty() || hasBadOverlaps(*bridge))
         return false;
-    picture.Unite(bridge);
+    picture.Unite(*bridge);
     return true;
 }
 
