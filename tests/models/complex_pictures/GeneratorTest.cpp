@@ -1,7 +1,9 @@
+#include "framework/Competition.h"
 #include "models/complex_pictures/ComplexPicturesDocumentModelGenerator.h"
 #include "models/complex_pictures/ComplexPicturesDocumentModelInstance.h"
 #include "service/SegmentationCacheGuard.h"
 #include "support/Analysis.h"
+#include "support/ModelRun.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
@@ -27,6 +29,17 @@ CPtr<CInstance> generate(
     const auto generator = MakeObject<CComplexPicturesDocumentModelGenerator>();
     generator->Initialize(context);
     return CheckCast<CInstance>(generator->GenerateInstance(WorstQuality));
+}
+
+// The instance that a competition of the models of a single page puts first, as the session takes it. The compound
+// page model is struck, as its setting strikes it: it would take the pictures' areas as parts of its own.
+CPtr<CDocumentModelInstance> winnerOn(const Folimar::IPageObjects* page)
+{
+    CModelRun run(page);
+    run.Context.SetAllowedModels(DM_AllModels - CDocumentModels{ DM_Cjk, DM_Rtl, DM_TextOnly, DM_CompoundPage });
+    const auto competition = CreateLayoutGenerator(run.Context.GetRxycPage());
+    competition->Initialize(run.Context);
+    return competition->GenerateInstance(WorstQuality);
 }
 
 CArray<CSRect> blockRectsOf(const CInstance& instance)
@@ -74,11 +87,37 @@ TEST(ComplexPictures, WinsOnPhotosAndTextInAChequerboard)
     EXPECT_THAT(blockRectsOf(*instance), UnorderedElementsAre(Near(right), Near(left)));
     EXPECT_NEAR(instance->GetLineHeight(), 20, 2);
     EXPECT_GT(instance->GetEstimatedQuality(), CQuality{ 768 });
+    EXPECT_NE(DynamicCast<CInstance>(winnerOn(page.PageObjects())), nullptr);
 
     CTestAnalysis analysis(page.PageObjects());
     analysis.AllowOnly({ L"ComplexPictures" });
     EXPECT_THAT(
         RectsOf(*analysis.AnalyzePage(), Folimar::BLT_RasterPicture), UnorderedElementsAre(Near(upper), Near(lower)));
+}
+
+TEST(ComplexPictures, WinsAPhotoThatTextIsPrintedOnAboveAColumn)
+{
+    CTestPage page;
+    const CSRect photo = page.Photo({ 200, 200, 2300, 1600 });
+    for (int i = 0; i < 5; ++i) {
+        const auto word =
+            MakeObject<CWordFragment>(CSRect(400, 400, 600, 438).Shifted(220 * i, 0), BestQuality, WorstQuality);
+        word->SetKernel(410, 430);
+        page.Data().wordFragments.push_back(word);
+    }
+    const CSRect column = page.Paragraph({ 200, 1800, 2300, 3000 });
+
+    const auto winner = DynamicCast<CInstance>(winnerOn(page.PageObjects()));
+    ASSERT_NE(winner, nullptr);
+    EXPECT_THAT(winner->GetPictures(), ElementsAre(Near(photo, 2)));
+    EXPECT_TRUE(winner->GetPictures()[0]->IsBackground());
+    EXPECT_THAT(blockRectsOf(*winner), UnorderedElementsAre(Near({ 400, 400, 1480, 438 }), Near(column)));
+
+    CTestAnalysis analysis(page.PageObjects());
+    SetSetting(L"Paginax.Segmentation\\DocumentModelGenerator", L"Final.ProhibitCompoundPageDocumentModel", 1);
+    const auto layout = analysis.AnalyzePage();
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_RasterPicture), ElementsAre(Near(photo, 2)));
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Text), UnorderedElementsAre(Near({ 400, 400, 1480, 438 }), Near(column)));
 }
 
 TEST(ComplexPictures, JoinsNeighboursOnlyAcrossANarrowEmptyGap)
