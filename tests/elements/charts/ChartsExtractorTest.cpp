@@ -208,10 +208,54 @@ TEST(ChartsExtractor, SharesChartsWithinOneAnalysisOnly)
 
 class CFragmentJudge : public CFlowChartsExtractor {
 public:
+    using CFlowChartsExtractor::CalcAsGarbagePenalty;
     using CFlowChartsExtractor::CalcQualityAsTrace;
     using CFlowChartsExtractor::CalcQualityOfTheWordFragment;
     using CFlowChartsExtractor::CFlowChartsExtractor;
+
+    // What every kind of chart is judged on.
+    CQuality CommonQuality(const CChart& chart) const { return CSpecialChartsExtractor::CalculateChartQuality(chart); }
 };
+
+CPtr<CChart> graphAt(const CSRect& rect)
+{
+    const auto chart = MakeObject<CGraphicChart>();
+    chart->SetRect(rect);
+    return chart;
+}
+
+TEST(SpecialChartsExtractor, AChartNeedsRoomForItsTextAndCutsNoLongSeparator)
+{
+    constexpr int textHeight = 20;
+    struct CCase {
+        CSRect chart;
+        std::optional<CSRect> rule;
+        int quality;
+    };
+    // Wide and high enough from 6 and 3 text heights on. A rule half in and half out costs the most, unless it runs
+    // along the border.
+    const CCase cases[] = {
+        { { 1000, 1000, 1060, 1040 }, {}, 0 },
+        { { 1000, 1000, 1121, 1061 }, {}, 1024 },
+        { { 1000, 1000, 1400, 1400 }, CSRect(1199, 900, 1202, 1100), 682 },
+        { { 1000, 1000, 1400, 1400 }, CSRect(1001, 900, 1004, 1100), 682 },
+        { { 1000, 1000, 1400, 1400 }, CSRect(1000, 900, 1003, 1100), 1024 },
+        { { 1000, 1000, 1400, 1400 }, CSRect(1199, 1100, 1202, 1300), 1024 },
+        { { 1000, 1000, 1400, 1400 }, CSRect(1199, 990, 1202, 1300), 1024 },
+    };
+    for (const CCase& test : cases) {
+        CTestPage page;
+        if (test.rule)
+            page.Rule(*test.rule);
+        const CFragmentJudge judge(page.Region(), page.PageObjects(), nullptr, textHeight);
+        EXPECT_EQ(judge.CommonQuality(*graphAt(test.chart)), CQuality(test.quality)) << test.chart;
+    }
+
+    CTestPage page;
+    const CFragmentJudge judge(page.Region(), page.PageObjects(), nullptr, textHeight);
+    for (const CSRect& chart : { CSRect(0, 0, 100, 100), CSRect(0, 0, 2400, 3000) })
+        EXPECT_EQ(judge.CalcAsGarbagePenalty(*graphAt(chart), CRectangularArea({ 10, 10, 12, 12 })), BestQuality);
+}
 
 TEST(FlowChartsExtractor, AConnectorIsJudgedByWhereItsEndsLead)
 {
