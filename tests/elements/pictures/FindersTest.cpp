@@ -47,6 +47,21 @@ TEST(PicturesExtractor, FindsAPhotoBetweenParagraphsButNoSpeck)
     EXPECT_GT(pictures[0]->GetQuality(), CQuality(768));
 }
 
+// A stray fragment that rates as text up to this quality may be a picture; from it on it is text that no paragraph
+// took.
+TEST(PicturesExtractor, TakesNoStrayFragmentThatRatesAsText)
+{
+    const auto extractWithQuality = [](CQuality quality) {
+        CTestPage page;
+        const CSRect photo = page.Photo({ 900, 800, 1500, 1400 });
+        const CWordFragment* word = page.Objects()->WordFragments().GetRectObjects(photo).front();
+        const_cast<CWordFragment*>(word)->SetTextQuality(quality);
+        return CTestColumn::AllNoise(page.PageObjects()).Extract();
+    };
+    EXPECT_THAT(extractWithQuality(CQuality(767)), SizeIs(1));
+    EXPECT_THAT(extractWithQuality(CQuality(768)), IsEmpty());
+}
+
 TEST(PicturesExtractor, StackedPhotosMergeUnlessSomethingPartsThem)
 {
     const CSRect upper(900, 800, 1500, 1400);
