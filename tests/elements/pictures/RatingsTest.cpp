@@ -50,6 +50,22 @@ TEST(PictureDocumentModelObject, CombinesItsEvidence)
     EXPECT_ANY_THROW(qualityOf({}, {}));
 }
 
+TEST(PictureDocumentModelObject, TakesItsCaptionsIntoItsRectangleButNotIntoItsStructure)
+{
+    const auto picture = CPictureDocumentModelObject::CreateObject(Image::MakeRegion(pictureArea.Rect()));
+    picture->SetClassifierBonus(BestQuality);
+    picture->Update();
+    EXPECT_THAT(picture, HasRect(pictureArea.Rect()));
+
+    const auto footer = paragraphAt(1640, 1, { 400, 1700 });
+    picture->SetFooter({ footer });
+    EXPECT_THROW(picture->GetQuality(), CInternalError);
+    picture->Update();
+    EXPECT_THAT(picture, HasRect(pictureArea.Rect() | footer->Rect()));
+    EXPECT_EQ(picture->GetStructure().Rect, pictureArea.Rect());
+    EXPECT_FALSE(picture->HasBoundBox());
+}
+
 TEST(CaptionsFinder, TakesUpToThreeNearLinesAboveAndBelow)
 {
     struct CCase {
