@@ -167,6 +167,21 @@ TEST_F(ShadowExpert, AnswersTheHost)
     }
 }
 
+// A picture that stands free above the text is spared by the noise shadow, not by the shadow of the text kernel.
+TEST_F(ShadowExpert, GivesTheHostTheShadowOfTheKindAskedFor)
+{
+    const CSRect body = addBody();
+    const CSRect picture = page.InvertedZone({ 500, 150, 2100, 450 });
+    CTestAnalysis analysis(page.PageObjects());
+    for (const bool isPlain : { false, true }) {
+        analysis.PageParams->ProhibitModelAnalysis(isPlain);
+        EXPECT_TRUE(analysis.DetectShadow(false)->Contains(CRect(body | picture))) << isPlain;
+        const auto byTextKernel = analysis.DetectShadow(true);
+        EXPECT_TRUE(byTextKernel->Contains(CRect(body))) << isPlain;
+        EXPECT_FALSE(byTextKernel->HasIntersection(CRect(picture))) << isPlain << byTextKernel->Rect();
+    }
+}
+
 TEST(ShadowOnRealPages, NeverTakesTheTextKernel)
 {
     for (const CRealPage& page : RealPages()) {
