@@ -10,11 +10,16 @@ namespace {
 using CGenerator = CDigitBodyTableStructuresGenerator;
 
 // Figures stand close together, so that even a poor white gap is a candidate.
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = CQuality{ 51 },
-    .Dotted = CQuality{ 716 },
-    .Inversion = CQuality{ 716 },
-    .Gradient = CQuality{ 716 },
-    .White = CQuality{ 128 } };
+constexpr CQuality minBlackSeparatorVertSplitPointQuality{ 51 };
+constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minInversionVertSplitPointQuality{ 716 };
+constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minWhiteVertSplitPointQuality{ 128 };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
+    .Dotted = minDottedSeparatorVertSplitPointQuality,
+    .Inversion = minInversionVertSplitPointQuality,
+    .Gradient = minGradientSeparatorVertSplitPointQuality,
+    .White = minWhiteVertSplitPointQuality };
 
 // Rules set off headers only from a body that has so many row boundaries, and few rules among them.
 constexpr int minBodySplitPoints = 4;

@@ -9,17 +9,27 @@ namespace Paginax {
 namespace {
 
 // A column boundary below these is no candidate at all.
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = CQuality{ 51 },
-    .Dotted = CQuality{ 716 },
-    .Inversion = CQuality{ 716 },
-    .Gradient = CQuality{ 716 },
-    .White = CQuality{ 409 } };
+constexpr CQuality minBlackSeparatorVertSplitPointQuality{ 51 };
+constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minInversionVertSplitPointQuality{ 716 };
+constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minWhiteVertSplitPointQuality{ 409 };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
+    .Dotted = minDottedSeparatorVertSplitPointQuality,
+    .Inversion = minInversionVertSplitPointQuality,
+    .Gradient = minGradientSeparatorVertSplitPointQuality,
+    .White = minWhiteVertSplitPointQuality };
 // One below these is left out of the second hypothesis.
-constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = CQuality{ 102 },
-    .Dotted = CQuality{ 870 },
-    .Inversion = CQuality{ 921 },
-    .Gradient = CQuality{ 921 },
-    .White = CQuality{ 512 } };
+constexpr CQuality minSureBlackSeparatorVertSplitPointQuality{ 102 };
+constexpr CQuality minSureDottedSeparatorVertSplitPointQuality{ 870 };
+constexpr CQuality minSureInversionVertSplitPointQuality{ 921 };
+constexpr CQuality minSureGradientSeparatorVertSplitPointQuality{ 921 };
+constexpr CQuality minSureWhiteVertSplitPointQuality{ 512 };
+constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = minSureBlackSeparatorVertSplitPointQuality,
+    .Dotted = minSureDottedSeparatorVertSplitPointQuality,
+    .Inversion = minSureInversionVertSplitPointQuality,
+    .Gradient = minSureGradientSeparatorVertSplitPointQuality,
+    .White = minSureWhiteVertSplitPointQuality };
 // A sure white gap is no sliver, neither beside the usual gap nor beside the line height.
 constexpr rational minShareOfUsualGapWidth{ 1, 8 };
 constexpr rational minSureGapWidth{ 1, 3 };

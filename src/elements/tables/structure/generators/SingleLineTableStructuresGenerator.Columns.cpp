@@ -11,11 +11,16 @@ namespace {
 using CGenerator = CSingleLineTableStructuresGenerator;
 
 // Every black rule that became a candidate is sure.
-constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = CQuality{ 51 },
-    .Dotted = CQuality{ 870 },
-    .Inversion = CQuality{ 921 },
-    .Gradient = CQuality{ 921 },
-    .White = CQuality{ 512 } };
+constexpr CQuality minSureBlackSeparatorVertSplitPointQuality{ 51 };
+constexpr CQuality minSureDottedSeparatorVertSplitPointQuality{ 870 };
+constexpr CQuality minSureInversionVertSplitPointQuality{ 921 };
+constexpr CQuality minSureGradientSeparatorVertSplitPointQuality{ 921 };
+constexpr CQuality minSureWhiteVertSplitPointQuality{ 512 };
+constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = minSureBlackSeparatorVertSplitPointQuality,
+    .Dotted = minSureDottedSeparatorVertSplitPointQuality,
+    .Inversion = minSureInversionVertSplitPointQuality,
+    .Gradient = minSureGradientSeparatorVertSplitPointQuality,
+    .White = minSureWhiteVertSplitPointQuality };
 // A sure white gap is no sliver, neither beside the usual gap nor beside the line height.
 constexpr rational minShareOfUsualGapWidth{ 1, 4 };
 constexpr rational minSureGapWidth{ 1, 2 };

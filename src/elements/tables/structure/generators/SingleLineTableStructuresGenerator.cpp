@@ -12,11 +12,16 @@ using CGenerator = CSingleLineTableStructuresGenerator;
 using CHeaderFinder = CHorzHeaderFinderForSingleLineTableStructure;
 
 // A column boundary below these is no candidate at all.
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = CQuality{ 102 },
-    .Dotted = CQuality{ 716 },
-    .Inversion = CQuality{ 716 },
-    .Gradient = CQuality{ 716 },
-    .White = CQuality{ 384 } };
+constexpr CQuality minBlackSeparatorVertSplitPointQuality{ 102 };
+constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minInversionVertSplitPointQuality{ 716 };
+constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
+constexpr CQuality minWhiteVertSplitPointQuality{ 384 };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
+    .Dotted = minDottedSeparatorVertSplitPointQuality,
+    .Inversion = minInversionVertSplitPointQuality,
+    .Gradient = minGradientSeparatorVertSplitPointQuality,
+    .White = minWhiteVertSplitPointQuality };
 // A header is beyond doubt when the body's rows stand this much further apart than its own lines.
 constexpr rational minBodyToHeaderSpacing{ 5, 4 };
 
