@@ -22,8 +22,9 @@ using CObjectPtr = CPtr<CDocumentModelObject>;
 constexpr CSRect tableRect(300, 1000, 1500, 1400);
 constexpr int rowHeight = 100;
 
-// Four rows, with a line in each cell.
-CPtr<CTableDocumentModelObject> makeTable(int quality, const CArray<int>& columnSplits, unsigned cause)
+// Four rows, with a line in each cell; with a ruled bottom border on request.
+CPtr<CTableDocumentModelObject> makeTable(
+    int quality, const CArray<int>& columnSplits, unsigned cause, bool hasBottomBorder = false)
 {
     CTestGrid grid{ .rect = tableRect };
     for (const int x : columnSplits)
@@ -35,7 +36,15 @@ CPtr<CTableDocumentModelObject> makeTable(int quality, const CArray<int>& column
         for (const int x : columnSplits)
             grid.text.emplace_back(x + 20, y + 30, x + 80, y + 68);
     }
-    const auto structure = grid.Cut();
+    auto structure = grid.Cut();
+    if (hasBottomBorder) {
+        auto border = TableTools::CreateTableSplitPoint(
+            MakeObject<CSplitPoint>(false, tableRect.InnerStrip(SD_Bottom, 4), SC_BlackSeparator));
+        structure = MakeObject<CTableStructure>(tableRect, TestLineHeight, grid.model, LinesOf(grid.text),
+            CArray<CStrip>(), CArray<CStrip>(), nullptr, nullptr, nullptr, border.get(), 300);
+        structure->InitializeAndSplitTableStructure(nullptr, nullptr, nullptr, std::move(border),
+            TableTools::CreateTableSplitPoints(grid.rows), TableTools::CreateTableSplitPoints(grid.columns));
+    }
     structure->InitializeTableSplitPointsCellsInfo();
     for (CTableCell* cell : structure->GetCellsStructureRW().Cells())
         cell->SetObjectsRect(cell->GetLineFragmentsRect());
@@ -113,6 +122,19 @@ TEST_F(ConflictsResolver, RestoresAnObjectWhoseVictorFell)
 
     const CObjectPtr sameType = makePicture({ 400, 600, 900, 900 }, 1000);
     EXPECT_THAT(survivorsOf({ first, sameType }), ElementsAre(first, sameType));
+}
+
+// The table meets the picture most, and only across its ruled bottom border: that ends its turn, and its lesser
+// conflict with the chart is never judged. The chart's turn looks only at what comes after it.
+TEST_F(ConflictsResolver, AnObjectsTurnEndsAtTheOverlapItCanLiveWith)
+{
+    const CObjectPtr table = makeTable(1000, { 600, 900, 1200 }, SC_BlackSeparator, true);
+    const CObjectPtr picture = makePicture({ 900, 1398, 1500, 1700 }, 1000);
+    const CObjectPtr chart = makeChart({ 300, 1395, 500, 1500 }, 500);
+    EXPECT_THAT(survivorsOf({ table, picture, chart }), ElementsAre(table, chart, picture));
+
+    EXPECT_THAT(survivorsOf({ table, chart }), SizeIs(1));
+    EXPECT_THAT(survivorsOf({ makeRuledTable(1000), picture }), SizeIs(1)) << "no border, no compatibility";
 }
 
 TEST_F(ConflictsResolver, JudgesATableAgainstAPicture)
