@@ -58,7 +58,8 @@ public:
         for (const Node* target : targets) {
             if (target == start)
                 return 0;
-            const int length = FindPathLength(target);
+            // A target that is not nearer than the best one cannot take its place, so it need not be settled.
+            const int length = best == nullptr ? FindPathLength(target) : findPathLengthBelow(target, bestLength);
             if (length != NoPathLength && (best == nullptr || length < bestLength)) {
                 best = target;
                 bestLength = length;
@@ -124,6 +125,17 @@ private:
     CDeletionPriorityQueue<CNodeInfo, AscendingBy<&CNodeInfo::LengthBound>> queue;
     std::vector<std::unique_ptr<CNodeInfo>> settled;
     std::unordered_map<const Node*, CNodeInfo*> infos;
+
+    // NoPathLength also when the path is not shorter than the bound.
+    int findPathLengthBelow(const Node* target, int bound)
+    {
+        while (!HasExactBound(target)) {
+            if (IsExhausted() || queue.Top()->LengthBound >= bound)
+                return NoPathLength;
+            MakeStep();
+        }
+        return infoOf(target).LengthBound;
+    }
 
     const CNodeInfo& infoOf(const Node* node) const
     {

@@ -78,6 +78,18 @@ TEST(DivisionGraph, HasOnlyJunctionsAndPartsColumnsAlongTheGutter)
     EXPECT_THAT(adjacency->FindWordGroups(), SizeIs(1));
     EXPECT_THAT(cut->FindWordGroups(),
         testing::UnorderedElementsAre(UnorderedElementsAreArray(page.Left), UnorderedElementsAreArray(page.Right)));
+
+    // Walking past the fences gives what removal gives, in the same order, and leaves the graph whole.
+    const TDivisionPath* const fences[]{ &pieces[0], &pieces[0] };
+    EXPECT_EQ(adjacency->FindWordGroupsApart(fences), cut->FindWordGroups());
+    const TDivisionPath* const oncePassed[]{ &pieces[0] };
+    TDivisionPath half(pieces[0].begin(), pieces[0].begin() + SizeOf(pieces[0]) / 2);
+    const auto halfCut = CopyAdjacencyGraph(*adjacency);
+    RemovePathFromAdjacencyGraph(*halfCut, half);
+    const TDivisionPath* const halfFence[]{ &half };
+    EXPECT_EQ(adjacency->FindWordGroupsApart(halfFence), halfCut->FindWordGroups());
+    EXPECT_EQ(adjacency->FindWordGroupsApart(oncePassed), cut->FindWordGroups());
+    EXPECT_THAT(adjacency->FindWordGroups(), SizeIs(1));
 }
 
 TEST(IntercolumnPathesFinder, NeedsAGutterThatIsTallAndInItsWindow)

@@ -176,6 +176,17 @@ TEST(DijkstraPathFinder, FindsTheNearestTarget)
     EXPECT_EQ(map.Route('A', "FED"), "AE 5");
     EXPECT_EQ(map.Route('A', "DA"), "A 0");
     EXPECT_EQ(map.Route('A', "F"), "A -1");
+    // Of equally near targets the first given wins; a nearer one given later still does.
+    EXPECT_EQ(map.Route('A', "ED"), "AE 5");
+    EXPECT_EQ(map.Route('A', "DE"), "ABD 5");
+    EXPECT_EQ(map.Route('A', "EDC"), "AC 3");
+
+    // Once a target is known, the others are followed only as far as they could be nearer.
+    TRouter router(map['A']);
+    TRoute route;
+    const std::vector<const CTown*> targets{ map['C'], map['D'], map['E'] };
+    EXPECT_EQ(router.FindBestPath(targets, route), 3);
+    EXPECT_FALSE(router.HasExactBound(map['D']) || router.HasExactBound(map['E']));
     map.Road('E', 'F', -2);
     EXPECT_THROW(map.Route('A', "F"), CInternalError);
 }

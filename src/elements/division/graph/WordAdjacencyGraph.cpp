@@ -3,6 +3,8 @@
 #include "toolset/graphs/ConnectedComponentsFinder.h"
 #include "toolset/ranges/Selection.h"
 
+#include <unordered_set>
+
 namespace Paginax {
 
 CAdjacencyGraphNode* CWordAdjacencyGraph::CreateAndAddNode(const CDivisionWord* word)
@@ -25,6 +27,43 @@ CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroups() const
 {
     return Mapped(CSymmetricGraphConnectedComponentsFinder(*this).Find(),
         [](const auto& component) { return Mapped(component, &CAdjacencyGraphNode::Word); });
+}
+
+// Walks the components as the finder of connected components does, passing over the parted adjacencies, which
+// removal would have deleted in both directions.
+CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const
+{
+    using TWordPair = std::pair<const CDivisionWord*, const CDivisionWord*>;
+    const auto pairOf = [](const CDivisionWord* first, const CDivisionWord* second) {
+        return std::less<>()(first, second) ? TWordPair(first, second) : TWordPair(second, first);
+    };
+    std::unordered_set<TWordPair, CDefaultHash<TWordPair>> parted;
+    for (const TDivisionPath* fence : fences) {
+        for (const CDivisionGraphEdge* edge : *fence) {
+            VEXO_ASSUME(HasWord(edge->FirstWord()) && HasWord(edge->SecondWord()));
+            parted.insert(pairOf(edge->FirstWord(), edge->SecondWord()));
+        }
+    }
+
+    CArray<TDivisionWords> groups;
+    std::unordered_set<const CAdjacencyGraphNode*> met(Nodes().size());
+    CArray<const CAdjacencyGraphNode*> component;
+    for (const CAdjacencyGraphNode* first : Nodes()) {
+        if (!met.insert(first).second)
+            continue;
+        // The component's unvisited tail is the queue of the search.
+        component.assign(1, first);
+        for (std::size_t visited = 0; visited < component.size(); ++visited) {
+            const CAdjacencyGraphNode* node = component[visited];
+            for (const CAdjacencyGraphEdge* edge : node->OutcomingEdges()) {
+                const CAdjacencyGraphNode* target = edge->Target();
+                if (!parted.contains(pairOf(node->Word(), target->Word())) && met.insert(target).second)
+                    component.push_back(target);
+            }
+        }
+        groups.push_back(Mapped(component, &CAdjacencyGraphNode::Word));
+    }
+    return groups;
 }
 
 std::unique_ptr<CWordAdjacencyGraph> CreateWordAdjacencyGraph(const CDivisionGraph& divisionGraph)

@@ -7,6 +7,8 @@
 
 #include <paginax/platform/base/Map.h>
 
+#include <span>
+
 namespace Paginax {
 
 class CAdjacencyGraphEdge;
@@ -42,6 +44,9 @@ public:
 
     // The words of each connected component.
     CArray<TDivisionWords> FindWordGroups() const;
+    // The groups, in the same order, that a copy would give once the paths were removed from it; the graph stays
+    // as it is. Every word of the paths must be in the graph.
+    CArray<TDivisionWords> FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const;
 
 private:
     CMap<const CDivisionWord*, CAdjacencyGraphNode*> wordToNode;

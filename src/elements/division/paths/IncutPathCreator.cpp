@@ -115,6 +115,15 @@ bool CIncutPathCreator::hasBothSides() const
 std::optional<TDivisionPath> CIncutPathCreator::findPath(
     const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
 {
+    const TPathEnds ends{ start, end };
+    if (const auto* known = foundPaths.Lookup(ends))
+        return *known;
+    return foundPaths.Add(ends, searchPath(start, end));
+}
+
+std::optional<TDivisionPath> CIncutPathCreator::searchPath(
+    const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
+{
     const CSearchEnds ends = fillDijkstraTerminalNodes(start, end);
     if (ends.Start == nullptr)
         return std::nullopt;

@@ -35,10 +35,15 @@ private:
     TDivisionPath endPath;
     // A search has one start, so a path from any of the upper nodes is sought backward, in this copy.
     std::optional<DivisionGraphTools::CGraphCopy> reversedGraph;
+    // The paths found so far, by their ends. The graph stays as it is while the creator lives, and the forced paths
+    // of one incut ask for the same stretches again and again.
+    using TPathEnds = std::pair<const CDivisionGraphNode*, const CDivisionGraphNode*>;
+    mutable CMap<TPathEnds, std::optional<TDivisionPath>> foundPaths;
 
     bool hasBothSides() const;
     // A null node stands for the side.
     std::optional<TDivisionPath> findPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    std::optional<TDivisionPath> searchPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     CSearchEnds fillDijkstraTerminalNodes(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     TDivisionPath restoreReversedPath(const TDivisionPath& reversedPath) const;
     void trimIncutPathFromStart(TDivisionPath& path) const;

@@ -191,10 +191,8 @@ CPartialIncutsPathFinder::TPossibleWords CPartialIncutsPathFinder::getDesiredInc
 TDivisionWords CPartialIncutsPathFinder::getIncutWords(
     const CIncutPathCreator& creator, const TDivisionPath& incutPath) const
 {
-    const auto adjacency = CopyAdjacencyGraph(adjacencyGraph);
-    for (const TDivisionPath* fence : { &incutPath, &creator.EndPath(), &creator.StartPath() })
-        RemovePathFromAdjacencyGraph(*adjacency, *fence);
-    return fillIncutWords(adjacency->FindWordGroups(), defineIncutPathWords(incutPath).Incut);
+    const TDivisionPath* const fences[]{ &incutPath, &creator.EndPath(), &creator.StartPath() };
+    return fillIncutWords(adjacencyGraph.FindWordGroupsApart(fences), defineIncutPathWords(incutPath).Incut);
 }
 
 } // namespace Paginax
