@@ -59,8 +59,8 @@ private:
     CRect rect;
 };
 
-// Makes the page one of a source document that has an image there.
-CPtr<CWordFragment> createXImage(CTestPage& page, const CSRect& rect)
+// Makes the page one of a source document that has an image there, and the fragment stand for the other images too.
+CPtr<CWordFragment> createXImage(CTestPage& page, const CSRect& rect, std::initializer_list<CRect> otherImages = {})
 {
     const auto image = MakeObject<CImageAt>(rect);
     page.Content().SourceDocument = image;
@@ -68,6 +68,8 @@ CPtr<CWordFragment> createXImage(CTestPage& page, const CSRect& rect)
     info->AddObjectInfo(MakeObject<CXRasterImageObjectInfo>(1, image));
     // Not every entry is an image.
     info->AddObjectInfo(MakeObject<CXShadingImageObjectInfo>(2));
+    for (const CRect& other : otherImages)
+        info->AddObjectInfo(MakeObject<CXRasterImageObjectInfo>(3, MakeObject<CImageAt>(other)));
     const auto fragment = MakeObject<CWordFragment>(rect, WorstQuality, WorstQuality);
     fragment->SetXObjectInfo(info);
     return fragment;
@@ -255,6 +257,29 @@ TEST(ComplexPictures, AnImageOfTheDocumentIsAPictureEvenWhenItsFragmentLiesUnder
     page.Data().visibleXWords.push_back(
         MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
     EXPECT_THAT(generate(page.PageObjects())->GetPictures(), ElementsAre(HasRect(image)));
+}
+
+// The source document may place an image where no page coordinate reaches; it must not come back in range elsewhere.
+TEST(ComplexPictures, AnImageOfTheDocumentBeyondThePageMakesNoPicture)
+{
+    for (const int shift : { 0, 1 << 16 }) {
+        SCOPED_TRACE(shift);
+        CTestPage page;
+        page.Photo({ 500, 500, 1100, 1000 });
+        page.Speck({ 1600, 2100, 1700, 2200 });
+        const CSRect image{ 400, 400, 1200, 1100 };
+        const CSRect other{ 1500, 2000, 2000, 2500 };
+        const auto fragment = createXImage(page, image, { CRect(other).Shifted(shift, 0) });
+        fragment->SetRect({ 400, 400, 1200, 1400 });
+        page.Data().wordFragments.push_back(fragment);
+        page.Data().visibleXWords.push_back(
+            MakeObject<CWordFragment>(CSRect(600, 1300, 900, 1338), BestQuality, WorstQuality));
+        const auto instance = generate(page.PageObjects());
+        if (shift == 0)
+            EXPECT_THAT(instance->GetPictures(), ElementsAre(HasRect(image), HasRect(other)));
+        else
+            EXPECT_THAT(instance->GetPictures(), ElementsAre(HasRect(image)));
+    }
 }
 
 TEST(ComplexPictures, AFramedPhotoMayLeaveNoRoomForText)
