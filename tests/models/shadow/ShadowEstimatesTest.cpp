@@ -1,5 +1,7 @@
 #include "models/shadow/estimates/ShadowEstimates.h"
 
+#include "elements/pictures/PictureClassifier.h"
+
 #include "support/TestPage.h"
 
 #include <paginax/platform/layout/RecognizedObjects.h>
@@ -197,6 +199,71 @@ TEST_F(ShadowEstimates, LinesInATextureStayTextOnlyInAColumn)
         const CShadowBalance balance = balanceOfCut();
         EXPECT_EQ(balance.ShadowObjectsArea == garbage.Area(), test.staysText) << balance.ShadowObjectsArea;
         EXPECT_EQ(balance.MissedTextArea, 0);
+    }
+}
+
+// A cut through a table keeps some of its rules whole, with half a line height to spare at their ends, and cuts
+// others of the same group: rules longer than four line heights that end together and lie more than 32 pt apart.
+TEST_F(ShadowEstimates, FindsARegionThatCutsThroughATablesRules)
+{
+    struct CCase {
+        int secondRuleLeft;
+        int contextBottom;
+        std::vector<CRect> region;
+        bool cutsTable;
+    };
+    const std::vector<CRect> keepsFirstCutsSecond{ { 0, 0, 800, 3300 }, { 800, 0, 2550, 1500 } };
+    const CCase cases[] = {
+        { 1000, 3300, { { 0, 0, 2550, 3300 } }, false },
+        { 1000, 3300, { { 0, 0, 2550, 1500 } }, false },
+        { 1000, 3300, { { 0, 0, 800, 3300 } }, false },
+        { 1000, 3300, keepsFirstCutsSecond, true },
+        { 1000, 3300, { { 0, 990, 800, 3300 }, { 800, 990, 2550, 1500 } }, false },
+        { 630, 3300, { { 0, 0, 560, 3300 }, { 560, 0, 2550, 1500 } }, false },
+        { 1000, 2000, keepsFirstCutsSecond, true },
+        { 1000, 1999, keepsFirstCutsSecond, false },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.region));
+        SCOPED_TRACE(test.secondRuleLeft);
+        SCOPED_TRACE(test.contextBottom);
+        page = CTestPage();
+        page.Rule({ 500, 1000, 504, 2000 });
+        page.Rule({ test.secondRuleLeft, 1000, test.secondRuleLeft + 4, 2000 });
+        context.SetPageObjects(page.PageObjects());
+        context.SetRegion(Image::MakeRegion(CRect(0, 0, 2550, test.contextBottom)));
+        EXPECT_EQ(hasRemovedTableSeparators({ context, lineHeight, page.Rect() }, Image::MakeRegion(test.region)),
+            test.cutsTable);
+    }
+}
+
+// On a page without a grey image the shadow is a picture when it holds a black band that runs a third of the page's
+// height and keeps a twentieth of it from the page's borders, down the page or across it.
+TEST_F(ShadowEstimates, TakesAShadowWithABandClearOfTheBordersForAPicture)
+{
+    struct CCase {
+        CSRect bar;
+        CRect nonShadowRect;
+        CQuality quality;
+    };
+    const CCase cases[] = {
+        { { 0, 600, 120, 2600 }, { 200, 0, 2550, 3300 }, BestQuality },
+        { { 0, 0, 120, 2600 }, { 200, 0, 2550, 3300 }, WorstQuality },
+        { { 400, 50, 2000, 150 }, { 0, 300, 2550, 3300 }, BestQuality },
+        { { 100, 50, 2000, 150 }, { 0, 300, 2550, 3300 }, WorstQuality },
+        { { 0, 600, 120, 2600 }, { 0, 0, 2550, 3300 }, WorstQuality },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.bar));
+        page = CTestPage();
+        page.Content().HasGradientImages = false;
+        page.Speck(test.bar);
+        context.SetPageObjects(page.PageObjects());
+        context.SetRegion(page.Region());
+        const auto nonShadowRegion = Image::MakeRegion(test.nonShadowRect);
+        const CShadowCut cut{ description, ST_Sure, nonShadowRegion, page.Region()->Subtracted(nonShadowRegion) };
+        const CPictureClassifier classifier(page.PageObjects(), &page.Params());
+        EXPECT_EQ(estimateShadowAsPictureQuality({ context, lineHeight, page.Rect() }, cut, classifier), test.quality);
     }
 }
 
