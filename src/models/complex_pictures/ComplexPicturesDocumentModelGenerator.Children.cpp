@@ -157,7 +157,7 @@ void CComplexPicturesDocumentModelGenerator::addSuspiciousRectsToPictures()
         for (CPictureRegion& picture : pictureRegions) {
             // A picture that has no ink on a row to be measured is no candidate.
             const auto distance =
-                picture.isRectangular ? std::nullopt : CalcDistanceToPicture(rect, *picture.region, picture.rect);
+                picture.isRectangular ? std::nullopt : calcDistanceToPicture(rect, *picture.region, picture.rect);
             if (distance && *distance < toPixels(maxSuspiciousDistance))
                 candidates.push_back({ &picture, *distance });
         }
@@ -172,7 +172,7 @@ void CComplexPicturesDocumentModelGenerator::addSuspiciousRectsToPictures()
 // Adds the rows that the two share, from the rectangle to the picture's near edge.
 bool CComplexPicturesDocumentModelGenerator::addRectToPicture(const CSRect& rect, CPictureRegion& picture) const
 {
-    const auto bridge = CreateBridgeToPicture(rect, *picture.region, picture.rect);
+    const auto bridge = createBridgeToPicture(rect, *picture.region, picture.rect);
     if (!bridge || bridge->IsEmpty() || hasBadOverlaps(*bridge))
         return false;
     picture.Unite(*bridge);

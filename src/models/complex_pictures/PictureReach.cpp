@@ -14,7 +14,7 @@ std::optional<CSInterval> extentOfRow(const Image::IRegion& picture, int y)
 
 } // namespace
 
-std::optional<int> CalcDistanceToPicture(const CSRect& rect, const Image::IRegion& picture, const CSRect& pictureRect)
+std::optional<int> calcDistanceToPicture(const CSRect& rect, const Image::IRegion& picture, const CSRect& pictureRect)
 {
     CSInterval rows = rect.VertInterval() & pictureRect.VertInterval();
     if (rows.IsEmpty())
@@ -29,7 +29,7 @@ std::optional<int> CalcDistanceToPicture(const CSRect& rect, const Image::IRegio
     return std::max(first->Gap(rect.HorzInterval()), last->Gap(rect.HorzInterval())) + VerticalGap(rect, pictureRect);
 }
 
-std::optional<CSRect> CreateBridgeToPicture(
+std::optional<CSRect> createBridgeToPicture(
     const CSRect& rect, const Image::IRegion& picture, const CSRect& pictureRect)
 {
     const CSInterval rows = rect.VertInterval() & pictureRect.VertInterval();

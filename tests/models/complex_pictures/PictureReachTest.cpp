@@ -33,7 +33,7 @@ TEST(PictureReach, MeasuresTheInkOnTheRowsNextToTheRectangle)
              CCase{ { 450, 150, 600, 160 }, 0 }, // on its ink
          }) {
         SCOPED_TRACE(testing::Message() << rect);
-        EXPECT_EQ(CalcDistanceToPicture(rect, *picture, picture->Rect()), distance);
+        EXPECT_EQ(calcDistanceToPicture(rect, *picture, picture->Rect()), distance);
     }
 }
 
@@ -41,20 +41,20 @@ TEST(PictureReach, APictureWithoutInkOnTheRowToMeasureIsOutOfReach)
 {
     const auto picture = slantedPicture(true);
     // The middle row, and the first shared row.
-    EXPECT_EQ(CalcDistanceToPicture({ 100, 145, 200, 159 }, *picture, picture->Rect()), std::nullopt);
-    EXPECT_EQ(CalcDistanceToPicture({ 100, 152, 200, 260 }, *picture, picture->Rect()), std::nullopt);
-    EXPECT_THAT(CalcDistanceToPicture({ 100, 140, 200, 152 }, *picture, picture->Rect()), Optional(Eq(146)));
+    EXPECT_EQ(calcDistanceToPicture({ 100, 145, 200, 159 }, *picture, picture->Rect()), std::nullopt);
+    EXPECT_EQ(calcDistanceToPicture({ 100, 152, 200, 260 }, *picture, picture->Rect()), std::nullopt);
+    EXPECT_THAT(calcDistanceToPicture({ 100, 140, 200, 152 }, *picture, picture->Rect()), Optional(Eq(146)));
 }
 
 TEST(PictureReach, BridgesTheSharedRowsThatHoldInk)
 {
     const auto picture = slantedPicture(true);
-    EXPECT_THAT(CreateBridgeToPicture({ 100, 120, 200, 140 }, *picture, picture->Rect()),
+    EXPECT_THAT(createBridgeToPicture({ 100, 120, 200, 140 }, *picture, picture->Rect()),
         Optional(Eq(CSRect(100, 120, 339, 140))));
-    EXPECT_THAT(CreateBridgeToPicture({ 600, 140, 700, 160 }, *picture, picture->Rect()),
+    EXPECT_THAT(createBridgeToPicture({ 600, 140, 700, 160 }, *picture, picture->Rect()),
         Optional(Eq(CSRect(500, 140, 700, 160))));
-    EXPECT_EQ(CreateBridgeToPicture({ 100, 150, 200, 155 }, *picture, picture->Rect()), std::nullopt);
-    EXPECT_EQ(CreateBridgeToPicture({ 100, 220, 200, 240 }, *picture, picture->Rect()), std::nullopt);
+    EXPECT_EQ(createBridgeToPicture({ 100, 150, 200, 155 }, *picture, picture->Rect()), std::nullopt);
+    EXPECT_EQ(createBridgeToPicture({ 100, 220, 200, 240 }, *picture, picture->Rect()), std::nullopt);
 }
 
 } // namespace
