@@ -245,6 +245,12 @@ bool CComplexPicturesDocumentModelGenerator::hasOverlappingVisibleXWords(const I
         [&](const CWordFragment* word) { return HasObjectRegionIntersection(word, region); });
 }
 
+bool CComplexPicturesDocumentModelGenerator::hasOverlappingVisibleXWords(const CSRect& rect) const
+{
+    return std::ranges::any_of(objects().VisibleXWords().GetRectObjects(rect),
+        [&](const CWordFragment* word) { return HasObjectRectIntersection(word, rect); });
+}
+
 // A quarter of a small picture is enough; on a large one it takes four words at least.
 bool CComplexPicturesDocumentModelGenerator::isTooLotOfText(const CPictureRegion& picture, int64_t maxArea) const
 {

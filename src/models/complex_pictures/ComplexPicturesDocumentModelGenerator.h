@@ -187,6 +187,7 @@ private:
     void makePicturesBackground();
     bool checkIsPictureBackground(const CPictureRegion& picture) const;
     bool hasOverlappingVisibleXWords(const Image::IRegion* region) const;
+    bool hasOverlappingVisibleXWords(const CSRect& rect) const;
     bool isTooLotOfText(const CPictureRegion& picture, int64_t maxArea) const;
 
     // OnePicture
