@@ -64,6 +64,15 @@ TEST(HorzRunningTitleHypothesis, GrowsByLinesThatKeepItsAlignment)
     }
 }
 
+// Ten line heights below a header near the end of the coordinate range lie beyond it: the zone stops at that end.
+TEST(HorzRunningTitleHypothesis, AttractsLinesUpToTheEndOfTheCoordinateRange)
+{
+    CTestPage page({ .width = 1200, .height = 800 });
+    CHorzRunningTitleHypothesis title(page.Objects(), false, true, lineAt({ 500, 30000, 1000, 30400 }));
+    EXPECT_EQ(title.CalculateAttractionZone().bottom, std::numeric_limits<std::int16_t>::max());
+    EXPECT_TRUE(title.Merge(lineAt({ 500, 30900, 1000, 31300 }), nullptr));
+}
+
 TEST(RunningTitleHypothesesFinder, FindsLinesThatStandClearAtBothEdges)
 {
     CTestPage page;
@@ -89,6 +98,22 @@ TEST(RunningTitleHypothesesFinder, JoinsTwoLinesInMixedCase)
     const CSearch search(page);
     EXPECT_THAT(search.top, ElementsAre(HasRect(twoLineHeader)));
     EXPECT_THAT(search.bottom, ElementsAre(HasRect(twoLineFooter)));
+}
+
+// The lowest ink is sought from half the region's height on, counted as a row of the page: in a region of the lower
+// half of a page the search begins above the region, and a page number in its upper part still ends it.
+TEST(RunningTitleHypothesesFinder, SeeksTheLowestInkFromHalfTheRegionsHeightDown)
+{
+    CTestPage page;
+    page.Paragraph({ 400, 1800, 2200, 2200 }, { .hasShortLastLine = false });
+    const CSRect number = page.Line({ 1250, 2350, 1310, 2388 });
+
+    CRunningTitleHypothesesFinder finder(
+        Image::MakeRegion(CSRect{ 0, 1700, 2550, 3300 }), page.Objects(), &page.Params(), false);
+    CRunningTitleHypotheses top;
+    CRunningTitleHypotheses bottom;
+    finder.Find(top, bottom);
+    EXPECT_THAT(bottom, ElementsAre(HasRect(number)));
 }
 
 TEST(RunningTitleHypothesesFinder, CutsTheBodyAtALongRule)

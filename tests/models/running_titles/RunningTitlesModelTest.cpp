@@ -1,10 +1,13 @@
+#include "framework/Competition.h"
 #include "models/running_titles/RunningTitlesDocumentModelGenerator.h"
 #include "models/running_titles/RunningTitlesDocumentModelInstance.h"
 #include "support/Analysis.h"
+#include "support/ModelRun.h"
 #include "support/RealPages.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TestPage.h"
 
+#include <paginax/PageAnalysisParams.h>
 #include <paginax/platform/layout/RecognizedObjects.h>
 
 namespace Paginax {
@@ -36,6 +39,38 @@ CPtr<CRunningTitlesDocumentModelGenerator> startOn(
 CPtr<CInstance> nextInstance(CDocumentModelGenerator& generator)
 {
     return CheckCast<CInstance>(generator.GenerateInstance(WorstQuality));
+}
+
+// The winner of the competition of all the models that a page allows by default.
+CPtr<CDocumentModelInstance> winnerOn(const Folimar::IPageObjects* page)
+{
+    CModelRun run(page);
+    const auto params = CreateObject<IPageAnalysisParams>(PageAnalysisParamsName);
+    run.Context.SetAllowedModels(CDocumentModelGenerator::GetAllowedDocumentModels(*page->ExtractionParams(), *params));
+    run.Context.SetAttributes(CDocumentModelContext::GetAttributes(*params));
+    const auto generator = CreateLayoutGenerator(run.Context.GetRxycPage());
+    generator->Initialize(run.Context);
+    return generator->GenerateInstance(WorstQuality);
+}
+
+TEST(RunningTitlesModel, WinsABookPageWithARunningHeadAndAPageNumber)
+{
+    CTestPage page;
+    const CSRect head = page.Line({ 900, 200, 1700, 238 });
+    const CSRect body = page.Column({ 400, 400, 2200, 2900 });
+    const CSRect number = page.Line({ 1250, 3100, 1310, 3138 });
+
+    const auto instance = winnerOn(page.PageObjects());
+    const auto* winner = DynamicCast<CInstance>(instance.Ptr());
+    ASSERT_NE(winner, nullptr);
+    EXPECT_THAT(winner->GetTopRunningTitles(), ElementsAre(Near(head)));
+    EXPECT_THAT(winner->GetBottomRunningTitles(), ElementsAre(Near(number)));
+
+    const auto rects = RectsOf(*CTestAnalysis(page.PageObjects()).AnalyzePage(), Folimar::BLT_Text);
+    ASSERT_GE(SizeOf(rects), 3);
+    EXPECT_THAT(rects.front(), Near(head));
+    EXPECT_THAT(UnionOfRects(std::span(rects).subspan(1, rects.size() - 2)), Near(body));
+    EXPECT_THAT(rects.back(), Near(number));
 }
 
 TEST(RunningTitlesModel, IdealTitlesRunFirstAndStopTheCompetition)
