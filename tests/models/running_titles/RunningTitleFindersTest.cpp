@@ -168,12 +168,25 @@ TEST(RunningTitleHypothesesFinder, HalvesTitlesPartedByAGutter)
         CSearch(page).top, AllOf(SizeIs(2), Each(Pointee(Field(&CRunningTitleHypothesis::quality, CQuality{ 512 })))));
 }
 
-std::pair<CRunningTitleHypotheses, CRunningTitleHypotheses> findSideTitles(const CTestPage& page)
+std::pair<CRunningTitleHypotheses, CRunningTitleHypotheses> findSideTitles(
+    const CTestPage& page, const Image::IRegion* region = nullptr)
 {
     CRunningTitleHypotheses left;
     CRunningTitleHypotheses right;
-    CVerticalRunningTitleHypothesesFinder(page.Region(), page.Objects(), &page.Params()).FindRunningTitles(left, right);
+    CVerticalRunningTitleHypothesesFinder(
+        region != nullptr ? region : page.Region().Ptr(), page.Objects(), &page.Params())
+        .FindRunningTitles(left, right);
     return { left, right };
+}
+
+// A word of the source document's text layer, set as one run of text.
+void addTextRun(CTestPage& page, const CSRect& rect, TXTextOrientation orientation)
+{
+    const auto info = MakeObject<CXObjectInfo>();
+    info->AddObjectInfo(MakeObject<CXTextRunObjectInfo>(0, 0, 1, orientation));
+    const auto word = MakeObject<CWordFragment>(rect, BestQuality, WorstQuality);
+    word->SetXObjectInfo(info);
+    page.Data().otherXWords.push_back(word);
 }
 
 TEST(VerticalRunningTitleHypothesesFinder, FindsAColumnOfLettersUnlessRulesSpanIt)
@@ -192,20 +205,18 @@ TEST(VerticalRunningTitleHypothesesFinder, TakesTheOutermostTurnedWordsOfATextLa
 {
     CTestPage page;
     const CSRect number = page.Word({ 2395, 1440, 2435, 1478 }).Rect();
-    const auto addTextRun = [&](const CSRect& rect, TXTextOrientation orientation) {
-        const auto info = MakeObject<CXObjectInfo>();
-        info->AddObjectInfo(MakeObject<CXTextRunObjectInfo>(0, 0, 1, orientation));
-        const auto word = MakeObject<CWordFragment>(rect, BestQuality, WorstQuality);
-        word->SetXObjectInfo(info);
-        page.Data().otherXWords.push_back(word);
-    };
-    addTextRun({ 2400, 1000, 2430, 1180 }, XTO_QuarterTurn);
-    addTextRun({ 2400, 1200, 2430, 1400 }, XTO_QuarterTurn);
-    addTextRun({ 2200, 1000, 2230, 1400 }, XTO_QuarterTurn);
-    addTextRun({ 100, 1000, 130, 1400 }, XTO_HalfTurn);
+    addTextRun(page, { 2400, 1000, 2430, 1180 }, XTO_QuarterTurn);
+    addTextRun(page, { 2400, 1200, 2430, 1400 }, XTO_QuarterTurn);
+    addTextRun(page, { 2200, 1000, 2230, 1400 }, XTO_QuarterTurn);
+    addTextRun(page, { 100, 1000, 130, 1400 }, XTO_HalfTurn);
 
     EXPECT_THAT(
         findSideTitles(page), Pair(IsEmpty(), ElementsAre(HasRect({ 2400, 1000, 2430, 1400 }), HasRect(number))));
+
+    // A word that the region holds only in part is not the region's.
+    const auto region = page.Region();
+    region->Subtract(CRect(2420, 1300, 2550, 1350));
+    EXPECT_THAT(findSideTitles(page, region), Pair(IsEmpty(), ElementsAre(HasRect({ 2400, 1000, 2430, 1180 }))));
 }
 
 } // namespace
