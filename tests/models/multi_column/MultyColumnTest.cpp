@@ -254,6 +254,30 @@ TEST(MultyColumn, CutsTheStripsOffAtWideBands)
     EXPECT_FALSE(calculateInitialRectsByHorzGaps(CColumnsTask(halved.PageObjects()).Page()));
 }
 
+// On text narrower than the two frame zones together the rules are looked for at the left zone's edge. A dotted
+// rule leaves the blocks apart.
+TEST(MultyColumn, ARuleHoldsTheRowsOfNarrowTextTogether)
+{
+    const auto halves = [](std::optional<CSRect> leader) {
+        CTestPage page;
+        for (const int top : { 600, 1400 }) {
+            for (int y = top; y < top + 400; y += 50)
+                page.Line({ 1000, y, 1060, y + 38 });
+        }
+        if (leader)
+            page.Leader(*leader);
+        CColumnsTask task(page.PageObjects());
+        const CPage& mc = task.Page();
+        EXPECT_LT(mc.MainRect.Width(), 4 * mc.LineHeight);
+        return !calculateInitialRectsByHorzGaps(mc).has_value();
+    };
+    EXPECT_TRUE(halves(std::nullopt));
+    // Across the edge of the left zone, but within the right one.
+    EXPECT_FALSE(halves(CSRect(1035, 950, 1050, 1450)));
+    // Beside the edge.
+    EXPECT_TRUE(halves(CSRect(1005, 950, 1015, 1450)));
+}
+
 TEST(MultyColumn, AnAreaTakesTheSideWithFewWordsAlong)
 {
     struct CCase {

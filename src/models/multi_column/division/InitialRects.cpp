@@ -43,7 +43,9 @@ CArray<CSInterval> findOccupiedRows(const CPage& page)
     AppendArray(IntervalsOf(page.GarbageBlocks, AX_Vertical), rows);
     for (const CInvertedZone* zone : page.Objects().InvertedZones().GetRectObjects(main))
         rows.push_back(zone->Rect().VertInterval().Inflated(page.Objects().InvertedZoneMargin()));
-    const CSRect inner = main.Inflated(-frameZone * page.LineHeight, 0);
+    // On a main rect narrower than both frame zones the probe keeps no width, at the left zone's edge.
+    CSRect inner = main.Inflated(-frameZone * page.LineHeight, 0);
+    inner.right = std::max(inner.left, inner.right);
     AppendArray(IntervalsOf(FillVertSeparatorVariants(&page.Objects(), inner, drawnRules), AX_Vertical), rows);
 
     for (CSInterval& interval : rows)
