@@ -2,6 +2,8 @@
 #include "../elements/grid/TestGrid.h"
 #include "../elements/paragraphs/TestLines.h"
 
+#include "elements/charts/ChartDocumentModelObject.h"
+#include "elements/charts/GraphicChart.h"
 #include "elements/columns/TextColumnDocumentModelObject.h"
 #include "elements/contents/TableOfContentsDocumentModelObject.h"
 #include "elements/pictures/PictureDocumentModelObject.h"
@@ -214,6 +216,10 @@ TEST_F(FoundLayoutOutput, GivesEachSectionOfContentsABlock)
         ElementsAre(CSRect(300, 500, 1500, 638).Inflated(margin), CSRect(300, 1000, 1500, 1088).Inflated(margin)));
     EXPECT_THAT(
         Mapped(layout->LeavesOf<CFoundTextBlock>(), &CFoundTextBlock::GetBlockRole), Each(FTBR_TableOfContents));
+
+    // Clipped away, a section has no line left to cover.
+    EXPECT_THAT(leafRectsOf(*layoutOf(contents, { 0, 700, 2000, 2400 })),
+        ElementsAre(CSRect(300, 1000, 1500, 1088).Inflated(margin)));
 }
 
 TEST_F(FoundLayoutOutput, MakesABlockOfEachPieceAndNoneOfWhatIsClippedAway)
@@ -226,7 +232,13 @@ TEST_F(FoundLayoutOutput, MakesABlockOfEachPieceAndNoneOfWhatIsClippedAway)
     EXPECT_THAT(leafRectsOf(*layoutOf(picture)), ElementsAre(left, right));
 
     const auto label = MakeObject<CUnconstrainedText>(left, 20, -1, 1, false, false, nullptr);
-    const CArray<CPtr<const CDocumentModelObject>> objects{ picture, label, paragraphAt(500), makeTable(),
+    const auto graph = MakeObject<CGraphicChart>();
+    graph->SetRect(left);
+    graph->SetChartQuality(BestQuality);
+    const auto chart = CChartDocumentModelObject::CreateObject(graph);
+    chart->Update();
+    EXPECT_THAT(leafRectsOf(*layoutOf(chart)), ElementsAre(left));
+    const CArray<CPtr<const CDocumentModelObject>> objects{ picture, label, chart, paragraphAt(500), makeTable(),
         makeTable({ SD_Right, SD_Bottom }) };
     for (const auto& object : objects)
         EXPECT_THAT(layoutOf(object, { 0, 2000, 2000, 2400 })->GetBlock()->Children(), IsEmpty());

@@ -127,13 +127,16 @@ TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
         [&] { session.AnalyzePage(nullptr, nullptr, nullptr); },
         [&] { session.AnalyzeRegion(nullptr, nullptr, CreateEmptyLayout(), nullptr); },
         [&] { session.AnalyzeTable(nullptr, nullptr); },
-        [&] { session.DetectShadow(nullptr, false, nullptr); },
         [&] { analysis.Service->CreateSegmentationSession(page.PageObjects(), nullptr, nullptr, nullptr); },
+        [&] { session.DetectShadow(nullptr, false, nullptr); },
         [&] { analysis.Service->AdjustPageAnalysisParams(nullptr); },
         [&] { analysis.Service->AdjustTableAnalysisParams(nullptr); },
     };
     for (const auto& call : badCalls)
         EXPECT_EQ(messageOf(call), ERR_QX__SEGMENTATION__BAD_PARAM_CALL);
+    // The layout to shade and the parameters to adjust come first.
+    for (const auto& call : std::span(badCalls).last(3))
+        EXPECT_THAT(call, Throws<CCheckException>(Property(&CCheckException::Parameters, ElementsAre(_, _, L"0"))));
     EXPECT_EQ(messageOf([&] {
         analysis.AnalyzeTable({ 5000, 5000, 6000, 6000 });
     }),

@@ -110,6 +110,8 @@ TEST(ValidationServices, AcceptOnlyRealModesAndNameTheBadArgument)
         params.SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(mode));
         EXPECT_EQ(services->IsValidPageAnalysisParams(&params), 0 <= mode && mode <= 3);
     }
+    EXPECT_FALSE(services->IsValidPageAnalysisParams(nullptr));
+    EXPECT_FALSE(services->IsValidTableAnalysisParams(nullptr));
     EXPECT_THROW(storedBytes(params), CInternalError);
 
     EXPECT_THAT([] { CValidationServices::ThrowBadParamsCallException(L"ISegmentationSession", L"AnalyzeRegion", 2); },
