@@ -211,6 +211,35 @@ TEST(MultyColumn, SeesAGutterWithoutAWhiteSeparator)
     EXPECT_FALSE(canBeMultyColumnModel(task.Page(), task.Page().MainRect));
 }
 
+// A gutter that goes through a band stands at the middle, within a twentieth of a column, and spans the band.
+TEST(MultyColumn, SeesAGutterThroughABandOnlyWhereItSpansIt)
+{
+    struct CCase {
+        CInterval columns;
+        int startBelowTop;
+        int extraLength;
+        int bandShortfall;
+        bool isGutter;
+    };
+    // The band is 1000 wide from x = 1000; its gutter is sought from 1475 to 1525.
+    for (const CCase test : { CCase{ { 1490, 1510 }, 0, 0, 0, true }, { { 1515, 1524 }, 0, 0, 0, true },
+             { { 1525, 1535 }, 0, 0, 0, false }, { { 1466, 1476 }, 0, 0, 0, true }, { { 1465, 1475 }, 0, 0, 0, false },
+             { { 1490, 1510 }, 1, 0, 0, false }, { { 1490, 1510 }, 1, 5, 0, false },
+             { { 1490, 1510 }, 0, -1, 1, false }, { { 1490, 1510 }, 0, 0, 1, true } }) {
+        CTestPage page;
+        const CPage& probe = CColumnsTask(page.PageObjects()).Page();
+        const int minLength = 3 * probe.InterlineDistance + 4 * probe.LineHeight;
+        const int top = 1000;
+        const int bottom = top + minLength - test.bandShortfall;
+        page.WhiteSeparator(CSRect::FromIntervals(
+            test.columns, { top + test.startBelowTop, top + test.startBelowTop + minLength + test.extraLength }));
+        CColumnsTask task(page.PageObjects());
+        ASSERT_EQ(3 * task.Page().InterlineDistance + 4 * task.Page().LineHeight, minLength);
+        EXPECT_EQ(hasStickingMCSeparators(task.Page(), { 1000, top, 2000, bottom }), test.isGutter)
+            << test.columns.start << " " << test.startBelowTop << " " << test.extraLength << " " << test.bandShortfall;
+    }
+}
+
 TEST(MultyColumn, DoesNotCutBetweenParallelRules)
 {
     CTestPage page;
