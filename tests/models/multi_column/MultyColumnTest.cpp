@@ -189,6 +189,25 @@ TEST(MultyColumn, MakesAnIncutOfAPhotoAcrossTheGutter)
     EXPECT_THAT(BlockRectsOf(*best).back(), Near(photo));
 }
 
+// Without a white band between them, the lines that a word joins across the gutter are cut off as a header.
+TEST(MultyColumn, ForcesColumnsBelowAWordAcrossTheGutter)
+{
+    CTestPage page;
+    page.Column({ 300, 600, 1235, 2600 });
+    page.Column({ 1315, 600, 2250, 2600 });
+    const CSRect bridge = page.Word({ 1150, 700, 1400, 738 }).Rect();
+    CColumnsTask task(page.PageObjects());
+    EXPECT_EQ(task.Take(R_Coverage, 2), nullptr);
+    const CInstance instance = task.Take(R_Forced, 2);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_THAT(instance->GetColumns(), SizeIs(2));
+    for (const auto& column : instance->GetColumns())
+        EXPECT_GT(column->Top(), bridge.bottom);
+    ASSERT_NE(instance->GetHeader(), nullptr);
+    EXPECT_TRUE(instance->GetHeader()->GetObjectsRegion()->Rect().Contains(bridge));
+    EXPECT_GE(instance->GetEstimatedQuality(), CQuality{ 716 });
+}
+
 TEST(MultyColumn, FindsNothingInOneColumn)
 {
     CTestPage page;
