@@ -203,6 +203,24 @@ TEST(LinesExtractor, CutsAFragmentThatSpansTwoLines)
     EXPECT_EQ(upper.bottom, lower.top);
 }
 
+TEST(LinesExtractor, KeepsAFragmentWholeWhenAPieceWouldHoldNoInk)
+{
+    CTestPage page;
+    drawLines(page, 3);
+    const CWordFragment& joined = page.Word({ 1520, 310, 1580, 380 }, 310, 380);
+    // Its rectangle reaches down to the third kernel, its ink only to the end of the second: cut there, the last
+    // piece would be blank.
+    const auto tall = MakeObject<CWordFragment>(CSRect(1520, 310, 1580, 409), CTestPage::WordQuality, WorstQuality);
+    std::ranges::replace(page.Data().wordFragments, &joined, tall);
+    // The ink is measured when the page is built.
+    page.PageObjects();
+    tall->SetRasterInfo(joined.RasterInfo());
+
+    const CLineExtractionResult result = ExtractLines(page);
+    EXPECT_THAT(result.Lines, SizeIs(3));
+    ExpectEachFragmentOnce(page, result);
+}
+
 TEST(LinesExtractor, APictureOnTheKernelPenalizesAndThenRuinsALine)
 {
     const auto extract = [](int pictureWidth) {
@@ -354,6 +372,28 @@ TEST(MixedInversionLinesExtractor, ReadsAnInvertedBandBetweenNormalLines)
         EXPECT_THAT(Mapped(result.Lines, &CTextFlags::IsInverted), ElementsAre(false, false, true, false));
         ExpectEachFragmentOnce(page, result);
     }
+}
+
+TEST(MixedInversionLinesExtractor, HoldsEachFailureOnceAndTheDarkGroundBetweenFailures)
+{
+    CTestPage page;
+    drawLines(page, 2);
+    page.InvertedZone({ 280, 420, 2520, 620 });
+    // Both inverted lines are spoilt by a picture on their kernels.
+    for (const int top : { 450, 550 }) {
+        page.Line(lineAt(top, 300, 600));
+        page.Photo({ 620, top + 2, 2400, top + 38 });
+        page.Word(lineAt(top, 2420, 2500));
+    }
+    page.Line(lineAt(660));
+    const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
+
+    CLineExtractionResult result;
+    CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
+
+    // The dark ground between the two failures, where no normal line runs, counts as one more.
+    EXPECT_THAT(result.FailureIntervals, ElementsAre(CSInterval(450, 488), CSInterval(488, 550), CSInterval(550, 588)));
+    ExpectEachFragmentOnce(page, result);
 }
 
 TEST(MixedInversionLinesExtractor, IgnoresAnInvertedZoneWithoutWords)
