@@ -3,6 +3,7 @@
 #include "utility/files/VirtualMemoryFile.h"
 #include "utility/hash/CrcHashAlgorithm.h"
 #include "utility/port/Application.h"
+#include "utility/port/Module.h"
 #include "utility/port/Strings.h"
 #include "utility/system/Extensions.h"
 #include "utility/system/FixedNumber.h"
@@ -11,9 +12,12 @@
 #include "utility/system/SystemInfo.h"
 
 #include <paginax/PageAnalysisParams.h>
+#include <paginax/platform/base/Archive.h>
 #include <paginax/platform/base/Factory.h>
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -59,6 +63,20 @@ TEST(Hashes, GiveTheStandardDigests)
     CChecksumHashAlgorithm checksum;
     checksum.Add({ 200 });
     EXPECT_EQ(digestOf(checksum), L"c8ffffff");
+}
+
+// The first algorithms of a record fill its table together; each must see it whole. The race itself shows only under
+// a thread sanitizer.
+TEST(Hashes, ShareTheTableOfANewRecordAcrossThreads)
+{
+    const CParams ccitt{ 16, 0x1021, 0xFFFF, 0, CParams::BO_MsbFirst, CParams::BO_MsbFirst };
+    std::vector<CUnicodeString> digests(8);
+    std::vector<std::thread> threads;
+    for (CUnicodeString& digest : digests)
+        threads.emplace_back([&] { digest = digestOf(CCrcHashAlgorithm(ccitt), "123456789"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_THAT(digests, testing::Each(CUnicodeString(L"29b1")));
 }
 
 TEST(Files, OfAnyKindHashLikeTheirBytes)
@@ -135,6 +153,31 @@ TEST(SerializedObject, IsAValueThatGivesBackEqualObjects)
     EXPECT_NE(digestOf(hash), digestOf(plainHash));
     EXPECT_TRUE(CheckCast<IPageAnalysisParams>(stored.restore())->IsEqualTo(params));
     EXPECT_THROW(CSerializedObject().restore(), CInternalError);
+}
+
+// An older form of a record stored only how many items it had; the present one reads the items too.
+struct CCountedRecord : virtual IObject {
+    int Count = 3;
+
+    void Serialize(CArchive& archive) override
+    {
+        if (archive.IsStoring())
+            archive << Count;
+        else
+            Count = SizeOf(archive.Read<CArray<int>>());
+    }
+};
+
+TEST(SerializedObject, GivesTheErrorsOfBytesThatNoLongerLoadAndOfClassesThatAreGone)
+{
+    std::optional<CSerializedObject> stored;
+    {
+        const CClassRegistrar<CCountedRecord> registrar(L"Test.CountedRecord");
+        stored.emplace(MakeObject<CCountedRecord>());
+        EXPECT_THAT([&] { stored->restore(); },
+            testing::Throws<CCheckException>(testing::Property(&CCheckException::Message, ERR_BAD_ARCHIVE)));
+    }
+    EXPECT_THROW(stored->restore(), CInternalError);
 }
 
 TEST(FixedNumber, HasLogarithmsPowersAndText)
@@ -233,6 +276,10 @@ TEST(SystemInfo, NamesTheMachineAndTheModule)
     EXPECT_THROW(GetProcessorArchitectureName(TProcessorArchitecture{ 1 }), CInternalError);
     EXPECT_EQ(GetCurrentProductName(), L"test_utility");
     EXPECT_EQ(GetPrivateBuildDescription(), L"");
+    CurrentModule().Version.Strings[L"PrivateBuild"] = L"nightly";
+    EXPECT_EQ(GetPrivateBuildDescription(), L"nightly");
+    CurrentModule().Version.Strings.erase(L"PrivateBuild");
+    EXPECT_EQ(GetNumberOfProcessors(), sysconf(_SC_NPROCESSORS_ONLN));
     const int threadTime = GetThreadTickCount(pthread_self());
     EXPECT_GE(GetProcessTickCount(getpid()), threadTime);
 }

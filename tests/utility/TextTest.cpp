@@ -214,6 +214,12 @@ TEST(RegistryScript, RegistersAndUnregistersOnlyWhatItNames)
 
     software.Subkeys.at(L"SHARED")->GrantedAccess = KEY_NONE;
     EXPECT_THROW(interpreter.RunScript(script, false), CLastErrorException);
+
+    // Nor does a key that is closed to us give way when the key above it is removed.
+    interpreter.RunScript(L"HKCU { Software { Cache { Locked } } }", true);
+    software.Subkeys.at(L"CACHE")->Subkeys.at(L"LOCKED")->GrantedAccess = KEY_NONE;
+    EXPECT_THROW(interpreter.RunScript(L"HKCU { Software { ForceRemove Cache { } } }", true), CLastErrorException);
+    EXPECT_TRUE(software.Subkeys.at(L"CACHE")->Subkeys.contains(L"LOCKED"));
 }
 
 TEST(RegistryScript, WritesNothingWhenItIsBroken)
