@@ -3,6 +3,7 @@
 #include "support/ModelRun.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
 
 namespace Paginax {
 namespace {
@@ -54,6 +55,24 @@ TEST(LegalPaper, RecognitionDecidesWhetherTheColumnHoldsNumbers)
         EXPECT_EQ(run.Drain(generator).empty(), !isNumber) << reading;
         EXPECT_EQ(generator->HasIdealLineNumbering(), isNumber) << reading;
     }
+}
+
+TEST(LegalPaper, AHeadingThatReachesOverTheMarginRuleStaysInTheTextOnAPageWithoutARightMargin)
+{
+    CTestPage page;
+    // The heading begins over the heavy margin rule below it, left of the edge of the text area.
+    const CSRect heading = page.Line({ 316, 150, 1500, 188 });
+    for (int i = 0; i < numbersCount; ++i)
+        page.Word(numberRect(i).Shifted(0, 200));
+    page.Rule({ 300, 450, 330, 3280 });
+    page.Column({ 400, 500, 2250, 3250 }, { .linePitch = 100 });
+
+    const auto instances = CModelRun(page.PageObjects()).InstancesOf<CLegalPreprintedDocumentModelGenerator>();
+
+    ASSERT_THAT(instances, Not(IsEmpty()));
+    for (const auto& instance : instances)
+        EXPECT_THAT(Mapped(instance->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
+            Contains(Truly([&](const CSRect& rect) { return rect.Contains(heading); })));
 }
 
 TEST(LegalPaper, NeedsNumbersInTheLeftMargin)
