@@ -361,6 +361,19 @@ TEST_F(Comparators, ADrawingCountsWhenOneKeepsItAndTheOtherLosesIt)
     EXPECT_EQ(pointsBy<CComparator>(keeper, plain(900, { textBlock(drawing.WithSide(SD_Right, 550)) })), 0);
 }
 
+TEST_F(Comparators, AtATinyResolutionALostDrawingStillCountsInSquarePixels)
+{
+    // So coarse that a square of the unit size is less than a pixel.
+    page = CTestPage({ .resolution = 2 });
+    const CSRect drawing(500, 500, 505, 505);
+    const CXVectorObject::CImageInfos infos{ MakeObject<CXVectorImageObjectInfo>(1, MakeObject<CCurve>(), 0, 1) };
+    page.Word(drawing).SetXObjectInfo(MakeObject<CXObjectInfo>());
+    page.Data().xVectorObjects.push_back(MakeObject<CXVectorObject>(drawing, XVOK_Drawing, infos));
+    const CInstance keeper = plain(900, { textBlock(drawing) });
+
+    EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByXInfo>(plain(900), keeper), -15);
+}
+
 TEST_F(Comparators, ATitleThatTheOtherLeavesOutCountsByItsQualityAndItsDistanceFromTheBody)
 {
     const CSRect title = page.Word({ 300, 150, 500, 188 }).Rect();
