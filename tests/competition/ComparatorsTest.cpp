@@ -238,6 +238,24 @@ TEST_F(Comparators, ACroppedPageGainsByTheFalseBlocksThatTheOtherHasInItsShadow)
     EXPECT_EQ(pointsAgainst(recognized), -4);
 }
 
+// A block of the other reading that reaches into the shadow, crossed there by a rule that runs out of it, with a
+// scrap in the shadow above the page. At 24 dpi three points are a pixel; at 8 dpi they count as one all the same.
+class ShadowAtResolution : public Comparators, public WithParamInterface<int> { };
+
+INSTANTIATE_TEST_SUITE_P(Comparators, ShadowAtResolution, Values(8, 24));
+
+TEST_P(ShadowAtResolution, RulesAndScrapsAreMeasuredInPixelsWhereThreePointsAreLess)
+{
+    page = CTestPage({ .resolution = GetParam() });
+    page.Paragraph({ 500, 600, 2100, 2600 });
+    page.Rule({ 2150, 1100, 2450, 1104 });
+    page.Mark({ 1500, 420, 1530, 450 });
+
+    EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByShadow>(croppedTo({ 450, 500, 2200, 2700 }, BestQuality, 20),
+                  plain(900, { textBlock({ 1000, 400, 2400, 1200 }) })),
+        12);
+}
+
 TEST_F(Comparators, AnInstanceIsPlacedByPointsThenBySortingQualityAndAboveItsEquals)
 {
     const CDocumentModelInstancesComparator comparator(run().Context);
