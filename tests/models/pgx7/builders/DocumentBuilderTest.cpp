@@ -1,9 +1,12 @@
 #include "support/Analysis.h"
 #include "support/TestPage.h"
 
+#include <paginax/platform/objects/ExtractedObjects.h>
+
 namespace Paginax {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 CPtr<Folimar::ILayout> analyze(const Folimar::IPageObjects* page)
@@ -27,6 +30,30 @@ TEST(OlderDocumentBuilder, FindsTextATableAndAPhotoInPagePixels)
     EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Table), ElementsAre(Near(table)));
     EXPECT_THAT(RectsOf(*layout, Folimar::BLT_RasterPicture), ElementsAre(Near(photo)));
     EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Text), testing::IsSupersetOf({ Near(above), Near(below) }));
+}
+
+// The engine works at half the page's resolution: the paragraph lies, in working pixels, where the chart lies in
+// page pixels.
+TEST(OlderDocumentBuilder, AChartBesideAParagraphKeepsItsAxesAndScalesAtAFinerResolution)
+{
+    CTestPage page;
+    const CSRect text = page.Paragraph({ 1150, 1150, 2150, 2150 });
+    const CSRect plot(640, 600, 1060, 940);
+    const auto curve = MakeObject<CWordFragment>(plot, WorstQuality, WorstQuality);
+    const int length = plot.Width() + plot.Height();
+    curve->SetRasterInfo(MakeObject<CRasterObjectInfo>(CRasterStatistics{
+        .blackPixels = 4 * length, .horizontalRuns = 3 * plot.Height(), .verticalRuns = plot.Width() }));
+    page.Data().wordFragments.push_back(curve);
+    CSRect chart = page.Rule({ 625, 590, 628, 950 }).Rect() | page.Rule({ 630, 952, 1065, 955 }).Rect();
+    for (const int step : { 0, 150, 300 }) {
+        chart |= page.Word({ 580, 600 + step, 615, 638 + step }).Rect();
+        chart |= page.Word({ 650 + step, 965, 700 + step, 1003 }).Rect();
+    }
+
+    const auto layout = analyze(page.PageObjects());
+
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_RasterPicture), ElementsAre(Near(chart, 5)));
+    EXPECT_THAT(RectsOf(*layout, Folimar::BLT_Text), Contains(Near(text)));
 }
 
 } // namespace
