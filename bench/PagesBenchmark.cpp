@@ -1,13 +1,20 @@
 // The processor time to read each page of a folder, to extract its objects and to analyse them; and the medians.
 //
 //     bench-pages FOLDER [--benchmark_filter=REGEX]
+//     bench-pages --drawn [--benchmark_filter=REGEX]
+//     bench-pages --memory FOLDER [ANALYSES]
 //
 // A page is an image file with a JSON file beside it that gives its "image", "resolution" and "script".
+// --drawn times pages that are hard by their size instead: many specks, a large table, a newspaper page and one
+// with twice its lines. --memory analyses the folder's pages over and over in one process and prints the resident
+// set size every hundred analyses.
 
 #include <paginax/Segmentation.h>
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
+
+#include "support/TestPage.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -16,12 +23,20 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <unistd.h>
 
 using namespace Paginax;
 
 namespace {
 
 constexpr int runsOfPage = 2;
+constexpr int defaultMemoryAnalysesCount = 1000;
+constexpr int analysesBetweenMemoryReports = 100;
+
+// A2 at 300 dpi.
+constexpr CTestPageFormat newspaperFormat{ .width = 4961, .height = 7016 };
+constexpr int specksCount = 50'000;
+constexpr CTableStyle largeTable{ .rows = 100, .columns = 30, .kernelHeight = 16 };
 
 const std::map<std::string, Folimar::TTextGraphicsType> scripts{ { "latin", Folimar::TGT_Latin },
     { "chinese", Folimar::TGT_Chinese }, { "arabic", Folimar::TGT_Arabic }, { "hebrew", Folimar::TGT_Hebrew } };
@@ -53,20 +68,177 @@ CPtr<Folimar::ILayout> analyse(const Folimar::IPageObjects& page)
     return layout;
 }
 
-void measurePage(benchmark::State& state, const std::filesystem::path& description, CStageTimes* times)
+struct CPageOnFile {
+    std::filesystem::path image;
+    int resolution = 0;
+    CPtr<IObjectsExtractionParams> params;
+};
+
+CPageOnFile readDescription(const std::filesystem::path& description)
 {
     const auto page = nlohmann::json::parse(std::ifstream(description));
-    const auto params = CreateObjectsExtractionParams(scripts.at(page.at("script")));
+    return { description.parent_path() / page.at("image").get<std::string>(), page.at("resolution").get<int>(),
+        CreateObjectsExtractionParams(scripts.at(page.at("script"))) };
+}
+
+void measurePage(benchmark::State& state, const std::filesystem::path& description, CStageTimes* times)
+{
+    const CPageOnFile page = readDescription(description);
     const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
-    const auto path = description.parent_path() / page.at("image").get<std::string>();
     for (auto _ : state) {
-        const auto image =
-            timed(state, "read", [&] { return Image::ReadImageFile(path, page.at("resolution").get<int>()); });
-        const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *params); });
+        const auto image = timed(state, "read", [&] { return Image::ReadImageFile(page.image, page.resolution); });
+        const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *page.params); });
         timed(state, "analyse", [&] { return analyse(*objects); });
     }
     for (const auto& [stage, counter] : state.counters)
         (*times)[stage].push_back(counter.value);
+}
+
+// Drawn pages
+
+// A page of text strewn with dust: specks of two or three pixels, each at a random place in a cell of its own so
+// that none touches another or the text.
+CPtr<const Image::IImage> drawDustyPage()
+{
+    constexpr int cell = 10;
+    constexpr int maxSpeck = 3;
+    CTestPage page;
+    const CSRect heading = page.Line({ 300, 200, 2250, 276 });
+    const auto columns = page.Columns({ 300, 400, 2250, 1500 }, 2);
+    const CSRect text = (heading | UnionOfRects(columns)).Inflated(cell);
+    std::minstd_rand random;
+    int count = 0;
+    for (int y = 0; y + cell <= page.Rect().bottom && count < specksCount; y += cell) {
+        for (int x = 0; x + cell <= page.Rect().right && count < specksCount; x += cell) {
+            const int size = 2 + static_cast<int>(random() % 2);
+            const CSRect speck = CSRect(x, y, x + size, y + size)
+                                     .Shifted(static_cast<int>(random() % (cell - maxSpeck)),
+                                         static_cast<int>(random() % (cell - maxSpeck)));
+            if (!speck.Intersects(text)) {
+                page.Speck(speck);
+                ++count;
+            }
+        }
+    }
+    VEXO_ASSUME(count == specksCount);
+    return page.DrawnImage();
+}
+
+CPtr<const Image::IImage> drawLargeTable()
+{
+    CTestPage page(newspaperFormat);
+    page.Line({ 150, 150, 3000, 226 });
+    page.RuledTable({ 150, 300, 4811, 6800 }, largeTable);
+    return page.DrawnImage();
+}
+
+// A masthead, then a story under a headline and a photo on the left, and two stories in two columns on the right.
+void drawNewspaperPage(CTestPage& page, int top)
+{
+    const auto at = [top](int left, int upper, int right, int lower) -> CSRect {
+        return { left, top + upper, right, top + lower };
+    };
+    page.Line(at(900, 150, 4061, 400));
+    page.Rule(at(200, 460, 4761, 466));
+    page.Line(at(200, 540, 3150, 660));
+    page.Photo(at(200, 720, 3150, 2700));
+    page.Line(at(200, 2740, 2400, 2778));
+    page.Columns(at(200, 2860, 3150, 6800), 4);
+    page.Rule(at(3228, 540, 3232, 6800));
+    page.Line(at(3310, 540, 4761, 620));
+    page.Columns(at(3310, 680, 4761, 3500), 2);
+    page.Line(at(3310, 3600, 4761, 3680));
+    page.Columns(at(3310, 3740, 4761, 6800), 2);
+}
+
+CPtr<const Image::IImage> drawNewspaper(int pagesCount)
+{
+    CTestPage page({ .width = newspaperFormat.width, .height = newspaperFormat.height * pagesCount });
+    for (int index = 0; index < pagesCount; ++index)
+        drawNewspaperPage(page, index * newspaperFormat.height);
+    return page.DrawnImage();
+}
+
+// Times are kept by page, extraction and analysis together.
+void measureDrawnPage(
+    benchmark::State& state, const std::string& name, CPtr<const Image::IImage> (*draw)(), CStageTimes* times)
+{
+    const auto image = draw();
+    const auto params = CreateObjectsExtractionParams(Folimar::TGT_Latin);
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+    for (auto _ : state) {
+        const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *params); });
+        timed(state, "analyse", [&] { return analyse(*objects); });
+    }
+    double& total = state.counters["total"].value;
+    total = state.counters.at("extract").value + state.counters.at("analyse").value;
+    (*times)[name].push_back(total);
+}
+
+void registerDrawnPages(CStageTimes* times)
+{
+    const std::pair<const char*, CPtr<const Image::IImage> (*)()> pages[]{
+        { "specks", drawDustyPage },
+        { "table", drawLargeTable },
+        { "newspaper", [] { return drawNewspaper(1); } },
+        { "newspaper-twice", [] { return drawNewspaper(2); } },
+    };
+    for (const auto& [name, draw] : pages) {
+        benchmark::RegisterBenchmark(name, measureDrawnPage, std::string(name), draw, times)
+            ->Iterations(runsOfPage)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Memory
+
+long residentKilobytes()
+{
+    long size = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int measureMemory(const std::set<std::filesystem::path>& descriptions, int analysesCount)
+{
+    std::vector<CPageOnFile> pages;
+    std::ranges::transform(descriptions, std::back_inserter(pages), readDescription);
+    if (pages.empty()) {
+        std::cerr << "no pages\n";
+        return 2;
+    }
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+    std::printf("analyses %5d resident %8ld kB\n", 0, residentKilobytes());
+    for (int count = 1; count <= analysesCount; ++count) {
+        const CPageOnFile& page = pages[(count - 1) % pages.size()];
+        analyse(*extractor->ExtractPage(*Image::ReadImageFile(page.image, page.resolution), *page.params));
+        if (count % analysesBetweenMemoryReports == 0 || count == analysesCount) {
+            std::printf("analyses %5d resident %8ld kB\n", count, residentKilobytes());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+std::set<std::filesystem::path> descriptionsIn(const std::filesystem::path& folder)
+{
+    std::set<std::filesystem::path> descriptions;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".json")
+            descriptions.insert(entry.path());
+    }
+    return descriptions;
+}
+
+void printDrawnSummary(const CStageTimes& times)
+{
+    for (const auto& [name, values] : times)
+        std::printf("%-16s %7.1f ms\n", name.c_str(), values.front());
+    if (times.contains("newspaper") && times.contains("newspaper-twice")) {
+        std::printf("twice the lines take %.2f x the time\n",
+            times.at("newspaper-twice").front() / times.at("newspaper").front());
+    }
 }
 
 void printSummary(CStageTimes& times)
@@ -85,24 +257,33 @@ void printSummary(CStageTimes& times)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (argc != 2 || !std::filesystem::is_directory(argv[1])) {
-        std::cerr << "usage: bench-pages FOLDER [benchmark options]\n";
-        return 2;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() >= 2 && arguments.size() <= 3 && arguments[0] == "--memory"
+        && std::filesystem::is_directory(arguments[1])) {
+        return measureMemory(
+            descriptionsIn(arguments[1]), arguments.size() == 3 ? std::stoi(arguments[2]) : defaultMemoryAnalysesCount);
     }
-    std::set<std::filesystem::path> descriptions;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
-        if (entry.path().extension() == ".json")
-            descriptions.insert(entry.path());
+    const bool isDrawn = arguments.size() == 1 && arguments[0] == "--drawn";
+    if (!isDrawn && (arguments.size() != 1 || !std::filesystem::is_directory(arguments[0]))) {
+        std::cerr << "usage: bench-pages FOLDER | --drawn [benchmark options]\n"
+                     "       bench-pages --memory FOLDER [ANALYSES]\n";
+        return 2;
     }
 
     CStageTimes times;
-    for (const std::filesystem::path& description : descriptions) {
-        const std::string name = description.lexically_relative(argv[1]).replace_extension();
+    if (isDrawn)
+        registerDrawnPages(&times);
+    for (const std::filesystem::path& description :
+        isDrawn ? std::set<std::filesystem::path>{} : descriptionsIn(arguments[0])) {
+        const std::string name = description.lexically_relative(arguments[0]).replace_extension();
         benchmark::RegisterBenchmark(name.c_str(), measurePage, description, &times)
             ->Iterations(runsOfPage)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
-    printSummary(times);
+    if (isDrawn)
+        printDrawnSummary(times);
+    else if (!times.empty())
+        printSummary(times);
     return 0;
 }
