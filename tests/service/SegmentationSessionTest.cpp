@@ -71,11 +71,14 @@ TEST(SegmentationSession, ReportsFramesAndRulesUnlessProhibited)
     CTestPage page;
     const CSRect frame = page.Frame({ 300, 300, 1500, 1000 });
     const CSRect rule = page.Rule({ 300, 2000, 2000, 2004 }).Rect();
+    const CSRect bar = page.InvertedZone({ 300, 2400, 2000, 2500 });
     const CTestAnalysis analysis(page.PageObjects());
 
-    const auto layout = analysis.AnalyzePage();
-    EXPECT_THAT(RectsOf(*layout, BLT_SeparatorsBox), ElementsAre(Near(frame)));
-    EXPECT_THAT(RectsOf(*layout, BLT_Separator), ElementsAre(Near(rule)));
+    for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion({ 200, 200, 2100, 2600 }) }) {
+        EXPECT_THAT(RectsOf(*layout, BLT_SeparatorsBox), ElementsAre(Near(frame)));
+        EXPECT_THAT(RectsOf(*layout, BLT_Separator), ElementsAre(Near(rule)));
+        EXPECT_THAT(RectsOf(*layout, BLT_VectorPicture), ElementsAre(Near(bar)));
+    }
 
     analysis.PageParams->ProhibitSeparatorDetection(true);
     EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), BLT_SeparatorsBox), IsEmpty());
@@ -147,12 +150,19 @@ TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
 TEST(SegmentationSession, UndoesItsCachesWhenOneCannotBeSetUp)
 {
     CTestPage page;
+    const CSRect text = page.Paragraph({ 300, 300, 2250, 800 });
     const CTestAnalysis analysis(page.PageObjects());
+    const auto layout = analysis.AnalyzePage();
+    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(text)));
 
+    // A call that fails leaves the caller's layout as it was, and the next one works.
     CTableAnalyzer::InitializeCache();
-    EXPECT_THROW(analysis.AnalyzePage(), CInternalError);
+    const auto excluded = Image::MakeRegion(CRect(text).Inflated(20));
+    EXPECT_THROW(analysis.Session->AnalyzeRegion(page.Region(), excluded, layout, nullptr), CInternalError);
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(text)));
     CTableAnalyzer::CleanUpCache();
-    EXPECT_NO_THROW(analysis.AnalyzePage());
+    analysis.Session->AnalyzeRegion(page.Region(), excluded, layout, nullptr);
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), IsEmpty());
 }
 
 TEST(Segmentation, ReusesASessionOnlyForEqualParameters)
