@@ -15,11 +15,9 @@ constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minInversionVertSplitPointQuality{ 716 };
 constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minWhiteVertSplitPointQuality{ 128 };
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
-    .Dotted = minDottedSeparatorVertSplitPointQuality,
-    .Inversion = minInversionVertSplitPointQuality,
-    .Gradient = minGradientSeparatorVertSplitPointQuality,
-    .White = minWhiteVertSplitPointQuality };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ minBlackSeparatorVertSplitPointQuality,
+    minDottedSeparatorVertSplitPointQuality, minInversionVertSplitPointQuality,
+    minGradientSeparatorVertSplitPointQuality, minWhiteVertSplitPointQuality };
 
 // Rules set off headers only from a body that has so many row boundaries, and few rules among them.
 constexpr int minBodySplitPoints = 4;

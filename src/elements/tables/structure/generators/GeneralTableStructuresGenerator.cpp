@@ -14,22 +14,18 @@ constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minInversionVertSplitPointQuality{ 716 };
 constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minWhiteVertSplitPointQuality{ 409 };
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
-    .Dotted = minDottedSeparatorVertSplitPointQuality,
-    .Inversion = minInversionVertSplitPointQuality,
-    .Gradient = minGradientSeparatorVertSplitPointQuality,
-    .White = minWhiteVertSplitPointQuality };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ minBlackSeparatorVertSplitPointQuality,
+    minDottedSeparatorVertSplitPointQuality, minInversionVertSplitPointQuality,
+    minGradientSeparatorVertSplitPointQuality, minWhiteVertSplitPointQuality };
 // One below these is left out of the second hypothesis.
 constexpr CQuality minSureBlackSeparatorVertSplitPointQuality{ 102 };
 constexpr CQuality minSureDottedSeparatorVertSplitPointQuality{ 870 };
 constexpr CQuality minSureInversionVertSplitPointQuality{ 921 };
 constexpr CQuality minSureGradientSeparatorVertSplitPointQuality{ 921 };
 constexpr CQuality minSureWhiteVertSplitPointQuality{ 512 };
-constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = minSureBlackSeparatorVertSplitPointQuality,
-    .Dotted = minSureDottedSeparatorVertSplitPointQuality,
-    .Inversion = minSureInversionVertSplitPointQuality,
-    .Gradient = minSureGradientSeparatorVertSplitPointQuality,
-    .White = minSureWhiteVertSplitPointQuality };
+constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ minSureBlackSeparatorVertSplitPointQuality,
+    minSureDottedSeparatorVertSplitPointQuality, minSureInversionVertSplitPointQuality,
+    minSureGradientSeparatorVertSplitPointQuality, minSureWhiteVertSplitPointQuality };
 // A sure white gap is no sliver, neither beside the usual gap nor beside the line height.
 constexpr rational minShareOfUsualGapWidth{ 1, 8 };
 constexpr rational minSureGapWidth{ 1, 3 };

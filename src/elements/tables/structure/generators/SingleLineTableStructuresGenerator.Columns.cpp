@@ -16,11 +16,9 @@ constexpr CQuality minSureDottedSeparatorVertSplitPointQuality{ 870 };
 constexpr CQuality minSureInversionVertSplitPointQuality{ 921 };
 constexpr CQuality minSureGradientSeparatorVertSplitPointQuality{ 921 };
 constexpr CQuality minSureWhiteVertSplitPointQuality{ 512 };
-constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ .Black = minSureBlackSeparatorVertSplitPointQuality,
-    .Dotted = minSureDottedSeparatorVertSplitPointQuality,
-    .Inversion = minSureInversionVertSplitPointQuality,
-    .Gradient = minSureGradientSeparatorVertSplitPointQuality,
-    .White = minSureWhiteVertSplitPointQuality };
+constexpr CVertSplitPointMinima minSureVertSplitPointQuality{ minSureBlackSeparatorVertSplitPointQuality,
+    minSureDottedSeparatorVertSplitPointQuality, minSureInversionVertSplitPointQuality,
+    minSureGradientSeparatorVertSplitPointQuality, minSureWhiteVertSplitPointQuality };
 // A sure white gap is no sliver, neither beside the usual gap nor beside the line height.
 constexpr rational minShareOfUsualGapWidth{ 1, 4 };
 constexpr rational minSureGapWidth{ 1, 2 };

@@ -17,11 +17,9 @@ constexpr CQuality minDottedSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minInversionVertSplitPointQuality{ 716 };
 constexpr CQuality minGradientSeparatorVertSplitPointQuality{ 716 };
 constexpr CQuality minWhiteVertSplitPointQuality{ 384 };
-constexpr CVertSplitPointMinima minVertSplitPointQuality{ .Black = minBlackSeparatorVertSplitPointQuality,
-    .Dotted = minDottedSeparatorVertSplitPointQuality,
-    .Inversion = minInversionVertSplitPointQuality,
-    .Gradient = minGradientSeparatorVertSplitPointQuality,
-    .White = minWhiteVertSplitPointQuality };
+constexpr CVertSplitPointMinima minVertSplitPointQuality{ minBlackSeparatorVertSplitPointQuality,
+    minDottedSeparatorVertSplitPointQuality, minInversionVertSplitPointQuality,
+    minGradientSeparatorVertSplitPointQuality, minWhiteVertSplitPointQuality };
 // A header is beyond doubt when the body's rows stand this much further apart than its own lines.
 constexpr rational minBodyToHeaderSpacing{ 5, 4 };
 

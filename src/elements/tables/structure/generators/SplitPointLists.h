@@ -12,7 +12,7 @@ namespace Paginax {
 inline constexpr unsigned SC_Strong = SC_BlackSeparator | SC_Inversion;
 inline constexpr unsigned SC_Any = ~0u;
 
-// The least quality of a vertical split point, by its cause.
+// The least quality of a vertical split point, by its cause; a generator lists its named minima in this order.
 struct CVertSplitPointMinima {
     CQuality Black;
     CQuality Dotted;
