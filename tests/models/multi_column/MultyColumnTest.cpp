@@ -246,8 +246,8 @@ TEST(MultyColumn, SeesAGutterThroughABandOnlyWhereItSpansIt)
              { { 1490, 1510 }, 1, 0, 0, false }, { { 1490, 1510 }, 1, 5, 0, false },
              { { 1490, 1510 }, 0, -1, 1, false }, { { 1490, 1510 }, 0, 0, 1, true } }) {
         CTestPage page;
-        const CPage& probe = CColumnsTask(page.PageObjects()).Page();
-        const int minLength = 3 * probe.InterlineDistance + 4 * probe.LineHeight;
+        CColumnsTask probe(page.PageObjects());
+        const int minLength = 3 * probe.Page().InterlineDistance + 4 * probe.Page().LineHeight;
         const int top = 1000;
         const int bottom = top + minLength - test.bandShortfall;
         page.WhiteSeparator(CSRect::FromIntervals(
