@@ -142,6 +142,23 @@ TEST_F(OlderText, ADropCapIsCutOutAndGivenToItsParagraph)
     EXPECT_EQ(letter.List(), &paragraph.Children);
 }
 
+// Against a long paragraph the products of the letter's ink and the paragraph's strokes leave 32 bits.
+TEST_F(OlderText, AHeadlineSizedDropCapIsGivenToAParagraphOfAnyLength)
+{
+    for (const int lineCount : { 5, 60 }) {
+        block.Objects.DeleteAll();
+        CImageObject& letter = AddSolid(block.Objects, { 100, 100, 300, 350 }, WordBits);
+        letter.PixelCount /= 2;
+        CDropCapsFetcher fetcher(&block);
+        fetcher.CutDropCaps(false);
+        ASSERT_TRUE(block.Objects.IsEmpty()) << lineCount;
+
+        const CImageParagraph& paragraph = AddParagraph(block.Objects, 100, 100, 1000, lineCount);
+        fetcher.PasteDropCaps();
+        EXPECT_EQ(letter.List(), &paragraph.Children) << lineCount;
+    }
+}
+
 TEST_F(OlderText, OnlyBulletsThatSitOnTheLinesJoinThem)
 {
     for (const int step : { 25, 34 }) {
