@@ -17,6 +17,14 @@ struct CBarsBase {
     bool AreBarsVertical() const { return BarsAxis() == AX_Vertical; }
 };
 
+// How far a rule, a bound or a word may stray from a bar's edge and still belong to it: a quarter of the text height,
+// and a pixel more.
+inline constexpr rational barToleranceShare{ 1, 4 };
+inline int BarTolerance(int textHeight)
+{
+    return barToleranceShare.TruncOf(textHeight) + 1;
+}
+
 class CBarChart : public CChartWithAxes {
 public:
     CBarChart(bool isHorizontal, bool isBaseOnLowSide, int basePosition);

@@ -40,6 +40,37 @@ constexpr int enoughTextureArea = 8;
 // A rule along the bars is foreign when less of it bounds them.
 constexpr rational minBoundShare{ 3, 4 };
 constexpr CQuality maxParallelSeparatorsPenalty{ 512 };
+// Two or fewer foreign rules are the chart's own; from two a bar on, they are a table's.
+constexpr int maxOwnForeignRules = 2;
+constexpr int tableRulesPerBar = 2;
+
+// A word is looked for inside a bar by its core, this share of the text height in from its ends.
+constexpr rational wordCoreMargin{ 1, 6 };
+// A label is fully at its bar within this share of the tolerance.
+constexpr rational sureLabelShare{ 1, 4 };
+// The bars are long enough from this many bar widths on, and sure from the next.
+constexpr int minBarsLengthInWidths = 2;
+constexpr int sureBarsLengthInWidths = 3;
+// Text may cover this share of the plot at no cost, and rules a chart out from the second.
+constexpr rational minTextCoverShare{ 1, 10 };
+constexpr rational maxTextCoverShare{ 1, 4 };
+// About so many letters between two bars are theirs; twice as many rule a chart out.
+constexpr int freeLettersPerGap = 2;
+constexpr int maxLettersPerGap = 4;
+// The base lies no farther in from its edge than this share of the chart.
+constexpr rational maxBaseMarginShare{ 1, 4 };
+// A bar that starts this many tolerances off the base is misplaced.
+constexpr int misplacedBarReach = 4;
+// A bar is filled when ink covers this share of it.
+constexpr rational filledBarShare{ 1, 4 };
+// A rule bounds a bar when it lies within this share of the bar's breadth from its edge, and no farther than half a
+// text height.
+constexpr rational boundingRuleShare{ 1, 4 };
+// Horizontal bars want a rule at their base along all their span: what it leaves open costs from this share of the
+// span on, and rules the chart out from half of it.
+constexpr rational freeUnsupportedShare{ 1, 5 };
+// A hat differs from its bar's height by less than this many tolerances.
+constexpr int hatHeightTolerances = 2;
 
 using CSides = std::array<bool, AllSides.size()>;
 
@@ -65,8 +96,9 @@ CQuality calcFewBarsPenalty(const CBarChart& chart)
 // How well a label stands at the height of a horizontal bar.
 CQuality calcCorrespondence(const CSRect& bar, const CSRect& label, int tolerance)
 {
-    return FallingRamp(label.bottom, bar.bottom + tolerance / 4, bar.bottom + tolerance)
-        * RisingRamp(label.top, bar.top - tolerance, bar.top - tolerance / 4);
+    const int sureTolerance = sureLabelShare.TruncOf(tolerance);
+    return FallingRamp(label.bottom, bar.bottom + sureTolerance, bar.bottom + tolerance)
+        * RisingRamp(label.top, bar.top - tolerance, bar.top - sureTolerance);
 }
 
 // From the base to the end of the shorter of two consecutive bars.
@@ -92,15 +124,17 @@ CQuality CBarChartsExtractor::CalcQualityOfTheWordFragment(const CWordFragment& 
 CQuality CBarChartsExtractor::calcAsBarPartQuality(const CBarChart& chart, const CWordFragment& word) const
 {
     const int thickness = word.Rect().Length(chart.GetBase().StackingAxis());
-    const bool isPart = thickness <= chart.GetBarWidth() + textHeight / 4 + 1 && findBarAt(chart, word) != nullptr;
+    const bool isPart =
+        thickness <= chart.GetBarWidth() + BarTolerance(textHeight) && findBarAt(chart, word) != nullptr;
     return isPart ? BestQuality : WorstQuality;
 }
 
 const CSRect* CBarChartsExtractor::findBarAt(const CBarChart& chart, const CWordFragment& word) const
 {
     const CBarsBase& base = chart.GetBase();
-    const CSRect core =
-        word.Rect().InflatedAlong(base.BarsAxis(), -(textHeight / 6 + 1)).InflatedAlong(base.StackingAxis(), -1);
+    const CSRect core = word.Rect()
+                            .InflatedAlong(base.BarsAxis(), -(wordCoreMargin.TruncOf(textHeight) + 1))
+                            .InflatedAlong(base.StackingAxis(), -1);
     return FirstThat(chart.GetBars(), [&](const CSRect& bar) { return bar.Contains(core); });
 }
 
@@ -142,7 +176,8 @@ CQuality CBarChartsExtractor::CalculateChartQuality(const CChart& anyChart) cons
 CQuality CBarChartsExtractor::calcSizePenalty(const CBarChart& chart) const
 {
     const int width = chart.GetBarWidth();
-    return RisingRamp(chart.Rect().Length(chart.GetBase().BarsAxis()), 2 * width, 3 * width)
+    return RisingRamp(chart.Rect().Length(chart.GetBase().BarsAxis()), minBarsLengthInWidths * width,
+               sureBarsLengthInWidths * width)
         * RisingRamp(chart.Rect().Length(chart.GetBase().StackingAxis()), resolution / 2, resolution + width / 2);
 }
 
@@ -166,7 +201,7 @@ CQuality CBarChartsExtractor::calcForTextCountPenalty(const CBarChart& chart) co
             covered.Add(line->Rect());
     }
     const int64_t area = plot.Normalized().Area();
-    return FallingRamp(covered.Build()->Area(), area / 10, area / 4);
+    return FallingRamp(covered.Build()->Area(), minTextCoverShare.TruncOf(area), maxTextCoverShare.TruncOf(area));
 }
 
 // About the number of sure letters.
@@ -192,7 +227,7 @@ CQuality CBarChartsExtractor::calcTextBetweenBarsPenalty(const CBarChart& chart)
     int weight = 0;
     for (int i = 1; i < SizeOf(bars); ++i)
         weight += getLineWeightInsideRect(gapBetween(bars[i - 1], bars[i], chart.GetBase()));
-    return FallingRamp(weight, 2 * SizeOf(bars) - 1, 4 * SizeOf(bars) + 1);
+    return FallingRamp(weight, freeLettersPerGap * SizeOf(bars) - 1, maxLettersPerGap * SizeOf(bars) + 1);
 }
 
 // The base lies near its own edge of the chart.
@@ -200,7 +235,7 @@ CQuality CBarChartsExtractor::calcBarsStartPosPenalty(const CBarChart& chart) co
 {
     const CInterval extent = chart.Rect().Interval(chart.GetBase().BarsAxis());
     const int labelsDepth = chart.IsHorizontal() ? horzBarsLabelsDepth : vertBarsLabelsDepth;
-    const int margin = std::min(labelsDepth * textHeight, extent.Length() / 4);
+    const int margin = std::min(labelsDepth * textHeight, maxBaseMarginShare.TruncOf(extent.Length()));
     return chart.IsBaseOnLowSide() ? FallingRamp(chart.GetBasePosition(), extent.start + margin, extent.Center())
                                    : RisingRamp(chart.GetBasePosition(), extent.Center(), extent.end - margin);
 }
@@ -223,8 +258,9 @@ CQuality CBarChartsExtractor::calcBarsPosPenalty(const CBarChart& chart) const
         if (separator->Breadth() >= minThickness && offsetOf(separator->Rect()) >= tolerance)
             offsets.push_back(offsetOf(separator->Rect()));
     }
-    return QualityOfAll(offsets,
-        [&](int offset) { return FallingRamp(offset, tolerance, 4 * tolerance).Softened(misplacedBarPenalty); });
+    return QualityOfAll(offsets, [&](int offset) {
+        return FallingRamp(offset, tolerance, misplacedBarReach * tolerance).Softened(misplacedBarPenalty);
+    });
 }
 
 CQuality CBarChartsExtractor::calcWhiteBarsPenalty(const CBarChart& chart) const
@@ -238,7 +274,7 @@ CQuality CBarChartsExtractor::penalizeForTooWhiteBar(const CSRect& bar, TAxis ba
 {
     CArray<const CBlackSeparator*> separators;
     CollectSeparators(
-        extractedObjects, &IExtractedObjects::BlackSeparators, bar.Inflated(textHeight / 4 + 1), separators);
+        extractedObjects, &IExtractedObjects::BlackSeparators, bar.Inflated(BarTolerance(textHeight)), separators);
 
     CSides isDrawn{};
     for (const CBlackSeparator* separator : separators) {
@@ -253,7 +289,8 @@ CQuality CBarChartsExtractor::penalizeForTooWhiteBar(const CSRect& bar, TAxis ba
         return outline;
 
     const int blackCount = ImageWrapper::GetBlackCount(&extractedObjects.PageImage(), bar);
-    return outline | getOverlapWithTextureAreasQuality(bar) | RisingRamp(blackCount, 1, bar.Area() / 4 + 1);
+    return outline | getOverlapWithTextureAreasQuality(bar)
+        | RisingRamp(blackCount, 1, filledBarShare.TruncOf(bar.Area()) + 1);
 }
 
 CQuality CBarChartsExtractor::getOverlapWithTextureAreasQuality(const CSRect& rect) const
@@ -269,7 +306,7 @@ bool CBarChartsExtractor::isBarBound(const CSRect& bar, const CBlackSeparator& s
     const TAxis across = CrossAxis(separator.Axis());
     const CInterval extent = bar.Interval(across);
     const CInterval line = separator.Rect().Interval(across);
-    const int tolerance = std::min(extent.Length() / 4, textHeight / 2);
+    const int tolerance = std::min(boundingRuleShare.TruncOf(extent.Length()), textHeight / 2);
     return extent.Inflated(tolerance).Contains(line)
         && (std::abs(line.Center() - extent.start) < tolerance || std::abs(line.Center() - extent.end) < tolerance);
 }
@@ -288,7 +325,8 @@ CQuality CBarChartsExtractor::calcParallelSeparatorsPenalty(const CBarChart& cha
     const int foreignCount = CountIf(getParallelSeparators(chart), [&](const CBlackSeparator* separator) {
         return barsBoundLength(*separator, chart) < minBoundShare.TruncOf(separator->Length());
     });
-    return FallingRamp(foreignCount, 2, 2 * SizeOf(chart.GetBars()) + 1).Softened(maxParallelSeparatorsPenalty);
+    return FallingRamp(foreignCount, maxOwnForeignRules, tableRulesPerBar * SizeOf(chart.GetBars()) + 1)
+        .Softened(maxParallelSeparatorsPenalty);
 }
 
 // Horizontal rules with open ends and nothing to stand on are the rows of a table or a form.
@@ -302,18 +340,18 @@ CQuality CBarChartsExtractor::calcHorzBarsWithoutSupportBasePenalty(const CBarCh
     });
     const CSRect bars = GetBoundingRect(chart.GetBars());
     const int unsupported = bars.Height() - VerticalOverlap(GetBoundingRect(supports), bars);
-    return FallingRamp(unsupported, bars.Height() / 5, bars.Height() / 2);
+    return FallingRamp(unsupported, freeUnsupportedShare.TruncOf(bars.Height()), bars.Height() / 2);
 }
 
 // A hat is a separator of the bar's own height that closes one of its ends.
 bool CBarChartsExtractor::hasFewBarsHat(const CBarChart& chart) const
 {
     VEXO_ASSUME(chart.IsHorizontal());
-    const int tolerance = textHeight / 4 + 1;
+    const int tolerance = BarTolerance(textHeight);
     const int hatsCount = CountIf(chart.GetBars(), [&](const CSRect& bar) {
         const auto isHat = [&](const CSeparatorVariant& hat) {
             return std::min(std::abs(hat.XCenter() - bar.left), std::abs(hat.XCenter() - bar.right)) < tolerance
-                && std::abs(hat.Height() - bar.Height()) < 2 * tolerance
+                && std::abs(hat.Height() - bar.Height()) < hatHeightTolerances * tolerance
                 && VerticalOverlap(hat.Rect(), bar) > bar.Height() / 2;
         };
         return std::ranges::any_of(FillVertSeparatorVariants(&extractedObjects, bar, solidSeparators), isHat);

@@ -21,6 +21,13 @@ constexpr int minGroupLength = 4;
 // A component is too wide for a bar from the largest of: so many text heights, an inch, this part of the region.
 constexpr int maxComponentWidth = 8;
 constexpr rational maxComponentShare{ 1, 3 };
+// The rules of a base, and the bars that start on it, lie within so many points of it, no farther than this share of
+// the text height, and a pixel.
+constexpr int baseRulesReach = 2;
+constexpr int barStartsReach = 1;
+constexpr rational baseReachShare{ 1, 8 };
+// Two charts are alike in a measure that differs by no more than this share of the text height, and a pixel.
+constexpr rational alikeChartsMargin{ 1, 8 };
 
 } // namespace
 
@@ -74,7 +81,7 @@ CSRect CBarChartsExtractor::stripAlong(const CBarsBase& base, int halfWidth) con
 // The rules that draw the base itself.
 CBarChartsExtractor::CAreas CBarChartsExtractor::getSeparatorsAt(const CBarsBase& base) const
 {
-    const CSRect strip = stripAlong(base, std::min(Pixels(2), textHeight / 8) + 1);
+    const CSRect strip = stripAlong(base, std::min(Pixels(baseRulesReach), baseReachShare.TruncOf(textHeight)) + 1);
     CAreas separators;
     extractedObjects.BlackSeparators(!base.AreBarsVertical()).GetRectObjects(strip, separators);
     SortBySide(separators, StartSide(base.StackingAxis()));
@@ -83,7 +90,7 @@ CBarChartsExtractor::CAreas CBarChartsExtractor::getSeparatorsAt(const CBarsBase
 
 CBarChartsExtractor::CAreas CBarChartsExtractor::getBarCandidatesWithPosition(const CBarsBase& base) const
 {
-    const int tolerance = std::min(Pixels(1), textHeight / 8) + 1;
+    const int tolerance = std::min(Pixels(barStartsReach), baseReachShare.TruncOf(textHeight)) + 1;
     const CSRect strip = stripAlong(base, tolerance);
     const bool isVertical = base.AreBarsVertical();
 
@@ -183,7 +190,7 @@ bool CBarChartsExtractor::ShouldMergeCharts(const CChart& firstChart, const CCha
 {
     const CBarChart& first = CheckCast<CBarChart>(firstChart);
     const CBarChart& second = CheckCast<CBarChart>(secondChart);
-    const int margin = textHeight / 8;
+    const int margin = alikeChartsMargin.TruncOf(textHeight);
     const auto areAlike = [&](int one, int other) { return std::abs(one - other) <= margin + 1; };
 
     const bool isWidthUnknown = first.GetBarWidth() == -1 || second.GetBarWidth() == -1;

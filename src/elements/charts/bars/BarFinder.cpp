@@ -12,12 +12,22 @@
 namespace Paginax {
 namespace {
 
-// How far from the base a bar may start. In points.
+// How far from the base a bar may start: so many points, no more than this share of the text height, and a pixel.
 constexpr int baseTolerance = 2;
+constexpr rational baseToleranceShare{ 1, 4 };
 // A fraction of the commonest distance between bounds is the width, if it is this common against it.
 constexpr rational minSubmultipleShare{ 2, 3 };
 // The outlines are believed rather than the real bars when they cover so many times as much.
 constexpr rational outlinesAdvantage{ 3, 2 };
+// A separator is a bar's other outline when it lies within this share of the text height, and a pixel, from the
+// expected edge, and runs beside the bound along more than this share of the longer of the two.
+constexpr rational closingSeparatorReach{ 1, 8 };
+constexpr rational minClosingOverlapShare{ 1, 4 };
+// The closing sides of a candidate bar are looked for in its middle, this share of its breadth in from its sides at the
+// most.
+constexpr rational closedSideMargin{ 1, 4 };
+// A candidate is a black bar when zones and ink cover more than this share of it.
+constexpr rational minBlackBarShare{ 1, 4 };
 
 // The index, or else a neighbour with a greater count.
 int climb(const CArray<int>& histogram, int index)
@@ -50,7 +60,7 @@ CBarFinder::CBarFinder(const IExtractedObjects& objects, const CSRect& regionRec
     , base(base)
     , group(group)
     , stacking(base.StackingAxis())
-    , tolerance(textHeight / 4 + 1)
+    , tolerance(BarTolerance(textHeight))
 {
 }
 
@@ -59,7 +69,8 @@ CBarFinder::CSeparators CBarFinder::separatorsAtBase(const TCollection& separato
 {
     CSeparators found;
     separators.GetRectObjects(group, found);
-    const int maxDistance = std::min(FromPunctsToPixels(baseTolerance, objects.Resolution()), textHeight / 4);
+    const int maxDistance =
+        std::min(FromPunctsToPixels(baseTolerance, objects.Resolution()), baseToleranceShare.TruncOf(textHeight));
     return leaveOnlyWithPosition(found, base, maxDistance + 1, regionRect);
 }
 
@@ -207,8 +218,9 @@ void CBarFinder::startBar(const CSeparators& bounds, int index, CBars& bars) con
 // One that runs beside the bound, whether or not it starts at the base.
 const CPageSeparator* CBarFinder::findSeparatorAtPos(int position, const CSRect& bound) const
 {
-    const CSRect strip =
-        bound.WithInterval(stacking, CInterval(position, position).Inflated(textHeight / 8 + 1)) & group;
+    const CSRect strip = bound.WithInterval(stacking,
+                             CInterval(position, position).Inflated(closingSeparatorReach.TruncOf(textHeight) + 1))
+        & group;
     if (strip.IsEmpty())
         return nullptr;
     CSeparators separators;
@@ -217,7 +229,8 @@ const CPageSeparator* CBarFinder::findSeparatorAtPos(int position, const CSRect&
 
     const TAxis along = base.BarsAxis();
     return FirstThat(separators, [&](const CPageSeparator* separator) {
-        return Overlap(separator->Rect(), bound, along) > std::max(separator->Length(), bound.Length(along)) / 4;
+        return Overlap(separator->Rect(), bound, along)
+            > minClosingOverlapShare.TruncOf(std::max(separator->Length(), bound.Length(along)));
     });
 }
 
@@ -225,7 +238,8 @@ const CPageSeparator* CBarFinder::findSeparatorAtPos(int position, const CSRect&
 bool CBarFinder::checkOrthogonalBounds(const CSRect& candidate) const
 {
     const TAxis along = base.BarsAxis();
-    const CSRect middle = candidate.InflatedAlong(stacking, -std::min(candidate.Length(stacking) / 4, tolerance));
+    const CSRect middle =
+        candidate.InflatedAlong(stacking, -std::min(closedSideMargin.TruncOf(candidate.Length(stacking)), tolerance));
     const auto isClosedAt = [&](int end) {
         return hasBlackOrGradientSeparatorInRect(middle.WithInterval(along, { end - tolerance, end + tolerance }));
     };
@@ -244,7 +258,8 @@ bool CBarFinder::isBlackBarFastCheck(const CSRect& rect) const
 {
     const int64_t zonesArea = SumOf(objects.InvertedZones().GetRectObjects(rect),
         [&](const CInvertedZone* zone) { return ObjectRectIntersectionArea(*zone, rect); });
-    return zonesArea + TotalAreaInside(objects.RasterComponents().GetRectObjects(rect), rect) > rect.Area() / 4 + 1;
+    return zonesArea + TotalAreaInside(objects.RasterComponents().GetRectObjects(rect), rect)
+        > minBlackBarShare.TruncOf(rect.Area()) + 1;
 }
 
 } // namespace Paginax
