@@ -5,6 +5,7 @@
 #include "models/pgx7/builders/assembly/DocumentCorrectorByXObjects.h"
 #include "models/pgx7/builders/assembly/DocumentObjectNumerator.h"
 #include "models/pgx7/builders/assembly/NeighborhoodRelationConstructor.h"
+#include "models/pgx7/builders/assembly/NeighbouringObjectsMerger.h"
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "models/pgx7/builders/assembly/NumberingObjectsDestoyer.h"
 #include "models/pgx7/builders/assembly/SeparatedByDotsMerger.h"
@@ -135,6 +136,102 @@ TEST_F(OlderAssembly, ColonsAndValuesJoinTheirTitles)
     CSeparatedByDotsMerger::Merge(root.get());
 
     EXPECT_THAT(RectsOf(root->Children()), ElementsAre(At({ 100, 100, 650, 169 })));
+}
+
+// Titles on the rows 100, 125 and 150, each with two leader dots; the numbers stand on the given rows.
+TEST_F(OlderAssembly, LeadersFoldOnlyWhenTheNumbersStandOnTheRowsOfTheTitles)
+{
+    const struct {
+        CArray<int> numberRows;
+        bool isFolded;
+    } cases[] = {
+        { { 100, 125, 150 }, true },
+        // A title may have no number.
+        { { 100, 150 }, true },
+        // A number above the first title is passed over.
+        { { 75, 100, 125, 150 }, true },
+        // One between two rows of titles is not.
+        { { 100, 110, 150 }, false },
+        // Nor one that shares a third of a title's row.
+        { { 112, 125, 150 }, false },
+    };
+    for (const auto& [numberRows, isFolded] : cases) {
+        objects.DeleteAll();
+        separators.DeleteAll();
+        AddParagraph(objects, 100, 100, 300, 3);
+        CImageObject* first = &AddText(objects, { 450, numberRows[0], 650, numberRows[0] + 19 });
+        CImageParagraph* numbers = nullptr;
+        for (size_t i = 1; i < numberRows.size(); ++i) {
+            CImageObject* line = &AddText(objects, { 450, numberRows[i], 650, numberRows[i] + 19 });
+            if (numbers == nullptr)
+                numbers = CImageParagraph::CreateInPlace(first, line, numberRows[i] - numberRows[0]);
+            else
+                numbers->AddLine(line, numberRows[i] - numberRows[i - 1]);
+        }
+        CImageObject& dots =
+            AddSolid(separators, { 420, 104, 423, 165 }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+        for (const int top : { 104, 112, 129, 137, 154, 162 })
+            AddSolid(dots.Children, { 420, top, 423, top + 3 }, 0);
+        Link();
+
+        CSeparatedByDotsMerger::Merge(root.get());
+
+        EXPECT_EQ(root->ChildCount(), isFolded ? 1 : 3) << numberRows[1];
+    }
+}
+
+// A title of one line is a line of the tree, which has no lines to take the numbers in.
+TEST_F(OlderAssembly, LeadersAfterALoneLineStay)
+{
+    AddText(objects, { 100, 100, 400, 119 });
+    AddText(objects, { 450, 100, 650, 119 });
+    CImageObject& dots = AddSolid(separators, { 420, 104, 423, 115 }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+    for (const int top : { 104, 112 })
+        AddSolid(dots.Children, { 420, top, 423, top + 3 }, 0);
+    Link();
+    ASSERT_EQ(root->ChildCount(), 3);
+
+    CSeparatedByDotsMerger::Merge(root.get());
+
+    EXPECT_EQ(root->ChildCount(), 3);
+}
+
+// Each line goes to the line or the paragraph of the column on its rows, and one on no row of the column becomes a
+// member of its own. The column takes the block's other links.
+TEST_F(OlderAssembly, ABlockDismantledIntoAColumnGivesEachLineToTheTextOnItsRows)
+{
+    const auto node = [](DocumentObjectType kind, const CSRect& rect) {
+        auto made = std::make_unique<CDocumentObject>(kind);
+        made->SetRect(rect);
+        made->Type = kind == DOT_Line ? LineBits : IOT_PARAGRAPH;
+        return made;
+    };
+    CDocumentObject page(DOT_Container);
+    CDocumentObject& column = *page.AddComponent(node(DOT_Container, { 100, 100, 300, 219 }));
+    const CDocumentObject& line = *column.AddComponent(node(DOT_Line, { 100, 100, 300, 119 }));
+    CDocumentObject& paragraph = *column.AddComponent(node(DOT_Paragraph, { 100, 150, 300, 219 }));
+    for (const int top : { 150, 175, 200 })
+        paragraph.AddComponent(node(DOT_Line, { 100, top, 300, top + 19 }));
+    CDocumentObject& numbers = *page.AddComponent(node(DOT_Paragraph, { 320, 100, 360, 319 }));
+    for (const int top : { 100, 160, 300 })
+        numbers.AddComponent(node(DOT_Line, { 320, top, 360, top + 19 }));
+    CDocumentObject& picture = *page.AddComponent(node(DOT_Picture, { 400, 100, 600, 300 }));
+    CGraphLink::Create(&column, &numbers, LD_East);
+    CGraphLink::Create(&numbers, &picture, LD_East);
+
+    CNeighbouringObjectsMerger::DismantleObject(numbers, column);
+
+    EXPECT_EQ(page.ChildCount(), 2);
+    EXPECT_EQ(column.Rect(), CSRect(100, 100, 360, 319));
+    EXPECT_THAT(RectsOf(column.Children()),
+        ElementsAre(HasRect({ 100, 100, 360, 119 }), HasRect({ 100, 150, 360, 219 }), HasRect({ 320, 300, 360, 319 })));
+    EXPECT_FALSE(line.HasChildren());
+    // A paragraph of the column takes the line as its last.
+    EXPECT_THAT(paragraph.LastChild(), HasRect({ 320, 160, 360, 179 }));
+    EXPECT_EQ(paragraph.ChildCount(), 4);
+    ASSERT_EQ(column.Links().size(), 1U);
+    EXPECT_EQ(column.Neighbour(column.FirstLink()), &picture);
+    EXPECT_EQ(column.FirstLink()->Direction(&picture), LD_West);
 }
 
 TEST_F(OlderAssembly, AParagraphKeepsClearOfAPictureAndSwallowsAScrap)
