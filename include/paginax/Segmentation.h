@@ -5,13 +5,20 @@
 //     const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
 //     session->AnalyzePage(nullptr, layout, nullptr);
 //
-// One call runs at a time in a process, whatever the session: the caches of an analysis are process-wide and have no
-// locks. A host with several threads serialises its calls.
+// One analysis runs at a time in a process: one call of any operation below, whatever the service or session. Nothing
+// that a call uses has a lock: the caches of an analysis and the list of sessions are process-wide, and a call reads
+// the parameter objects as it goes. A host with several threads serialises its calls, and changes no parameter object
+// during one.
 //
-// Regions and blocks are in the coordinates of the page's image. A missing or invalid argument raises a
-// Vexo::CCheckException with ERR_QX__SEGMENTATION__BAD_PARAM_CALL, whose parameters are the interface, the operation
-// and the argument's index. A broken assumption inside the library raises Vexo::CInternalError. After any exception
-// the caller's layout or block is as it was, and the session can be used again.
+// Regions and blocks are in the coordinates of the page's image. Errors reach the caller as exceptions:
+// - A missing or invalid argument raises a Vexo::CCheckException with ERR_QX__SEGMENTATION__BAD_PARAM_CALL, whose
+//   parameters are the interface ("ISegmentation" or "ISegmentationSession"), the operation and the argument's
+//   zero-based index. Each operation below says which arguments it checks; only the first offence is reported, and
+//   nothing else is done.
+// - AnalyzeTable raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when it finds no table.
+// - A broken assumption inside the library raises Vexo::CInternalError, in every build.
+// - Cancellation is no error: the operation returns normally.
+// After any exception the caller's layout or block is as it was, and the session can be used again.
 #pragma once
 
 #include <paginax/PageAnalysisParams.h>
@@ -28,41 +35,57 @@ namespace Paginax {
 
 inline constexpr std::wstring_view SegmentationName = L"Paginax.Segmentation";
 
-// One page with one pair of parameter objects. Nothing of an analysis is kept between calls.
+// One page with one pair of parameter objects, all held for the session's life. Nothing of an analysis is kept between
+// calls.
 class ISegmentationSession : public virtual IObject {
 public:
     // Replaces the layout's blocks with those of the page: text, tables and pictures in reading order, then separator
     // boxes, separators and solid layers. The layout keeps its properties.
     // The excluded region and the callback may be null. The callback is asked at every step whether to go on; when it
-    // refuses, the operation returns normally and leaves the layout as it was.
+    // refuses, the operation returns normally and leaves the layout as it was. It is also told when a page of a
+    // spread was read straightened and a block does not map back plainly onto the page as it lies.
+    // A null layout is argument 1 of the bad-parameter error.
     virtual void AnalyzePage(
         const Image::IRegion* excludedRegion, Folimar::ILayout* layout, Folimar::IProcessingCallback* callback) = 0;
 
-    // The same for a region. One that is not empty must meet the page: else the internal error.
+    // The same for a region. Nothing left of it once the excluded region is taken away gives a layout without text,
+    // tables or pictures; what is left must meet the page, else the internal error.
+    // A null region is argument 0 of the bad-parameter error, a null layout argument 2.
     virtual void AnalyzeRegion(const Image::IRegion* region, const Image::IRegion* excludedRegion,
         Folimar::ILayout* layout, Folimar::IProcessingCallback* callback) = 0;
 
     // Finds rows, columns and cells in the rectangle around the block's region, and gives every cell a text block.
-    // The block keeps its properties, its attached object and its clip region. Raises
-    // ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when there is no table. Cannot be cancelled.
+    // The block keeps its properties, its attached object and its clip region. Cannot be cancelled: the callback is
+    // never called.
+    // Raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE, leaving the block as it was, when no table structure is found
+    // in the rectangle, or the rectangle lies off the page or outside the block's clip region. A null block is
+    // argument 0 of the bad-parameter error.
     virtual void AnalyzeTable(Folimar::ITableBlock* table, Folimar::IProcessingCallback* callback) = 0;
 
     // Leaves the layout without blocks, and with the part of the page outside the shadow as its top block's region.
     // The shadow is all that lies outside the page's text with `byTextKernel`, and otherwise the noise along the
-    // page's edges: dark margins and the strip of a facing page. Cannot be cancelled.
+    // page's edges: dark margins and the strip of a facing page. With model analysis prohibited in the page
+    // parameters that part is a rectangle, else it follows the page's objects; when nothing would be left, it is the
+    // whole page. Cannot be cancelled: the callback is never called. A null layout is argument 0 of the
+    // bad-parameter error.
     virtual void DetectShadow(Folimar::ILayout* layout, bool byTextKernel, Folimar::IProcessingCallback* callback) = 0;
 };
 
-// One instance is shared by the process. Keep it for as long as its sessions.
+// One instance is shared by the process: while it is referenced, every request by its name answers the same one.
+// Keep it for as long as its sessions: a session that outlives it still works, but no later instance reuses it.
 class ISegmentation : public virtual IObject {
 public:
-    // Never null. Answers a live session with the same page and equal parameters if there is one. The session holds
-    // the parameter objects themselves, so later changes to them take effect.
+    // Never null. Answers a live session with the same page objects and recognised objects (the very objects) and
+    // equal parameters, if one was made under the caller's current memory manager or the default one; else a new
+    // session. The session holds the parameter objects themselves, so later changes to them take effect.
+    // A null argument is reported by its index, 0 to 3; page parameters whose mixed-direction mode is not a real one
+    // (see ISegmentationValidationServices) are argument 2.
     virtual CPtr<ISegmentationSession> CreateSegmentationSession(const Folimar::IPageObjects* pageObjects,
         const Folimar::IRecognizedObjects* recognizedObjects, const IPageAnalysisParams* pageParams,
         const ITableAnalysisParams* tableParams) = 0;
 
     // Copies of the parameters in which the settings of the section "Paginax.Segmentation" override the host's values.
+    // A null argument is argument 0 of the bad-parameter error.
     virtual CPtr<IPageAnalysisParams> AdjustPageAnalysisParams(const IPageAnalysisParams* params) = 0;
     virtual CPtr<ITableAnalysisParams> AdjustTableAnalysisParams(const ITableAnalysisParams* params) = 0;
 };

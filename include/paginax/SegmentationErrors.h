@@ -5,10 +5,12 @@
 
 namespace Paginax {
 
-// An argument is missing or invalid. Parameters: the interface's name, the method's name, the argument's index.
+// An argument is missing or invalid. Parameters: the interface's name, the method's name, the argument's zero-based
+// index in decimal. Every operation of ISegmentation and ISegmentationSession may raise it; Segmentation.h lists which
+// arguments each one checks.
 inline constexpr CMessage ERR_QX__SEGMENTATION__BAD_PARAM_CALL{ L"ERR_QX__SEGMENTATION__BAD_PARAM_CALL" };
 
-// No structure was found for the table. No parameters.
+// ISegmentationSession::AnalyzeTable found no structure for the table. The three parameters are empty.
 inline constexpr CMessage ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE{ L"ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE" };
 
 } // namespace Paginax

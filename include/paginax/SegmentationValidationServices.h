@@ -1,4 +1,5 @@
-// Lets a host ask whether a session would accept its parameter objects. A missing object is not valid.
+// Lets a host ask whether a session would accept its parameter objects. A missing object is not valid. Neither test
+// raises an error.
 #pragma once
 
 #include <paginax/platform/base/Object.h>
@@ -14,7 +15,9 @@ inline constexpr std::wstring_view SegmentationValidationServicesName = L"Pagina
 
 class ISegmentationValidationServices : public virtual IObject {
 public:
+    // True when the mixed-direction text mode is one of the four real modes; MDTM_Unknown and any other value are not.
     virtual bool IsValidPageAnalysisParams(const IPageAnalysisParams* params) const = 0;
+    // True for every object.
     virtual bool IsValidTableAnalysisParams(const ITableAnalysisParams* params) const = 0;
 };
 
