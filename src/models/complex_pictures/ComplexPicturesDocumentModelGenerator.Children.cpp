@@ -18,13 +18,17 @@ constexpr CQuality minChildQuality{ 384 };
 constexpr CQuality minChildBlockQuality{ 341 };
 constexpr CQuality chartQuality{ 512 };
 constexpr CFuzzyThreshold tableCellsCount{ 0, 6 };
-// A line weighs its length in quarters of the line height, up to this.
+// A line weighs its length in quarters of the line height, up to this; it is long from so many of its heights on.
+constexpr int lineWeightUnitsPerLineHeight = 4;
 constexpr int maxLineWeight = 32;
+constexpr int longLineElongation = 3;
 // For text that has no line height of its own, and the most that counts of one that has, in multiples of that.
 constexpr int defaultLineHeight = 8;
 constexpr int maxLineHeightFactor = 4;
-// In square line heights: so much of a block on a picture is always enough, and a smaller block is tiny.
+// In square line heights: so much of a block on a picture is always enough, and a smaller block is tiny. A block
+// also lies enough on a picture by this share of its area.
 constexpr int sufficientIntersectionArea = 128;
+constexpr rational sufficientIntersectionShare{ 1, 4 };
 constexpr int tinyBlockArea = 32;
 // A doubtful block this far from a picture is no part of it. In points.
 constexpr int maxSuspiciousDistance = 32;
@@ -44,7 +48,8 @@ CPtr<CDocumentModelInstance> generateInstance(const CDocumentModelContext& conte
 bool hasSufficientIntersection(const CFoundBlock& block, const CPictureRegion& picture, int lineHeight)
 {
     const Image::IRegion& region = *block.GetRegion();
-    const int64_t sufficient = std::min(region.Area() / 4, sufficientIntersectionArea * Square(lineHeight));
+    const int64_t sufficient =
+        std::min(sufficientIntersectionShare.TruncOf(region.Area()), sufficientIntersectionArea * Square(lineHeight));
     if (picture.region->IntersectionArea(block.GetSurroundingRect()) < sufficient)
         return false;
     if (region.IsRectangular())
@@ -128,9 +133,10 @@ CQuality CComplexPicturesDocumentModelGenerator::calcMeanTextQuality(
         if (!block.GetRegion()->HasIntersection(line->Rect()))
             continue;
         const CQuality isText = line->GetTextQuality();
-        const CQuality isLong = RisingRamp(line->Width(), 1, 3 * line->Height());
-        const int weight =
-            textLineHeight == -1 ? 1 : std::clamp(4 * line->Width() / std::max(textLineHeight, 1), 1, maxLineWeight);
+        const CQuality isLong = RisingRamp(line->Width(), 1, longLineElongation * line->Height());
+        const int weight = textLineHeight == -1
+            ? 1
+            : std::clamp(lineWeightUnitsPerLineHeight * line->Width() / std::max(textLineHeight, 1), 1, maxLineWeight);
         pieces.emplace_back(line->GetWordFragmentsPositionQuality() * isText * (isLong | isText), weight);
     }
     return CQuality::CombineQualities(pieces);

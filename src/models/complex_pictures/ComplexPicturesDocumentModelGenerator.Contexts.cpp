@@ -11,13 +11,17 @@
 namespace Paginax {
 namespace {
 
-// A word weighs a quarter of its area, up to this; a block needs a weighted quality above one part in three.
+// A word weighs this share of its area, up to this; a block needs a weighted quality above one part in three.
+constexpr rational wordWeightShare{ 1, 4 };
 constexpr int64_t maxWordWeight = 8192;
 constexpr int goodWordGain = 3;
 // A line proves text from the first quality on, and from the second when it is long and not too low.
 constexpr CQuality sureLineQuality{ 682 };
 constexpr CQuality likelyLineQuality{ 409 };
 constexpr int minLineElongation = 4;
+constexpr rational minLongLineHeight{ 1, 3 };
+// A background picture smaller than this share of the region leaves its text to the region.
+constexpr rational maxLeftBackgroundShare{ 1, 4 };
 
 // The rectangle around the blocks that touch this one, directly or through others; they become used. Nothing for a
 // lone block, or when the cluster reaches one that is used.
@@ -68,7 +72,7 @@ bool CComplexPicturesDocumentModelGenerator::isGarbageBlock(const CRxycBlock& bl
     for (const CWordFragment* word : block.WordFragments()) {
         if (!IsObjectInsideRegion(word, region, block.Rect()))
             continue;
-        const int64_t weight = std::min(word->Area() / 4, maxWordWeight);
+        const int64_t weight = std::min(wordWeightShare.TruncOf(word->Area()), maxWordWeight);
         const CQuality quality = intersectsWithPictures(*word) ? WorstQuality : word->TextQuality();
         score += quality.RoundedPartOf(goodWordGain * weight) - weight;
     }
@@ -163,7 +167,7 @@ void CComplexPicturesDocumentModelGenerator::correctContextRegions(const CRegion
 void CComplexPicturesDocumentModelGenerator::subtractPictureRegionsFromRegion(Image::IRegion* region) const
 {
     for (const CPictureRegion& picture : pictureRegions) {
-        if (!picture.isBackground || 4 * picture.rect.Area() < region->Area())
+        if (!picture.isBackground || picture.rect.Area() < maxLeftBackgroundShare.CeilOf(region->Area()))
             region->Subtract(picture.region);
     }
 }
@@ -198,7 +202,8 @@ bool CComplexPicturesDocumentModelGenerator::isAlmostTextEmpty(const Image::IReg
 {
     VEXO_ASSUME(lineHeight != -1);
     const auto provesText = [&](const CLineFragment* line) {
-        const bool isLong = line->Width() / line->Height() >= minLineElongation && 3 * line->Height() > lineHeight;
+        const bool isLong = line->Width() / line->Height() >= minLineElongation
+            && line->Height() > minLongLineHeight.TruncOf(lineHeight);
         return region->HasIntersection(line->Rect())
             && line->GetTextQuality() >= (isLong ? likelyLineQuality : sureLineQuality);
     };

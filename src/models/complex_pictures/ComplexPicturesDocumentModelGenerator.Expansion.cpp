@@ -26,14 +26,23 @@ constexpr int minPieceSizeInPixels = 3;
 constexpr rational shadowMarginShare{ 1, 10 };
 constexpr CFuzzyThreshold shadowElongation{ 3, 10 };
 constexpr CQuality minShadowQuality{ 512 };
-// A square of this side, in points, is enough overlap for a large component.
+// An inverted zone that overlaps the picture by this share of its rectangle joins it.
+constexpr rational minZoneOverlapShare{ 1, 4 };
+// A large component joins when the picture overlaps it by more than this share of its ink, or than a square of this
+// side in points, whichever is less.
+constexpr rational sufficientOverlapShare{ 1, 4 };
 constexpr int sufficientOverlapSide = 2;
+// A line and a component are the same when no side of one lies farther from the other's than this share of the
+// smaller's least side.
+constexpr rational sameRectTolerance{ 1, 4 };
 // A line surer than the first keeps every component that it crosses; one surer than the second has a claim.
 constexpr CQuality sureLineQuality{ 768 };
 constexpr CQuality claimingLineQuality{ 384 };
-// In pixels: how far a component of a line may stick out of it, and the least reach of a component for the picture.
+// In pixels: how far a component of a line may stick out of it, and the least reach of a component for the picture;
+// the reach is this share of its least side otherwise.
 constexpr int lineSlack = 4;
 constexpr int minComponentReach = 8;
+constexpr rational componentReachShare{ 1, 4 };
 // The picture must cover more than this of a component that a line claims.
 constexpr rational minClaimedShare{ 1, 12 };
 
@@ -118,7 +127,7 @@ CQuality calcShadowQuality(const Image::IRegion& region, const CRect& margin, TS
 
 bool areAlmostEqual(const CSRect& first, const CSRect& second)
 {
-    const int tolerance = std::min(first.MinDimension(), second.MinDimension()) / 4;
+    const int tolerance = sameRectTolerance.TruncOf(std::min(first.MinDimension(), second.MinDimension()));
     return std::ranges::all_of(AllSides, [&](TSide side) { return std::abs(Inset(first, side, second)) < tolerance; });
 }
 
@@ -140,7 +149,8 @@ bool CComplexPicturesDocumentModelGenerator::expandByInvertedZones(
     CExpansionQueue queue(picture, getCoveringBgImage(picture));
     for (const CInvertedZone* zone : objects().InvertedZones().GetRectObjects(picture.rect)) {
         if (!used.Has(zone) && !IsObjectInsideRegion(zone, picture.region, picture.rect)
-            && 4 * ObjectRegionIntersectionArea(zone, picture.region, picture.rect) >= picture.rect.Area()
+            && ObjectRegionIntersectionArea(zone, picture.region, picture.rect)
+                >= minZoneOverlapShare.CeilOf(picture.rect.Area())
             && queue.AddIntersectedRegion(*zone))
             used.Add(zone);
     }
@@ -233,7 +243,8 @@ bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(
             continue;
         }
         const auto overlap = getRegion(*component)->Intersected(picture.region);
-        if (overlap->Area() > std::min<int64_t>(component->BlackPixelsCount() / 4, sufficientOverlap)
+        if (overlap->Area()
+                > std::min<int64_t>(sufficientOverlapShare.TruncOf(component->BlackPixelsCount()), sufficientOverlap)
             && queue.AddIntersectedRegion(overlap->Rect(), overlap))
             used.Add(component);
     }
@@ -256,7 +267,8 @@ bool CComplexPicturesDocumentModelGenerator::shouldAddToPictureRegion(
         if (line->GetTextQuality() > claimingLineQuality && line->Height() > rect.Height() / 2)
             ++claimsCount;
     }
-    const int reach = claimsCount < 2 ? std::max(minComponentReach, rect.MinDimension() / 4) : 0;
+    const int reach =
+        claimsCount < 2 ? std::max(minComponentReach, componentReachShare.TruncOf(rect.MinDimension())) : 0;
     return picture.region->IntersectionArea(rect.Inflated(reach))
         > (claimsCount == 0 ? 1 : minClaimedShare.TruncOf(rect.Area()));
 }

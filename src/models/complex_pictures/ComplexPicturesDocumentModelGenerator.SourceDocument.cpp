@@ -26,6 +26,10 @@ constexpr rational maxImageShareOfPage{ 1, 4 };
 constexpr int backgroundTextHeight = 8;
 constexpr int backgroundTextLength = 128;
 constexpr CQuality minBackgroundTextQuality{ 640 };
+// A picture holds too much text when this share of it is text, or the largest area allowed; a word counts for no more
+// than this share of that area.
+constexpr rational maxTextShare{ 1, 4 };
+constexpr rational maxWordShare{ 1, 4 };
 
 bool hasOverlap(const CSRect& rect, const auto& collection)
 {
@@ -258,9 +262,9 @@ bool CComplexPicturesDocumentModelGenerator::isTooLotOfText(const CPictureRegion
     for (const CWordFragment* word : objects().WordFragments().GetRectObjects(picture.rect)) {
         if (word->TextQuality() >= minBackgroundTextQuality
             && HasObjectRegionIntersection(word, picture.region, picture.rect))
-            textArea += word->TextQuality().RoundedPartOf(std::min(word->Area(), maxArea / 4));
+            textArea += word->TextQuality().RoundedPartOf(std::min(word->Area(), maxWordShare.TruncOf(maxArea)));
     }
-    return textArea >= std::min(picture.region->Area() / 4, maxArea);
+    return textArea >= std::min(maxTextShare.TruncOf(picture.region->Area()), maxArea);
 }
 
 } // namespace Paginax

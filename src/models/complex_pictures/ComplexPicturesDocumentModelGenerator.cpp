@@ -16,6 +16,8 @@ namespace {
 // Fragments below the first quality may be pictures; those below the second surely are no text.
 constexpr CQuality minTextQuality{ 384 };
 constexpr CQuality minPossibleTextQuality{ 129 };
+// Fragments of no text that cover this share of the region make it pictures.
+constexpr rational minNonTextShare{ 1, 8 };
 // The dots of a raster are smaller than this, lie this close, and make a picture when they spread this far. In points.
 constexpr int maxDotSize = 2;
 constexpr int maxDotGap = 4;
@@ -108,7 +110,7 @@ bool CComplexPicturesDocumentModelGenerator::hasLargePicturelikeObjects() const
         if (word->TextQuality() < minPossibleTextQuality)
             nonTextArea += word->Area();
     }
-    return nonTextArea >= Context().GetRegion()->Area() / 8;
+    return nonTextArea >= minNonTextShare.TruncOf(Context().GetRegion()->Area());
 }
 
 CPtr<CDocumentModelInstance> CComplexPicturesDocumentModelGenerator::doGenerate()

@@ -17,8 +17,15 @@ namespace {
 // The most that one misplaced word costs, and the most that good text speaks against its being part of a picture.
 constexpr CQuality maxPerWordPenalty{ 896 };
 constexpr CQuality maxGoodTextPenalty{ 256 };
-// What is left to a region with hardly any pictures.
+// What is left to a region with hardly any pictures: those that cover this share of it, or less. From the second
+// share on, the pictures cover enough.
 constexpr CQuality minCoverageFactor{ 256 };
+constexpr rational minPicturesCoverage{ 1, 16 };
+constexpr rational surePicturesCoverage{ 1, 3 };
+// The text that a picture holds may be so large a share of its region at no cost; from the second share on, the
+// picture is text.
+constexpr rational freeInternalTextShare{ 1, 8 };
+constexpr rational maxInternalTextShare{ 3, 2 };
 // Less sure fragments are not missed as text.
 constexpr CQuality minTextQuality{ 384 };
 // In points: fragments too small to matter, and those too far from a picture to be a lost part of it.
@@ -26,7 +33,9 @@ constexpr CFuzzyThreshold crumbSize{ 8, 16 };
 constexpr CFuzzyThreshold crumbHeight{ 3, 6 };
 constexpr CFuzzyThreshold distanceFromPicture{ 0, 36 };
 constexpr CQuality maxDistanceExcuse{ 768 };
-// In points: the least ink that ends the blank frame around a word, and the least depth to which it is sought.
+// The least ink that ends the blank frame around a word: this share of a squared line height, and so many points at
+// least; and the least depth, in points, to which it is sought.
+constexpr rational frameStopShare{ 1, 4 };
 constexpr int minFrameStopAmount = 8;
 constexpr int minFrameSearchDistance = 4;
 
@@ -79,7 +88,8 @@ CQuality CComplexPicturesDocumentModelInstance::EstimateQuality() const
     const CQuality picturesQuality =
         CQuality::CombineQualities(QualityPiecesOf(pictures, &CPictureDocumentModelObject::GetQuality, regionAreaOf));
     const int64_t area = GetRegion()->Area();
-    const CQuality coverage = RisingRamp(SumOf(pictures, regionAreaOf), area / 16, area / 3);
+    const CQuality coverage = RisingRamp(
+        SumOf(pictures, regionAreaOf), minPicturesCoverage.TruncOf(area), surePicturesCoverage.TruncOf(area));
     return picturesQuality * (coverage.Softened(minCoverageFactor) * calcPenaltyForLostWords());
 }
 
@@ -141,7 +151,9 @@ CQuality CComplexPicturesDocumentModelInstance::calcPenaltyByGoodText(const CPic
         }
     }
     const int64_t area = structure.Region->Area();
-    return FallingRamp(TotalArea(picture.GetInternalText()), area / 8, 3 * area / 2) * wordsPenalty;
+    return FallingRamp(TotalArea(picture.GetInternalText()), freeInternalTextShare.TruncOf(area),
+               maxInternalTextShare.TruncOf(area))
+        * wordsPenalty;
 }
 
 // For the fragments that neither a picture nor a block holds.
@@ -179,7 +191,8 @@ bool CComplexPicturesDocumentModelInstance::isIsolatedArea(const CWordFragment& 
 {
     const int resolution = objects().Resolution();
     const CRectangularArea area(word.Rect().Inflated(1) & objects().PageRect());
-    const int stopAmount = std::max(lineHeight * lineHeight / 4, FromPunctsToPixels(minFrameStopAmount, resolution));
+    const int stopAmount =
+        std::max(frameStopShare.TruncOf(lineHeight * lineHeight), FromPunctsToPixels(minFrameStopAmount, resolution));
     const int distance = std::max(lineHeight / 2, FromPunctsToPixels(minFrameSearchDistance, resolution)) + 1;
     const auto frameWidth = word.IsInverted() ? GetBlackFrameAroundWidth : GetWhiteFrameAroundWidth;
     return frameWidth(
