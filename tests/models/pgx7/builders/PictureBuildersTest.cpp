@@ -4,6 +4,7 @@
 #include "models/pgx7/builders/pictures/BoxesFromSeparatorsBuilder.h"
 #include "models/pgx7/builders/pictures/PictureBorderCleaner.h"
 #include "models/pgx7/builders/pictures/PictureBuilder.h"
+#include "models/pgx7/builders/pictures/RectangleGraph.h"
 #include "models/pgx7/builders/pictures/SeparatorBuilder.h"
 #include "models/pgx7/objects/ImageSourceObjects.h"
 #include "models/pgx7/splitter/RxycBlock.h"
@@ -45,6 +46,40 @@ TEST_F(OlderPictures, FramesAreToldFromTheCellsOfAGridAndFromOpenShapes)
 
     EXPECT_THAT(small, ElementsAre(HasRect({ 100, 100, 250, 300 }), HasRect({ 250, 100, 400, 300 })));
     EXPECT_EQ(large.size(), 4U);
+}
+
+// Groups of up to three adjoining boxes are small, larger groups are large, and a box that adjoins none stays small as
+// often as it was given.
+TEST(OlderRectangleGraph, GroupsBoxesThatShareEdgesOrNearlyMeetAlongThem)
+{
+    const struct {
+        const char* name;
+        CArray<CSRect> rects;
+        size_t smallCount;
+    } cases[] = {
+        { "three side by side", { { 0, 0, 10, 10 }, { 10, 0, 20, 10 }, { 20, 0, 30, 10 } }, 3 },
+        { "four side by side", { { 0, 0, 10, 10 }, { 10, 0, 20, 10 }, { 20, 0, 30, 10 }, { 30, 0, 40, 10 } }, 0 },
+        { "four stacked", { { 0, 0, 10, 10 }, { 0, 10, 10, 20 }, { 0, 20, 10, 30 }, { 0, 30, 10, 40 } }, 0 },
+        { "aligned, with gaps under ten",
+            { { 0, 0, 10, 10 }, { 0, 19, 10, 29 }, { 19, 19, 30, 29 }, { 39, 19, 50, 29 } }, 0 },
+        { "aligned, with a gap of ten", { { 0, 0, 10, 10 }, { 0, 20, 10, 30 }, { 0, 30, 10, 40 }, { 0, 40, 10, 50 } },
+            4 },
+        // Touching at a corner is no edge, and a box inside another does not adjoin it.
+        { "corners and insides",
+            { { 0, 0, 10, 10 }, { 10, 10, 20, 20 }, { 20, 20, 30, 30 }, { 30, 30, 40, 40 }, { 2, 2, 8, 8 } }, 5 },
+        { "twice the same box", { { 0, 0, 10, 10 }, { 0, 0, 10, 10 } }, 2 },
+        { "nothing", {}, 0 },
+    };
+    for (const auto& [name, rects, smallCount] : cases) {
+        CGraph graph;
+        graph.Initialize(rects);
+        graph.FindConnectedComponents();
+        CArray<CSRect> small;
+        CArray<CSRect> large;
+        graph.SplitRects(small, large);
+        EXPECT_EQ(small.size(), smallCount) << name;
+        EXPECT_EQ(small.size() + large.size(), rects.size()) << name;
+    }
 }
 
 TEST_F(OlderPictures, AFrameOfBlobsIsAPictureAndAFrameOfTextIsNot)
@@ -103,6 +138,33 @@ TEST_F(OlderPictures, ScrapsOnAPictureAreNoiseButLinesOnItAreText)
 
     EXPECT_THAT(RectsOf(removed), ElementsAre(HasRect({ 150, 150, 170, 169 })));
     EXPECT_TRUE(line.HasAny(IOT_TEXT_IN_PICTURE));
+}
+
+// A picture too low to be cleaned by itself is cleaned together with a larger one that overlaps it enough to join it.
+TEST_F(OlderPictures, ABandOverlappingALargePictureLosesItsScrapsWithIt)
+{
+    const struct {
+        bool hasLargePicture;
+        CImageObjectType scrap;
+        bool isRemoved;
+    } cases[] = {
+        { true, WordBits, true },
+        { false, WordBits, false },
+        { true, WordBits | IOT_INVERTED, false },
+    };
+    for (const auto& [hasLargePicture, scrap, isRemoved] : cases) {
+        objects.DeleteAll();
+        removed.DeleteAll();
+        AddSolid(objects, { 100, 100, 400, 170 }, IOT_PICTURE);
+        AddText(objects, { 150, 120, 170, 139 }, scrap);
+        if (hasLargePicture)
+            AddSolid(objects, { 100, 150, 400, 400 }, IOT_PICTURE);
+
+        CPictureBorderCleaner(removed).Clean(objects);
+
+        EXPECT_EQ(removed.Size(), isRemoved ? 1 : 0) << hasLargePicture;
+        EXPECT_EQ(objects.Size(), (hasLargePicture ? 3 : 2) - removed.Size());
+    }
 }
 
 TEST_F(OlderPictures, AWideGapInARuleIsBridgedOnlyAtACrossing)

@@ -129,6 +129,33 @@ TEST_F(OlderText, AnUnderlineGoesButTheSideOfAFrameStays)
     EXPECT_THAT(RectsOf(separators), ElementsAre(HasRect({ 300, 190, 302, 221 }), HasRect({ 100, 219, 300, 221 })));
 }
 
+// Only lines of small letters that reach down to the rule make it an underline.
+TEST_F(OlderText, ARuleIsAnUnderlineOnlyUnderLowerCaseTextThatReachesIt)
+{
+    constexpr CImageObjectType capitals =
+        IOT_ANY_TEXT | IOT_CAPITAL_LETTER_TEXT | IOT_LINE_FRAGMENT_CAPITAL_LETTER_TEXT | IOT_LINE_CAPITAL_LETTER_TEXT;
+    const struct {
+        CImageObjectType text;
+        int gap;
+        bool isUnderline;
+    } cases[] = {
+        { LineBits, 0, true },
+        { LineBits, 1, true },
+        { LineBits, 2, false },
+        { capitals, 0, false },
+    };
+    for (const auto& [text, gap, isUnderline] : cases) {
+        objects.DeleteAll();
+        separators.DeleteAll();
+        AddText(objects, { 100, 100, 300, 119 }, text);
+        AddRule({ 100, 119 + gap, 300, 121 + gap });
+
+        CUnderlineExpert(objects).RemoveUnderlines(separators);
+
+        EXPECT_EQ(separators.IsEmpty(), isUnderline) << gap;
+    }
+}
+
 TEST_F(OlderText, ADropCapIsCutOutAndGivenToItsParagraph)
 {
     CImageObject& letter = AddSolid(block.Objects, { 100, 100, 150, 169 }, WordBits);
@@ -174,6 +201,29 @@ TEST_F(OlderText, OnlyBulletsThatSitOnTheLinesJoinThem)
         EXPECT_EQ(separators.IsEmpty(), step == 25);
         EXPECT_EQ(paragraph.Children.First()->Left(), step == 25 ? 92 : 100);
         EXPECT_EQ(paragraph.Children.Size(), 4);
+    }
+}
+
+// The pass looks at no separator again once a later one has ended above the paragraph in hand.
+TEST_F(OlderText, BulletsPassedOverForAHigherParagraphAreNotOfferedAgain)
+{
+    for (const bool hasShortDots : { false, true }) {
+        block.Objects.DeleteAll();
+        separators.DeleteAll();
+        // Right of the middle of the first paragraph, and on the lines of the second.
+        AddParagraph(block.Objects, 20, 100, 80, 4);
+        const CImageParagraph& paragraph = AddParagraph(block.Objects, 100, 300, 400, 4);
+        CImageObject& bullets =
+            AddSolid(separators, { 92, 50, 97, 400 }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+        for (const int top : { 307, 332, 357 })
+            AddSolid(bullets.Children, { 92, top, 97, top + 5 }, 0);
+        if (hasShortDots)
+            AddSolid(separators, { 600, 60, 603, 80 }, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR);
+
+        CBulletExpert().Extract(&block, separators);
+
+        EXPECT_EQ(paragraph.Left(), hasShortDots ? 100 : 92);
+        EXPECT_EQ(separators.Size(), hasShortDots ? 2 : 0);
     }
 }
 
