@@ -23,19 +23,28 @@ constexpr rational explicitSplitShare{ 3, 4 };
 
 // A side of a cell is closed when this much of it is drawn.
 constexpr rational closedSideShare{ 4, 5 };
-// However large the table, so many open sides make it a drawing of boxes.
+// A ruled table is well filled when fewer than this share of its cells, and than half its wide cells, are badly
+// bound, and at least this other share of them is wide (or one a row). However large the table, so many open sides make
+// it a drawing of boxes.
+constexpr rational maxBadCellsShare{ 1, 4 };
 constexpr int maxOpenSidesLimit = 17;
+constexpr rational minWideCellsShare{ 1, 16 };
 constexpr int minWideCellWidth = 3;
 
 constexpr rational manyCellsShare{ 1, 4 };
 constexpr int minManyCellsCount = 4;
 constexpr int maxLowCellHeight = 2;
 
+// A table of contents has a column of titles and one of page numbers, and perhaps one of markers before them.
+constexpr int minContentsColumns = 2;
+constexpr int maxContentsColumns = 3;
 // In a table of contents the titles take most of the width, and nearly all of the last column is numbers.
 constexpr rational minTitlesWidthShare{ 7, 10 };
 constexpr rational pageNumbersShare{ 4, 5 };
 
 constexpr int maxMarkersWidth = 4;
+// A column of markers may be crossed by this share of the cells that end at it, or by half of those that span it.
+constexpr rational markersNoiseShare{ 1, 32 };
 
 bool isExplicitSplit(const CTableSplitPoint& split)
 {
@@ -139,8 +148,9 @@ bool CTableInspector::IsWellFilledExplicitTable() const
     const int badCount = countBadlyBoundCells();
     const int wideCount =
         CountIf(cells, [&](const CTableCell* cell) { return cell->Width() > minWideCellWidth * lineHeight + 1; });
-    return badCount < std::min(SizeOf(cells) / 4 + 1, maxOpenSidesLimit) && badCount < wideCount / 2
-        && wideCount >= std::min(SizeOf(cells) / 16 + 1, SizeOf(grid.GetHorzSplitPoints()));
+    return badCount < std::min(maxBadCellsShare.TruncOf(SizeOf(cells)) + 1, maxOpenSidesLimit)
+        && badCount < wideCount / 2
+        && wideCount >= std::min(minWideCellsShare.TruncOf(SizeOf(cells)) + 1, SizeOf(grid.GetHorzSplitPoints()));
 }
 
 // A border that is not drawn at all does not count.
@@ -227,7 +237,8 @@ bool CTableInspector::LooksLikeTableOfContents(
     const Folimar::IPageObjects& pageObjects, const Folimar::IRecognizedObjects& recognizedObjects) const
 {
     const int columnsCount = structure.GetColumnsCount();
-    if (columnsCount < 2 || columnsCount > 3 || hasSideHeaders() || areColumnWidthsBad())
+    if (columnsCount < minContentsColumns || columnsCount > maxContentsColumns || hasSideHeaders()
+        || areColumnWidthsBad())
         return false;
     const CTableCells& lastColumn = grid.GetVertSplitPoints().back()->StartingCells;
     const int numbersCount = CountIf(
@@ -263,7 +274,8 @@ bool CTableInspector::IsFirstColumnMadeOfMarkers() const
             builder.Add(cell->GetObjectsRect().HorzInterval());
     }
     const CArray<int> coverage = builder.Build();
-    const int noise = std::max(SizeOf(split.EndingCells) / 32, (SizeOf(split.SpanningCells) + 1) / 2);
+    const int noise =
+        std::max(markersNoiseShare.TruncOf(SizeOf(split.EndingCells)), (SizeOf(split.SpanningCells) + 1) / 2);
     const int start = Histogram::ScanWhileL(coverage, 0, column.Length(), noise + 1);
     const int end = Histogram::ScanWhileG(coverage, start, column.Length(), noise);
     return end - start <= maxMarkersWidth * lineHeight + 1;

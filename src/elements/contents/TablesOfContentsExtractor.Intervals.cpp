@@ -18,6 +18,20 @@ constexpr CQuality minLineQuality{ 512 };
 constexpr rational coarseSpaceRatio{ 6 };
 constexpr rational refinedSpaceRatio{ 3 };
 constexpr int minCoarseLinesCount = 2;
+// A gap's plateau reaches down from its peak by this share of the peak, by no more than two lines in the rough search,
+// and by no more than the second share and a line in the narrowed one.
+constexpr rational plateauDropShare{ 1, 8 };
+constexpr int maxCoarsePlateauDrop = 2;
+constexpr rational maxRefinedPlateauDropShare{ 1, 16 };
+// A narrowed gap shows in this share of the lines at least, and is wider than this share of their line height.
+constexpr rational minGapLinesShare{ 1, 4 };
+constexpr rational minGapWidth{ 3, 4 };
+// Few lines cover a valley with words: no more than this share of them. Failing a valley, a run where no more than
+// this factor of that cover them serves. A valley that few lines cover is wide enough from this share of the gap's
+// least width on.
+constexpr rational valleyCoverageShare{ 1, 8 };
+constexpr rational lowCoverageFactor{ 5, 3 };
+constexpr rational minValleyWidthShare{ 1, 4 };
 
 // For each column of the extent, the number of lines that have a wide space there.
 CArray<int> fillWideWordSpacesHistogram(
@@ -86,16 +100,17 @@ CSInterval findValley(const CArray<int>& profile, int position, CSInterval bound
 // The widest stretch within the bounds that few of the lines cover with words.
 std::optional<CSInterval> findFreeStretch(const CArray<int>& coverage, CSInterval bounds, int linesCount, int minWidth)
 {
-    const int maxValleyCoverage = linesCount / 8;
+    const int maxValleyCoverage = valleyCoverageShare.TruncOf(linesCount);
     CArray<CSInterval> stretches;
     for (const int position : findExtremums(coverage, bounds, false)) {
         const CSInterval valley = findValley(coverage, position, bounds);
-        if (coverage[position] == 0 || (coverage[position] <= maxValleyCoverage && valley.Length() > minWidth / 4))
+        if (coverage[position] == 0
+            || (coverage[position] <= maxValleyCoverage && valley.Length() > minValleyWidthShare.TruncOf(minWidth)))
             stretches.push_back(valley);
     }
     if (stretches.empty()) {
         stretches = FindRuns(std::span(coverage).subspan(bounds.start, bounds.Length()), bounds.start,
-            [&](int words) { return words <= 5 * maxValleyCoverage / 3; });
+            [&](int words) { return words <= lowCoverageFactor.TruncOf(maxValleyCoverage); });
         std::erase_if(stretches, [&](CSInterval run) { return run.Length() <= minWidth; });
     }
     const CSInterval* widest = BestBy(stretches, &CSInterval::Length);
@@ -115,7 +130,8 @@ CTablesOfContentsExtractor::TIntervals CTablesOfContentsExtractor::createInterva
 
     TIntervals intervals;
     for (const int peak : findHistogramMaximums(spaces, minCoarseLinesCount)) {
-        const int level = std::max(spaces[peak] - std::min(spaces[peak] / 8, 2), minCoarseLinesCount);
+        const int level = std::max(
+            spaces[peak] - std::min(plateauDropShare.TruncOf(spaces[peak]), maxCoarsePlateauDrop), minCoarseLinesCount);
         if (const CSInterval plateau = findPlateau(spaces, peak, level); plateau.Length() > lineHeight)
             intervals.push_back(plateau.Shifted(extent.start));
     }
@@ -129,8 +145,8 @@ CTablesOfContentsExtractor::TIntervals CTablesOfContentsExtractor::createInterva
     if (linesCount <= 0 || interval.IsEmpty())
         return {};
     const int lineHeight = calculateLineHeight(lines, first, end);
-    const int minLinesCount = std::max(linesCount / 4, 1);
-    const int minWidth = 3 * lineHeight / 4 + 1;
+    const int minLinesCount = std::max(minGapLinesShare.TruncOf(linesCount), 1);
+    const int minWidth = minGapWidth.TruncOf(lineHeight) + 1;
     const CSInterval extent = region->Rect().HorzInterval();
     const CArray<int> spaces = fillWideWordSpacesHistogram(lines, first, end, extent, lineHeight, refinedSpaceRatio);
     const CArray<int> coverage = fillWordsHistogram(lines, first, end, extent);
@@ -138,7 +154,9 @@ CTablesOfContentsExtractor::TIntervals CTablesOfContentsExtractor::createInterva
     TIntervals intervals;
     for (const int peak : findHistogramMaximums(spaces, minLinesCount)) {
         const int height = spaces[peak];
-        const int level = std::max(height - std::min(height / 8, height / 16 + 1), minLinesCount);
+        const int level = std::max(
+            height - std::min(plateauDropShare.TruncOf(height), maxRefinedPlateauDropShare.TruncOf(height) + 1),
+            minLinesCount);
         const CSInterval plateau = findPlateau(spaces, peak, level);
         if (plateau.Length() <= minWidth || !plateau.Shifted(extent.start).Intersects(interval))
             continue;
