@@ -27,6 +27,10 @@ constexpr int maxScaleOverhang = 3;
 constexpr rational runningTextFill{ 5, 6 };
 // From the chart to an axis title. In text heights.
 constexpr int maxTitleDistance = 4;
+// The distances between a legend's lines are unreliable when more than this share of them exceed the first.
+constexpr rational maxWiderGapsShare{ 1, 4 };
+// A legend is looked for in a band beside the chart so many mean gaps deep.
+constexpr int legendBandGaps = 3;
 
 // Of the words that lie wholly beyond the side.
 std::optional<int> findNearestGap(const CWords& words, const CChart& chart, TSide side)
@@ -71,7 +75,7 @@ CArray<int> gapsBetween(const CLines& lines, TAxis stacking)
 
 bool hasUnreliableInterLineDistances(const CArray<int>& gaps)
 {
-    return 4 * CountIf(gaps, [&](int gap) { return gap > gaps.front(); }) > SizeOf(gaps);
+    return CountIf(gaps, [&](int gap) { return gap > gaps.front(); }) > maxWiderGapsShare.FloorOf(SizeOf(gaps));
 }
 
 // Parts the lines at the gaps wider than the mean; at every gap when the widths tell nothing.
@@ -190,7 +194,7 @@ void CAxisLocator::filterHorzAxisLegendByLines(const CChart& chart, TSide side, 
 {
     if (lines == nullptr || meanGap < 0)
         return;
-    CSRect band = chart.Rect().OuterStrip(side, 3 * meanGap);
+    CSRect band = chart.Rect().OuterStrip(side, legendBandGaps * meanGap);
     if (Inset(regionRect, side, band) < 0)
         band.SetSide(side, regionRect.Side(side));
     const CLines longLines = Filtered(

@@ -21,6 +21,10 @@ constexpr int maxStackedLines = 3;
 constexpr CQuality sureTextQuality{ 682 };
 // How far a word may stick out of its line. In pixels.
 constexpr int lineTolerance = 2;
+// A line is in the same row when it meets the middle of the span, this share of its length in from either end.
+constexpr rational rowEndsShare{ 1, 3 };
+// A graphic object joins a chart that it comes this share of the text height near.
+constexpr rational graphicObjectMargin{ 1, 8 };
 
 // The strips by which the rectangle goes beyond the previous one. The corners belong to two of them.
 CArray<CSRect> calcNewAreas(const CSRect& rect, const CSRect& previous)
@@ -156,7 +160,8 @@ CArray<const CLineFragment*> CSpecialChartsExtractor::leaveOnlySeparateLines(
         if (std::abs(edge - span.Center()) > stackingDistance())
             break;
         edge = isBefore ? std::min(edge, span.start) : std::max(edge, span.end);
-        const bool isInSameRow = span.Inflated(-(span.Length() / 3)).Intersects(line.Rect().Interval(across));
+        const bool isInSameRow =
+            span.Inflated(-rowEndsShare.TruncOf(span.Length())).Intersects(line.Rect().Interval(across));
         if (!isInSameRow)
             separate.push_back(other);
     }
@@ -204,7 +209,7 @@ void CSpecialChartsExtractor::addSeparatorsToChart(const CSRect& rect, CChart& c
 bool CSpecialChartsExtractor::shouldAddGraphicObjectToChart(
     const CChart& chart, const CSRect& area, const CRectangularArea& object) const
 {
-    const int margin = textHeight / 8;
+    const int margin = graphicObjectMargin.TruncOf(textHeight);
     return object.Overlaps(area) && (object.Overlaps(chart, margin, margin) || HasCloseObjectInChart(chart, object));
 }
 

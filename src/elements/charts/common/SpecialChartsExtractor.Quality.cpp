@@ -38,6 +38,13 @@ constexpr int bigComponentSize = 8;
 constexpr CQuality strangeWordQuality{ 819 };
 // A blot is this black; from half of that on a fragment is suspect.
 constexpr rational blotDensity{ 2, 5 };
+// A rule that the chart cuts costs from half a text height of its shorter part on, and counts fully from so many.
+constexpr int fullCutPart = 3;
+// A chart is wide enough from the first number of text heights, surely so from the second; high enough likewise.
+constexpr int minChartWidth = 3;
+constexpr int sureChartWidth = 6;
+constexpr int minChartHeight = 2;
+constexpr int sureChartHeight = 3;
 
 CSRect calcLongLinesRect(const CAdditionalTextBlock& text)
 {
@@ -65,7 +72,7 @@ CQuality calcSplittingPenalty(
     return QualityOfAll(separators, [&](const TSeparator* separator) {
         const int inside = getSeparatorOverlapLength(chart, *separator);
         const int shorterPart = std::min(inside, separator->Length() - inside);
-        CQuality penalty = FallingRamp(shorterPart, textHeight / 2 + 1, 3 * textHeight + 1);
+        CQuality penalty = FallingRamp(shorterPart, textHeight / 2 + 1, fullCutPart * textHeight + 1);
         if constexpr (std::same_as<TSeparator, CGradientSeparator>)
             penalty |= penalty * separator->Quality().Complement();
         return penalty.Softened(maxPenalty);
@@ -84,8 +91,8 @@ CQuality CSpecialChartsExtractor::calcPenaltyForSize(const CChart& chart) const
 {
     const int height = std::max(chart.GetTextsInsideHeight(), textHeight);
     VEXO_ASSUME(height != -1);
-    return RisingRamp(chart.Width(), 3 * height - 1, 6 * height + 1)
-        * RisingRamp(chart.Height(), 2 * height - 1, 3 * height + 1);
+    return RisingRamp(chart.Width(), minChartWidth * height - 1, sureChartWidth * height + 1)
+        * RisingRamp(chart.Height(), minChartHeight * height - 1, sureChartHeight * height + 1);
 }
 
 CQuality CSpecialChartsExtractor::calcPenaltyForTextColumns(const CChart& chart) const

@@ -37,6 +37,11 @@ constexpr int maxBoxlikeHoles = 5;
 // A word crosses a box when it covers more than this of it and more than that sticks out, both in areas of the box.
 constexpr double crossingWordInside = 0.4;
 constexpr double crossingWordOutside = 0.05;
+// A closed outline crosses each of its rows, or columns, from one and a half to three times.
+constexpr rational minOutlineRunsPerLine{ 3, 2 };
+constexpr int maxOutlineRunsPerLine = 3;
+// Ink within this share of the search distance of a box, on any side, may be its connector, and the box costs nothing.
+constexpr rational maxGapToMassShare{ 1, 5 };
 
 int calculateCrudeExplicitBoundLenght(const CSeparatorsBoxBorder& border)
 {
@@ -55,7 +60,7 @@ bool isExplicitBox(const CSeparatorsBox& box)
 // A closed outline crosses each of its rows, or columns, about twice.
 bool areRunsOfOutline(int runs, int linesCount)
 {
-    return (3 * linesCount + 1) / 2 <= runs && runs <= 3 * linesCount;
+    return minOutlineRunsPerLine.CeilOf(linesCount) <= runs && runs <= maxOutlineRunsPerLine * linesCount;
 }
 
 } // namespace
@@ -131,7 +136,7 @@ CQuality CFlowChartsExtractor::calculateAprioriPenaltyForConnectorAbsence(const 
         });
     };
     const int gapToMass = narrowestGap([&](TSide side) { return box.Rect().Length(AxisOf(side)) * distance / 2; });
-    if (5 * gapToMass < distance)
+    if (gapToMass < maxGapToMassShare.CeilOf(distance))
         return BestQuality;
     const int gapToLine = narrowestGap([&](TSide) { return Pixels(1) * distance / 2; });
     return std::max(maxConnectorAbsencePenalty, FallingRamp(gapToLine, distance / 2, distance));

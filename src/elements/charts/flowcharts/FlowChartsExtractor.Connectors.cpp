@@ -29,6 +29,8 @@ constexpr CFuzzyThreshold openLineCrossings{ rational(5, 4), rational(3, 2) };
 constexpr int spareCrossings = 6;
 // A slope is kept to this precision, so one that is hardly negative counts as level.
 constexpr int maxSlopeTerm = 1024;
+// A connector that ends so many times farther than near enough from an element leads nowhere.
+constexpr int maxConnectorReach = 4;
 
 int distanceVertHorz(const CRect& rect, CPoint point)
 {
@@ -192,7 +194,7 @@ CFlowChartsExtractor::CConnectorEnd CFlowChartsExtractor::findChartTextElementCo
     search(chart.GetElements());
     search(chart.GetTexts());
 
-    const CQuality closeness = FallingRamp(leastDistance, nearEnough, 4 * nearEnough);
+    const CQuality closeness = FallingRamp(leastDistance, nearEnough, maxConnectorReach * nearEnough);
     return { closeness.Softened(maxDistancePenalty), closeness == WorstQuality ? nullptr : target };
 }
 

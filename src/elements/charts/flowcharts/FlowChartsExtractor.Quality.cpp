@@ -32,6 +32,10 @@ constexpr CFuzzyThreshold connectedShare{ rational(1, 2), rational(3, 4) };
 // The area of the text outside the boxes against that of the boxes.
 constexpr CFuzzyThreshold outerTextShare{ rational(1), rational(5, 2) };
 constexpr CQuality mixedInversionPenalty{ 512 };
+// An element may hold drawing over this share of it at no cost, and is no element from half of it on.
+constexpr rational freeDrawingShare{ 1, 3 };
+// An element lies in a larger text when more than this share of it is covered by its text blocks.
+constexpr rational minInTextShare{ 1, 5 };
 
 struct CTextWeights {
     int64_t Left = 0;
@@ -91,7 +95,7 @@ CQuality calcPenaltyForGraphicInBoxes(const CFlowChart& chart)
             VEXO_ASSUME(word->TextQuality().IsDefined());
             return word->TextQuality().Complement().RoundedPartOf(word->Area());
         });
-        return FallingRamp(drawingArea, element->Area() / 3, element->Area() / 2);
+        return FallingRamp(drawingArea, freeDrawingShare.TruncOf(element->Area()), element->Area() / 2);
     });
 }
 
@@ -135,8 +139,8 @@ CQuality CFlowChartsExtractor::calcForTextStickingOutOfBoxPenalty(const CFlowCha
     if (outside.IsEmpty())
         return BestQuality;
     const CSRect texts = GetBoundingRect(element.GetTextBlocks());
-    const bool isInLargerText =
-        5 * IntersectionArea(texts, element.Rect()) > element.Area() && texts.Area() > 2 * element.Area();
+    const bool isInLargerText = IntersectionArea(texts, element.Rect()) > minInTextShare.FloorOf(element.Area())
+        && texts.Area() > 2 * element.Area();
     if (isInLargerText)
         return WorstQuality;
 

@@ -12,6 +12,8 @@ constexpr int connectorReach = 4;
 constexpr CSize sureMergeDistance{ 4, 2 };
 constexpr int maxMergeDistance = 8;
 constexpr CQuality textBetweenQuality{ 384 };
+// A connector joins what comes this share of the text height near its gap.
+constexpr rational connectorMargin{ 1, 3 };
 
 // Adds the unused candidates that meet the chart, which grows on the way.
 template<class T>
@@ -106,7 +108,7 @@ bool CFlowChartsExtractor::shouldAddBoxToFlowChart(const CFlowChart& chart, cons
 
 bool CFlowChartsExtractor::hasConnector(const CSRect& gap, const CRectangularArea& box, const CFlowChart& chart) const
 {
-    const int margin = textHeight / 3;
+    const int margin = connectorMargin.TruncOf(textHeight);
     const auto joins = [&](const CRectangularArea* object) {
         return object->IsInsideRect(gap.Inflated(margin)) && object->Overlaps(chart, margin, margin)
             && canBeConnectorOf(*object, box, resolution);

@@ -40,6 +40,21 @@ constexpr CFuzzyThreshold singleTextArea{ 100, 200 };
 constexpr int minDrawingArea = 5;
 // A zone with no more than this inside the chart is cut by it.
 constexpr rational maxCutZoneShare{ 2, 3 };
+// Text may cover this share of a graph at no cost, and rules it out from the second.
+constexpr rational minTextCoverShare{ 1, 10 };
+constexpr rational maxTextCoverShare{ 1, 5 };
+// The longest thing of a graph in either direction is long from this share of the graph on, and surely so from the
+// second.
+constexpr rational minLongestShare{ 1, 6 };
+constexpr rational sureLongestShare{ 1, 5 };
+// A plot's strokes are no thicker than this share of its least side, unless a grid is drawn over it.
+constexpr rational maxStrokeShare{ 1, 4 };
+// Two graphs merge when they come this share of the text height close.
+constexpr rational mergeMargin{ 1, 8 };
+// Rules frame a graph when they stand on so many of its sides, within half a text height and this share of its least
+// side of the box's edge.
+constexpr int minFramedSides = 3;
+constexpr rational frameToleranceShare{ 1, 3 };
 
 bool hasInkOfPlot(const CRectangularArea& plot, const CRasterStatistics& ink)
 {
@@ -67,7 +82,8 @@ CQuality calcForTextCountPenalty(const CChart& chart)
         for (const CLineFragment* line : text->GetLineFragments())
             covered.Add(line->Rect());
     }
-    return FallingRamp(covered.Build()->Area(), chart.Area() / 10, chart.Area() / 5);
+    return FallingRamp(
+        covered.Build()->Area(), minTextCoverShare.TruncOf(chart.Area()), maxTextCoverShare.TruncOf(chart.Area()));
 }
 
 CQuality calcForBadCoordinateAxesPenalty(const CGraphicChart& chart)
@@ -83,7 +99,8 @@ CQuality calcMaxComponentSizePenalty(const CChart& chart)
         const int longest = std::max({ MaxOf(chart.GetBlackSeparators(), LengthKey(axis), 0),
             MaxOf(chart.GetDottedSeparators(), LengthKey(axis), 0),
             MaxOf(chart.GetWordFragments(), LengthKey(axis), 0) });
-        return RisingRamp(longest, chart.Rect().Length(axis) / 6, chart.Rect().Length(axis) / 5);
+        return RisingRamp(longest, minLongestShare.TruncOf(chart.Rect().Length(axis)),
+            sureLongestShare.TruncOf(chart.Rect().Length(axis)));
     };
     return penaltyAlong(AX_Horizontal) * penaltyAlong(AX_Vertical);
 }
@@ -167,7 +184,8 @@ bool CGraphicChartsExtractor::canBeGraphicChartSeedWithoutSeparators(const CRast
     for (const CBlackSeparator* separator : separators)
         subtractSeparator(ink, *separator, rect);
     return hasInkOfPlot(component, ink) && ink.verticalRuns >= rect.Width() / 2 && ink.horizontalRuns >= rect.Height()
-        && (component.Statistics().StrokeWidth() <= rect.MinDimension() / 4 || SizeOf(separators) >= minGridSeparators);
+        && (component.Statistics().StrokeWidth() <= maxStrokeShare.TruncOf(rect.MinDimension())
+            || SizeOf(separators) >= minGridSeparators);
 }
 
 CGraphicChartsExtractor::CTextAreas CGraphicChartsExtractor::calculateTextAreas(const CSRect& rect) const
@@ -209,7 +227,7 @@ void CGraphicChartsExtractor::addCoordinateAxis()
 
 bool CGraphicChartsExtractor::ShouldMergeCharts(const CChart& first, const CChart& second) const
 {
-    const int margin = textHeight / 8;
+    const int margin = mergeMargin.TruncOf(textHeight);
     return !CheckCast<CGraphicChart>(first).HasOtherAxesThan(CheckCast<CGraphicChart>(second))
         && first.Overlaps(second, margin, margin);
 }
@@ -288,7 +306,7 @@ CQuality CGraphicChartsExtractor::calcFewNonTextWordsPenalty(const CChart& chart
 std::optional<CSRect> CGraphicChartsExtractor::findSeparatorBox(const CChart& chart) const
 {
     const CSRect box = GetBoundingRect(chart.GetBlackSeparators());
-    const int tolerance = std::min(textHeight / 2, chart.Rect().MinDimension() / 3);
+    const int tolerance = std::min(textHeight / 2, frameToleranceShare.TruncOf(chart.Rect().MinDimension()));
     std::array<bool, AllSides.size()> isFramed{};
     for (const CBlackSeparator* separator : chart.GetBlackSeparators()) {
         const TAxis across = CrossAxis(separator->Axis());
@@ -297,7 +315,7 @@ std::optional<CSRect> CGraphicChartsExtractor::findSeparatorBox(const CChart& ch
         else if (separator->Rect().Start(across) >= box.End(across) - tolerance)
             isFramed[EndSide(across)] = true;
     }
-    return !box.IsEmpty() && std::ranges::count(isFramed, true) >= 3 ? std::optional(box) : std::nullopt;
+    return !box.IsEmpty() && std::ranges::count(isFramed, true) >= minFramedSides ? std::optional(box) : std::nullopt;
 }
 
 // The chart cuts into a picture an inch or more across.
