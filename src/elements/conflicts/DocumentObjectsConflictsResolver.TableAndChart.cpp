@@ -21,6 +21,13 @@ constexpr rational muchLargerRatio{ 3, 2 };
 constexpr int unexplainedBoxesWeight = 7;
 // Bars more equal than this are the tinted rows of a table.
 constexpr CQuality maxBarsEquality{ 921 };
+// Bars are explained by the table, and equal, within this share of a line height; bars apart by half as much again are
+// unequal.
+constexpr rational barsTolerance{ 1, 4 };
+constexpr rational unequalBarsFactor{ 3, 2 };
+// Lines of text are this many line heights long at least, and no thicker than so many.
+constexpr rational minTextLineLength{ 3, 2 };
+constexpr int maxTextLineThickness = 2;
 
 // A table's text must cover more than one part in so many: in a frame, in a grid of rules, and otherwise.
 constexpr int maxFramedTableSparseness = 6;
@@ -37,7 +44,8 @@ constexpr int curvesWeightAgainstRuled = 3;
 CQuality calculateLengthEqualityQuality(const CArray<CSRect>& bars, TAxis axis, int tolerance)
 {
     VEXO_ASSUME(tolerance >= 1);
-    return FallingRamp(MaxOf(bars, LengthKey(axis)) - MinOf(bars, LengthKey(axis)), tolerance, 3 * tolerance / 2);
+    return FallingRamp(
+        MaxOf(bars, LengthKey(axis)) - MinOf(bars, LengthKey(axis)), tolerance, unequalBarsFactor.TruncOf(tolerance));
 }
 
 class CTableAndChartJudge {
@@ -153,7 +161,7 @@ bool CTableAndChartJudge::isTableBetterThanBarChartByStructure() const
         return false;
     const CBarChart& barChart = CheckCast<CBarChart>(chart);
     const TAxis axis = barChart.GetBase().BarsAxis();
-    const int tolerance = lineHeight / 4;
+    const int tolerance = barsTolerance.TruncOf(lineHeight);
     return table.AreRectsExplainedByTable(barChart.GetBars(), axis, tolerance)
         && calculateLengthEqualityQuality(barChart.GetBars(), axis, tolerance) > maxBarsEquality;
 }
@@ -203,8 +211,8 @@ CArray<const CWordFragment*> CTableAndChartJudge::findSureGraphics() const
 // The area of the cells, each as far as it holds text, and all as far as the table is one.
 int64_t CTableAndChartJudge::calculateTextScore() const
 {
-    const int minLength = std::max(onePoint, 3 * lineHeight / 2);
-    const int maxThickness = 2 * lineHeight;
+    const int minLength = std::max(onePoint, minTextLineLength.TruncOf(lineHeight));
+    const int maxThickness = maxTextLineThickness * lineHeight;
     VEXO_ASSUME(minLength >= 1 && maxThickness >= 1);
     const auto hasTextSize = [&](const CLineFragment* line) {
         return line->Rect().Length(line->Axis()) >= minLength

@@ -27,9 +27,20 @@ constexpr CFuzzyInterval wordBottomInFragment{ rational(-1, 2), rational(-1, 3),
 
 // Words of real text do not lie on each other.
 constexpr CFuzzyThreshold overlappingWordsCount{ 0, 2 };
+// Words overlap when they reach this share of a line height into each other across the line, and one that another
+// covers by this share of its area is lost.
+constexpr rational overlapDepth{ 1, 6 };
+constexpr rational coveredWordShare{ 1, 4 };
 // The rest are in line heights.
 constexpr CFuzzyThreshold maxSpaceWidth{ 16, 64 };
 constexpr CFuzzyThreshold maxFragmentHeight{ 2, 32 };
+// A fragment is high enough from this share of the line height, and long enough from so many of its heights.
+constexpr rational fullFragmentHeight{ 3, 4 };
+constexpr int fullFragmentElongation = 4;
+// The words that place a line's columns: no smaller than this share of the line height, nor lower than this share of
+// the line.
+constexpr rational minColumnWordSize{ 1, 5 };
+constexpr rational minColumnWordHeight{ 1, 3 };
 // Gaps of such widths suggest labels that happen to line up; wider ones are tabs.
 constexpr int minSuspiciousGap = 13;
 constexpr int minTabGap = 20;
@@ -49,10 +60,10 @@ CQuality calculateOverlapPenalty(const CWordFragment* word, const CWordList& nei
     CQuality byArea = BestQuality;
     int textCount = 0;
     for (const CWordFragment* other : neighbours) {
-        if (other == word || !word->Overlaps(*other, -(lineHeight / 6), 0))
+        if (other == word || !word->Overlaps(*other, -overlapDepth.TruncOf(lineHeight), 0))
             continue;
         textCount += IsTextLike(other);
-        byArea *= FallingRamp(IntersectionArea(word->Rect(), other->Rect()), 0, word->Area() / 4);
+        byArea *= FallingRamp(IntersectionArea(word->Rect(), other->Rect()), 0, coveredWordShare.TruncOf(word->Area()));
     }
     return byArea * overlappingWordsCount.Below(textCount);
 }
@@ -70,16 +81,17 @@ CQuality calculateTextWordsQuality(
 CQuality calculateShapeQuality(const CSRect& rect, int lineHeight)
 {
     const int height = rect.Height();
-    const int fullHeight = 3 * lineHeight / 4;
+    const int fullHeight = fullFragmentHeight.TruncOf(lineHeight);
     return maxFragmentHeight.Times(lineHeight).Below(height) * RisingRamp(height, -fullHeight, fullHeight)
-        * RisingRamp(rect.Width(), -2 * height, 4 * height);
+        * RisingRamp(rect.Width(), -2 * height, fullFragmentElongation * height);
 }
 
 // The columns of the sizeable words that lie within no other's, from left to right.
 CArray<CSInterval> findWordIntervals(const CLineFragment& line, int lineHeight)
 {
     CWordList words = Filtered(PointersOf(line.WordFragments()), [&](const CWordFragment* word) {
-        return word->Rect().MaxDimension() >= lineHeight / 5 && 3 * word->Height() >= line.Height();
+        return word->Rect().MaxDimension() >= minColumnWordSize.TruncOf(lineHeight)
+            && word->Height() >= minColumnWordHeight.CeilOf(line.Height());
     });
     SortDescendingBy(words, WidthOf);
 

@@ -26,6 +26,7 @@ constexpr int minAnchorSeparatorLengthInPuncts = 36;
 constexpr int minPrimeSizeInPuncts = 18;
 constexpr int minPrimeSizeInLines = 2;
 // Objects are sought a third of a rectangle's size beyond it, and this far at least.
+constexpr int searchDepthDivisor = 3;
 constexpr int minSearchDepthInPuncts = 8;
 // Up to a tenth of a gutter may be ink, and of a picture text.
 constexpr int negligibleShareDivisor = 10;
@@ -265,8 +266,8 @@ bool CPictureBuilder::addObjectsToHypothesis(const CProcessor& processor, CHypot
 
 CSRect CPictureBuilder::calculatePictureComponentsSearchRect(const CSRect& rect, TSide side) const
 {
-    const int depth = std::max(
-        FromPunctsToPixels(minSearchDepthInPuncts, resolution), RoundDivHalfAway(rect.Length(AxisOf(side)), 3));
+    const int depth = std::max(FromPunctsToPixels(minSearchDepthInPuncts, resolution),
+        RoundDivHalfAway(rect.Length(AxisOf(side)), searchDepthDivisor));
     return rect.OuterStrip(side, depth) & regionRect;
 }
 

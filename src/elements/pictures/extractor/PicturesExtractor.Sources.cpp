@@ -18,6 +18,8 @@ constexpr CQuality minStrayTextQuality{ 768 };
 constexpr rational minDrawingShare{ 9, 10 };
 // An image matches a hypothesis when it covers more than this of it, and the hypothesis more than this of both.
 constexpr rational minImageMatch{ 5, 6 };
+// Noise in a sure paragraph's core, this share of a line height in from its edges, is text.
+constexpr rational paragraphCoreMargin{ 1, 4 };
 
 // Shrunk on every side, but never reversed.
 CSRect coreOf(const CSRect& rect, int margin)
@@ -50,7 +52,7 @@ void CPicturesExtractor::addHypothesesFromNoise(CHypotheses& hypotheses) const
     for (const auto& [paragraph, quality] : pictureParagraphs) {
         if (quality < MinSurePictureParagraphQuality)
             continue;
-        const CSRect core = coreOf(paragraph->Rect(), lineHeight / 4);
+        const CSRect core = coreOf(paragraph->Rect(), paragraphCoreMargin.TruncOf(lineHeight));
         for (const CWordFragment* word : noiseWordFragmentsMap.GetRectObjects(core)) {
             if (HasObjectRectIntersection(word, core))
                 coveredByText.insert(word);

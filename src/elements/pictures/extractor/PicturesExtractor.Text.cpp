@@ -31,6 +31,10 @@ constexpr int maxCaptionLines = 2;
 // Text in an image of the source document rates above these.
 constexpr CQuality maxImageWordQuality{ 768 };
 constexpr CQuality maxImageLineQuality{ 682 };
+// Text crosses the graphics when it reaches this share of a line height into them; text smaller than this share of a
+// squared line height is not significant.
+constexpr rational graphicsCrossingDepth{ 1, 5 };
+constexpr rational minSignificantArea{ 1, 4 };
 
 struct CRatedFragment {
     CSRect Rect;
@@ -63,7 +67,8 @@ bool isTextMereCaption(const CRatedFragments& fragments, const CSRect& obstacles
         return fragment.Quality <= maxSureGraphicsQuality;
     }));
     const auto crossesGraphics = [&](const CRatedFragment& line) {
-        return CRectangularArea(line.Rect).Overlaps(graphics, -(lineHeight / 5), -(lineHeight / 5))
+        return CRectangularArea(line.Rect).Overlaps(
+                   graphics, -graphicsCrossingDepth.TruncOf(lineHeight), -graphicsCrossingDepth.TruncOf(lineHeight))
             && !graphics.Contains(line.Rect);
     };
     return SizeOf(text) <= maxCaptionLines && std::ranges::none_of(text, crossesGraphics)
@@ -175,8 +180,9 @@ void CPicturesExtractor::deflateHypothesisByText(CPictureHypothesis& hypothesis,
         return CRatedFragment{ line->Rect(),
             CPictureQualityCalculator::CalculateLineFragmentQuality(*line, lineHeight) };
     });
-    const CRatedFragments significant = Filtered(ItemsInside(fragments, rect),
-        [&](const CRatedFragment& fragment) { return fragment.Rect.Area() >= Square(lineHeight) / 4; });
+    const CRatedFragments significant = Filtered(ItemsInside(fragments, rect), [&](const CRatedFragment& fragment) {
+        return fragment.Rect.Area() >= minSignificantArea.TruncOf(Square(lineHeight));
+    });
 
     CSRect picturePart = findPicturePart(significant, lineHeight);
     if (picturePart.IsEmpty())
