@@ -96,6 +96,35 @@ TEST(TableStructuresComparator, ColumnBoundaryInClearSpaceWins)
     EXPECT_EQ(points(CTableStructuresComparatorByVerticalSplits(), bridged, coarse), 2);
 }
 
+// Two columns: a long text on the left and a short one on the right, with a wide clear gap between them.
+CScoredTable twoColumns(const CPtr<const CSplitPoint>& boundary)
+{
+    CScoredTable table;
+    table.columns = { boundary };
+    table.text.clear();
+    for (int y = 0; y < 300; y += 50) {
+        table.text.emplace_back(20, y + 15, 300, y + 35);
+        table.text.emplace_back(520, y + 15, 580, y + 35);
+    }
+    return table;
+}
+
+TEST(TableStructuresComparator, DrawnColumnBoundaryIsNotJudgedByItsWhiteSpace)
+{
+    const auto drawn = twoColumns(Vert(500, SC_Inversion));
+    const auto clear = twoColumns(Vert(400, SC_WhiteGap));
+    const CTableStructuresComparatorByVerticalSplits splits;
+    // Six rows of a clear gap give six points; beside a line that bounds every cell there is no gap to judge.
+    EXPECT_EQ(points(splits, twoColumns(Vert(500, SC_WhiteGap)), clear), 0);
+    EXPECT_EQ(points(splits, drawn, clear), -6);
+
+    // Left cells of 500 of the 600 pixels exceed four fifths of the width: each costs 1008 twice, and the size
+    // quality counts twice, 693 in all, 331 below the other: 10 points.
+    EXPECT_EQ(points(CTableStructuresComparatorByCellsGeometry(), drawn, clear), -10);
+    EXPECT_EQ(points(CTableStructuresComparatorByCellsGeometry(), clear, twoColumns(Vert(450, SC_WhiteGap))), 0)
+        << "neither column is wider than four fifths";
+}
+
 TEST(TableStructuresComparator, ColumnOfCheckMarksIsSetApart)
 {
     CTestPage page;

@@ -70,6 +70,7 @@ int CTableStructuresComparatorByVerticalSplits::Compare(
     int points = 0;
     for (const auto& pair :
         TableTools::FindIndicesCorrespondence(PointersOf(firstBoundaries), PointersOf(secondBoundaries))) {
+        VEXO_ASSUME(pair.First != NotFound || pair.Second != NotFound);
         if (pair.Second == NotFound)
             points += estimateSplitPointPresence(first, firstWidth, *At(firstBoundaries, pair.First));
         else if (pair.First == NotFound)
