@@ -38,6 +38,19 @@ constexpr int maxUsualSpace = 2;
 constexpr CFuzzyThreshold pageNumberAspect{ rational(2), rational(8) };
 constexpr CQuality minLedEntryQuality{ 896 };
 constexpr int maxWideSpacesInLine = 8;
+// A space of an entry is large from so many of its line heights on, and rules it out from the second.
+constexpr int minLargeSpace = 2;
+constexpr int maxLargeSpace = 8;
+// A column of the entries is dense when it holds more than this share of the peak.
+constexpr rational denseColumnShare{ 1, 4 };
+// A free line may overhang the entries' body by this share of its width at no cost, and not by so many widths.
+constexpr rational freeOverhangShare{ 1, 4 };
+constexpr int maxOverhangWidths = 4;
+// Free rules beyond this share of the entries cost, and from the second rule the object out.
+constexpr rational freeSeparatorsShare{ 1, 8 };
+constexpr rational maxSeparatorsShare{ 1, 4 };
+// A page number wider than its most, in line heights, costs, and rules the object out at so many of its widths.
+constexpr int maxPageNumberWidths = 3;
 
 bool isBadQuality(CQuality quality)
 {
@@ -51,7 +64,7 @@ CQuality worstIfBad(CQuality quality)
 
 CQuality calcForLargeSpacePenalty(const CLineDocumentModelObject& line)
 {
-    return FallingRamp(line.GetMaxSpaceWidth(), 2 * line.Height(), 8 * line.Height() + 1);
+    return FallingRamp(line.GetMaxSpaceWidth(), minLargeSpace * line.Height(), maxLargeSpace * line.Height() + 1);
 }
 
 // From the first dense column of the profile up to the last one.
@@ -59,7 +72,7 @@ CSInterval findHorzKernelInterval(const CSRect& rect, const CArray<int>& profile
 {
     const int peak = MaxOf(profile);
     VEXO_ASSUME(peak > 0);
-    for (const int minDensity : { peak / 4 + 1, 1 }) {
+    for (const int minDensity : { denseColumnShare.TruncOf(peak) + 1, 1 }) {
         const CSInterval dense(Histogram::ScanWhileL(profile, 0, SizeOf(profile), minDensity),
             Histogram::ReverseScanWhileL(profile, 0, SizeOf(profile), minDensity));
         if (!dense.IsEmpty())
@@ -106,7 +119,7 @@ CQuality penalizeFreeLinesBetweenEntries(CQuality quality, const CStructure& str
 CQuality penalizeFreeLinesOutsideBody(CQuality quality, const CStructure& structure)
 {
     const CSInterval body = findEntriesKernel(structure, &CEntry::Line, &CEntry::PageNumberLine);
-    const CFuzzyThreshold overhang{ body.Length() / 4, 4 * body.Length() };
+    const CFuzzyThreshold overhang{ freeOverhangShare.TruncOf(body.Length()), maxOverhangWidths * body.Length() };
     for (const auto& line : structure.FreeLines) {
         quality *= overhang.Below(body.start - line->Left());
         quality *= overhang.Below(line->Right() - body.end);
@@ -161,7 +174,8 @@ CQuality CTableOfContentsDocumentModelObject::calculateStructureQuality() const
     VEXO_ASSUME(lineHeight != -1);
 
     CQuality result = FallingRamp(SizeOf(structure.FreeLines), 0, maxFreeLinesPerEntry * entries)
-        * FallingRamp(SizeOf(structure.FreeSeparators), entries / 8, entries / 4);
+        * FallingRamp(SizeOf(structure.FreeSeparators), freeSeparatorsShare.TruncOf(entries),
+            maxSeparatorsShare.TruncOf(entries));
     result = penalizeFreeLinesBetweenEntries(result, structure);
     if (isBadQuality(result))
         return WorstQuality;
@@ -216,7 +230,8 @@ CQuality CTableOfContentsDocumentModelObject::calcWideRightPartPenalty() const
     if (lineHeight <= 0)
         return WorstQuality;
     return QualityOfAll(structure.Lines, [&](const CEntry& entry) {
-        return FallingRamp(entry.PageNumberLine->Width(), maxPageNumberWidth * lineHeight, 3 * Width());
+        return FallingRamp(
+            entry.PageNumberLine->Width(), maxPageNumberWidth * lineHeight, maxPageNumberWidths * Width());
     });
 }
 

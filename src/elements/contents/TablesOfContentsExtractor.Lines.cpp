@@ -20,10 +20,12 @@ constexpr CQuality minNoiseMarkQuality{ 896 };
 constexpr int maxSpaceBasis = 3;
 // An entry has gutters after its number and before its page number. With more it is the row of a table.
 constexpr int maxGuttersInEntry = 2;
+// Positions along a line agree within this share of its kernel height.
+constexpr rational kernelToleranceShare{ 1, 8 };
 
 int kernelToleranceOf(const CLineDocumentModelObject& line)
 {
-    return line.GetKernelHeight() / 8;
+    return kernelToleranceShare.TruncOf(line.GetKernelHeight());
 }
 
 bool isNoiseWord(const CWordFragment* word)

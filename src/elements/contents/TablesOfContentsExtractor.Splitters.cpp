@@ -23,6 +23,8 @@ constexpr int maxExpansionLines = 5;
 // How far a line may lie, in typical interline distances: any line, and one that has its own space at the gap.
 constexpr int maxExpansionDistance = 2;
 constexpr int maxSpacedExpansionDistance = 4;
+// A gap's core lies this share of its width in from its ends, no farther than a kernel height.
+constexpr rational gapCoreMargin{ 1, 4 };
 
 int distanceOf(const CLineDocumentModelObject& upper, const CLineDocumentModelObject& lower)
 {
@@ -37,7 +39,7 @@ bool areLinesApartVertically(const CLineDocumentModelObject& upper, const CLineD
 // The part of the gap that the line must leave free.
 CSInterval coreOf(CSInterval interval, const CLineDocumentModelObject& line)
 {
-    return interval.Inflated(-std::min(interval.Length() / 4, line.GetKernelHeight()));
+    return interval.Inflated(-std::min(gapCoreMargin.TruncOf(interval.Length()), line.GetKernelHeight()));
 }
 
 bool canMergeThroughLine(const CLineDocumentModelObject& line, CSInterval interval)

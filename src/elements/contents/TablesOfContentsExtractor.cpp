@@ -24,6 +24,12 @@ constexpr rational maxOneSidedShare{ 3, 4 };
 // The side of the page numbers is narrow: in line heights, and against the other side.
 constexpr int maxNarrowSideWidth = 20;
 constexpr rational maxSidesRatio{ 2, 3 };
+// Lines beside the gap must each be this share of those that run through it to count at all, and so many times as
+// many as they to leave them no weight.
+constexpr rational minSideLinesShare{ 1, 4 };
+constexpr int maxCrossingFactor = 4;
+// The lines of a table of contents show a gutter in this share of them at least.
+constexpr rational minGutterLinesShare{ 1, 4 };
 // Entries are indented by level, so alignment counts one part against these.
 constexpr int weightAgainstAlignment = 16;
 
@@ -82,9 +88,9 @@ void setLinesQuality(CHypothesis& hypothesis)
     const int crossing = SizeOf(hypothesis.CrossingLines);
     CQuality quality = BestQuality;
     if (crossing > 0) {
-        const CFuzzyThreshold enoughOnSide{ crossing / 4, crossing };
-        quality =
-            FallingRamp(crossing, 0, 4 * std::max(left, right)) * enoughOnSide.Above(left) * enoughOnSide.Above(right);
+        const CFuzzyThreshold enoughOnSide{ minSideLinesShare.TruncOf(crossing), crossing };
+        quality = FallingRamp(crossing, 0, maxCrossingFactor * std::max(left, right)) * enoughOnSide.Above(left)
+            * enoughOnSide.Above(right);
     }
     hypothesis.LinesQuality = quality * calculateAlignmentPenalty(hypothesis.LeftLines, { A_Left })
         * calculateAlignmentPenalty(hypothesis.RightLines, { A_Right })
@@ -219,7 +225,7 @@ void CTablesOfContentsExtractor::setWhiteSeparatorsQuality(CHypothesis& hypothes
         });
     const int linesCount =
         SizeOf(hypothesis.LeftLines) + SizeOf(hypothesis.RightLines) + SizeOf(hypothesis.CrossingLines);
-    hypothesis.WhiteSeparatorsQuality = FallingRamp(gutters, 1, std::max(linesCount / 4, 1));
+    hypothesis.WhiteSeparatorsQuality = FallingRamp(gutters, 1, std::max(minGutterLinesShare.TruncOf(linesCount), 1));
 }
 
 // How much of the height of the gap between the two sides is free of words.
