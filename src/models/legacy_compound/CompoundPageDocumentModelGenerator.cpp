@@ -104,6 +104,7 @@ CPtr<CDocumentModelInstance> CCompoundPageDocumentModelGenerator::generatePage()
     if (result == SR_Advanced) {
         hypotheses.push_back(std::move(hypothesis));
         VEXO_ASSUME(SizeOf(hypotheses) <= maxHypothesesCount);
+        return nullptr;
     }
     if (result != SR_NothingToDo)
         return nullptr;

@@ -70,6 +70,14 @@ struct CFuzzyThresholdBase {
     T Lower{};
     T Upper{};
 
+    // Spelt out, because the static analyser does not follow a derived class's aggregate initialisation of its base.
+    constexpr CFuzzyThresholdBase() = default;
+    constexpr CFuzzyThresholdBase(T lower, T upper)
+        : Lower(lower)
+        , Upper(upper)
+    {
+    }
+
     // How surely the threshold is less than the measure: the rising ramp.
     constexpr CQuality LessThan(const auto& measure) const { return RisingRamp(measure, Lower, Upper); }
     // How surely the threshold is greater than the measure: the falling ramp.
@@ -81,7 +89,7 @@ template<class T>
 struct CFuzzyThreshold : CFuzzyThresholdBase<T> {
     constexpr CFuzzyThreshold() = default;
     constexpr CFuzzyThreshold(T lower, T upper)
-        : CFuzzyThresholdBase<T>{ lower, upper }
+        : CFuzzyThresholdBase<T>(lower, upper)
     {
     }
 

@@ -55,6 +55,7 @@ void CRunningTitleHypothesesFinder::cutRunningTitles(
 void CRunningTitleHypothesesFinder::cutAlongRunningTitles(
     CRunningTitleHypotheses titles, TSide edge, Image::IRegion& body) const
 {
+    VEXO_ASSUME(!titles.empty());
     const auto cutGap = [&](const CSRect& band, CInterval columns) {
         const CSRect gap = band.WithInterval(AX_Horizontal, columns);
         if (hasNoObjectsIntersectingRect(gap))

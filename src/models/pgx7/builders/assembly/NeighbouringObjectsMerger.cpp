@@ -78,8 +78,10 @@ void CNeighbouringObjectsMerger::attachLineToColumn(std::unique_ptr<CDocumentObj
         if (!member.OverlapsVertically(line->Rect()))
             continue;
         GrowRect(member, *line);
-        if (member.Kind == DOT_Paragraph)
+        if (member.Kind == DOT_Paragraph) {
             member.AddChild(std::move(line));
+            return;
+        }
         if (member.IsText())
             return;
     }
