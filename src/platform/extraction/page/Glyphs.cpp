@@ -54,7 +54,7 @@ constexpr double maxHeadlineAspect = 2.5;
 constexpr CPoints maxBracketWidth = 14_pt;
 constexpr CPoints maxBracketHeight = 150_pt;
 constexpr double minBracketWidthInStrokes = 2.2;
-constexpr int maxRuleSlope = 50;
+constexpr double maxRuleSlope = 50;
 
 } // namespace
 

@@ -24,7 +24,7 @@ constexpr int joinedScriptFactor = 3;
 constexpr double minBranchInTextHeights = 2.3;
 constexpr double minBranchElongation = 4;
 // One pixel across for so many along, beyond which a line is part of a curve.
-constexpr int maxSlope = 28;
+constexpr double maxSlope = 28;
 // Other ink clings to a rule on no more than this share of its length: letters joined by their serifs and the grain
 // of a halftone have more. A long rule is a rule even with a line of text sitting on it.
 constexpr double maxClutter = 0.22;
