@@ -96,8 +96,8 @@ struct CWordMeans {
         for (const auto& word : words) {
             const int wordWeight = word->TextQuality().ConvertToInt(0, maxWordWeight);
             Weight += wordWeight;
-            TopSum += word->Top() * wordWeight;
-            BottomSum += word->Bottom() * wordWeight;
+            TopSum += WideProduct(word->Top(), wordWeight);
+            BottomSum += WideProduct(word->Bottom(), wordWeight);
         }
     }
 

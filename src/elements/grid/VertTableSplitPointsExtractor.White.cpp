@@ -160,7 +160,7 @@ CChangeableSplitPoints CVertTableSplitPointsExtractor::addWhiteSplitPoints(
 // The more well-recognised text lies in the gap, the lower.
 CQuality CVertTableSplitPointsExtractor::crossingWordsFactor(const CSRect& gapRect) const
 {
-    const int64_t full = WideProduct(gapRect.Width() * crossingPrecision, fullCrossingHeight * lineHeight);
+    const int64_t full = WideProduct(gapRect.Width(), crossingPrecision) * fullCrossingHeight * lineHeight;
     int64_t crossed = 0;
     for (const CWordFragment* word : objects->WordFragments().GetRectObjects(gapRect)) {
         const CSRect part = word->Rect() & gapRect;

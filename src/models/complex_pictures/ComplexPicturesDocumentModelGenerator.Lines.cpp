@@ -198,7 +198,7 @@ bool CComplexPicturesDocumentModelGenerator::looksLikeTextRegion(const CSRect& r
         return false;
 
     const int64_t rest = (region != nullptr ? region->Area() : rect.Area()) - textAreaFactor.TruncOf(wordsArea);
-    pieces.emplace_back(WorstQuality, std::max<int64_t>(1, rest / (2 * unit)));
+    pieces.emplace_back(WorstQuality, std::max<int64_t>(1, rest / WideProduct(2, unit)));
     const CQuality quality = CQuality::CombineQualities(pieces);
     if (quality > sureTextAreaQuality)
         return true;

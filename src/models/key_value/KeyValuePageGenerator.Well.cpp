@@ -166,7 +166,7 @@ CArray<int> CKeyValuePageGenerator::calcHorzTextHistogram()
         if (line->IsInverted() || !isAnalyzed(line->Rect()))
             continue;
         const int weight = std::max(line->GetTextQuality().ConvertToInt(0, textWeightSteps) - 1, 0);
-        heights.push_back({ line->Height(), weight * line->Width() });
+        heights.push_back({ line->Height(), WideProduct(weight, line->Width()) });
         histogram.Add(line->Rect().HorzInterval(), weight);
     }
     lineHeight = WeightedMedianOf(std::move(heights)).value_or(-1);

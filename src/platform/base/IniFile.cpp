@@ -113,7 +113,7 @@ void CIniFile::SetString(std::wstring_view section, std::wstring_view key, std::
     if (place.HasKey)
         lines[place.Line] = entry;
     else if (place.HasSection)
-        lines.insert(lines.begin() + place.Line, entry);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.Line), entry);
     else
         lines.insert(lines.end(), { header, entry });
 }

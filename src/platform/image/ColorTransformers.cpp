@@ -20,7 +20,7 @@ CPtr<IImage> linesToPixels(const IImage& image, TColorType type)
     const auto reader = image.GetImageReader<IRLEImageReader>();
     return BuildPixelImage(type, FormatOf(image), [&](int y, uint8_t* row) {
         for (const CRleStroke stroke : reader->Line(y))
-            std::fill_n(row + stroke.Start * bytesPerPixel, stroke.Length() * bytesPerPixel, 0);
+            std::fill_n(row + static_cast<ptrdiff_t>(stroke.Start) * bytesPerPixel, stroke.Length() * bytesPerPixel, 0);
     });
 }
 

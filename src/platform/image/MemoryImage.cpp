@@ -12,7 +12,7 @@ namespace {
 
 // Lines are stored in chunks that start small, for the many tiny images, and double up to this many strokes.
 constexpr size_t firstChunkSize = 256;
-constexpr size_t maxChunkSize = 64 * 1024;
+constexpr size_t maxChunkSize = size_t{ 64 } * 1024;
 
 class CMemoryImage : public IImage {
 public:
@@ -233,7 +233,7 @@ public:
         , bytesPerPixel(type == CT_Color ? 3 : 1)
     {
         VEXO_ASSUME(rowAlignment > 0);
-        stride = CeilDiv(format.Width * bytesPerPixel, rowAlignment) * rowAlignment;
+        stride = std::ptrdiff_t{ CeilDiv(format.Width * bytesPerPixel, rowAlignment) } * rowAlignment;
         bytes.assign(stride * format.Height, WhiteLevel);
     }
 

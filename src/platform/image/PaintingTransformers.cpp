@@ -196,7 +196,7 @@ CPtr<IImage> crop(const IImage& image, const CRect& window)
     return BuildPixelImage(image.GetColorType(), format, [&](int y, uint8_t* row) {
         if (isShown(y)) {
             std::copy(source.Pixel(shown.left, window.top + y), source.Pixel(shown.right, window.top + y),
-                row + (shown.left - window.left) * source.BytesPerPixel);
+                row + static_cast<ptrdiff_t>(shown.left - window.left) * source.BytesPerPixel);
         }
     });
 }

@@ -31,7 +31,7 @@ int weightedMedian(CKernelVotes& votes, TMeasure measure)
     for (const CKernelVote& vote : votes)
         weightLeft += vote.weight;
     for (const CKernelVote& vote : votes) {
-        weightLeft -= 2 * vote.weight;
+        weightLeft -= WideProduct(2, vote.weight);
         if (weightLeft <= 0)
             return std::invoke(measure, vote.band);
     }

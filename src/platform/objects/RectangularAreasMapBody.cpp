@@ -83,8 +83,8 @@ CRectangularAreasMapBody::CGrid::CGrid(const CRect& bounds, int areasCount)
 {
     while (cellsAlong(AX_Horizontal) * cellsAlong(AX_Vertical) > areasCount)
         ++cellShift;
-    firstLinks.assign(cellsAlong(AX_Horizontal) * cellsAlong(AX_Vertical), noLink);
-    links.reserve(2 * areasCount);
+    firstLinks.assign(static_cast<size_t>(cellsAlong(AX_Horizontal)) * cellsAlong(AX_Vertical), noLink);
+    links.reserve(2 * static_cast<size_t>(areasCount));
 }
 
 void CRectangularAreasMapBody::CGrid::Add(int index, const CRectangularArea* area, const CRect& rect)

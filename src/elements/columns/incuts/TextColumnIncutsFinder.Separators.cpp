@@ -223,7 +223,8 @@ bool CTextColumnIncutsFinder::isSuspiciousSeparator(const CSeparatorVariant& sep
     const int64_t rightText = calculateTextWeight(beside, x, SD_Right);
     const int bandWidth = region->Intersected(regionRect.WithInterval(AX_Vertical, rows))->Rect().Width();
     const auto lacksText = [&](int64_t text, TSide side) {
-        return text < minSideText * bandWidth && estimateLineCountFromSide(beside, x, side) < minSideLinesCount;
+        return text < WideProduct(minSideText, bandWidth)
+            && estimateLineCountFromSide(beside, x, side) < minSideLinesCount;
     };
     return std::max(leftText, rightText) < minBetterSideText.TruncOf(bandWidth) || lacksText(leftText, SD_Left)
         || lacksText(rightText, SD_Right);

@@ -91,8 +91,8 @@ bool isNoiseAgainstText(const CSideContent& own, const CSideContent& other)
 // For its width it has fewer lines and more left-overs.
 bool isNoisierForItsWidth(const CSideContent& own, const CSideContent& other)
 {
-    return densityFactor * other.width * own.lines < own.width * other.lines
-        && densityFactor * own.width * other.leftOvers < other.width * own.leftOvers;
+    return WideProduct(densityFactor, other.width) * own.lines < own.width * other.lines
+        && WideProduct(densityFactor, own.width) * other.leftOvers < other.width * own.leftOvers;
 }
 
 bool hasLargerNoiseShare(const CSideContent& own, const CSideContent& other)

@@ -68,7 +68,7 @@ CIntervals CRxycSplitterByObjects::findVertIntervalsForSplit(const CProfile& tex
     if (isHorzSplitProhibited)
         return {};
     const auto threshold =
-        isCrudeFilteringMode ? Histogram::Sum64(text.Values) / (whiteRowDivisor * SizeOf(text.Values)) : 0;
+        isCrudeFilteringMode ? Histogram::Sum64(text.Values) / WideProduct(whiteRowDivisor, SizeOf(text.Values)) : 0;
     CIntervals gaps = findHistogramLEIntervals(text, text.Extent, static_cast<int>(threshold));
     filterIntervalsByLength(gaps, getMinProfileGapWidth(AX_Vertical));
     return selectIntervals(AX_Vertical, std::move(gaps), text);

@@ -338,7 +338,7 @@ int CColumnBlocksBuilder::findPossibleNonColumnIndex(
 
 bool CColumnBlocksBuilder::isPossibleIntersectionArea(std::int64_t area) const
 {
-    return area < Square(maxSwallowedSquare * page.LineHeight);
+    return area < Square(WideProduct(maxSwallowedSquare, page.LineHeight));
 }
 
 bool CColumnBlocksBuilder::isGoodColumnsAndNonColumnsAreas() const

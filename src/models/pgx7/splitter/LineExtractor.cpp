@@ -128,7 +128,7 @@ bool CLineExtractor::isMatrixPrinterLines(const CLineDescription& upper, const C
         return true;
 
     // Rows with half the mean number of runs must come right up to the gap from both sides.
-    const auto isWeak = [&](int row) { return WideProduct(runProfile[row], 2 * span) < runs; };
+    const auto isWeak = [&](int row) { return 2 * WideProduct(runProfile[row], span) < runs; };
     int above = lower.Start - 1;
     while (above > upper.Start && isWeak(above))
         --above;

@@ -171,7 +171,7 @@ private:
         const int linesWidth = lineCount() * object->Width();
         return object->HorzRunCount < 3 * std::max(linesWidth, object->Height())
             && WideProduct(object->HorzRunCount + object->VertRunCount, object->Height())
-            < WideProduct(object->PixelCount, 30 * lineCount())
+            < WideProduct(object->PixelCount, 30) * lineCount()
             && object->VertRunCount < (IsTextExtractionMode() ? 3 : 2) * linesWidth;
     }
 

@@ -92,7 +92,7 @@ bool holdsForeignText(CInterval strip, const CRXYCBlock& block)
     }
     const int64_t count = crossing.TotalWeight();
     return (count > 4 && crossing.Sum() < count * lineHeight / 2) || crossing.Sum() > 3 * count * lineHeight
-        || (count >= 3 && 4 * lone.TotalWeight() > count && lone.Sum() > 4 * lineHeight);
+        || (count >= 3 && 4 * lone.TotalWeight() > count && lone.Sum() > WideProduct(4, lineHeight));
 }
 
 bool cutsOffMarginalText(const CSplitHypothesis& cut, const CRXYCBlock& block, int minGap)
@@ -218,7 +218,7 @@ bool CRXYCImageSplitter::checkHypo(const CSplitHypothesis& cut, const CRXYCBlock
 bool CRXYCImageSplitter::hasTextOnBothSides(int x, const CRXYCBlock& block, int minLines) const
 {
     const auto isDense = [&](int from, int to) {
-        return textColumnProfile.Sum(from, to) > WideProduct(to - from, minLines * block.LineHeight);
+        return textColumnProfile.Sum(from, to) > WideProduct(to - from, minLines) * block.LineHeight;
     };
     return isDense(block.Left(), x) && isDense(x, block.Right());
 }

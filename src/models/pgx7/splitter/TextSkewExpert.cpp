@@ -112,7 +112,7 @@ int CTextSkewExpert::calculateHorizontalSkew(const CRXYCBlock& block)
         return 0;
     const int peak = votes[votes.FastMax(-slopeUnit, slopeUnit)];
     if (WideProduct(pairs, CalcChildsWidth(block.Objects, IOT_TEXT))
-        > WideProduct(CalcChildsHeight(block.Objects, IOT_TEXT), 4 * peak))
+        > 4 * WideProduct(CalcChildsHeight(block.Objects, IOT_TEXT), peak))
         return 0;
 
     const int slope = calculateSkew();

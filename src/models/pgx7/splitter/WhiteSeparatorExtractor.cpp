@@ -191,7 +191,7 @@ void CWhiteSeparatorExtractor::filterBad2(CImageObjectList& separators) const
     const int minWidth = (IsTextExtractionMode() ? 3 * lineHeight : spaceWidth) / 2;
     separators.DeleteIf([&](const CImageObject& separator) {
         return 2 * separator.Width() > separator.Height() || separator.Left() == 0 || separator.Right() == rect.Width()
-            || separator.Width() < minWidth || separator.Area() < WideProduct(3 * spaceWidth, linePitch());
+            || separator.Width() < minWidth || separator.Area() < WideProduct(3, spaceWidth) * linePitch();
     });
 }
 

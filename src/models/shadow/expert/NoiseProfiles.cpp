@@ -173,7 +173,7 @@ bool trySeparatorCutPoint(const CNoiseProfiles& profiles, CSInterval separator, 
 
     const int64_t text = profiles.TextIn(textRun);
     const int64_t noise = profiles.NoiseIn(noiseRun);
-    if (text > std::max<int64_t>(muchText * resolution, maxTextToNoiseRatio * noise))
+    if (text > std::max<int64_t>(WideProduct(muchText, resolution), maxTextToNoiseRatio * noise))
         return false;
     if (!textRun.Intersects(noiseRun))
         return separator.Gap(noiseRun) < separator.Gap(textRun);
@@ -276,7 +276,7 @@ bool CSideCutFinder::isNoisyText(const CNoiseProfiles& margin) const
     const bool isInProportion =
         noisyTextNoiseToText.first.FloorOf(text) < noise && noise < noisyTextNoiseToText.second.CeilOf(text);
     return (isCentered && isInProportion && minNoisyTextSpread * size < spread)
-        || text > valuableMarginText * resolution;
+        || text > WideProduct(valuableMarginText, resolution);
 }
 
 // A cut does not split an interval: noise goes as a whole, anything else stays.

@@ -136,7 +136,7 @@ void CShadowExpert::updateTextKernelIntervalHorz(CNoiseProfiles& profiles) const
     const int resolution = ExtractedObjects->Resolution();
     for (int i = 1; i + 1 < SizeOf(profiles.Intervals); ++i) {
         const CSInterval column = profiles.Intervals[i];
-        if (profiles.TextIn(column) > cleanColumnMinText * resolution
+        if (profiles.TextIn(column) > WideProduct(cleanColumnMinText, resolution)
             && profiles.NoiseIn(column) < cleanColumnNoiseLimit.TruncOf(resolution)
             && column.Length() < toPixels(cleanColumnWidthLimitInPuncts))
             profiles.Kernel |= column;

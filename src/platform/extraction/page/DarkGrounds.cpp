@@ -84,7 +84,8 @@ bool carriesText(const CBlob& ground, const CBlobs& print, std::span<const int> 
     const auto shareOfPrint = [&](int64_t pixels) {
         return static_cast<double>(pixels) / static_cast<double>(printPixels);
     };
-    if (textArea >= ground.Pixels() * minTextCover && shareOfPrint(textPixels) >= minTextShareOfPrint)
+    if (static_cast<double>(textArea) >= ground.Pixels() * minTextCover
+        && shareOfPrint(textPixels) >= minTextShareOfPrint)
         return true;
     return hasFigure && ground.Fill() >= minPlainFill && shareOfPrint(letterPixels) >= minLettersShareOfPrint
         && ground.rect.MaxDimension() >= ground.rect.MinDimension() * minBandAspect;

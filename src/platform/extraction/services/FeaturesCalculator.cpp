@@ -26,6 +26,7 @@ constexpr double minSolidShare = 0.95;
 constexpr double minDarkGroundShare = 0.6;
 // The grey of a cell is judged by this many samples a side.
 constexpr int samplesPerSide = 6;
+constexpr int sampleCount = samplesPerSide * samplesPerSide;
 // The ground shows in at least this many of them, however dense the print.
 constexpr int groundSamples = 4;
 // Stained paper and flat tints vary by less, in grey levels, from one cell to the next.
@@ -108,7 +109,7 @@ int64_t countInk(const Image::IImage& image, CCellGrid& grid)
 
 int groundTone(const Image::CConstPixels& pixels, const CRect& rect, bool isGroundDark)
 {
-    std::array<int, samplesPerSide * samplesPerSide> samples;
+    std::array<int, sampleCount> samples;
     for (int index = 0; index < SizeOf(samples); ++index) {
         const uint8_t* pixel = pixels.Pixel(rect.left + index % samplesPerSide * rect.Width() / samplesPerSide,
             rect.top + index / samplesPerSide * rect.Height() / samplesPerSide);

@@ -154,7 +154,7 @@ CArray<CSplitPoints> CGeneralTableStructuresGenerator::createHorzSplitPointsHypo
             hypotheses.push_back(MergedAndSorted(std::move(rows), lineHeight));
     };
 
-    CArray<int> histogram(maxCountedThickness * lineHeight);
+    CArray<int> histogram(static_cast<size_t>(maxCountedThickness) * lineHeight);
     countThicknesses(candidates.Isolated, histogram);
     CArray<int> thresholds = findHorzSplitPointsThicknessThresholds(histogram, lineHeight);
     const bool areIsolatedAlike = thresholds.empty();

@@ -15,7 +15,7 @@ bool isLetterShaped(const CImageObject& object, int lineHeight)
     const int64_t pixels = object.PixelCount;
     return (7 * width < 16 * height || (5 * width <= 13 * height && 22 * height > 35 * lineHeight))
         && 10 * pixels > object.Area() && 5 * pixels < 4 * object.Area()
-        && WideProduct(8, object.HorzRunCount) < 27 * size && object.VertRunCount < 3 * size
+        && WideProduct(8, object.HorzRunCount) < WideProduct(27, size) && object.VertRunCount < 3 * size
         && object.VertRunCount + object.HorzRunCount < 5 * size;
 }
 

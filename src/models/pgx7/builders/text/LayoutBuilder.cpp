@@ -23,7 +23,7 @@ bool isCrowded(const CImageObject& paragraph)
         if (&other != &paragraph && other.HasAny(IOT_PICTURE | IOT_PARAGRAPH | IOT_TABLE_OR_CHART))
             covered += other.GetIntersectionArea(&paragraph);
     }
-    return covered >= crowdedArea * LineHeightOf(&paragraph);
+    return covered >= WideProduct(crowdedArea, LineHeightOf(&paragraph));
 }
 
 bool mergeCoversOtherObjects(const CImageObject& paragraph, const CImageObject& line)

@@ -85,7 +85,7 @@ int findMedianHeight(const CImageObjectList& objects)
         if (object.HasAny(letterBits | IOT_LINE_FRAGMENT | IOT_LINE)
             && !object.HasAny(IOT_STRUCTURED | IOT_PICTURE | IOT_PUNCTUATION_MARK | IOT_SHADOW))
             heights.push_back(
-                { object.Height(), object.Width() * (object.HasAny(IOT_LINE_FRAGMENT | IOT_LINE) ? 2 : 1) });
+                { object.Height(), WideProduct(object.Width(), object.HasAny(IOT_LINE_FRAGMENT | IOT_LINE) ? 2 : 1) });
     }
     return Paginax::WeightedMedianOf(std::move(heights)).value_or(-1);
 }

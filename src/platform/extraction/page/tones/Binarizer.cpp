@@ -111,7 +111,7 @@ CBinarizer::CBinarizer(const CToneMap& toneMap)
     , width(tones.PageSize().cx)
     , inkLevels(findInkLevels(tones))
     , solidLimits(FindSolidLimits(tones))
-    , grounds(width * tileSize.cy * tones.CellSize())
+    , grounds(static_cast<size_t>(width) * tileSize.cy * tones.CellSize())
 {
 }
 
@@ -133,8 +133,8 @@ CRunImage CBinarizer::Run()
                 spreadOverPixels(inkLevels, y / tones.CellSize(), inkLine);
                 spreadOverPixels(solidLimits, y / tones.CellSize(), solidLine);
             }
-            markInk(tones.Pixels().Row(y), &grounds[(y - band.top) * width], inkLine.data(), solidLine.data(),
-                minContrast, marks.data(), width);
+            markInk(tones.Pixels().Row(y), &grounds[static_cast<size_t>(y - band.top) * width], inkLine.data(),
+                solidLine.data(), minContrast, marks.data(), width);
             addMarkedRuns(marks, image);
         }
     }
@@ -176,7 +176,7 @@ void CBinarizer::findGrounds(const CRect& tile)
     for (const int step : { stride, 1 })
         slideWindow(step, reach + 1, [](uint8_t first, uint8_t second) { return std::min(first, second); });
     for (int row = 0; row < area.Height(); ++row)
-        std::copy_n(&window[row * stride], area.Width(), groundRow(row));
+        std::copy_n(&window[static_cast<size_t>(row) * stride], area.Width(), groundRow(row));
 }
 
 // Beyond the page its outermost pixels go on.
@@ -199,7 +199,7 @@ void CBinarizer::slideWindow(int step, int length, TChoose choose)
 {
     for (int covered = 1; covered < length;) {
         const int shift = std::min(covered, length - covered);
-        spareWindow.resize(window.size() - shift * step);
+        spareWindow.resize(window.size() - static_cast<size_t>(shift) * step);
         chooseFromPairs(window.data(), spareWindow.data(), static_cast<int>(spareWindow.size()), shift * step, choose);
         window.swap(spareWindow);
         covered += shift;

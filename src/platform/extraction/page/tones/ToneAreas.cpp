@@ -176,7 +176,7 @@ std::vector<CToneEdge> FindToneEdges(const CToneMap& tones, const CRunImage& ink
             const int fullStep = tones.Cells()[darkCell + CPoint::FromAxis(along, 0, OutwardSign(side))].lightest
                 - tones.Cells()[darkCell].lightest;
             if (step.strength < std::max<double>(minStep, fullStep * minSharpness)
-                || ink.BlackIn(rim) > static_cast<double>(rim.Area()) * maxEdgeInkShare)
+                || static_cast<double>(ink.BlackIn(rim)) > static_cast<double>(rim.Area()) * maxEdgeInkShare)
                 continue;
             for (const TSide end : { StartSide(along), EndSide(along) })
                 area.SetSide(end, findStepBeyond(tones, area, end).position);

@@ -82,8 +82,9 @@ void CToneMap::measureCells()
         for (int y = row * cellSize; y < std::min((row + 1) * cellSize, pixels.Height); ++y)
             widenRanges(pixels.Row(y), darkest.data(), lightest.data(), pixels.Width);
         for (int column = 0; column < cells.Size().cx; ++column) {
-            cells[{ column, row }] = { std::ranges::min(std::span(&darkest[column * cellSize], cellSize)),
-                std::ranges::max(std::span(&lightest[column * cellSize], cellSize)) };
+            cells[{ column, row }] = { std::ranges::min(
+                                           std::span(&darkest[static_cast<size_t>(column) * cellSize], cellSize)),
+                std::ranges::max(std::span(&lightest[static_cast<size_t>(column) * cellSize], cellSize)) };
         }
     }
 }
