@@ -85,7 +85,7 @@ CPtr<IPageAnalysisParams> CSegmentation::AdjustPageAnalysisParams(const IPageAna
     const CPublicCall call;
     CheckArguments(interfaceName, L"AdjustPageAnalysisParams", { params != nullptr });
     const CCallersMemory callersMemory;
-    return AdjustParams(*params);
+    return AdjustParams(*params); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
 CPtr<ITableAnalysisParams> CSegmentation::AdjustTableAnalysisParams(const ITableAnalysisParams* params)
@@ -93,7 +93,7 @@ CPtr<ITableAnalysisParams> CSegmentation::AdjustTableAnalysisParams(const ITable
     const CPublicCall call;
     CheckArguments(interfaceName, L"AdjustTableAnalysisParams", { params != nullptr });
     const CCallersMemory callersMemory;
-    return AdjustParams(*params);
+    return AdjustParams(*params); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
 void CSegmentation::RegisterSession(CSegmentationSession* session)

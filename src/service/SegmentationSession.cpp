@@ -86,6 +86,7 @@ void CSegmentationSession::AnalyzePage(
 {
     const CPublicCall call;
     CheckArguments(interfaceName, L"AnalyzePage", { optionalArgument, layout != nullptr });
+    // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(Image::MakeRegion(pageObjects->ImageRect()), excludedRegion, *layout, callback);
 }
 
@@ -94,6 +95,7 @@ void CSegmentationSession::AnalyzeRegion(
 {
     const CPublicCall call;
     CheckArguments(interfaceName, L"AnalyzeRegion", { region != nullptr, optionalArgument, layout != nullptr });
+    // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(region, excludedRegion, *layout, callback);
 }
 
@@ -101,7 +103,7 @@ void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback*
 {
     const CPublicCall call;
     CheckArguments(interfaceName, L"AnalyzeTable", { table != nullptr });
-    analyzeTable(*table);
+    analyzeTable(*table); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
 void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback*)
@@ -111,7 +113,7 @@ void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IPro
     const auto region = detectShadow(byTextKernel);
 
     const CCallersMemory callersMemory;
-    layout->TopBlock().SetRegion(*region);
+    layout->TopBlock().SetRegion(*region); // NOLINT(clang-analyzer-core.CallAndMessage): checked above
     layout->TopBlock().Children()->clear();
 }
 

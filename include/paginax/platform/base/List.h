@@ -28,6 +28,8 @@ protected:
     CListNodeBase() = default;
     // Links belong to a node, not to its value: a copy is in no list.
     CListNodeBase(const CListNodeBase&) noexcept { }
+    // Assigning copies nothing, so assigning a node to itself is harmless.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     CListNodeBase& operator=(const CListNodeBase&) noexcept { return *this; }
 
     CListBase* owningList() const { return list; }

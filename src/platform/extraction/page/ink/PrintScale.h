@@ -29,7 +29,9 @@ struct CPrintScale {
     constexpr int operator()(CPoints length) const
     {
         constexpr int pointsPerInch = 72;
-        return std::max(1, static_cast<int>(length.value * resolution / pointsPerInch + 0.5));
+        // Lengths and resolutions are positive, so adding a half rounds to nearest.
+        return std::max(1,
+            static_cast<int>(length.value * resolution / pointsPerInch + 0.5)); // NOLINT(bugprone-incorrect-roundings)
     }
 };
 

@@ -86,8 +86,9 @@ CCellTable<uint8_t> FindSolidLimits(const CToneMap& tones)
         if (std::max(lightPrint, darkPrint) < minEvidence)
             continue;
         const bool isBlack = lightPrint > (span.level < bareLimit ? darkPrint / majority : darkPrint * majority);
-        const auto limit = static_cast<uint8_t>(
-            isBlack ? span.level + (tones.Paper() - span.level) * darkGroundLimitShare : span.level / 2);
+        const auto limit =
+            static_cast<uint8_t>(isBlack ? span.level + (tones.Paper() - span.level) * darkGroundLimitShare
+                                         : span.level / 2); // NOLINT(bugprone-integer-division): a whole level
         // The cells around hold the ground's edge.
         ForEachPoint(span.cells.Inflated(1) & cells.Rect(), [&](CPoint cell) {
             limits[cell] = isBlack ? std::max(limits[cell], limit) : std::min(limits[cell], limit);
