@@ -42,9 +42,9 @@ TEST(TwoPages, NeedsTheRegionToMeetBothPages)
     EXPECT_THAT(run.InstancesOf<CTwoPagesDocumentModelGenerator>(), IsEmpty());
 }
 
-TEST(TwoPages, OnlyThePageThatLiesAskewIsStraightened)
+// A spread whose left page lies straight and whose right page is turned by 1/40 (about 1.4 degrees) clockwise.
+void drawSpreadWithTheRightPageAskew(CTestPage& page)
 {
-    CTestPage page(spreadFormat);
     page.Column(leftText);
     constexpr int slopeDivisor = 40;
     for (int y = rightText.top; y < rightText.bottom; y += 50) {
@@ -54,6 +54,12 @@ TEST(TwoPages, OnlyThePageThatLiesAskewIsStraightened)
             page.Word(word.Shifted((rightText.top - y) / slopeDivisor, (x - rightText.left) / slopeDivisor));
         }
     }
+}
+
+TEST(TwoPages, OnlyThePageThatLiesAskewIsStraightened)
+{
+    CTestPage page(spreadFormat);
+    drawSpreadWithTheRightPageAskew(page);
     CModelRun run(page.ExtractedPageObjects());
     run.Context.GetAllowedModelsRW().Set(DM_Skewed);
 
@@ -65,6 +71,41 @@ TEST(TwoPages, OnlyThePageThatLiesAskewIsStraightened)
     EXPECT_NE(DynamicCast<CSkewedDocumentModelInstance>(spread->GetSecondPage()), nullptr);
     EXPECT_THAT(Mapped(spread->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
         ElementsAre(Near(leftText), Near(rightText, 80)));
+}
+
+TEST(TwoPages, TheAnalysisWritesTheStraightenedPageBackOntoThePageAsItLies)
+{
+    CTestPage page(spreadFormat);
+    drawSpreadWithTheRightPageAskew(page);
+    const auto extracted = page.ExtractedPageObjects();
+    CArray<CRect> spreadBlocks;
+    {
+        CModelRun run(extracted);
+        run.Context.GetAllowedModelsRW().Set(DM_Skewed);
+        const auto instances = run.InstancesOf<CTwoPagesDocumentModelGenerator>();
+        ASSERT_EQ(instances.size(), 1u);
+        const auto spread = CheckCast<CTwoPagesDocumentModelInstance>(instances.front());
+        ASSERT_NE(DynamicCast<CSkewedDocumentModelInstance>(spread->GetSecondPage()), nullptr);
+        spreadBlocks = Mapped(spread->GetLayout()->Leaves(),
+            [](const CFoundBlock* block) { return block->GetRegion()->SurroundingRect(); });
+    }
+    ASSERT_THAT(spreadBlocks, ElementsAre(Near(leftText), Near(rightText, 80)));
+
+    // The whole analysis writes the spread with its straightened page: the right block lies where the words lie on
+    // the page as it was drawn, not on the straightened copy.
+    const auto layout = CTestAnalysis(extracted).AnalyzePage();
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAreArray(spreadBlocks));
+
+    // Without the straightened reading the right page is read as it lies, and its block comes out otherwise.
+    CTestAnalysis straightOnly(extracted);
+    straightOnly.AllowOnly({ L"Inverted", L"Cjk", L"Rtl", L"TwoPages", L"Shadow", L"RunningTitles", L"CompoundPage",
+        L"SingleColumn", L"MultyColumn", L"TableOfContents", L"OnePicture", L"BusinessLetter", L"LegalPreprinted",
+        L"ComplexPictures", L"MarginText", L"TwoColumnsWithLineNumbersColumnBetween", L"KeyValue", L"TextOnly",
+        L"Pgx7StyleBlocks" });
+    const auto straight = RectsOf(*straightOnly.AnalyzePage(), BLT_Text);
+    ASSERT_EQ(straight.size(), 2u);
+    EXPECT_EQ(straight[0], spreadBlocks[0]);
+    EXPECT_NE(straight[1], spreadBlocks[1]);
 }
 
 } // namespace
