@@ -15,6 +15,8 @@ namespace {
 // Vertical separators outside the well may add up to so many heights of the page. A solid rule counts double.
 constexpr int maxSeparatorsLength = 2;
 constexpr int blackSeparatorFactor = 2;
+// A solid rule this share of a line height, and a pixel, beside the well belongs to it.
+constexpr rational wellToleranceShare{ 1, 8 };
 
 // The well itself vouches for a table that has kept both columns.
 constexpr CQuality minTwoColumnsTableQuality{ 256 };
@@ -24,6 +26,8 @@ constexpr CQuality oneColumnPenalty{ 768 };
 constexpr rational harmlessLostSize{ 1, 4 };
 constexpr int maxLostSize = 2;
 constexpr CQuality maxLostObjectPenalty{ 512 };
+// The share of its thickness with which a doubtful word counts.
+constexpr rational doubtfulWordShare{ 1, 4 };
 
 template<class Areas>
 bool isInsideRegions(const CRectangularArea& object, const Areas& areas)
@@ -42,7 +46,7 @@ CQuality CKeyValuePageGenerator::getPenaltyForVSeparators() const
     int length = 0;
     for (const CSeparatorVariant& separator : FillVertSeparatorVariants(&objects(), search, allKinds)) {
         const bool isBlack = separator.IsBlackSeparator();
-        const int wellTolerance = isBlack ? lineHeight / 8 + 1 : 0;
+        const int wellTolerance = isBlack ? wellToleranceShare.TruncOf(lineHeight) + 1 : 0;
         if (separator.GetAnySeparator()->OverlapsHorizontally(split, wellTolerance)
             || !search.HorzInterval().Contains(separator.Rect().HorzInterval()))
             continue;
@@ -99,8 +103,8 @@ CQuality CKeyValuePageGenerator::calcPenaltyForLostObjects(const CRects& covered
 // A sure word counts with its length, a doubtful one with a quarter of its thickness.
 CQuality CKeyValuePageGenerator::calcPenaltyForLostObject(const CWordFragment& word) const
 {
-    const int size =
-        word.TextQuality().ConvertToInt(word.Rect().MinDimension() / 4 + 1, word.Rect().MaxDimension() + 1);
+    const int size = word.TextQuality().ConvertToInt(
+        doubtfulWordShare.TruncOf(word.Rect().MinDimension()) + 1, word.Rect().MaxDimension() + 1);
     return FallingRamp(size, harmlessLostSize.TruncOf(lineHeight), maxLostSize * lineHeight + 1)
         .Softened(maxLostObjectPenalty);
 }

@@ -11,6 +11,8 @@ constexpr rational minOverlapOfNarrower{ 1, 2 };
 // Their left edges differ by an indent at most. In line heights.
 constexpr CFuzzyThreshold leftEdgesDistance{ 2, 20 };
 constexpr CQuality similarityThreshold{ 716 };
+// Their line heights differ by this share of the first at no cost, and by half of it at most.
+constexpr rational sameLineHeightShare{ 1, 4 };
 
 bool isBadTextUnderMuchGoodText(const CBusinessLetterBodyObject& good, const CBusinessLetterBodyObject& bad)
 {
@@ -26,7 +28,8 @@ bool areObjectsSimilar(const CBusinessLetterBodyObject& first, const CBusinessLe
 
     const int lineHeight = first.LineHeight();
     const CQuality sameMargin = leftEdgesDistance.Times(lineHeight).Below(std::abs(first.Left() - second.Left()));
-    const CQuality sameType = FallingRamp(std::abs(lineHeight - second.LineHeight()), lineHeight / 4, lineHeight / 2);
+    const CQuality sameType = FallingRamp(
+        std::abs(lineHeight - second.LineHeight()), sameLineHeightShare.TruncOf(lineHeight), lineHeight / 2);
     return sameMargin * sameType > similarityThreshold;
 }
 

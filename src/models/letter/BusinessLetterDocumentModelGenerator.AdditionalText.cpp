@@ -38,6 +38,8 @@ constexpr int minBodyWidth = 2;
 // An unsigned letter needs at least an address. The area is in squares of the line height.
 constexpr int minAdditionalLinesCount = 4;
 constexpr int minAdditionalLinesArea = 16;
+// A paragraph is level with a rectangle by the middle of its rows, this share of its height in from either end.
+constexpr rational paragraphEndsShare{ 1, 3 };
 
 void findAndMoveLogos(const CLineFragments& lines, CArray<CSRect>& pictureBlocks)
 {
@@ -47,10 +49,10 @@ void findAndMoveLogos(const CLineFragments& lines, CArray<CSRect>& pictureBlocks
     }
 }
 
-// Whether the middle third of the paragraph's rows meets those of the rectangle.
+// Whether the middle of the paragraph's rows meets those of the rectangle.
 bool isLevelWith(const CParagraphDocumentModelObject& paragraph, const CSRect& rect)
 {
-    return paragraph.OverlapsVertically(rect, -(paragraph.Height() / 3));
+    return paragraph.OverlapsVertically(rect, -paragraphEndsShare.TruncOf(paragraph.Height()));
 }
 
 bool overlapsSignatures(const CParagraphDocumentModelObject& paragraph, const CList<CSignature>& signatures)

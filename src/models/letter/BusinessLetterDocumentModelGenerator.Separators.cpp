@@ -18,11 +18,12 @@ constexpr CQuality furtherSeparatorPenalty{ 896 };
 constexpr int maxExtensionGap = 3;
 constexpr int sureExtensionLength = 3;
 constexpr CQuality maxLostExtensionPenalty{ 896 };
+// How far above or below a text a rule still belongs to it: this share of a line height, and a pixel.
+constexpr rational verticalToleranceShare{ 1, 3 };
 
-// How far above or below a text a rule still belongs to it.
 int verticalTolerance(int lineHeight)
 {
-    return lineHeight / 3 + 1;
+    return verticalToleranceShare.TruncOf(lineHeight) + 1;
 }
 
 CArray<CSeparatorVariant> collectSeparators(const IExtractedObjects& objects, bool isVertical, const CSRect& bounds)

@@ -47,6 +47,10 @@ constexpr int minEdgesToTrimForChecking = 11;
 constexpr rational maxIntrusionShare{ 3, 10 };
 // What stands in the way in the middle third of a piece counts double.
 constexpr int middleIntrusionWeight = 2;
+// The middle of a piece leaves this share of its rows at either end; a word intrudes when it reaches into the gutter
+// past this share of its width from the far side.
+constexpr rational pieceEndsShare{ 1, 3 };
+constexpr rational gutterEdgeShare{ 1, 4 };
 
 // A connected piece of the possible gutter edges.
 class CDivisionComponent {
@@ -291,15 +295,14 @@ bool shouldFilterPathByIntercolumnInterval(const TDivisionPath& wholePath, CSInt
 {
     const auto path = withoutEndEdges(wholePath, minEdgesToTrimForChecking);
     const CSInterval rows(path.front()->TopAlongWords(), path.back()->BottomAlongWords());
-    const CSInterval middleRows = rows.Inflated(-(rows.Length() / 3));
+    const CSInterval middleRows = rows.Inflated(-pieceEndsShare.TruncOf(rows.Length()));
     const auto intrudeTooOften = [&](const TDivisionWords& words, auto intrudes) {
         const int score = SumOf(words,
             [&](const CDivisionWord* word) { return intrudes(*word) ? intrusionWeight(word->Rows(), middleRows) : 0; });
         return score > maxIntrusionShare * SizeOf(words);
     };
 
-    // A word intrudes when it reaches into the far quarter of the gutter.
-    const CSInterval middleHalf = gutter.Inflated(-(gutter.Length() / 4));
+    const CSInterval middleHalf = gutter.Inflated(-gutterEdgeShare.TruncOf(gutter.Length()));
     const CSideWords words = fillIntercolumnPathWords(path);
     return intrudeTooOften(words.Left, [&](const CDivisionWord& word) { return word.Right() > middleHalf.end; })
         || intrudeTooOften(words.Right, [&](const CDivisionWord& word) { return word.Left() < middleHalf.start; })
