@@ -64,6 +64,7 @@ CPtr<Image::IRegion> createColumnRegion(const CPage& page, int index, const CBou
 {
     const CIntercolumnsBound* left = index > 0 ? At(bounds, index - 1) : nullptr;
     const CIntercolumnsBound* right = index < SizeOf(bounds) ? At(bounds, index) : nullptr;
+    VEXO_ASSUME(left != nullptr || right != nullptr);
     CInterval rows = page.MainRect.VertInterval().Inflated(page.BlockExpansion());
     for (const CIntercolumnsBound* bound : { left, right }) {
         if (bound != nullptr)

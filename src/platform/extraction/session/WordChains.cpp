@@ -148,6 +148,8 @@ private:
             if (length >= baseLineMemory * size)
                 break;
         }
+        // Only a piece with text asks for its base line.
+        VEXO_ASSUME(length > 0);
         return static_cast<int>(sum / length);
     }
 };
