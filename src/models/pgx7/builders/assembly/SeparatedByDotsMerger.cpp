@@ -66,7 +66,8 @@ bool checkLinesMatching(CDocumentObject& left, const CDocumentObject& dots, CDoc
         if (overlapsBy(**title, **number, sameRowShare)) {
             title = nextRow(title, titles);
             number = nextRow(number, numbers);
-        } else if (overlapsBy(**title, **number, doubtfulRowShare)) {
+        } else if (overlapsBy(**title, **number, doubtfulRowShare)) { // NOLINT(bugprone-branch-clone)
+            // A number only half on the row of a title fails on its own account, before the rows are compared.
             return false;
         } else if ((*title)->Rect().CenterY() < (*number)->Rect().CenterY()) {
             ++title;
