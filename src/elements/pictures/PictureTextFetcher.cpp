@@ -13,6 +13,8 @@ namespace {
 constexpr CQuality minAnchorQuality{ 410 };
 // A line of this length is surely more than a speck.
 constexpr int minSureLineLengthInPuncts = 32;
+// A line is long enough for text from so many of its thicknesses on.
+constexpr int sureLineElongation = 4;
 
 bool isGoodSeparator(const CPageSeparator* separator)
 {
@@ -27,7 +29,7 @@ bool shouldFilterTextBlock(const CAdditionalTextBlock& block, int minLength, CQu
         const int length = lengthOf(line);
         const int thickness = line->Rect().Length(CrossAxis(block.Axis()));
         const CQuality size =
-            RisingRamp(length, std::max(thickness, minLength / 2), std::max(4 * thickness, minLength));
+            RisingRamp(length, std::max(thickness, minLength / 2), std::max(sureLineElongation * thickness, minLength));
         pieces.emplace_back(line->GetTextQuality(), length);
         pieces.emplace_back(line->GetWordFragmentsPositionQuality() * size, thickness);
         for (const CWordFragment* word : line->WordFragments())

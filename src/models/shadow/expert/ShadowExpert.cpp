@@ -21,6 +21,9 @@ constexpr std::array minTextSizesInPuncts{ 4, 3, 3 };
 // However small the type, so much ink ends a white frame, and so wide a frame isolates an object.
 constexpr int minFrameInkInPuncts = 32;
 constexpr int minIsolationInPuncts = 4;
+// A picture's frame is sought this share of a line height, and two pixels, off its edge.
+constexpr rational pictureFrameOffset{ 1, 4 };
+constexpr int pictureFrameSlack = 2;
 
 template<class Collection, class T>
 void addObjectsIntersectingRegion(
@@ -144,7 +147,7 @@ int CShadowExpert::calculateWhiteFrameWidth(const CSRect& rect) const
 // A picture's edge is ragged, so its frame is sought a little way off and may be thin.
 bool CShadowExpert::isIsolatedPicture(const CRectangularArea* area) const
 {
-    const int margin = LineHeight / 4 + 2;
+    const int margin = pictureFrameOffset.TruncOf(LineHeight) + pictureFrameSlack;
     return calculateWhiteFrameWidth(area->Rect().Inflated(margin) & RegionRect) > 1;
 }
 
