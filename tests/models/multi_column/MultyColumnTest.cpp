@@ -462,5 +462,77 @@ TEST(MultyColumn, ProposesOrderedColumnsOnRealPages)
     }
 }
 
+// A heading over two columns: the XY-cut tree has the heading and the body below the root, and the two columns below
+// the body.
+class CSplitAlongTree : public testing::Test {
+protected:
+    CSplitAlongTree()
+    {
+        page.Paragraph({ 300, 300, 2250, 500 });
+        page.Columns({ 300, 700, 2250, 1500 }, 2);
+        task.emplace(page.PageObjects());
+    }
+
+    CRegions Split(const CArray<CSRect>& pieces, const CRegions& columns)
+    {
+        CRegions others{ ImageWrapper::CreateRegion(pieces) };
+        splitNoncolumnRegions(task->Page(), columns, others);
+        return others;
+    }
+
+    CTestPage page;
+    std::optional<CColumnsTask> task;
+    const CRegions leftColumn{ Image::MakeRegion({ 300, 700, 1235, 1488 }) };
+};
+
+TEST_F(CSplitAlongTree, CutsARegionAlongTheBlocksItSpans)
+{
+    const CRxycBlock& root = task->Page().RxycPage().GetRootBlock();
+    ASSERT_THAT(Mapped(root.Children(), &CRxycBlock::Rect),
+        ElementsAre(CSRect{ 300, 300, 2250, 488 }, CSRect{ 300, 700, 2250, 1488 }));
+
+    // Across the heading and the body: the parts are those of the root's children, the body is not split further.
+    EXPECT_THAT(Split({ { 400, 350, 1000, 450 }, { 400, 900, 1500, 1100 } }, leftColumn),
+        ElementsAre(HasRect({ 400, 350, 1000, 450 }), HasRect({ 400, 900, 1500, 1100 })));
+
+    // Within the body, across both columns: the body holds the region, so its columns cut it. What lies in the gutter,
+    // beyond a pixel of either column, is in no part; the left column's share falls in two pieces.
+    const auto parts = Split({ { 400, 800, 1000, 1000 }, { 1000, 1100, 2000, 1300 } }, leftColumn);
+    EXPECT_THAT(parts,
+        ElementsAre(HasRect({ 400, 800, 1000, 1000 }), HasRect({ 1000, 1100, 1236, 1300 }),
+            HasRect({ 1314, 1100, 2000, 1300 })));
+    EXPECT_TRUE(std::ranges::all_of(parts, [](const auto& part) { return part->IsCompatible(); }));
+}
+
+TEST_F(CSplitAlongTree, KeepsARegionThatOneBlockHolds)
+{
+    // Both pieces lie in the left column, a leaf: nothing to cut along, and the region stays as it came.
+    const CArray<CSRect> pieces{ { 400, 800, 1000, 1000 }, { 400, 1200, 1000, 1300 } };
+    const auto kept = Split(pieces, leftColumn);
+    ASSERT_THAT(kept, ElementsAre(HasRect({ 400, 800, 1000, 1300 })));
+    EXPECT_FALSE(kept[0]->IsCompatible());
+
+    // Away from every column it takes its compatible form instead, and is not cut.
+    const auto alone = Split(pieces, { Image::MakeRegion({ 1315, 700, 2250, 1488 }) });
+    ASSERT_THAT(alone, SizeIs(1));
+    EXPECT_TRUE(alone[0]->IsCompatible());
+    EXPECT_TRUE(alone[0]->Contains(ImageWrapper::CreateRegion(pieces)));
+}
+
+TEST_F(CSplitAlongTree, DropsPartsThatEarlierPartsHold)
+{
+    // The second region's parts lie within the first one's, equal or smaller, and go; the later of equals goes.
+    CRegions others{ ImageWrapper::CreateRegion({ { 400, 800, 1000, 1000 }, { 1400, 1100, 2000, 1300 } }),
+        ImageWrapper::CreateRegion({ { 500, 850, 900, 950 }, { 1400, 1100, 2000, 1300 } }) };
+    splitNoncolumnRegions(task->Page(), leftColumn, others);
+    EXPECT_THAT(others, ElementsAre(HasRect({ 400, 800, 1000, 1000 }), HasRect({ 1400, 1100, 2000, 1300 })));
+
+    // A larger later part takes the place of the smaller earlier one.
+    others = { ImageWrapper::CreateRegion({ { 500, 850, 900, 950 }, { 1400, 1100, 2000, 1300 } }),
+        ImageWrapper::CreateRegion({ { 400, 800, 1000, 1000 }, { 1500, 1150, 1900, 1250 } }) };
+    splitNoncolumnRegions(task->Page(), leftColumn, others);
+    EXPECT_THAT(others, ElementsAre(HasRect({ 1400, 1100, 2000, 1300 }), HasRect({ 400, 800, 1000, 1000 })));
+}
+
 } // namespace
 } // namespace Paginax::MultyColumn
