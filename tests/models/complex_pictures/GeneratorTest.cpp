@@ -305,5 +305,62 @@ TEST(ComplexPictures, GivesConnectedPicturesOnRealPages)
     }
 }
 
+// Angled photos in two columns, each round a paragraph in its hollow: with six of them the pictures are many and
+// irregular, and cover much of the page.
+void drawAngledPhotos(CTestPage& page, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int x = 300 + (i % 2) * 1050;
+        const int y = 600 + (i / 2) * 850;
+        page.Photo({ x, y, x + 900, y + 250 });
+        page.Photo({ x, y + 250, x + 250, y + 700 });
+        page.Paragraph({ x + 350, y + 350, x + 900, y + 700 });
+    }
+}
+
+TEST(ComplexPictures, ScatteredIrregularPicturesBecomeOneBehindTheText)
+{
+    // The pictures span (300, 599, 2250, 3000). Each side of the one picture stops at the free line nearest to them,
+    // unless that line lies within 32 points (133 pixels) of the page's edge; then it goes to the edge.
+    const struct {
+        CArray<CSRect> words;
+        CSRect picture;
+    } cases[] = {
+        // White all round: one free line above and left of the pictures, none below and right.
+        { {}, { 299, 598, 2250, 3000 } },
+        // Words that touch the pictures: past them, but on the left the free column lies too near the edge.
+        { { { 1000, 560, 1100, 600 }, { 1000, 3000, 1100, 3040 }, { 100, 1000, 300, 1040 },
+              { 2250, 1000, 2400, 1040 } },
+            { 0, 559, 2400, 3040 } },
+        // Words that reach to within 32 points of the top and the bottom.
+        { { { 1000, 40, 1100, 600 }, { 1000, 3000, 1100, 3200 } }, { 299, 0, 2250, 3300 } },
+    };
+    for (const auto& [words, picture] : cases) {
+        SCOPED_TRACE(testing::Message() << picture);
+        CTestPage page;
+        drawAngledPhotos(page, 6);
+        for (const CSRect& word : words)
+            page.Word(word);
+        const auto instance = generate(page.PageObjects());
+        ASSERT_NE(instance, nullptr);
+        ASSERT_THAT(instance->GetPictures(), ElementsAre(HasRect(picture)));
+        EXPECT_TRUE(instance->GetPictures()[0]->IsBackground());
+        // The text on the picture and round it is read.
+        const auto blocks = blockRectsOf(*instance);
+        EXPECT_THAT(blocks, testing::SizeIs(testing::Ge(6)));
+        for (const CSRect& word : words)
+            EXPECT_TRUE(std::ranges::any_of(blocks, [&](const CSRect& block) { return block.Contains(word); })) << word;
+    }
+
+    // Four are too few: they stay pictures of their own.
+    CTestPage page;
+    drawAngledPhotos(page, 4);
+    const auto instance = generate(page.PageObjects());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_THAT(
+        instance->GetPictures(), ElementsAre(HasRect({ 300, 599, 1200, 2150 }), HasRect({ 1350, 599, 2250, 2150 })));
+    EXPECT_FALSE(instance->GetPictures()[0]->IsBackground());
+}
+
 } // namespace
 } // namespace Paginax
