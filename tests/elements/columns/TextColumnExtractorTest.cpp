@@ -213,5 +213,58 @@ TEST(TextColumnExtractor, ReadsAndRatesRealPages)
     }
 }
 
+// Where the zones of two white gaps cross, the weaker one gives its lines to the stronger and is refitted to the
+// lines it keeps, losing strength in proportion to the height it lost.
+TEST(TextColumnQualityCalculator, CrossingWhiteGapsShareTheirLines)
+{
+    // Two columns read as one. The long gap runs far below the text, which weakens it; the short ones lie along it.
+    const CSRect longGap{ 1160, 300, 1240, 3200 };
+    const auto rate = [](const CArray<CSRect>& gaps) {
+        CTestPage page;
+        page.Paragraph({ 300, 300, 1160, 1800 }, fullLines);
+        page.Paragraph({ 1240, 300, 2100, 1800 }, fullLines);
+        for (const CSRect& gap : gaps)
+            page.WhiteSeparator(gap, CQuality{ 900 });
+        return std::make_unique<CRatedColumn>(page);
+    };
+    const auto rated = rate({ longGap });
+    const auto& lines = rated->lines.Lines;
+    ASSERT_EQ(lines.size(), 30U);
+    // Alone, each gap makes one zone, whose quality the white factor complements.
+    const CQuality longZone = rated->Separators().Complement();
+    const auto zoneOf = [&](const CSRect& gap) { return rate({ gap })->Separators().Complement(); };
+    // The long zone refitted to lines first to last.
+    const auto refitted = [&](int first, int last) {
+        const int height = lines.back()->GetBaseLine() - lines.front()->GetUpperLine();
+        const int cut = lines[first]->GetUpperLine() - lines.front()->GetUpperLine() + lines.back()->GetBaseLine()
+            - lines[last]->GetBaseLine();
+        return CQuality::CombineQualities(longZone, height, WorstQuality, cut);
+    };
+    ASSERT_GT(longZone, CQuality{ 600 });
+    ASSERT_LT(longZone, CQuality{ 800 });
+
+    // A weaker zone along the first lines goes, whichever gap comes first.
+    const CSRect weakTop{ 1170, 0, 1230, 600 };
+    ASSERT_LT(zoneOf(weakTop), longZone);
+    EXPECT_EQ(rate({ longGap, weakTop })->Separators(), longZone.Complement());
+    EXPECT_EQ(rate({ weakTop, longGap })->Separators(), longZone.Complement());
+
+    // A stronger one over the first six lines takes them, and the long zone keeps the other lines, little weaker.
+    const CSRect strongTop{ 1170, 290, 1230, 600 };
+    const CQuality topZone = zoneOf(strongTop);
+    ASSERT_GT(topZone, longZone);
+    const CQuality trimmed = refitted(6, 29);
+    EXPECT_GT(trimmed, CQuality{ 3 * longZone.Value() / 4 });
+    EXPECT_NEAR(
+        rate({ longGap, strongTop })->Separators().Value(), (topZone.Complement() * trimmed.Complement()).Value(), 1);
+
+    // A stronger one in the middle, over lines 10 to 19, splits the long zone in two.
+    const CSRect strongMiddle{ 1170, 800, 1230, 1300 };
+    const CQuality middleZone = zoneOf(strongMiddle);
+    ASSERT_GT(middleZone, longZone);
+    EXPECT_NEAR(rate({ longGap, strongMiddle })->Separators().Value(),
+        (refitted(0, 9).Complement() * refitted(20, 29).Complement() * middleZone.Complement()).Value(), 1);
+}
+
 } // namespace
 } // namespace Paginax

@@ -93,7 +93,8 @@ CQuality sideTextQuality(const CSRect& gap, CLines divided, int lineHeight)
     return sideTextWidth.Times(lineHeight).Above(width);
 }
 
-// Fits the zone to its lines after it has lost some.
+// Fits the zone to its lines after it has lost some. In the mean the height it lost counts as worst, so a zone
+// weakens with what it loses, and one that loses nothing stays as it was.
 void updateParameters(CZone& zone, CLines lines)
 {
     const CInterval rows(lines[zone.firstLine]->GetUpperLine(), lines[zone.lastLine]->GetBaseLine());
@@ -101,7 +102,7 @@ void updateParameters(CZone& zone, CLines lines)
     const int cut = std::max(0, rows.start - zone.rect.top) + std::max(0, zone.rect.bottom - rows.end);
     VEXO_ASSUME(height > cut);
     zone.rect.SetInterval(AX_Vertical, rows);
-    zone.quality = CQuality::CombineQualities(zone.quality, height, WorstQuality, height - cut);
+    zone.quality = CQuality::CombineQualities(zone.quality, height, WorstQuality, cut);
 }
 
 // Takes the strong zone's lines from the weak one. If that splits it, the lower piece is returned.
