@@ -77,6 +77,86 @@ TEST(TableTools, FindsCrossingsAndOverlaps)
     EXPECT_THROW(HasSplitPointsIntersection(*rows[0], *rows[1], 0), CInternalError);
 }
 
+TEST(TableTools, FindsTheOnlySplitPointThatMeetsOne)
+{
+    // Rectangles: 48..52 across, 0..600 along for the rows.
+    const CSplitPoints rows{ Horz(50, black, 0, 100), Horz(80, black, 200, 300), Horz(140, white) };
+    const auto column = Vert(100, black, 60, 120); // 98..102 by 60..120
+    const struct {
+        const char* name;
+        int margin;
+        const CSplitPoint* byExtent; // vertical extent of the column widened by the margin
+        int byRect; // the whole rectangle widened
+    } cases[] = {
+        { "one row in the extent", 0, rows[1], 0 },
+        { "the extent's ends are open", 8, rows[1], 0 },
+        { "a wider extent meets two", 9, nullptr, 1 },
+        { "a negative margin leaves nothing", -40, nullptr, 0 },
+        { "the far rule comes in reach", 99, nullptr, 3 },
+    };
+    for (const auto& [name, margin, byExtent, byRect] : cases) {
+        EXPECT_EQ(FindVertIntersectionByRectSplitPoint(*column, rows, margin), byExtent) << name;
+        EXPECT_EQ(CalculateIntersectionByRectCount(*column, rows, margin), byRect) << name;
+    }
+    EXPECT_EQ(FindVertIntersectionByRectSplitPoint(*column, {}, 0), nullptr);
+}
+
+TEST(TableTools, FindsTheOnlyColumnThatCrossesARow)
+{
+    const CSplitPoints columns{ Vert(100, black, 0, 100), Vert(200, black, 0, 100), Vert(300, white, 150, 300) };
+    const auto row = Horz(120, black, 150, 250); // 150..250 along, position 120
+    EXPECT_EQ(FindHorzIntersectionSplitPoint(*row, columns, 0), columns[1]);
+    EXPECT_EQ(FindHorzIntersectionSplitPoint(*row, columns, 50), nullptr); // 100 is in [100, 300)
+    EXPECT_EQ(FindHorzIntersectionSplitPoint(*row, columns, 49), columns[1]); // 300 is not in [101, 299)
+    EXPECT_THROW(FindHorzIntersectionSplitPoint(*row, { Horz(10, black) }, 0), CInternalError);
+    EXPECT_THROW(FindHorzIntersectionSplitPoint(*columns[0], columns, 0), CInternalError);
+
+    // A crossing needs each position in reach of the other: the row lies 20 below the first two columns.
+    EXPECT_EQ(FindIntersectionSplitPoint(*row, columns, 0), nullptr);
+    EXPECT_EQ(FindIntersectionSplitPoint(*row, columns, 21), columns[1]);
+    EXPECT_EQ(FindIntersectionSplitPoint(*row, columns, 50), nullptr);
+    EXPECT_EQ(FindIntersectionSplitPoint(*Horz(200, black, 250, 400), columns, 0), columns[2]);
+    EXPECT_THROW(FindIntersectionSplitPoint(*row, { Horz(10, black) }, 0), CInternalError);
+}
+
+TEST(TableTools, TellsWhetherTwoRowsAreOneBoundary)
+{
+    const auto grids = CreateTableSplitPoints({ Horz(50, black), Horz(51, white), Horz(52, white), Horz(40, black) });
+    const auto wideGrid = CreateTableSplitPoints({ MakeObject<CSplitPoint>(false, CSRect(0, 36, 600, 60), black) });
+    const auto rows = PointersOf(grids);
+    const CTableSplitPoint& wide = *PointersOf(wideGrid)[0];
+    EXPECT_TRUE(AreCorrelatedHorzSplitPoints(*rows[0], *rows[1]));
+    EXPECT_TRUE(AreCorrelatedHorzSplitPoints(*rows[1], *rows[0]));
+    EXPECT_FALSE(AreCorrelatedHorzSplitPoints(*rows[0], *rows[2])); // 52 lies at the open end of 48..52
+    // The wide rule (36..60) holds 40, but the thin one (38..42) does not hold the wide one's position.
+    ASSERT_EQ(wide.GetPosition(), 48);
+    EXPECT_FALSE(AreCorrelatedHorzSplitPoints(*rows[3], wide));
+    EXPECT_FALSE(AreCorrelatedHorzSplitPoints(wide, *rows[3]));
+    EXPECT_TRUE(AreCorrelatedHorzSplitPoints(wide, *rows[0]));
+}
+
+TEST(TableTools, MergesChangeableSplitPointsAsConstantOnes)
+{
+    const auto near = MakeObject<CSplitPoint>(true, CSRect(98, 0, 102, 300), white);
+    const auto nearer = MakeObject<CSplitPoint>(true, CSRect(104, 0, 108, 300), white);
+    const auto apart = MakeObject<CSplitPoint>(true, CSRect(198, 0, 202, 300), black);
+    const auto row = MakeObject<CSplitPoint>(false, CSRect(0, 48, 600, 52), black);
+    CChangeableSplitPoints changeable{ near, nearer, apart, row };
+    CSplitPoints constant(changeable.begin(), changeable.end());
+    MergeSplitPoints(changeable, 10, SPMM_AnyCause);
+    MergeSplitPoints(constant, 10, SPMM_AnyCause);
+    ASSERT_EQ(changeable.size(), constant.size());
+    EXPECT_EQ(positionsOf(CSplitPoints(changeable.begin(), changeable.end())), positionsOf(constant));
+    EXPECT_EQ(positionsOf(constant), (CArray<int>{ 50, 103, 200 }));
+    // Those that merged with none are the caller's own, and can still be changed.
+    EXPECT_EQ(changeable[0], row);
+    EXPECT_EQ(changeable[2], apart);
+    EXPECT_NE(changeable[1], near);
+    EXPECT_NE(changeable[1], nearer);
+    changeable[1]->SetPosition(101);
+    EXPECT_EQ(changeable[1]->GetPosition(), 101);
+}
+
 TEST(TableTools, CorrelatesTwoGrids)
 {
     const auto firstGrid = CreateTableSplitPoints({ Vert(100, black), Vert(200, black) });
