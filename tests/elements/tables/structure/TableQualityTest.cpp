@@ -189,5 +189,41 @@ TEST(TableQuality, InvertedZoneShouldCoverWholeCells)
     EXPECT_EQ(withZone({ 400, 50, 900, 100 }), 896);
 }
 
+TEST(TableQuality, ZoneAcrossTheEdgeIsForgivenWhenItHoldsShapes)
+{
+    // The zone covers the right half of a cell of the last column and runs out of the table. Cutting the cell costs
+    // 1 - 8 / (18 + 16), that is 784 in 1024; with a zone counted as bad across the edge, times 896 besides.
+    const CSRect zone{ 500, 100, 700, 150 };
+    const struct {
+        const char* name;
+        CSRect rule; // with a shape, when not empty
+        CSRect plainRule;
+        CSRect drawing;
+        int pictures;
+    } cases[] = {
+        { "nothing in it", {}, {}, {}, 686 },
+        { "a shaped rule on its side", { 701, 60, 705, 200 }, {}, {}, 784 },
+        { "a shaped rule too far", { 702, 60, 706, 200 }, {}, {}, 686 },
+        { "a rule without a shape", {}, { 650, 60, 654, 200 }, {}, 686 },
+        { "a drawing inside", {}, {}, { 610, 105, 690, 145 }, 784 },
+        { "a drawing that leaves it", {}, {}, { 610, 105, 690, 155 }, 686 },
+    };
+    for (const auto& [name, rule, plainRule, drawing, pictures] : cases) {
+        CTestPage page;
+        page.InvertedZone(zone);
+        if (!rule.IsEmpty())
+            page.Rule(rule).SetShape(Image::MakeRegion(rule));
+        if (!plainRule.IsEmpty())
+            page.Rule(plainRule);
+        if (!drawing.IsEmpty())
+            page.Drawing(drawing);
+        const auto [texts, withContents] =
+            CCalculator(*CScoredTable().Make(), false, false, false)
+                .CalculateTextsAndPicturesQuality({}, *page.LineFragments(), *page.Objects(), true, false);
+        EXPECT_EQ(withContents.Value(), pictures) << name;
+        EXPECT_EQ(objectScores(CScoredTable(), page).second, 686) << name << ": without looking inside";
+    }
+}
+
 } // namespace
 } // namespace Paginax
