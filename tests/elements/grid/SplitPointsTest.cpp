@@ -99,6 +99,11 @@ TEST(TableTools, FindsTheOnlySplitPointThatMeetsOne)
         EXPECT_EQ(CalculateIntersectionByRectCount(*column, rows, margin), byRect) << name;
     }
     EXPECT_EQ(FindVertIntersectionByRectSplitPoint(*column, {}, 0), nullptr);
+    // A margin that would reverse the extent leaves the point where it starts, 100 down and 138 across, which a thick
+    // row still holds.
+    const CSplitPoints thick{ MakeObject<CSplitPoint>(false, CSRect(0, 90, 600, 110), black) };
+    EXPECT_EQ(FindVertIntersectionByRectSplitPoint(*column, thick, -40), thick[0]);
+    EXPECT_EQ(CalculateIntersectionByRectCount(*column, thick, -40), 1);
 }
 
 TEST(TableTools, FindsTheOnlyColumnThatCrossesARow)
