@@ -73,7 +73,8 @@ void CRunningTitleHypothesesFinder::cutAlongRunningTitles(
         body.Subtract(band.WithInterval(AX_Horizontal, title->Rect().HorzInterval()));
         previous = title;
     }
-    cutGap(bandThrough(previous->Rect(), edge), { previous->Right(), bounds.right });
+    const CRunningTitleHypothesis& last = *titles.back();
+    cutGap(bandThrough(last.Rect(), edge), { last.Right(), bounds.right });
 }
 
 // The first long rule beyond the titles, unless it belongs to a table or a box, or has body text before it.
