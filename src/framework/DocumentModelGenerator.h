@@ -8,6 +8,8 @@
 #include "framework/DocumentModelContext.h"
 #include "framework/DocumentModelInstance.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CGeneratorCachedInfo;

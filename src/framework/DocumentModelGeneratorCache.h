@@ -4,6 +4,8 @@
 
 #include "framework/DocumentModelGenerator.h"
 
+#include <deque>
+
 namespace Paginax {
 
 // How a cached generator's region must lie to the asked one.

@@ -10,6 +10,8 @@
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
+#include <set>
+
 namespace Paginax {
 namespace {
 

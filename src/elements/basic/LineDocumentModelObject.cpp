@@ -5,6 +5,8 @@
 
 #include <paginax/platform/objects/LineFragment.h>
 
+#include <numeric>
+
 namespace Paginax {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "toolset/profiles/Histogram.h"
 
+#include <cmath>
+
 namespace Paginax {
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include "framework/DocumentModelGenerator.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CComplexPictureSectionCreator;

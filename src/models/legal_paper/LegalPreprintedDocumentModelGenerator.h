@@ -8,6 +8,8 @@
 #include "elements/columns/LineNumbersColumnQualityCalculator.h"
 #include "framework/DocumentModelGenerator.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CLegalPreprintedDocumentModelGenerator : public CDocumentModelGenerator {

@@ -6,6 +6,8 @@
 
 #include "framework/DocumentModelGenerator.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CMultyColumnDocumentModelGenerator : public CDocumentModelGenerator {

@@ -7,6 +7,8 @@
 #include "framework/DocumentModelGenerator.h"
 #include "models/pgx7/objects/ImageObject.h"
 
+#include <optional>
+
 namespace Pgx7 {
 
 class CDocumentObject;

@@ -7,6 +7,8 @@
 #include "framework/DocumentModelGenerator.h"
 #include "toolset/runtime/ShadowType.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CPictureClassifier;

@@ -3,6 +3,8 @@
 
 #include "models/transformed/TransformedDocumentModel.h"
 
+#include <optional>
+
 namespace Paginax {
 
 // What was plain text on the inverted image is inverted text of the page, and the other way round.

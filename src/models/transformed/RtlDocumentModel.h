@@ -3,6 +3,8 @@
 
 #include "models/transformed/TransformedDocumentModel.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CRtlDocumentModelInstance : public CTransformedDocumentModelInstance {

@@ -5,6 +5,7 @@
 
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace Paginax {

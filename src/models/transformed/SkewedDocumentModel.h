@@ -3,6 +3,8 @@
 
 #include "models/transformed/TransformedDocumentModel.h"
 
+#include <optional>
+
 namespace Paginax {
 
 // The host gets a tip for every block that does not map back plainly.

@@ -6,6 +6,8 @@
 
 #include <paginax/platform/base/Map.h>
 
+#include <optional>
+
 namespace Paginax {
 
 // An instance found on the copy, seen from the page. One whose layout cannot be mapped back is worst, and empty.

@@ -6,6 +6,8 @@
 
 #include <paginax/platform/layout/PageServices.h>
 
+#include <optional>
+
 namespace Paginax {
 
 class CTwoPagesDocumentModelGenerator : public CDocumentModelGenerator {

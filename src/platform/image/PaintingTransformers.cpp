@@ -5,6 +5,8 @@
 
 #include <paginax/platform/raster/RleLine.h>
 
+#include <optional>
+
 namespace Image {
 namespace {
 

@@ -3,6 +3,8 @@
 #include <paginax/platform/base/Containers.h>
 #include <paginax/platform/base/Factory.h>
 
+#include <algorithm>
+
 namespace Folimar {
 namespace {
 

@@ -6,6 +6,8 @@
 #include <paginax/platform/image/Transformations.h>
 #include <paginax/platform/raster/RleLine.h>
 
+#include <optional>
+
 namespace ImageWrapper {
 
 using Image::CRleStroke;

@@ -4,6 +4,7 @@
 #include "utility/port/LastError.h"
 #include "utility/text/TextTools.h"
 
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 

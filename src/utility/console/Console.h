@@ -4,6 +4,9 @@
 
 #include "utility/Namespace.h"
 
+#include <mutex>
+#include <optional>
+
 namespace Utility {
 
 class CConsole {

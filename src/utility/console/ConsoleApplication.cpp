@@ -4,6 +4,8 @@
 #include "utility/port/Strings.h"
 #include "utility/system/SystemInfo.h"
 
+#include <utility>
+
 namespace Utility {
 namespace {
 

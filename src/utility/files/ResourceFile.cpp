@@ -2,6 +2,8 @@
 
 #include "utility/port/LastError.h"
 
+#include <algorithm>
+
 namespace Utility {
 
 void CResourceFile::Open(const wchar_t* name, const wchar_t* type, const CModule* owner)

@@ -5,6 +5,7 @@
 
 #include <paginax/platform/base/Rounding.h>
 
+#include <algorithm>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>

@@ -4,6 +4,8 @@
 
 #include "utility/port/File.h"
 
+#include <list>
+
 namespace Utility {
 
 class CVirtualMemoryFile : public CBaseFile {

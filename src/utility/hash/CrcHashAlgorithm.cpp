@@ -2,6 +2,8 @@
 
 #include "utility/port/Strings.h"
 
+#include <mutex>
+
 namespace Utility {
 namespace {
 

@@ -1,6 +1,7 @@
 #include "utility/image/BitmapTools.h"
 
 #include <cstring>
+#include <span>
 
 namespace Utility {
 namespace {

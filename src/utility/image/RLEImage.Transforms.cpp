@@ -4,6 +4,8 @@
 
 #include <paginax/platform/raster/RleLine.h>
 
+#include <numeric>
+
 namespace Utility {
 namespace {
 

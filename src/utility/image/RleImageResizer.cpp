@@ -3,6 +3,8 @@
 #include <paginax/platform/raster/ImageLine.h>
 #include <paginax/platform/raster/RleLine.h>
 
+#include <numeric>
+
 namespace Utility {
 
 static CArray<int> createDivision(int oldSize, int newSize)

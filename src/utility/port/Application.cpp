@@ -7,6 +7,9 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <span>
+#include <utility>
 
 namespace Utility {
 namespace {

@@ -3,6 +3,8 @@
 
 #include "utility/Namespace.h"
 
+#include <span>
+
 namespace Utility {
 
 // False while the program is already started. The paths are those of its settings in the registry.

@@ -5,6 +5,8 @@
 
 #include <paginax/platform/base/BaseFile.h>
 
+#include <utility>
+
 namespace Utility {
 
 // Owns a file descriptor.

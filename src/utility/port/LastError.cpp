@@ -1,5 +1,6 @@
 #include "utility/port/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace Utility {

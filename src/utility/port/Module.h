@@ -3,6 +3,9 @@
 
 #include "utility/Namespace.h"
 
+#include <map>
+#include <optional>
+
 namespace Utility {
 
 // Major, minor and two more.

@@ -2,6 +2,9 @@
 
 #include "utility/port/Strings.h"
 
+#include <map>
+#include <mutex>
+
 namespace Utility {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "utility/port/LastError.h"
 
+#include <map>
+
 namespace Utility {
 
 enum TRootKey : uint32_t {

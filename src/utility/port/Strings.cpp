@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cwchar>
+#include <optional>
 
 namespace Utility {
 namespace {

@@ -4,6 +4,7 @@
 #include "utility/Namespace.h"
 
 #include <cstdarg>
+#include <optional>
 
 namespace Utility {
 

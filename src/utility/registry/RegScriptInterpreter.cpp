@@ -3,6 +3,8 @@
 #include "utility/port/Strings.h"
 #include "utility/registry/RegScriptParser.h"
 
+#include <optional>
+
 namespace Utility {
 namespace {
 

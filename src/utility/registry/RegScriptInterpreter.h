@@ -3,6 +3,8 @@
 
 #include "utility/Namespace.h"
 
+#include <map>
+
 namespace Utility {
 
 class CRegScriptInterpreter {

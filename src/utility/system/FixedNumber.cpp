@@ -4,6 +4,8 @@
 
 #include <paginax/platform/base/Rounding.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 namespace Utility {

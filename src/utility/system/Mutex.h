@@ -4,6 +4,8 @@
 
 #include "utility/Namespace.h"
 
+#include <utility>
+
 namespace Utility {
 
 struct _SECURITY_ATTRIBUTES {

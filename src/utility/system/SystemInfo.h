@@ -3,6 +3,8 @@
 
 #include "utility/port/Module.h"
 
+#include <ratio>
+
 namespace Utility {
 
 enum TProcessorArchitecture : uint16_t { PA_Intel = 0, PA_Arm = 5, PA_Ia64 = 6, PA_Amd64 = 9, PA_Unknown = UINT16_MAX };

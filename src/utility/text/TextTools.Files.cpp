@@ -5,7 +5,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Utility {
 namespace {

@@ -1,5 +1,8 @@
 #include "utility/text/TextTools.h"
 
+#include <algorithm>
+#include <ranges>
+
 namespace Utility {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "models/complex_pictures/PictureReach.h"
 
+#include <gmock/gmock.h>
+
 namespace Paginax {
 namespace {
 

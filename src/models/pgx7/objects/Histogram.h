@@ -4,6 +4,7 @@
 #include <paginax/platform/base/Containers.h>
 #include <paginax/platform/base/Rational.h>
 
+#include <algorithm>
 #include <span>
 
 namespace Pgx7 {

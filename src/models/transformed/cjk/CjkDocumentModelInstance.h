@@ -3,6 +3,8 @@
 
 #include "framework/DocumentModelInstance.h"
 
+#include <optional>
+
 namespace Paginax {
 
 class CCjkDocumentModelInstance : public CDocumentModelInstance {
