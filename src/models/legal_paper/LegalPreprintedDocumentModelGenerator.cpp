@@ -19,8 +19,6 @@ constexpr CQuality minPromptGeometryQuality{ 896 };
 constexpr CQuality idealNumberingQuality{ 819 };
 
 constexpr CQuality minMeasuredWordQuality{ 256 };
-// Poorer things in the margins are dirt, and are left out.
-constexpr CQuality minMarginWordQuality{ 512 };
 constexpr int defaultLineHeightInPuncts = 10;
 constexpr int maxSeparatorsCount = 4;
 constexpr int minZoneWidthInPuncts = 10;
@@ -35,15 +33,6 @@ struct CMarginZone {
     bool ShouldCheckGaps = false;
     bool IsFound = false;
 };
-
-// Words that stand within a line height of each other make one block.
-CLegalPreprintedDocumentModelInstance::CRegions groupIntoBlocks(const CArray<CSRect>& words, int lineHeight)
-{
-    const auto clusters = ImageWrapper::CreateRegion(words)->Inflated(lineHeight / 2, lineHeight / 2);
-    return Mapped(clusters->GetConnectedRegions(), [&](const auto& cluster) -> CPtr<const Image::IRegion> {
-        return cluster->Inflated(-(lineHeight / 2), -(lineHeight / 2));
-    });
-}
 
 } // namespace
 
@@ -86,7 +75,7 @@ bool CLegalPreprintedDocumentModelGenerator::initialize()
     const CNumberingColumnFinder finder(Context().ExtractedObjects(), lineHeight);
     leftNumberingColumn = finder.findNumberingColumn(zones->Left.Rect, zones->Left.ShouldCheckGaps);
     rightNumberingColumn = finder.findNumberingColumn(zones->Right.Rect, zones->Right.ShouldCheckGaps);
-    return !basicRegion->IsEmpty();
+    return true;
 }
 
 // That of the words in the leftmost quarter of the page.
@@ -245,27 +234,10 @@ CPtr<CDocumentModelInstance> CLegalPreprintedDocumentModelGenerator::generateBas
     const auto page = basicGenerator->Generate(WorstQuality);
     if (page == nullptr)
         return nullptr;
-    auto marginWords = findMarginWords();
     CLegalPreprintedDocumentModelInstance::CRegions parts;
-    for (const CSRect& column : { leftNumberingColumn, rightNumberingColumn }) {
-        // A number that is wider than the rest stays with them.
-        auto numbers = ExtractIf(marginWords, [&](const CSRect& word) { return word.SharesPixels(column); });
-        numbers.push_back(column);
-        AppendArray(
-            Context().GetRegion()->Intersected(ImageWrapper::CreateRegion(numbers))->GetConnectedRegions(), parts);
-    }
-    return MakeObject<CLegalPreprintedDocumentModelInstance>(
-        *this, std::move(parts), groupIntoBlocks(marginWords, lineHeight), page, getPreprintedFormQuality());
-}
-
-// The words of the region that the analysis of the text area does not see.
-CArray<CSRect> CLegalPreprintedDocumentModelGenerator::findMarginWords() const
-{
-    return RectsOf(Filtered(Context().ExtractedObjects().WordFragments().GetRectObjects(Context().GetRect()),
-        [&](const CWordFragment* word) {
-            return word->TextQuality() >= minMarginWordQuality && Context().GetRegion()->Contains(word->Rect())
-                && !basicRegion->Contains(word->Rect());
-        }));
+    for (const CSRect& column : { leftNumberingColumn, rightNumberingColumn })
+        AppendArray(Context().GetRegion()->Intersected(column)->GetConnectedRegions(), parts);
+    return MakeObject<CLegalPreprintedDocumentModelInstance>(*this, std::move(parts), page, getPreprintedFormQuality());
 }
 
 } // namespace Paginax

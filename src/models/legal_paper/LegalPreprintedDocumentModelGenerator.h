@@ -59,7 +59,6 @@ private:
     void calculatePreprintQuality() { digitsQuality = findDigitsQuality(); }
     void initializeBasicGenerator();
     CPtr<CDocumentModelInstance> generateBasicInstance();
-    CArray<CSRect> findMarginWords() const;
 };
 
 } // namespace Paginax

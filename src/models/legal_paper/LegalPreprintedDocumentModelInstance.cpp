@@ -12,10 +12,9 @@ constexpr int numberingWeight = 2;
 } // namespace
 
 CLegalPreprintedDocumentModelInstance::CLegalPreprintedDocumentModelInstance(const CDocumentModelGenerator& generator,
-    CRegions numberingColumnParts, CRegions marginTexts, const CDocumentModelInstance* page, CQuality preprintQuality)
+    CRegions numberingColumnParts, const CDocumentModelInstance* page, CQuality preprintQuality)
     : CDocumentModelInstance(generator)
     , numberingColumnParts(std::move(numberingColumnParts))
-    , marginTexts(std::move(marginTexts))
     , page(page)
     , preprintQuality(preprintQuality)
 {
@@ -23,7 +22,7 @@ CLegalPreprintedDocumentModelInstance::CLegalPreprintedDocumentModelInstance(con
 
 CPtr<const Image::IRegion> CLegalPreprintedDocumentModelInstance::GetEffectiveRegion() const
 {
-    return createMarginsRegion()->United(page->GetEffectiveRegion());
+    return ImageWrapper::UniteRegions(numberingColumnParts)->United(page->GetEffectiveRegion());
 }
 
 CQuality CLegalPreprintedDocumentModelInstance::EstimateQuality() const
@@ -35,20 +34,13 @@ CPtr<CFoundLayout> CLegalPreprintedDocumentModelInstance::CreateLayout() const
 {
     CFoundLayoutCreator creator(GetPageObjects(), GetTableAnalysisParams());
     creator.AddLayout(createNumberingColumnLayout(), false);
-    for (const auto& text : marginTexts)
-        creator.AddTextRegion(text, GetRegion(), Folimar::IT_Normal, FTBR_Text, false);
     creator.AddLayout(page->GetLayout(), true);
     return creator.GetLayoutRW();
 }
 
 CPtr<const Image::IRegion> CLegalPreprintedDocumentModelInstance::CalculateObjectsRegion() const
 {
-    return createMarginsRegion()->United(page->GetObjectsRegion());
-}
-
-CPtr<Image::IRegion> CLegalPreprintedDocumentModelInstance::createMarginsRegion() const
-{
-    return ImageWrapper::UniteRegions(numberingColumnParts)->United(ImageWrapper::UniteRegions(marginTexts));
+    return ImageWrapper::UniteRegions(numberingColumnParts)->United(page->GetObjectsRegion());
 }
 
 CPtr<CFoundLayout> CLegalPreprintedDocumentModelInstance::createNumberingColumnLayout() const

@@ -10,7 +10,7 @@ public:
     using CRegions = CArray<CPtr<const Image::IRegion>>;
 
     CLegalPreprintedDocumentModelInstance(const CDocumentModelGenerator& generator, CRegions numberingColumnParts,
-        CRegions marginTexts, const CDocumentModelInstance* page, CQuality preprintQuality);
+        const CDocumentModelInstance* page, CQuality preprintQuality);
 
     // Connected pieces; those of the left column first.
     const CRegions& GetNumberingColumnParts() const { return numberingColumnParts; }
@@ -28,12 +28,9 @@ protected:
 
 private:
     const CRegions numberingColumnParts;
-    // Words in the margins that are no part of the numbering.
-    const CRegions marginTexts;
     const CPtr<const CDocumentModelInstance> page;
     const CQuality preprintQuality;
 
-    CPtr<Image::IRegion> createMarginsRegion() const;
     CPtr<CFoundLayout> createNumberingColumnLayout() const;
 };
 

@@ -118,6 +118,10 @@ int CNumberingColumnFinder::findRightBorder(const CProfile& profile, int peak) c
 
 CSRect CNumberingColumnFinder::adjustNumberingColumnTopAndBottom(const CSRect& column) const
 {
+    CArray<const CWordFragment*> words;
+    objects.WordFragments().GetRectObjects(column, words);
+    for (const CWordFragment* word : ItemsInside(words, column))
+        VEXO_ASSUME(!word->IsVertical());
     const CSRect content = GetBoundingRect(objectsInside(column));
     return content.IsEmpty() ? CSRect() : column.WithInterval(AX_Vertical, content.VertInterval());
 }

@@ -1,4 +1,6 @@
 #include "models/legal_paper/LegalPreprintedDocumentModelGenerator.h"
+#include "models/legal_paper/LegalPreprintedDocumentModelInstance.h"
+#include "models/legal_paper/NumberingColumnFinder.h"
 #include "support/Analysis.h"
 #include "support/ModelRun.h"
 #include "support/ScriptedRecognizer.h"
@@ -103,22 +105,53 @@ TEST(LegalPaper, ANumberedListLosesNoText)
         EXPECT_TRUE(covered->Contains(CRect(rect))) << rect;
 }
 
-TEST(LegalPaper, AListTakenForItKeepsTheHeadingAboveItsNumbersAndAWideNumber)
+TEST(LegalPaper, TheInstanceHoldsOnlyTheNumbersAndTheTextArea)
 {
     CTestPage page;
-    const CSRect heading = page.Word({ 60, 200, 150, 238 }).Rect() | page.Word({ 162, 200, 240, 238 }).Rect();
-    constexpr int wideNumber = 20;
-    CSRect numbers;
-    for (int i = 0; i < numbersCount; ++i) {
-        numbers |= page.Word(numberRect(i).Extended(SD_Left, i == wideNumber ? 60 : 0)).Rect();
-        page.Line(numberRect(i).WithInterval(AX_Horizontal, { 450, 2000 }));
-    }
-    page.WhiteSeparator({ 285, 290, 448, 3050 });
+    const CSRect text = drawLegalPaper(page);
+    // A note in the margin beside the numbers belongs to neither.
+    page.Word({ 20, 1000, 110, 1038 });
+    page.Word({ 20, 1100, 90, 1138 });
 
-    const auto layout = CTestAnalysis(page.PageObjects()).AnalyzePage();
+    const auto instances = CModelRun(page.PageObjects()).InstancesOf<CLegalPreprintedDocumentModelGenerator>();
 
-    ASSERT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(numbers), Near(heading), _));
-    EXPECT_EQ(CheckCast<ITextBlock>(BlocksOf(*layout, BLT_Text).front())->TextType(), TT_LineNumbers);
+    ASSERT_THAT(instances, Not(IsEmpty()));
+    const auto* legal = CheckCast<CLegalPreprintedDocumentModelInstance>(instances.front().Ptr());
+    ASSERT_THAT(legal->GetNumberingColumnParts(), SizeIs(1));
+    EXPECT_THAT(legal->GetNumberingColumnParts().front()->SurroundingRect(),
+        Near(numberRect(0) | numberRect(numbersCount - 1)));
+    EXPECT_THAT(Mapped(legal->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
+        ElementsAre(Near(numberRect(0) | numberRect(numbersCount - 1)), Near(text)));
+}
+
+TEST(LegalPaper, AVerticalWordAmongTheNumbersIsABrokenAssumption)
+{
+    CTestPage page;
+    for (int i = 0; i < numbersCount; ++i)
+        page.Word(numberRect(i)).SetVertical(i == numbersCount / 2);
+    const CNumberingColumnFinder finder(*page.Objects(), 38);
+
+    EXPECT_THROW(finder.findNumberingColumn({ 0, 0, 321, 3300 }, false), CInternalError);
+}
+
+TEST(LegalPaper, ARegionThatMissesTheTextAreaStillHasItsNumbers)
+{
+    CTestPage page;
+    for (int i = 0; i < numbersCount; ++i)
+        page.Word(numberRect(i));
+    page.Rule({ 320, 50, 324, 3250 });
+    page.Rule({ 2300, 50, 2304, 3250 });
+    page.Column({ 400, 300, 2250, 3050 }, { .linePitch = 100 });
+    CModelRun run(page.PageObjects());
+    // The left margin, and a strip beyond the right rule.
+    const CRect parts[]{ { 0, 0, 310, 3300 }, { 2390, 0, 2400, 3300 } };
+    run.Context.SetRegion(Image::MakeRegion(parts));
+
+    const auto instances = run.Drain(MakeObject<CLegalPreprintedDocumentModelGenerator>());
+
+    ASSERT_THAT(instances, SizeIs(1));
+    EXPECT_THAT(Mapped(instances.front()->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
+        ElementsAre(Near(numberRect(0) | numberRect(numbersCount - 1))));
 }
 
 } // namespace
