@@ -351,6 +351,8 @@ TEST_F(Comparators, ColumnsOfGoodWidthsBeatATableWithoutInnerLines)
 TEST_F(Comparators, AChartGainsByWhatTheOtherReadingDoesToIt)
 {
     const CSRect photo = page.Photo({ 400, 400, 2000, 2000 });
+    // A speck of the halftone that reads as poor text.
+    page.Word({ 500, 500, 640, 538 }, CQuality(300));
     const CSRect half = photo.WithSide(SD_Bottom, photo.CenterY());
     const CInstance charted = plain(900, { MakeObject<CFoundChartBlock>(Image::MakeRegion(half)) });
     const auto part = [&](int top, int bottom) { return plain(900, {}, { 0, top, 2550, bottom }); };

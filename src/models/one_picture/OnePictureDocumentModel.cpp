@@ -6,6 +6,7 @@
 #include "elements/pictures/PictureQualityCalculator.h"
 #include "elements/pictures/extractor/PicturesExtractor.h"
 #include "elements/tables/structure/TableDocumentModelObject.h"
+#include "elements/xycut/RxycTools.h"
 #include "models/single_column/ColumnAnalysis.h"
 #include "output/FoundLayoutCreator.h"
 #include "toolset/geometry/RegionPredicates.h"
@@ -119,7 +120,8 @@ COnePictureDocumentModelGenerator::CWords COnePictureDocumentModelGenerator::fil
     CWords words;
     for (const CRxycBlock* block : coverage->Blocks()) {
         for (const CWordFragment* word : block->WordFragments()) {
-            if (IsObjectInsideRegion(word, Context().GetRegion(), Context().GetRect()))
+            if (RxycTools::IsSureWordFragment(*word)
+                && IsObjectInsideRegion(word, Context().GetRegion(), Context().GetRect()))
                 words.push_back(word);
         }
     }

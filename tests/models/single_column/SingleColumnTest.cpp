@@ -15,7 +15,10 @@ CSRect drawColumnAroundIncut(CTestPage& page)
     page.Paragraph({ 300, 300, 2250, 1000 });
     page.Paragraph({ 1000, 1000, 2250, 1600 }, { .hasShortLastLine = false });
     page.Paragraph({ 300, 1600, 2250, 2500 });
-    return page.Photo({ 300, 1030, 940, 1560 });
+    const CSRect photo = page.Photo({ 300, 1030, 940, 1560 });
+    // A speck of the halftone that reads as poor text.
+    page.Word({ 400, 1100, 540, 1138 }, CQuality(300));
+    return photo;
 }
 
 TEST(SingleColumn, JustifiedTextIsOneGoodBlock)
