@@ -1,9 +1,12 @@
+#include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/InvertedDocumentModel.h"
 #include "models/transformed/RtlDocumentModel.h"
 #include "models/transformed/cjk/CjkDocumentModelGenerator.h"
+#include "models/transformed/cjk/CjkDocumentModelInstance.h"
 #include "support/Analysis.h"
 #include "support/ModelRun.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
 
 namespace Paginax {
 namespace {
@@ -15,6 +18,27 @@ const ITextBlock& textBlockOf(const ILayout& layout, int index)
 {
     return CheckCast<ITextBlock>(*At(BlocksOf(layout, BLT_Text), index));
 }
+
+// An instance of no model, with one text block.
+class CPlainInstance : public CDocumentModelInstance {
+public:
+    CPlainInstance(const CDocumentModelContext& context, const IPageObjects* page, const CSRect& rect)
+        : CDocumentModelInstance(Image::MakeRegion(rect), page, context.GetTableAnalysisParams(), 0)
+    {
+    }
+
+private:
+    CQuality EstimateQuality() const override { return CQuality(800); }
+    CPtr<const Image::IRegion> CalculateObjectsRegion() const override { return GetRegion(); }
+    CPtr<CFoundLayout> CreateLayout() const override
+    {
+        const auto layout = MakeObject<CFoundLayout>();
+        const auto block = MakeObject<CFoundTextBlock>(Image::MakeRegion(GetRegion()->Rect()));
+        block->SetTextOrientation(CreateTextOrientation());
+        layout->GetBlock()->AddChild(block);
+        return layout;
+    }
+};
 
 CSRect drawVerticalText(CTestPage& page, const CSRect& rect)
 {
@@ -125,6 +149,31 @@ TEST(Cjk, YieldsNoInstanceWhenNoAreaHasOne)
     run.Context.SetAllowedModels({ DM_SingleColumn });
 
     EXPECT_THAT(run.InstancesOf<CCjkDocumentModelGenerator>(), IsEmpty());
+}
+
+// Vertical text that cannot be carried back to the page would be missing from the layout.
+TEST(Cjk, AVerticalLayoutThatCannotBeMappedBackMakesTheInstanceWorthless)
+{
+    CTestPage page({ .script = TGT_Japanese });
+    const CModelRun run(page.PageObjects());
+    const auto generator = MakeObject<CTextOnlyDocumentModelGenerator>();
+    generator->Initialize(run.Context);
+    CPageObjectsCache cache({ .Rotation = CCjkDocumentModelInstance::GetVertPageObjectsRotationType() });
+    cache.InitializeCache();
+    const auto turned = cache.GetCopyOf(page.PageObjects());
+    const CSRect horizontal(300, 300, 2000, 1000);
+    const CDocumentModelInstances horizontals{ MakeObject<CPlainInstance>(
+        run.Context, page.PageObjects(), horizontal) };
+    // Beyond the turned page, so that no part of it comes back.
+    const CDocumentModelInstances verticals{ MakeObject<CPlainInstance>(
+        run.Context, turned.Ptr(), CSRect(20000, 20000, 20400, 20400)) };
+
+    const auto instance = MakeObject<CCjkDocumentModelInstance>(*generator, horizontals, verticals, turned);
+
+    EXPECT_EQ(instance->GetEstimatedQuality(), WorstQuality);
+    EXPECT_THAT(
+        Mapped(instance->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect), ElementsAre(Near(horizontal)));
+    cache.CleanUpCache();
 }
 
 } // namespace
