@@ -138,13 +138,12 @@ TEST(MultyColumn, EveryRoadReadsAHeadingFirst)
     CTestPage page;
     const CSRect heading = page.Line({ 500, 380, 2050, 456 });
     const auto columns = page.Columns(body, 2);
-    for (const TRoad road : { R_Coverage, R_Division, R_Forced }) {
+    for (const TRoad road : { R_Division, R_Forced }) {
         SCOPED_TRACE(road);
         CColumnsTask task(page.PageObjects());
         const CInstance instance = task.Take(road, 2);
         ASSERT_NE(instance, nullptr);
-        // On the coverage the columns' margin reaches above the heading, which makes it an incut over them.
-        EXPECT_EQ(instance->GetHeader() != nullptr, road != R_Coverage);
+        EXPECT_NE(instance->GetHeader(), nullptr);
         EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
     }
 }
@@ -167,12 +166,33 @@ TEST(MultyColumn, ReadsAClosingParagraphLast)
     CTestPage page;
     const auto columns = page.Columns(body, 2);
     const CSRect closing = page.Paragraph({ 300, 2780, 2250, 2940 });
-    for (const TRoad road : { R_Coverage, R_Division }) {
-        SCOPED_TRACE(road);
-        CColumnsTask task(page.PageObjects());
-        const CInstance instance = task.Take(road, 2);
-        ASSERT_NE(instance, nullptr);
-        EXPECT_THAT(BlockRectsOf(*instance), NearEach({ columns[0], columns[1], closing }));
+    CColumnsTask task(page.PageObjects());
+    const CInstance instance = task.Take(R_Division, 2);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_THAT(BlockRectsOf(*instance), NearEach({ columns[0], columns[1], closing }));
+}
+
+// An area across the columns grows through the white between it and their text, which the columns' regions keep.
+TEST(MultyColumn, TheCoverageGivesUpOnAnAreaThatGrowsIntoTheColumns)
+{
+    struct CCase {
+        const char* name;
+        CSRect strip;
+        bool regionFromStrip;
+    };
+    for (const CCase test : { CCase{ "heading", { 500, 380, 2050, 456 }, false },
+             { "closing paragraph", { 300, 2780, 2250, 2940 }, false } }) {
+        SCOPED_TRACE(test.name);
+        CTestPage page;
+        const bool isLine = test.strip.Height() < 100;
+        const CSRect strip = isLine ? page.Line(test.strip) : page.Paragraph(test.strip);
+        const auto columns = page.Columns(body, 2);
+        CColumnsTask task(page.PageObjects(),
+            test.regionFromStrip ? std::optional(page.Rect().WithSide(SD_Top, strip.top)) : std::nullopt);
+        EXPECT_EQ(task.Take(R_Coverage, 2), nullptr);
+        const CInstance best = BestBy(task.GenerateAll(), &CDocumentModelInstance::GetEstimatedQuality);
+        ASSERT_NE(best, nullptr);
+        EXPECT_THAT(BlockRectsOf(*best), SizeIs(3));
     }
 }
 

@@ -55,15 +55,12 @@ void mergeTouchingRegions(CRegions& regions)
         i = absorbLaterRegions(regions, i) ? 0 : i + 1;
 }
 
-// A region that has grown up to the text overlaps the white margin of a column's region, so only its holes count.
+// An incut region may not reach into the region that any column is extracted from.
 bool isColumnBoundedByRegion(const CColumns& columns, const CRegions& regions)
 {
     const CRegions columnRegions =
         Mapped(columns, [](const auto& column) { return CPtr(column->GetExtractionRegion()); });
-    return std::ranges::any_of(regions, [&](const auto& region) {
-        return std::ranges::any_of(
-            region->GetHolesRegions(), [&](const auto& hole) { return MeetsAny(hole, columnRegions); });
-    });
+    return std::ranges::any_of(regions, [&](const auto& region) { return MeetsAny(region, columnRegions); });
 }
 
 } // namespace
