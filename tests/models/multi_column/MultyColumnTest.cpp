@@ -148,19 +148,6 @@ TEST(MultyColumn, EveryRoadReadsAHeadingFirst)
     }
 }
 
-TEST(MultyColumn, AHeadingAtTheRegionsEdgeIsAHeaderAndNoIncut)
-{
-    CTestPage page;
-    const CSRect heading = page.Line({ 500, 380, 2050, 456 });
-    const auto columns = page.Columns(body, 2);
-    CColumnsTask task(page.PageObjects(), page.Rect().WithSide(SD_Top, heading.top));
-    const CInstance instance = task.Take(R_Coverage, 2);
-    ASSERT_NE(instance, nullptr);
-    EXPECT_NE(instance->GetHeader(), nullptr);
-    EXPECT_THAT(instance->GetIncutInstances(), IsEmpty());
-    EXPECT_THAT(BlockRectsOf(*instance), NearEach({ heading, columns[0], columns[1] }));
-}
-
 TEST(MultyColumn, ReadsAClosingParagraphLast)
 {
     CTestPage page;
@@ -172,7 +159,8 @@ TEST(MultyColumn, ReadsAClosingParagraphLast)
     EXPECT_THAT(BlockRectsOf(*instance), NearEach({ columns[0], columns[1], closing }));
 }
 
-// An area across the columns grows through the white between it and their text, which the columns' regions keep.
+// An area across the columns grows through the white between it and their text, which the columns' regions keep;
+// an area taken into a strip is still such an area.
 TEST(MultyColumn, TheCoverageGivesUpOnAnAreaThatGrowsIntoTheColumns)
 {
     struct CCase {
@@ -181,6 +169,7 @@ TEST(MultyColumn, TheCoverageGivesUpOnAnAreaThatGrowsIntoTheColumns)
         bool regionFromStrip;
     };
     for (const CCase test : { CCase{ "heading", { 500, 380, 2050, 456 }, false },
+             { "heading at the region's edge", { 500, 380, 2050, 456 }, true },
              { "closing paragraph", { 300, 2780, 2250, 2940 }, false } }) {
         SCOPED_TRACE(test.name);
         CTestPage page;

@@ -8,6 +8,8 @@
 #include "models/multi_column/scoring/Scoring.h"
 #include "toolset/geometry/Rects.h"
 
+#include <ranges>
+
 namespace Paginax::MultyColumn {
 namespace {
 
@@ -31,8 +33,8 @@ CRegions calculateNonColumnRegions(const CPage& page, const CNonColumnAreas& are
     return regions;
 }
 
-// Makes strips of the areas and the unused sure incuts that lie above and below the columns, and takes them from the
-// blocks. False when a strip is too tall, or no plain text.
+// Makes strips of the areas and the unused sure incuts that lie above and below the columns; the incuts taken are
+// marked as used, the areas stay where they are. False when a strip is too tall, or no plain text.
 bool extractHeaderAndFooter(
     const CPage& page, const CRegions& columnRegions, CColumnBlocks& blocks, CHypothesis& hypothesis)
 {
@@ -48,7 +50,8 @@ bool extractHeaderAndFooter(
         obstacles.push_back(rect);
         return false;
     };
-    ExtractIf(blocks.Areas, [&](const CNonColumnAreaDescription& area) { return tryTake(area.Rect); });
+    for (const CNonColumnAreaDescription& area : std::views::reverse(blocks.Areas))
+        tryTake(area.Rect);
     for (int i = 0; i < SizeOf(page.SureIncuts); ++i) {
         if (!blocks.UsedIncuts.Has(i) && tryTake(page.SureIncuts[i].Rect))
             blocks.UsedIncuts.Set(i);
