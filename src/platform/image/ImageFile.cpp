@@ -1,5 +1,6 @@
 #include <paginax/platform/image/ImageFile.h>
 
+#include "platform/image/FileFormats.h"
 #include "platform/image/Pix.h"
 #include "platform/image/Resolution.h"
 #include "platform/image/Rows.h"
@@ -98,6 +99,10 @@ void checkHeader(std::FILE* file, const fs::path& path)
         || findFileFormatBuffer(signature.data(), &fileFormat) != 0 || !isSupported(fileFormat))
         throw CImageFileError(path, "not a PNG, JPEG, TIFF or PNM image");
     std::rewind(file);
+    if (L_FORMAT_IS_TIFF(fileFormat)) {
+        if (const auto refusal = TiffRefusal(file))
+            throw CImageFileError(path, *refusal);
+    }
 
     const std::optional<CSize> size = readSize(file, fileFormat);
     if (!size)
@@ -117,6 +122,8 @@ CPix decode(const fs::path& path)
     const CStandardErrorMute mute;
     const CFile file = openFile(path, "rb");
     checkHeader(file.get(), path);
+    if (auto pnm = ReadBinaryPnm(file.get(), path))
+        return std::move(*pnm);
     CPix pix(pixReadStream(file.get(), 0));
     if (pix == nullptr)
         throw CImageFileError(path, "the image is truncated or damaged");

@@ -16,6 +16,56 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
+// An uncompressed TIFF of one row a strip, its directory before the samples, as scanners write it.
+std::string tiffOf(int width, int height, int samples, int bits, std::optional<int> sampleFormat)
+{
+    std::string file = "II*";
+    const auto put = [&](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            file += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    file.resize(4, '\0');
+    put(8, 4);
+    const int rowBytes = width * samples * bits / 8;
+    const int entries = sampleFormat ? 10 : 9;
+    // After the directory: the strips' offsets, their sizes and the bits of each sample, then the samples.
+    const int offsetsAt = 8 + 2 + entries * 12 + 4;
+    const int sizesAt = offsetsAt + 4 * height;
+    const int bitsAt = sizesAt + 4 * height;
+    const int dataAt = bitsAt + 2 * samples;
+    const auto entry = [&](int tag, int type, int count, uint64_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(count, 4);
+        put(value, 4);
+    };
+    put(entries, 2);
+    entry(256, 4, 1, width);
+    entry(257, 4, 1, height);
+    if (samples == 1)
+        entry(258, 3, 1, bits);
+    else
+        entry(258, 3, samples, bitsAt);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, samples == 3 ? 2 : 1);
+    entry(273, 4, height, offsetsAt);
+    entry(277, 3, 1, samples);
+    entry(278, 4, 1, 1);
+    entry(279, 4, height, sizesAt);
+    if (sampleFormat)
+        entry(339, 3, 1, *sampleFormat);
+    put(0, 4);
+    for (int row = 0; row < height; ++row)
+        put(dataAt + row * rowBytes, 4);
+    for (int row = 0; row < height; ++row)
+        put(rowBytes, 4);
+    for (int sample = 0; sample < samples; ++sample)
+        put(bits, 2);
+    for (int i = 0; i < rowBytes * height; ++i)
+        file += static_cast<char>(i * 7);
+    return file;
+}
+
 class ImageFile : public testing::Test {
 protected:
     const fs::path folder = fs::temp_directory_path() / ("paginax-image-" + std::to_string(getpid()));
@@ -92,6 +142,50 @@ TEST_F(ImageFile, TakesOnlyAPlausibleResolution)
     EXPECT_EQ(resolutionsRead(72, 72, {}), std::pair(300, 300));
     EXPECT_EQ(resolutionsRead(600, 1, {}), std::pair(300, 300));
     EXPECT_EQ(resolutionsRead(600, 600, 72), std::pair(72, 72));
+}
+
+TEST_F(ImageFile, ReadsBinaryPnmSamplesThatLookLikeBlanks)
+{
+    // The header ends with one blank; whatever follows is a sample, also a tab or a space.
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P4\n# scanned\n8 2\n\x20\x09"))) == CArt({ "..#.....", "....#..#" }));
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P4 8 1\n\x0a"))) == CArt({ "....#.#." }));
+
+    const auto pixels = [](const std::shared_ptr<const std::string>& content, const fs::path& path) {
+        std::ofstream(path, std::ios::binary) << *content;
+        const auto image = ReadImageFile(path);
+        const auto reader = image->GetImageReader<IPixelImageReader>();
+        const uint8_t* row = reader->GetPixels().Row(0);
+        return std::vector<int>(row, row + (image->GetColorType() == CT_Color ? 3 : 1) * image->GetWidth());
+    };
+    const auto content = [](std::string text) { return std::make_shared<const std::string>(std::move(text)); };
+    EXPECT_THAT(
+        pixels(content(std::string("P5\n2 1\n255\n\x20\x80", 13)), folder / "a.pgm"), testing::ElementsAre(0x20, 0x80));
+    // Two-byte samples, the higher byte first.
+    EXPECT_THAT(pixels(content(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), folder / "b.pgm"),
+        testing::ElementsAre(0x20, 0xff));
+    EXPECT_THAT(pixels(content(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), folder / "c.ppm"),
+        testing::ElementsAre(0x09, 0x20, 0x0d));
+
+    EXPECT_THAT(refusal(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
+    EXPECT_THAT(refusal(fileWith("P4\n8 2x\x20\x20")), HasSubstr("damaged"));
+    EXPECT_THAT(refusal(fileWith("P5\n8 2\n\x20\x20")), HasSubstr("damaged"));
+}
+
+TEST_F(ImageFile, RefusesTiffsThatItCannotReadWhole)
+{
+    const std::string color = tiffOf(40, 30, 3, 8, std::nullopt);
+    const auto image = ReadImageFile(fileWith(color));
+    EXPECT_EQ(image->GetColorType(), CT_Color);
+    EXPECT_EQ(image->GetHeight(), 30);
+
+    // The directory is whole, but the last rows are missing.
+    EXPECT_THAT(refusal(fileWith(color.substr(0, color.size() * 69 / 100))), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(refusal(fileWith(color.substr(0, color.size() - 1))), HasSubstr("truncated or damaged"));
+
+    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, 3))), HasSubstr("32-bit floating-point samples are not read"));
+    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, 1))), HasSubstr("32-bit integer samples are not read"));
+    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, std::nullopt))), HasSubstr("are not read"));
+    EXPECT_EQ(ReadImageFile(fileWith(tiffOf(20, 10, 1, 16, 1)))->GetColorType(), CT_Gray);
 }
 
 TEST_F(ImageFile, SaysWhyAFileCannotBeUsed)
