@@ -17,11 +17,9 @@ namespace {
 
 enum TExitCode { EC_Success, EC_InternalError, EC_BadInput };
 
-// The keys differ from subsection to subsection, so each can be written to all.
 void writeSettings(const COptions& options)
 {
-    for (const wchar_t* subsection :
-        { L"Logs", L"PageAnalysisParams", L"TableAnalysisParams", L"DocumentModelGenerator", L"TableAnalyzer" }) {
+    for (const wchar_t* subsection : SettingSubsections) {
         for (const auto& [key, value] : options.settings)
             SetSetting(std::wstring(SegmentationName) + L'\\' + subsection, key, value);
     }

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <paginax/Segmentation.h>
 #include <paginax/platform/base/Text.h>
 
 #include <CLI/CLI.hpp>
@@ -26,6 +27,43 @@ std::optional<Vexo::CRect> rectOf(const std::vector<int>& sides)
     return rect;
 }
 
+// What the library declares that the key takes, in any of its subsections; nothing for a key that it does not
+// declare or that takes any number.
+std::vector<Vexo::CSettingChoice> choicesOf(const std::wstring& key)
+{
+    for (const wchar_t* subsection : SettingSubsections) {
+        const auto choices =
+            Vexo::DeclaredSettingChoices(std::wstring(Paginax::SegmentationName) + L'\\' + subsection, key);
+        if (choices && !choices->empty())
+            return *choices;
+    }
+    return {};
+}
+
+// "A, B or C", each with its number where the name is not the number.
+std::string describe(const std::vector<Vexo::CSettingChoice>& choices)
+{
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ";
+        const std::string name = Vexo::ToUtf8(choices[i].Name);
+        const std::string number = std::to_string(choices[i].Value);
+        text += name == number ? name : name + " (" + number + ")";
+    }
+    return text;
+}
+
+std::optional<int> numberOf(const std::string& value)
+{
+    int number = 0;
+    const char* end = value.data() + value.size();
+    if (value.empty() || std::from_chars(value.data(), end, number).ptr != end)
+        return std::nullopt;
+    return number;
+}
+
+// A key with a range of values takes only those, by number or by name, so that the library never finds one that it
+// cannot use. Any other key takes a number, True or False.
 std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assignment)
 {
     const size_t sign = assignment.find('=');
@@ -34,15 +72,25 @@ std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assign
     if (!key.starts_with(L"Final."))
         throw CUsageError("--set: the keys of the settings begin with \"Final.\"");
 
-    int number = 0;
-    const char* end = value.data() + value.size();
-    if (!value.empty() && std::from_chars(value.data(), end, number).ptr == end)
-        return { key, number };
-    for (const char* truth : { "True", "False" }) {
-        if (key != L"Final.MixedDirectionTextMode" && CLI::detail::to_lower(value) == CLI::detail::to_lower(truth))
-            return { key, Vexo::FromUtf8(truth) };
+    const std::optional<int> number = numberOf(value);
+    const std::vector<Vexo::CSettingChoice> choices = choicesOf(key);
+    if (choices.empty()) {
+        if (number)
+            return { key, *number };
+        for (const char* truth : { "True", "False" }) {
+            if (CLI::detail::to_lower(value) == CLI::detail::to_lower(truth))
+                return { key, Vexo::FromUtf8(truth) };
+        }
+        throw CUsageError("--set: not a value for this setting: " + assignment);
     }
-    throw CUsageError("--set: not a value for this setting: " + assignment);
+    for (const Vexo::CSettingChoice& choice : choices) {
+        if (number == choice.Value)
+            return { key, choice.Value };
+        if (CLI::detail::to_lower(value) == CLI::detail::to_lower(Vexo::ToUtf8(choice.Name)))
+            return { key, choice.Name };
+    }
+    throw CUsageError("--set: not a value for this setting: " + assignment + "; " + Vexo::ToUtf8(key) + " takes "
+        + describe(choices));
 }
 
 } // namespace

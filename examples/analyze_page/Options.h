@@ -5,6 +5,7 @@
 #include <paginax/platform/base/Settings.h>
 #include <paginax/platform/objects/TextGraphicsType.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,10 @@ class CUsageError : public std::runtime_error {
 public:
     using runtime_error::runtime_error;
 };
+
+// The library's settings lie in these subsections of its section. Their keys differ, so a key is written to all.
+inline constexpr std::array<const wchar_t*, 5> SettingSubsections{ L"Logs", L"PageAnalysisParams",
+    L"TableAnalysisParams", L"DocumentModelGenerator", L"TableAnalyzer" };
 
 struct COptions {
     std::string imagePath;

@@ -21,6 +21,20 @@ CStore& store()
     return instance;
 }
 
+struct CDeclaration {
+    const void* Setup;
+    std::wstring Section;
+    std::wstring Key;
+    std::vector<CSettingChoice> Choices;
+};
+
+// Every setting that lives, in the order of declaration. Guarded by the store's lock.
+std::vector<CDeclaration>& declarations()
+{
+    static std::vector<CDeclaration> list;
+    return list;
+}
+
 } // namespace
 
 void SetSetting(std::wstring_view section, std::wstring_view key, CSettingValue value)
@@ -52,12 +66,33 @@ void ResetSettings()
     ++store().Generation;
 }
 
+std::optional<std::vector<CSettingChoice>> DeclaredSettingChoices(std::wstring_view section, std::wstring_view key)
+{
+    const std::scoped_lock guard(store().Lock);
+    for (const CDeclaration& declaration : declarations()) {
+        if (declaration.Section == section && declaration.Key == key)
+            return declaration.Choices;
+    }
+    return std::nullopt;
+}
+
 CCachedSetup::CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names)
     : section(section)
     , key(key)
     , defaultValue(defaultValue)
     , names(names)
 {
+    std::vector<CSettingChoice> choices;
+    for (const CEnumItem* item = names; item != nullptr && item->Name != nullptr; ++item)
+        choices.push_back({ item->Value, item->Name });
+    const std::scoped_lock guard(store().Lock);
+    declarations().push_back({ this, std::wstring(section), std::wstring(key), std::move(choices) });
+}
+
+CCachedSetup::~CCachedSetup()
+{
+    const std::scoped_lock guard(store().Lock);
+    std::erase_if(declarations(), [this](const CDeclaration& declaration) { return declaration.Setup == this; });
 }
 
 int CCachedSetup::number() const

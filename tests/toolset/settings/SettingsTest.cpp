@@ -162,5 +162,55 @@ TEST_F(ModuleRegistry, AKeyKeepsTheValueOfItsFirstRead)
     EXPECT_TRUE(CModuleRegistry::ShouldUseOldCompound());
 }
 
+// What a host reads to check the values it stores before an analysis comes upon them.
+TEST_F(ModuleRegistry, DeclaresTheValuesOfEveryKeyWithARange)
+{
+    const auto choices = [](const wchar_t* subsection, const wchar_t* key) {
+        std::vector<std::pair<int, std::wstring>> pairs;
+        const auto declared = DeclaredSettingChoices(std::wstring(L"Paginax.Segmentation\\") + subsection, key);
+        if (!declared)
+            return std::optional<decltype(pairs)>();
+        for (const CSettingChoice& choice : *declared)
+            pairs.emplace_back(choice.Value, choice.Name);
+        return std::optional(pairs);
+    };
+    using CPairs = std::vector<std::pair<int, std::wstring>>;
+    const CPairs threeStates{ { 0, L"Default" }, { 1, L"True" }, { 2, L"False" } };
+    EXPECT_EQ(choices(L"PageAnalysisParams", L"Final.ProhibitTableDetection"), threeStates);
+    EXPECT_EQ(choices(L"TableAnalysisParams", L"Final.DetectCellsOrientation"), threeStates);
+    EXPECT_EQ(choices(L"PageAnalysisParams", L"Final.MixedDirectionTextMode"),
+        CPairs({ { -1, L"-1" }, { 0, L"0" }, { 1, L"1" }, { 2, L"2" }, { 3, L"3" } }));
+    EXPECT_EQ(choices(L"Logs", L"Final.UseNewCompound"), CPairs({ { 0, L"False" }, { 1, L"True" } }));
+    EXPECT_EQ(choices(L"Logs", L"Final.ModelIdForDetailedLogs"), CPairs());
+    EXPECT_EQ(choices(L"Logs", L"Final.ProhibitTableDetection"), std::nullopt);
+
+    // Every declared value is one that the analysis can use; the next is not.
+    const std::wstring pageSection = L"Paginax.Segmentation\\PageAnalysisParams";
+    const auto declared = DeclaredSettingChoices(pageSection, L"Final.ProhibitTableDetection");
+    ASSERT_TRUE(declared.has_value());
+    for (const CSettingChoice& choice : *declared) {
+        ResetSettings();
+        SetSetting(pageSection, L"Final.ProhibitTableDetection", choice.Name);
+        EXPECT_NO_THROW(CModuleRegistry::IsTableDetectionProhibited(false));
+        ResetSettings();
+        SetSetting(pageSection, L"Final.ProhibitTableDetection", choice.Value);
+        EXPECT_NO_THROW(CModuleRegistry::IsTableDetectionProhibited(false));
+    }
+    ResetSettings();
+    SetSetting(pageSection, L"Final.ProhibitTableDetection", 3);
+    EXPECT_THROW(CModuleRegistry::IsTableDetectionProhibited(false), CInternalError);
+}
+
+TEST(DeclaredSettingChoices, LastAsLongAsTheirSetting)
+{
+    static constexpr CEnumItem items[] = { { 4, L"Four" }, { 0, nullptr } };
+    {
+        const CCachedEnumSetup setup(L"Test", L"Final.Passing", items, 4);
+        ASSERT_TRUE(DeclaredSettingChoices(L"Test", L"Final.Passing").has_value());
+        EXPECT_EQ(DeclaredSettingChoices(L"Test", L"Final.Passing")->front().Name, L"Four");
+    }
+    EXPECT_FALSE(DeclaredSettingChoices(L"Test", L"Final.Passing").has_value());
+}
+
 } // namespace
 } // namespace Paginax

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace Vexo {
 
@@ -31,6 +32,16 @@ struct CEnumItem {
     const wchar_t* Name;
 };
 
+// One value that a declared setting takes.
+struct CSettingChoice {
+    int Value;
+    std::wstring Name;
+};
+
+// The values that the setting of this section and key takes, so that a host can check what it stores: nothing when
+// no setting of the key is declared there, and an empty list when it takes any number.
+std::optional<std::vector<CSettingChoice>> DeclaredSettingChoices(std::wstring_view section, std::wstring_view key);
+
 // A setting that reads the store once and then keeps its value. An absent key gives the default.
 class CCachedSetup {
 public:
@@ -40,7 +51,7 @@ public:
 protected:
     // Without a table of names a stored text counts as absent; with one, a text not in it is an internal error.
     CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names = nullptr);
-    ~CCachedSetup() = default;
+    ~CCachedSetup();
 
     int number() const;
 
