@@ -33,8 +33,9 @@ public:
     explicit CTiffReader(std::FILE* file)
         : file(file)
     {
-        std::fseek(file, 0, SEEK_END);
-        fileSize = std::ftell(file);
+        // A file whose size cannot be told holds nothing that can be checked.
+        if (std::fseek(file, 0, SEEK_END) == 0)
+            fileSize = std::max<int64_t>(std::ftell(file), 0);
     }
 
     int64_t FileSize() const { return fileSize; }
@@ -107,8 +108,8 @@ private:
 
     bool readAt(uint64_t offset, uint8_t* bytes, size_t size) const
     {
-        if (offset + size > static_cast<uint64_t>(fileSize)
-            || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+        const auto end = static_cast<uint64_t>(fileSize);
+        if (offset > end || size > end - offset || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
             return false;
         return std::fread(bytes, 1, size, file) == size;
     }
