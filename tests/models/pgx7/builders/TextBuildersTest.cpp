@@ -245,6 +245,19 @@ TEST_F(OlderText, LeadersJoinTitlesAndNumbersUnlessARuleCrossesThem)
     EXPECT_TRUE(separators.IsEmpty());
 }
 
+// Areas that only meet at an edge share no pixel, and stay two tables of contents.
+TEST_F(OlderText, TablesOfContentsThatMeetAtAnEdgeStayApart)
+{
+    AddParagraph(objects, 40, 100, 55, 5);
+    AddParagraph(objects, 505, 100, 55, 5);
+    for (int row = 0; row < 5; ++row) {
+        AddRule({ 100, 113 + 25 * row, 300, 115 + 25 * row }, IOT_DOTTED_SEPARATOR);
+        AddRule({ 300, 113 + 25 * row, 500, 115 + 25 * row }, IOT_DOTTED_SEPARATOR);
+    }
+    CTableOfContentsExtractor(19, 6).Extract(objects, separators);
+    EXPECT_THAT(RectsOf(objects), ElementsAre(HasRect({ 40, 100, 300, 219 }), HasRect({ 300, 100, 560, 219 })));
+}
+
 TEST_F(OlderText, ATableTakesTheLinesThatItCoversFromAParagraph)
 {
     AddParagraph(objects, 100, 100, 500, 4);
