@@ -2,7 +2,6 @@
 
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "models/pgx7/objects/Histogram.h"
-#include "toolset/geometry/Points.h"
 #include "toolset/ranges/Selection.h"
 
 namespace Pgx7 {
@@ -14,8 +13,6 @@ constexpr rational minFoldWidth{ 1, 16 };
 constexpr rational wideRuleShare{ 6, 8 };
 // In line heights: a running title lies this near the top or the bottom.
 constexpr int runningTitleZone = 3;
-// Text has been widened by at most so many points, which may have taken it over the edge of the image.
-constexpr CSize maxExpansion{ 4, 1 };
 
 std::unique_ptr<CDocumentObject> createContainer()
 {
@@ -240,11 +237,9 @@ CColumnBuilder::CColumnBuilder(CDocumentObject* root, const CColumnBuilderParams
 void CColumnBuilder::Build()
 {
     splitToPages(*root);
-    const CSRect bounds = root->Rect()
-                              .Extended(SD_Right, FromPunctsToPixels(maxExpansion.cx, WorkingResolution()))
-                              .Extended(SD_Bottom, FromPunctsToPixels(maxExpansion.cy, WorkingResolution()));
+    // A page that reaches beyond the image is left as it is.
     for (CDocumentObject& page : root->Children()) {
-        if (!bounds.Contains(page.Rect()))
+        if (!root->Rect().Contains(page.Rect()))
             continue;
         splitToSections(page);
         for (CDocumentObject& section : page.Children())
