@@ -283,5 +283,23 @@ TEST_F(OlderAssembly, SourceObjectsThatNoBlockCoversComeBack)
             HasRect({ 100, 1000, 300, 1200 })));
 }
 
+// Two pieces of picture that are made whole each come to lie beside each other in rows, and so make one shape that is
+// no single run in every row. The picture that meets it takes it all the same.
+TEST_F(OlderAssembly, APictureTakesTheShapeOfTheSourcePicturesThatItMeets)
+{
+    AddSolid(objects, { 100, 100, 400, 150 }, IOT_PICTURE);
+    Link();
+    for (const CSRect& piece : { CSRect{ 100, 150, 150, 350 }, CSRect{ 250, 150, 300, 220 },
+             CSRect{ 160, 200, 180, 225 }, CSRect{ 380, 200, 420, 225 }, CSRect{ 160, 225, 420, 235 } })
+        AddSolid(removed, piece, IOT_PICTURE | IOT_XTEXT_OBJECT);
+
+    CDocumentCorrectorByXObjects(removed).Correct(root.get());
+
+    ASSERT_THAT(RectsOf(root->Children()), ElementsAre(HasRect({ 100, 100, 420, 350 })));
+    EXPECT_EQ(root->FirstChild()->Region.BoundingRect(), CRect(100, 100, 420, 350));
+    FormRegions();
+    EXPECT_EQ(root->ChildCount(), 1);
+}
+
 } // namespace
 } // namespace Pgx7

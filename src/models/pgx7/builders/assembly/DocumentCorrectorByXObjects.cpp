@@ -68,7 +68,7 @@ void processExistingPictures(CArray<CRegionInfo>& infos, CDocumentObject& root)
             VEXO_ASSUME(info->Picture != picture);
             info->Picture->Children().Append(picture->Children());
             picture->Delete();
-        } else if (area->IsCompatible() && info->Region->IsCompatible()) {
+        } else if (area->IsCompatible()) {
             info->GiveTo(*picture);
         }
     }
