@@ -104,7 +104,8 @@ void CPgx7StyleBlocksDocumentModelGenerator::finalShadowObjectsClean()
 void CPgx7StyleBlocksDocumentModelGenerator::afterAllMerge()
 {
     VEXO_ASSUME(rxycTree != nullptr);
-    const CNeighborhoodRelationConstructor neighbourhood;
+    CNeighborhoodRelationConstructorParams neighbourhoodParams;
+    const CNeighborhoodRelationConstructor neighbourhood(neighbourhoodParams);
     documentTree = neighbourhood.Construct(rxycTree->Objects, rxycTree->Separators);
     CDocumentObject* root = documentTree.get();
     root->SetRect({ 0, 0, getImageSource().Width, getImageSource().Height });

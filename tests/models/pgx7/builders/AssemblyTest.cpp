@@ -24,7 +24,8 @@ protected:
 
     void Link(const CSRect& page = { 0, 0, 1275, 1650 })
     {
-        root = CNeighborhoodRelationConstructor().Construct(objects, separators);
+        CNeighborhoodRelationConstructorParams params;
+        root = CNeighborhoodRelationConstructor(params).Construct(objects, separators);
         root->SetRect(page);
     }
 
@@ -299,6 +300,26 @@ TEST_F(OlderAssembly, APictureTakesTheShapeOfTheSourcePicturesThatItMeets)
     EXPECT_EQ(root->FirstChild()->Region.BoundingRect(), CRect(100, 100, 420, 350));
     FormRegions();
     EXPECT_EQ(root->ChildCount(), 1);
+}
+
+// Text far from all else is widened sideways by the most; a node widened alone afterwards gets the same.
+TEST_F(OlderAssembly, ANodeWidenedAloneTakesTheSidesOfTheTextWidenedLast)
+{
+    AddParagraph(objects, 400, 400, 300, 3);
+    CNeighborhoodRelationConstructorParams params;
+    const CNeighborhoodRelationConstructor constructor(params);
+    root = constructor.Construct(objects, separators);
+    const int side = 4 * params.MinSideExpansion;
+    const int vertical = params.VerticalExpansion;
+    ASSERT_GT(side, 0);
+    ASSERT_EQ(root->ChildCount(), 1);
+    EXPECT_EQ(root->FirstChild()->Left(), 400 - side);
+    EXPECT_EQ(root->FirstChild()->Right(), 700 + side);
+
+    CDocumentObject node(DOT_Picture);
+    node.SetRect({ 500, 500, 600, 600 });
+    EXPECT_EQ(constructor.expandImageObject(node), vertical);
+    EXPECT_EQ(node.Rect(), CSRect(500 - side, 500 - vertical, 600 + side, 600 + vertical));
 }
 
 } // namespace

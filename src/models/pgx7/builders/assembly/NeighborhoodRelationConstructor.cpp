@@ -134,6 +134,8 @@ CNeighborhoodRelationConstructorParams::CNeighborhoodRelationConstructorParams()
     : MinSideExpansion(FromPunctsToPixels(1, WorkingResolution()))
     , VerticalExpansion(MinSideExpansion)
     , MaxHidingMargin(WorkingResolution() / 4)
+    , LeftExpansion(MinSideExpansion)
+    , RightExpansion(MinSideExpansion)
 {
 }
 
@@ -160,7 +162,7 @@ void CNeighborhoodRelationConstructor::Construct(CDocumentObject* root) const
 
 int CNeighborhoodRelationConstructor::expandImageObject(CDocumentObject& node) const
 {
-    widen(node, params.MinSideExpansion, params.VerticalExpansion, params.MinSideExpansion, params.VerticalExpansion);
+    widen(node, params.LeftExpansion, params.VerticalExpansion, params.RightExpansion, params.VerticalExpansion);
     return params.VerticalExpansion;
 }
 
@@ -222,8 +224,10 @@ void CNeighborhoodRelationConstructor::expand(CDocumentObject& root) const
 void CNeighborhoodRelationConstructor::expandDocumentObject(CDocumentObject& node) const
 {
     const int maxSideExpansion = maxSideExpansionFactor * params.MinSideExpansion;
-    const int left = std::clamp(findExpandLeft(node), params.MinSideExpansion, maxSideExpansion);
-    const int right = std::clamp(findExpandRight(node), params.MinSideExpansion, maxSideExpansion);
+    params.LeftExpansion = std::clamp(findExpandLeft(node), params.MinSideExpansion, maxSideExpansion);
+    params.RightExpansion = std::clamp(findExpandRight(node), params.MinSideExpansion, maxSideExpansion);
+    const int left = params.LeftExpansion;
+    const int right = params.RightExpansion;
     const int top = std::max(params.VerticalExpansion, std::min(findExpandUp(node), node.LineHeight / 4));
     widen(node, left, top, right, params.VerticalExpansion);
     for (CDocumentObject& line : node.Children())

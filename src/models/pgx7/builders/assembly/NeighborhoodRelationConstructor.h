@@ -15,13 +15,17 @@ struct CNeighborhoodRelationConstructorParams {
     int VerticalExpansion;
     // An overlap that always suffices for a block to hide another.
     int MaxHidingMargin;
+    // How far the text last widened was widened to the left and to the right; a lone widening uses them too.
+    int LeftExpansion;
+    int RightExpansion;
 
     CNeighborhoodRelationConstructorParams();
 };
 
 class CNeighborhoodRelationConstructor {
 public:
-    explicit CNeighborhoodRelationConstructor(const CNeighborhoodRelationConstructorParams& params = {})
+    // Borrows the params, and writes the widening of each text into them.
+    explicit CNeighborhoodRelationConstructor(CNeighborhoodRelationConstructorParams& params)
         : params(params)
     {
     }
@@ -33,11 +37,11 @@ public:
     // Links the children of a flat tree anew, and sorts them.
     void Construct(CDocumentObject* root) const;
 
-    // Widens one node alone by the least amounts; answers the vertical one.
+    // Widens one node alone by the side amounts of the params and the least vertical one, which it answers.
     int expandImageObject(CDocumentObject& node) const;
 
 private:
-    const CNeighborhoodRelationConstructorParams params;
+    CNeighborhoodRelationConstructorParams& params;
 
     void linkNeighbours(CDocumentObject& root) const;
     void findDocumentRightNeibours(CDocumentObject& root, int margin) const;
