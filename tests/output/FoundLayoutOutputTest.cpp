@@ -242,6 +242,8 @@ TEST_F(FoundLayoutOutput, MakesABlockOfEachPieceAndNoneOfWhatIsClippedAway)
         makeTable({ SD_Right, SD_Bottom }) };
     for (const auto& object : objects)
         EXPECT_THAT(layoutOf(object, { 0, 2000, 2000, 2400 })->GetBlock()->Children(), IsEmpty());
+    // Only the margin left of a ruled side is in the region: the rule takes it back, and nothing is left.
+    EXPECT_THAT(layoutOf(makeTable({ SD_Left }), { 0, 0, 299, 2400 })->GetBlock()->Children(), IsEmpty());
 }
 
 TEST_F(FoundLayoutOutput, KeepsAnAbsorbedLayoutTogetherUnlessItIsFlattenedOrSingle)
