@@ -70,7 +70,10 @@ CSRect CFoundLayoutConverter::ConvertRect(const CSRect& rect, const IPageObjects
     if (from == to || rect.IsEmpty())
         return rect;
     const CRect onPage = rect & from->ExtractedObjects()->PageRect();
-    return CSRect(to->FromImage(from->ToImage(onPage))) & to->ExtractedObjects()->PageRect();
+    VEXO_ASSUME(!onPage.IsEmpty());
+    const CSRect converted = CSRect(to->FromImage(from->ToImage(onPage))) & to->ExtractedObjects()->PageRect();
+    VEXO_ASSUME(!converted.IsEmpty());
+    return converted;
 }
 
 CPtr<const Image::IRegion> CFoundLayoutConverter::ConvertRegion(
@@ -79,7 +82,10 @@ CPtr<const Image::IRegion> CFoundLayoutConverter::ConvertRegion(
     if (from == to || region->IsEmpty())
         return region;
     const auto onPage = region->Intersected(from->ExtractedObjects()->PageRect());
-    return to->FromImage(*from->ToImage(*onPage))->Intersected(to->ExtractedObjects()->PageRect());
+    VEXO_ASSUME(!onPage->IsEmpty());
+    const auto converted = to->FromImage(*from->ToImage(*onPage))->Intersected(to->ExtractedObjects()->PageRect());
+    VEXO_ASSUME(!converted->IsEmpty());
+    return converted;
 }
 
 // In the destination's coordinates, before any clipping.

@@ -42,7 +42,7 @@ public:
     CPtr<CFoundLayout> Convert(
         const Image::IRegion* region, const CFoundLayout* layout, CFoundLayoutConverterCallback& callback) const;
 
-    // Clipped to both pages, so perhaps to nothing. From a page to itself nothing changes.
+    // Clipped to both pages; something must lie on each. From a page to itself nothing changes.
     static CSRect ConvertRect(const CSRect& rect, const Folimar::IPageObjects* from, const Folimar::IPageObjects* to);
     static CPtr<const Image::IRegion> ConvertRegion(
         const Image::IRegion* region, const Folimar::IPageObjects* from, const Folimar::IPageObjects* to);

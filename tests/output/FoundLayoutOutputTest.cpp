@@ -351,16 +351,25 @@ TEST_F(FoundLayoutOutput, StopsAtOrSkipsWhatCannotBeConverted)
     // Its only boundary lies outside it.
     const auto broken = MakeObject<CFoundTableBlock>(tableRect);
     broken->SetVertSplitPoints({ Vert(1600, SC_WhiteGap, 1000, 1300) });
-    const auto offThePage = textBlock(CreateRegion(CRect(2100, 100, 2200, 200)));
+    const auto holder = MakeObject<CFoundContainerBlock>();
+    holder->AddChild(broken);
     const auto good = textBlock(CreateRegion(CRect(300, 100, 500, 200)));
 
-    for (const CPtr<CFoundBlock>& bad : CArray<CPtr<CFoundBlock>>{ broken, offThePage }) {
+    // A container whose blocks were all left out is left out as well.
+    for (const CPtr<CFoundBlock>& bad : CArray<CPtr<CFoundBlock>>{ broken, holder }) {
         const auto found = layoutOfBlocks({ bad, good });
         EXPECT_EQ(converted(found, { .Mirror = true }), nullptr);
-        EXPECT_THAT(leafRectsOf(*converted(found, { .Mirror = true }, CTolerantCallback())),
-            ElementsAre(CSRect(1500, 100, 1700, 200)));
+        const auto skipped = converted(found, { .Mirror = true }, CTolerantCallback());
+        ASSERT_NE(skipped, nullptr);
+        EXPECT_THAT(skipped->GetBlock()->Children(), SizeIs(1));
+        EXPECT_THAT(leafRectsOf(*skipped), ElementsAre(CSRect(1500, 100, 1700, 200)));
     }
     EXPECT_EQ(converted(layoutOf(makeTable()), { .Mirror = true }, CFoundLayoutConverterCallback()), nullptr);
+
+    // A block lies on the page it was found on.
+    const auto offThePage = textBlock(CreateRegion(CRect(2100, 100, 2200, 200)));
+    EXPECT_THROW(
+        converted(layoutOfBlocks({ offThePage, good }), { .Mirror = true }, CTolerantCallback()), CInternalError);
 }
 
 } // namespace
