@@ -1,3 +1,5 @@
+#include "elements/grid/SplitPoint.h"
+#include "found/FoundTableBlock.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/InvertedDocumentModel.h"
 #include "models/transformed/RtlDocumentModel.h"
@@ -36,6 +38,24 @@ private:
         const auto block = MakeObject<CFoundTextBlock>(Image::MakeRegion(GetRegion()->Rect()));
         block->SetTextOrientation(CreateTextOrientation());
         layout->GetBlock()->AddChild(block);
+        return layout;
+    }
+};
+
+// Its one block is a table whose only boundary lies outside it, so that its grid cannot be carried to another page.
+class CBrokenTableInstance : public CPlainInstance {
+public:
+    using CPlainInstance::CPlainInstance;
+
+private:
+    CPtr<CFoundLayout> CreateLayout() const override
+    {
+        const CSRect rect = GetRegion()->Rect();
+        const auto table = MakeObject<CFoundTableBlock>(rect);
+        table->SetVertSplitPoints({ MakeObject<CSplitPoint>(
+            true, CSRect(rect.right + 200, rect.top, rect.right + 204, rect.bottom), SC_WhiteGap) });
+        const auto layout = MakeObject<CFoundLayout>();
+        layout->GetBlock()->AddChild(table);
         return layout;
     }
 };
@@ -164,9 +184,8 @@ TEST(Cjk, AVerticalLayoutThatCannotBeMappedBackMakesTheInstanceWorthless)
     const CSRect horizontal(300, 300, 2000, 1000);
     const CDocumentModelInstances horizontals{ MakeObject<CPlainInstance>(
         run.Context, page.PageObjects(), horizontal) };
-    // Beyond the turned page, so that no part of it comes back.
-    const CDocumentModelInstances verticals{ MakeObject<CPlainInstance>(
-        run.Context, turned.Ptr(), CSRect(20000, 20000, 20400, 20400)) };
+    const CDocumentModelInstances verticals{ MakeObject<CBrokenTableInstance>(
+        run.Context, turned.Ptr(), CSRect(300, 300, 1000, 800)) };
 
     const auto instance = MakeObject<CCjkDocumentModelInstance>(*generator, horizontals, verticals, turned);
 
