@@ -113,6 +113,20 @@ TEST(TextColumnIncutsFinder, PlainParagraphsAreNoIncuts)
     EXPECT_THAT(reading.incuts, IsEmpty());
 }
 
+// Only a block framed by separators is taken by the block search. A region search has no lines to look beside a block,
+// so taking any block that stands apart would make each column of a plain page an incut.
+TEST(TextColumnIncutsFinder, TheColumnsOfAPlainPageAreNoIncutsOfTheRegion)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 1150, 1790 });
+    page.Paragraph({ 1250, 300, 2100, 1790 });
+
+    CColumnReading reading(page.PageObjects(), columnRect);
+    reading.finder.SetSearchMethods(TCISM_BySeparators | CTextColumnIncutSearchMethods{ TCISM_RxycBlocks });
+    reading.finder.FindIncutsInRegion(20, reading.incuts);
+    EXPECT_THAT(reading.incuts, IsEmpty());
+}
+
 TEST(TextColumnIncutsFinder, ABoxTakesInItsCaption)
 {
     CTestPage page;
