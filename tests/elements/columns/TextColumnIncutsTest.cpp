@@ -159,6 +159,31 @@ TEST(TextColumnIncutsFinder, AShortRuleWhoseBoundsPassEachOtherIsDropped)
     EXPECT_THAT(reading.FindIncuts(), IsEmpty());
 }
 
+// The left-overs beside a cut are read from the first that reaches below its top: one that lies wholly above the cut
+// but comes after such a one counts too. Here that tips an open rule, with four short lines on its left and a full
+// column on its right, into cutting off its left side.
+TEST(TextColumnIncutsFinder, WeighsTheLeftOversFromTheFirstThatReachesIntoTheCut)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 790 });
+    page.Paragraph({ 300, 800, 700, 1000 }, { .hasShortLastLine = false });
+    page.Paragraph({ 960, 800, 2100, 1790 }, { .hasShortLastLine = false });
+    const CSRect rule = page.Rule({ 920, 795, 924, 1785 }).Rect();
+
+    CColumnReading reading(page.PageObjects(), columnRect);
+    reading.finder.SetSearchMethods(TCISM_BySeparators | CTextColumnIncutSearchMethods{ TCISM_LineFragments });
+    auto& leftOvers = reading.lines.WordFragments;
+    ASSERT_THAT(leftOvers, IsEmpty());
+    // A thin one on the right that reaches into the cut's rows, and a large one above the cut on the left.
+    leftOvers.push_back(MakeObject<CWordFragment>(CSRect(1500, 300, 1510, 830), CQuality(100), WorstQuality));
+    leftOvers.push_back(MakeObject<CWordFragment>(CSRect(350, 301, 880, 790), CQuality(100), WorstQuality));
+
+    const auto& incuts = reading.FindIncuts();
+    ASSERT_THAT(RectsOf(incuts), ElementsAre(CSRect(columnRect.left, rule.top, rule.right, rule.bottom)));
+    EXPECT_TRUE(incuts[0].IsLeft());
+    EXPECT_TRUE(incuts[0].HasTextColumnIncutSearchMethod(TCISM_BlackSeparators));
+}
+
 TEST(TextColumnIncutsFinder, UnitesCloseIncutsOfOneSideAndDropsOverlappingOnes)
 {
     const CTestPage page;

@@ -66,10 +66,12 @@ CSideContent measureContent(const CLineExtractionResult& text, const CSRect& cut
             break;
         add(line->Rect(), content.lines);
     }
-    for (const auto& fragment : text.WordFragments) {
-        if (fragment->OverlapsVertically(cut))
-            add(fragment->Rect(), content.leftOvers);
-    }
+    // The left-overs come by top: those from the first that reaches below the cut's top, up to its bottom row.
+    const auto& leftOvers = text.WordFragments;
+    const auto first =
+        std::ranges::find_if(leftOvers, [&](const auto& fragment) { return fragment->Bottom() > cut.top; });
+    for (auto fragment = first; fragment != leftOvers.end() && (*fragment)->Top() < cut.bottom; ++fragment)
+        add((*fragment)->Rect(), content.leftOvers);
     return content;
 }
 
