@@ -30,10 +30,13 @@ CPtr<CFoundLayout> CBusinessLetterDocumentModelInstance::CreateLayout() const
     for (CBlocks* group : { &above, &beside, &below })
         sortBlocksInLogicalOrder(*group);
 
+    // The margin column is read on the side of the body where it stands; one that reaches into the body's width is
+    // on neither side and is left out.
     CBlocks columns(mainColumns.begin(), mainColumns.end());
-    if (additionalColumn != nullptr)
-        columns.insert(
-            additionalColumn->Right() <= body.left ? columns.begin() : columns.end(), additionalColumn.Ptr());
+    if (additionalColumn != nullptr && additionalColumn->Right() <= body.left)
+        columns.insert(columns.begin(), additionalColumn.Ptr());
+    else if (additionalColumn != nullptr && body.right <= additionalColumn->Left())
+        columns.push_back(additionalColumn.Ptr());
 
     CFoundLayoutCreator creator(GetPageObjects(), GetTableAnalysisParams());
     for (const CBlocks* group : { &above, &columns, &beside, &below })
@@ -76,6 +79,7 @@ void CBusinessLetterDocumentModelInstance::addBlocksToCreator(const CBlocks& blo
 
 void sortBlocksInLogicalOrder(CArray<const CDocumentModelObject*>& blocks)
 {
+    const std::size_t count = blocks.size();
     auto unplaced = std::exchange(blocks, {});
     SortByTopLeft(unplaced);
     while (!unplaced.empty()) {
@@ -86,6 +90,7 @@ void sortBlocksInLogicalOrder(CArray<const CDocumentModelObject*>& blocks)
         SortByLeft(row);
         AppendArray(row, blocks);
     }
+    VEXO_ASSUME(blocks.size() == count);
 }
 
 } // namespace Paginax

@@ -1,3 +1,4 @@
+#include "elements/paragraphs/TestLines.h"
 #include "models/letter/BusinessLetterBodyBuilder.h"
 #include "models/letter/BusinessLetterDocumentModelGenerator.h"
 #include "support/Analysis.h"
@@ -140,23 +141,42 @@ TEST(BusinessLetter, ALargeBlackPictureUnderTheBodyIsNoLetter)
     EXPECT_EQ(letterOn(page), nullptr);
 }
 
-TEST(BusinessLetter, WritesAMarginColumnThatReachesIntoTheSpanOfTheBody)
+// The body spans 800 to 2250: a margin column is read before it on the left, after it on the right, and a column
+// that reaches into the body's width stands on neither side and is not written.
+TEST(BusinessLetter, WritesAMarginColumnOnlyBesideTheBody)
 {
-    CLetterPage page;
+    const CLetterPage page;
     const auto letter = letterOn(page);
-
-    const auto column = CTextColumnDocumentModelObject::CreateObject();
-    column->AddObject(letter->GetParagraphs().back());
-    column->SetExtractionRegion(page.Region());
-    column->Update();
+    ASSERT_NE(letter, nullptr);
     const CModelRun run(page.PageObjects());
     const auto generator = MakeObject<CBusinessLetterDocumentModelGenerator>();
     generator->Initialize(run.Context);
-    const CBusinessLetterDocumentModelInstance instance(
-        *generator, letter->GetMainColumns(), column, {}, {}, BestQuality);
 
-    EXPECT_THAT(Mapped(instance.GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect),
-        ElementsAre(Near(page.body), Near(column->Rect())));
+    struct CCase {
+        CSInterval span;
+        bool isFirst;
+        bool isWritten;
+    };
+    for (const auto& [span, isFirst, isWritten] :
+        { CCase{ { 200, 620 }, true, true }, CCase{ { 380, 800 }, true, true }, CCase{ { 2250, 2500 }, false, true },
+            CCase{ { 2300, 2500 }, false, true }, CCase{ { 600, 1000 }, false, false },
+            CCase{ { 2000, 2400 }, false, false }, CCase{ { 1750, 2250 }, false, false } }) {
+        SCOPED_TRACE(span.start);
+        const auto column = CTextColumnDocumentModelObject::CreateObject();
+        column->AddObject(MakeParagraph(MakeLines({ span, span, span }, 1000), A_Left));
+        column->SetExtractionRegion(page.Region());
+        column->Update();
+        const CBusinessLetterDocumentModelInstance instance(
+            *generator, letter->GetMainColumns(), column, {}, {}, BestQuality);
+
+        const auto written = Mapped(instance.GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect);
+        if (!isWritten)
+            EXPECT_THAT(written, ElementsAre(Near(page.body)));
+        else if (isFirst)
+            EXPECT_THAT(written, ElementsAre(Near(column->Rect()), Near(page.body)));
+        else
+            EXPECT_THAT(written, ElementsAre(Near(page.body), Near(column->Rect())));
+    }
 }
 
 TEST(BusinessLetterBodyBuilder, MergesLikeLinesUnlessASignatureLiesBetween)
