@@ -86,6 +86,26 @@ TEST(KeyValuePage, ALonelyKeyIsAHeadingAndCostsNoWords)
     EXPECT_GT(formOn(page)->GetEstimatedQuality(), formOn(plain)->GetEstimatedQuality() * CQuality{ 896 });
 }
 
+// Under the rows, right-aligned lines lead without a blank row down to a line across the well, and an inverted zone
+// starts one row below that line's top: the heading found there is empty. The form is given up, and the page is still
+// analysed.
+TEST(KeyValuePage, AnEmptyHeadingEndsTheFormQuietly)
+{
+    CTestPage page;
+    int top = drawRows(page, 500, 8) - rowPitch + 38;
+    for (int i = 0; i < 3; ++i, top += 38)
+        page.Line({ 2000, top, 2250, top + 38 });
+    page.Line({ 300, top, 2250, top + 38 });
+    page.InvertedZone({ 290, top + 1, 2260, top + 100 });
+
+    CPtr<CKeyValuePageInstance> form;
+    EXPECT_NO_THROW(form = formOn(page));
+    EXPECT_EQ(form, nullptr);
+    CTestAnalysis analysis(page.PageObjects());
+    analysis.AllowOnly({ L"KeyValue", L"SingleColumn" });
+    EXPECT_NO_THROW(analysis.AnalyzePage());
+}
+
 TEST(KeyValuePage, ATallGapPartsTablesAlsoBetweenRules)
 {
     CTestPage page;
