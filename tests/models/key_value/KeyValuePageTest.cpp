@@ -106,6 +106,28 @@ TEST(KeyValuePage, AnEmptyHeadingEndsTheFormQuietly)
     EXPECT_NO_THROW(analysis.AnalyzePage());
 }
 
+// Between two headings a rule in the well makes a strip of eight rows a table region, too low to yield a table. A word
+// in it stands in no object of the form, so it counts as lost.
+TEST(KeyValuePage, AWordOfARegionThatYieldsNoTableIsLost)
+{
+    CTestPage page;
+    int top = 300;
+    for (int row = 0; row < 20; ++row, top += 40) {
+        page.Line({ 300, top, 650, top + 14 });
+        page.Line({ 850, top, 2250, top + 14 });
+    }
+    page.Line({ 300, top, 2250, top + 14 });
+    const CSRect strip = page.Rule({ 748, top + 74, 751, top + 82 }).Rect();
+    page.Line({ 300, strip.bottom + 60, 2250, strip.bottom + 74 });
+    CTestPage withWord = page;
+    const CSRect word = withWord.Word({ 300, strip.top + 1, 340, strip.bottom - 1 }).Rect();
+
+    const auto form = formOn(withWord);
+    ASSERT_NE(form, nullptr);
+    EXPECT_THAT(form->GetObjects(), Each(Truly([&](const auto& object) { return !object->Rect().Intersects(word); })));
+    EXPECT_EQ(form->GetEstimatedQuality(), formOn(page)->GetEstimatedQuality() * CQuality{ 512 });
+}
+
 TEST(KeyValuePage, ATallGapPartsTablesAlsoBetweenRules)
 {
     CTestPage page;
