@@ -128,6 +128,27 @@ TEST(KeyValuePage, AWordOfARegionThatYieldsNoTableIsLost)
     EXPECT_EQ(form->GetEstimatedQuality(), formOn(page)->GetEstimatedQuality() * CQuality{ 512 });
 }
 
+// Under a heading, a key above a full-width rule and a key below it, with no value beside either: rules in the well
+// hold the two together as one table region, which the full-width rule cannot cut, since nothing is left of the
+// pieces. The keys stay in that table and do not become headings as well.
+TEST(KeyValuePage, KeysOfATableThatARuleCannotCutStayOnlyInTheTable)
+{
+    CTestPage page;
+    const int end = drawRows(page, 300, 8);
+    page.Line({ 300, end, 2250, end + 38 });
+    const CSRect upperKey = page.Line({ 300, end + 200, 650, end + 238 });
+    page.Rule({ 748, upperKey.top, 751, upperKey.top + 158 });
+    page.Rule({ 300, upperKey.top + 200, 2250, upperKey.top + 203 });
+    const CSRect lowerKey = page.Line({ 300, upperKey.top + 240, 650, upperKey.top + 278 });
+    page.Rule({ 748, lowerKey.top, 751, lowerKey.top + 158 });
+
+    EXPECT_THAT(outlineOf(page), ElementsAre("8x2", "text", "2x2"));
+    const auto form = formOn(page);
+    const auto& objects = form->GetObjects();
+    for (int i = 1; i < SizeOf(objects); ++i)
+        EXPECT_FALSE(objects[i]->Overlaps(*objects[i - 1])) << i;
+}
+
 TEST(KeyValuePage, ATallGapPartsTablesAlsoBetweenRules)
 {
     CTestPage page;
