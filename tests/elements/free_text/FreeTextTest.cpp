@@ -177,6 +177,19 @@ TEST(LineMatching, TellsNeighboursFromInterleavedAndBridgedLines)
     EXPECT_EQ(calcLineCorrespondenceQuality(column, blockOf({ { 420, 80, 500, 110 } })), UndefinedQuality);
 }
 
+// A fragment too poor to make a line of its own block may share a line of the merged block with the other's text.
+TEST(LineMatching, KeepsTheLinesOfABlockWhoseNoiseJoinsTheOthersLine)
+{
+    CTextBlock withNoise(fragmentOf({ 0, 0, 100, 30 }));
+    withNoise.AddLineFragment(fragmentOf({ 0, 40, 100, 70 }, 50));
+    ASSERT_EQ(withNoise.GetLinesCount(), 1);
+    const CTextBlock beside = blockOf({ { 120, 40, 200, 70 } });
+    ASSERT_EQ(withNoise.MergedWith(beside).GetLinesCount(), 2);
+
+    EXPECT_TRUE(hasLineCorrespondence(withNoise, beside));
+    EXPECT_TRUE(hasLineCorrespondence(beside, withNoise));
+}
+
 TEST(MergeQuality, JudgesTheGapInALineByManyWordSpacesAndTheirMedian)
 {
     // Eleven spaces of 20 and one of 40: a gap is free up to 40, and impossible from 40 + (40 - 20).
