@@ -199,7 +199,8 @@ CSRect CGarbageRxycBlocksRemover::RemoveGarbage(
             text.SetInterval(axis, findTextExtent(wordsInRect, rect, axis, unitText * factor));
     }
 
-    for (CSRect previous; !text.IsEmpty() && text != previous;) {
+    // Even when nothing inside reaches the threshold, a word around the rectangle that overlaps it enough is taken.
+    for (CSRect previous; text != previous;) {
         previous = text;
         for (const CWordFragment* word : words.GetRectObjects(previous)) {
             if (!word->IsInsideRect(previous) && region->Contains(word->Rect())

@@ -193,6 +193,12 @@ TEST(GarbageRemover, TrimsThinEdgesAndTakesBackStraddlingWords)
         remover.RemoveGarbage(page.Rect(), 20, 8, 0), page.Rect().WithInterval(AX_Horizontal, body.HorzInterval()));
     EXPECT_EQ(remover.RemoveGarbage({ 0, 2000, 500, 2500 }, 20, 1, 0), CSRect(500, 2000, 0, 2500));
     EXPECT_ANY_THROW(remover.RemoveGarbage(page.Rect(), 20, 0, 0));
+
+    // No column or row of a rectangle inside a word holds text of its own, yet the word is taken back.
+    CCutPage inWord;
+    const CSRect word = inWord.Word({ 2000, 2000, 2400, 2100 }).Rect();
+    const CGarbageRxycBlocksRemover wordRemover(inWord.Region(), inWord.Objects(), &inWord.Params(), false);
+    EXPECT_EQ(wordRemover.RemoveGarbage({ 2100, 2020, 2300, 2080 }, 20, 1, 1), word);
 }
 
 TEST(RxycPage, SharesOutTheWordsOfRealPages)
