@@ -45,6 +45,12 @@ TEST(RxycTools, CutsStepAsideForUnsplittableRects)
     EXPECT_EQ(boundaryWith({ 0, 45, 50, 90 }), 45);
     EXPECT_EQ(boundaryWith({ 0, 10, 50, 90 }), 50);
     EXPECT_EQ(boundaryWith({ 100, 0, 150, 55 }), 50);
+
+    // A table that reaches past the block pushes a cut at its bottom beyond it; the one child stays in the block.
+    CRxycSplitResult pushed;
+    pushed.FillRegular(
+        *block, { MakeObject<CSplitPoint>(false, CSRect(0, 97, 100, 100), SC_WhiteGap) }, { CSRect(0, 90, 50, 101) });
+    EXPECT_THAT(RectsOf(pushed.Blocks), ElementsAre(block->Rect()));
 }
 
 TEST(CutoutExpander, NotchesTheBlockFromTheNearestEdgeOnly)
@@ -200,6 +206,18 @@ TEST(CjkSplitter, PartsHorizontalFromVerticalTextAndNoFurther)
     EXPECT_THAT(Mapped(leaves, &CRxycBlock::GetCjkOrientation), ElementsAre(CJKO_Horizontal, CJKO_Vertical));
     EXPECT_EQ(page.Root().GetCjkOrientation(), CJKO_Unknown);
     EXPECT_EQ(leaves[1]->GetSplitPoint(SD_Top)->Across(), CSInterval(rows.bottom, columns.top));
+}
+
+TEST(CjkSplitter, RefusesASplitWhoseChildrenOverlap)
+{
+    CCutPage page(cjkFormat);
+    const CSRect rows = page.Paragraph({ 300, 300, 2200, 700 });
+    const CSRect columns = verticalText(page, { 300, 800, 2200, 1800 });
+    for (const CSRect zone : { CSRect(300, 300, 1500, 600), CSRect(900, 500, 2200, 700) })
+        page.Data().invertedZones.push_back(MakeObject<CInvertedZone>(zone));
+
+    const auto leaves = page.Cut().CreateCjkCoverage(*page.LineFragments(), noRects, noRects)->Blocks();
+    EXPECT_THAT(RectsOf(leaves), ElementsAre(rows, columns));
 }
 
 TEST(CjkSplitter, DoesNotCutThroughAGapThatAWordCovers)
