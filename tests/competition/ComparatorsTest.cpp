@@ -10,6 +10,7 @@
 #include "models/line_numbers/TwoColumnsWithLineNumbersColumnBetweenInstance.h"
 #include "models/margin_text/MarginTextDocumentModelInstance.h"
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
+#include "models/multi_column/MultyColumnDocumentModelInstance.h"
 #include "models/one_picture/OnePictureDocumentModel.h"
 #include "models/running_titles/RunningTitlesDocumentModelInstance.h"
 #include "models/shadow/ShadowDocumentModelInstance.h"
@@ -88,6 +89,15 @@ CPtr<CPictureDocumentModelObject> pictureAt(const CSRect& rect)
     picture->SetForTextPenalty(BestQuality);
     picture->Update();
     return picture;
+}
+
+// A column that holds one picture and so has no line height.
+CPtr<const CTextColumnDocumentModelObject> pictureColumnAt(const CSRect& rect)
+{
+    const auto column = CTextColumnDocumentModelObject::CreateObject();
+    column->AddObject(pictureAt(rect).Ptr());
+    column->Update();
+    return column;
 }
 
 CPtr<CFoundBlock> textBlock(const CSRect& rect)
@@ -287,6 +297,52 @@ TEST_F(Comparators, OneColumnBeatsAStackOfItsOwnPieces)
 
     EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByTextColumns>(whole, compoundOf({ upper, lower })), 24);
     EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByTextColumns>(whole, compoundOf({ lower, upper })), 0);
+}
+
+// Columns of pictures, which have no line height, two pieces of page and one more picture column beside them.
+class ColumnsAgainstPieces : public Comparators {
+protected:
+    using CMulti = CMultyColumnDocumentModelInstance;
+
+    CInstance columnsWithHeader(const CInstance& header)
+    {
+        const CDocumentModelContext& context = run().Context;
+        return MakeObject<CMulti>(context.GetRegion(), context.GetPageObjects(), context.GetTableAnalysisParams(), 0,
+            CMulti::CColumns{ pictureColumnAt({ 800, 1000, 1500, 2000 }), pictureColumnAt({ 1600, 1000, 2300, 2000 }) },
+            CMulti::CIncuts(), header.Ptr(), nullptr, BestQuality, A_Left);
+    }
+
+    int pointsAgainst(const CInstance& columns, const CDocumentModelInstances& pieces)
+    {
+        return pointsBy<CDocumentModelInstancesComparatorByTextColumns>(columns, compoundOf(pieces));
+    }
+};
+
+TEST_F(ColumnsAgainstPieces, AColumnBesideThePiecesIsLikeTheColumnsOnlyByMeasuresTheyHave)
+{
+    const CInstance beside = MakeObject<CSingleColumnDocumentModelInstance>(
+        generator(), pictureColumnAt({ 100, 1000, 750, 2000 }), CIncutInstances(), BestQuality);
+
+    // Alike in width; its own line height is the default, that of the columns unknown.
+    EXPECT_EQ(pointsAgainst(columnsWithHeader(nullptr), { beside, plain(900, {}, { 780, 0, 2550, 3300 }) }), 4);
+}
+
+TEST_F(ColumnsAgainstPieces, AHeaderIsMeasuredByItsOwnRegionNotByThatOfWhatItWraps)
+{
+    // The header's region is the strip above the columns; the column that it wraps was analysed on the whole page.
+    CDocumentModelContext stripContext = run().Context;
+    const CSRect strip(300, 300, 2300, 700);
+    stripContext.SetRegion(Image::MakeRegion(strip));
+    const auto stripLender = MakeObject<COnePictureDocumentModelGenerator>(false);
+    stripLender->Initialize(stripContext);
+    const CInstance body = MakeObject<CSingleColumnDocumentModelInstance>(
+        generator(), pictureColumnAt({ 400, 350, 2200, 650 }), CIncutInstances(), BestQuality);
+    const CInstance header =
+        MakeObject<CShadowDocumentModelInstance>(*stripLender, strip, body, 0, BestQuality, page.Region());
+    const CSRect pageRect(0, 0, 2550, 3300);
+
+    // 300 pixels between the strip and the columns, with two default line heights of 25: between 4 and 8 of them.
+    EXPECT_EQ(pointsAgainst(columnsWithHeader(header), { plain(900, {}, pageRect), plain(900, {}, pageRect) }), 4);
 }
 
 TEST_F(Comparators, TextAcrossTheFoldSpeaksAgainstASpread)

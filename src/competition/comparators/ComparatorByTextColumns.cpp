@@ -280,11 +280,12 @@ int CColumnsJudge::calculateOuterPartPoints(const CMulti& multi, const CCompound
     return isBeside ? calculateExtraColumnPenalty(*single->GetColumn(), multi) : 0;
 }
 
+// Only the extra column's line height falls back to the default; a column of the page without one is like no other.
 int CColumnsJudge::calculateExtraColumnPenalty(const CColumn& extra, const CMulti& multi) const
 {
     return likeColumnPoints * SumOf(multi.GetColumns(), [&](const auto& column) {
         return areAlike(column->Width(), extra.Width(), widthTolerance)
-            + areAlike(lineHeightOf(*column), lineHeightOf(extra), lineHeightTolerance);
+            + areAlike(column->GetLineHeight(), lineHeightOf(extra), lineHeightTolerance);
     });
 }
 
@@ -294,7 +295,8 @@ int CColumnsJudge::calculateStripPoints(const CMulti& multi, const CDocumentMode
     const CSingle* single = strip != nullptr ? FindInstance<CSingle>(*strip) : nullptr;
     if (single == nullptr)
         return 0;
-    const int gap = GapBeyond(GetBoundingRect(multi.GetColumns()), side, single->GetRegion()->Rect());
+    // From the strip's own region: what a wrapper inside it analysed may lie in other coordinates.
+    const int gap = GapBeyond(GetBoundingRect(multi.GetColumns()), side, strip->GetRegion()->Rect());
     return gradeGap(gap, lineHeightOf(*single) + lineHeightOf(multi), stripGapGrades);
 }
 
