@@ -203,6 +203,24 @@ TEST(LinesExtractor, CutsAFragmentThatSpansTwoLines)
     EXPECT_EQ(upper.bottom, lower.top);
 }
 
+TEST(LinesExtractor, APieceOfARejectedLineIsLeftOver)
+{
+    CTestPage page;
+    drawLines(page, 2);
+    const CSRect joined{ 1520, 310, 1580, 380 };
+    page.Word(joined, joined.top, joined.bottom);
+    // Covers most of the lower kernel, so the lower line with its piece is rejected after the cut.
+    page.Photo({ 310, 352, 1500, 392 });
+
+    const CLineExtractionResult result = ExtractLines(page);
+
+    ASSERT_THAT(result.Lines, SizeIs(1));
+    const CSRect upper = result.Lines[0]->GetWordFragments().back()->Rect();
+    ASSERT_EQ(upper.top, joined.top);
+    EXPECT_THAT(Mapped(result.WordFragments, &CRectangularArea::Rect),
+        Contains(CSRect(joined.left, upper.bottom, joined.right, joined.bottom)));
+}
+
 TEST(LinesExtractor, KeepsAFragmentWholeWhenAPieceWouldHoldNoInk)
 {
     CTestPage page;
