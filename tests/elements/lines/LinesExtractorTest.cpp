@@ -414,6 +414,26 @@ TEST(MixedInversionLinesExtractor, HoldsEachFailureOnceAndTheDarkGroundBetweenFa
     ExpectEachFragmentOnce(page, result);
 }
 
+TEST(MixedInversionLinesExtractor, AddsNoGapBetweenFailuresThatTouch)
+{
+    CTestPage page;
+    drawLines(page, 2);
+    page.InvertedZone({ 280, 420, 2520, 560 });
+    for (const int top : { 450, 488 }) {
+        page.Line(lineAt(top, 300, 600));
+        page.Photo({ 620, top + 2, 2400, top + 38 });
+        page.Word(lineAt(top, 2420, 2500));
+    }
+    page.Line(lineAt(600));
+    const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
+
+    CLineExtractionResult result;
+    CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
+
+    EXPECT_THAT(result.FailureIntervals, ElementsAre(CSInterval(450, 488), CSInterval(488, 526)));
+    ExpectEachFragmentOnce(page, result);
+}
+
 TEST(MixedInversionLinesExtractor, IgnoresAnInvertedZoneWithoutWords)
 {
     CTestPage page;
