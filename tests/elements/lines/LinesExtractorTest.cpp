@@ -221,6 +221,37 @@ TEST(LinesExtractor, APieceOfARejectedLineIsLeftOver)
         Contains(CSRect(joined.left, upper.bottom, joined.right, joined.bottom)));
 }
 
+TEST(LinesExtractor, ALineRejectedForMissingItsKernelGivesUpItsFragments)
+{
+    CTestPage page;
+    page.Line(lineAt(300));
+    // One fragment holds letters of two lines; its lower letters alone give the lower kernel.
+    const CPtr<const CWordFragment> upperHalf(&page.Word({ 1520, 300, 1580, 338 }, 310, 330));
+    const CPtr<const CWordFragment> lowerHalf(&page.Word({ 1520, 350, 1580, 384 }, 358, 380));
+    const auto joined = MakeObject<CWordFragment>(CSRect(1520, 300, 1580, 384), CTestPage::WordQuality, WorstQuality);
+    std::erase_if(page.Data().wordFragments, [&](const auto& word) { return word == lowerHalf; });
+    std::ranges::replace(page.Data().wordFragments, upperHalf, joined);
+    // A doubtful speck that falls short of the lower kernel: that line is rejected before the fragment is cut, and
+    // then revived by the lower piece.
+    const CWordFragment& speck = page.Word({ 1600, 360, 1612, 372 }, 360, 372, CQuality{ 100 });
+    page.PageObjects();
+    const auto ink = MakeObject<CRasterObjectInfo>();
+    for (const auto& half : { upperHalf, lowerHalf }) {
+        for (const auto& component : half->RasterInfo()->Components())
+            ink->AccumulateRasterComponent(component);
+    }
+    joined->SetRasterInfo(ink);
+
+    CLinesExtractor extractor(page.Region(), page.PageObjects(), {}, false, false, false);
+    extractor.SetMaxRelativeGlueDistance(0);
+    CLineExtractionResult result;
+    extractor.Extract(result);
+
+    ASSERT_THAT(result.Lines, SizeIs(2));
+    EXPECT_EQ(std::ranges::count(result.Lines[1]->GetWordFragments(), &speck), 1);
+    EXPECT_EQ(std::ranges::count(AllFragments(result), &speck), 1);
+}
+
 TEST(LinesExtractor, KeepsAFragmentWholeWhenAPieceWouldHoldNoInk)
 {
     CTestPage page;
