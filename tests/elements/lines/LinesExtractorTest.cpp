@@ -425,44 +425,29 @@ TEST(MixedInversionLinesExtractor, ReadsAnInvertedBandBetweenNormalLines)
 
 TEST(MixedInversionLinesExtractor, HoldsEachFailureOnceAndTheDarkGroundBetweenFailures)
 {
-    CTestPage page;
-    drawLines(page, 2);
-    page.InvertedZone({ 280, 420, 2520, 620 });
-    // Both inverted lines are spoilt by a picture on their kernels.
-    for (const int top : { 450, 550 }) {
-        page.Line(lineAt(top, 300, 600));
-        page.Photo({ 620, top + 2, 2400, top + 38 });
-        page.Word(lineAt(top, 2420, 2500));
-    }
-    page.Line(lineAt(660));
-    const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
+    const auto extract = [](int secondTop) {
+        CTestPage page;
+        drawLines(page, 2);
+        page.InvertedZone({ 280, 420, 2520, secondTop + 70 });
+        // Both inverted lines are spoilt by a picture on their kernels.
+        for (const int top : { 450, secondTop }) {
+            page.Line(lineAt(top, 300, 600));
+            page.Photo({ 620, top + 2, 2400, top + 38 });
+            page.Word(lineAt(top, 2420, 2500));
+        }
+        page.Line(lineAt(secondTop + 110));
+        const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
 
-    CLineExtractionResult result;
-    CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
+        CLineExtractionResult result;
+        CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
+        ExpectEachFragmentOnce(page, result);
+        return result.FailureIntervals;
+    };
 
     // The dark ground between the two failures, where no normal line runs, counts as one more.
-    EXPECT_THAT(result.FailureIntervals, ElementsAre(CSInterval(450, 488), CSInterval(488, 550), CSInterval(550, 588)));
-    ExpectEachFragmentOnce(page, result);
-}
-
-TEST(MixedInversionLinesExtractor, AddsNoGapBetweenFailuresThatTouch)
-{
-    CTestPage page;
-    drawLines(page, 2);
-    page.InvertedZone({ 280, 420, 2520, 560 });
-    for (const int top : { 450, 488 }) {
-        page.Line(lineAt(top, 300, 600));
-        page.Photo({ 620, top + 2, 2400, top + 38 });
-        page.Word(lineAt(top, 2420, 2500));
-    }
-    page.Line(lineAt(600));
-    const auto xyCut = MakeObject<CRxycPage>(page.Region(), page.Objects(), &page.Params(), true);
-
-    CLineExtractionResult result;
-    CMixedInversionLinesExtractor(page.Region(), page.PageObjects(), *xyCut, false, false).Extract(result);
-
-    EXPECT_THAT(result.FailureIntervals, ElementsAre(CSInterval(450, 488), CSInterval(488, 526)));
-    ExpectEachFragmentOnce(page, result);
+    EXPECT_THAT(extract(550), ElementsAre(CSInterval(450, 488), CSInterval(488, 550), CSInterval(550, 588)));
+    // Failures that touch leave no ground between them.
+    EXPECT_THAT(extract(488), ElementsAre(CSInterval(450, 488), CSInterval(488, 526)));
 }
 
 TEST(MixedInversionLinesExtractor, IgnoresAnInvertedZoneWithoutWords)
