@@ -92,6 +92,36 @@ TEST(Pgx7SourceObjects, SortsThePagesObjectsIntoTheirLists)
     }
 }
 
+// The strokes of a row of the working image.
+CArray<Image::CRleStroke> strokesOf(const CImageSource& source, int y)
+{
+    const auto reader = source.WorkingImage->GetImageReader<Image::IRLEImageReader>();
+    CArray<Image::CRleStroke> strokes;
+    for (const Image::CRleStroke stroke : reader->Line(y))
+        strokes.push_back(stroke);
+    return strokes;
+}
+
+// Where a page has inverted zones, the image that the engine reads is black but for the zones and a margin of two
+// points around them.
+TEST(Pgx7SourceObjects, PaintsAllButTheInvertedZonesOver)
+{
+    CTestPage plain;
+    plain.Word({ 320, 1300, 500, 1338 });
+    const CReducedPage unpainted(plain.PageObjects());
+    EXPECT_THAT(strokesOf(*unpainted.Source, 300), testing::IsEmpty());
+
+    CTestPage page;
+    page.InvertedZone({ 300, 100, 900, 200 });
+    page.Word({ 320, 1300, 500, 1338 });
+    const CReducedPage painted(page.PageObjects());
+    const int width = painted.Source->Width;
+    EXPECT_THAT(strokesOf(*painted.Source, 300), ElementsAre(Image::CRleStroke(0, width)));
+    // At 150 dpi two points are 4 pixels; the zone itself is dark.
+    EXPECT_THAT(strokesOf(*painted.Source, 75),
+        ElementsAre(Image::CRleStroke(0, 146), Image::CRleStroke(150, 450), Image::CRleStroke(454, width)));
+}
+
 TEST(Pgx7Splitter, CutsAHeadingOffTwoColumnsAndFindsTheirGutter)
 {
     CTestPage page;

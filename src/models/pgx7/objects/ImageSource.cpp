@@ -23,7 +23,6 @@ CImageSource::CImageSource(const Paginax::IExtractedObjects* objects, rational s
     const int halvings = GetStretchLogRatio(objects->Resolution());
     VEXO_ASSUME(halvings <= maxHalvings);
     WorkingImage = ImageWrapper::StretchImage(&objects->PageImage(), halvings);
-    PaintedImage = WorkingImage;
     ReductionFactor = 1 << halvings;
     Resolution = objects->Resolution() / ReductionFactor;
     Height = WorkingImage->GetHeight();

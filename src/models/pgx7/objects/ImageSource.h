@@ -12,9 +12,8 @@ namespace Pgx7 {
 
 class CImageSource {
 public:
+    // On a page with inverted zones, all that lies outside them is painted over.
     CPtr<const Image::IImage> WorkingImage;
-    // The same, except that on a page with inverted zones all that lies outside them is painted over.
-    CPtr<const Image::IImage> PaintedImage;
     int Resolution = 0;
     // Page pixels to a working pixel: a power of two.
     int ReductionFactor = 1;

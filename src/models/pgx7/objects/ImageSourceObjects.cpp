@@ -276,7 +276,7 @@ void paintOutsideZones(const CImageObjectList& zones, CImageSource& source)
     const auto outside = ImageWrapper::CreateRegion(CRect(0, 0, source.Width, source.Height));
     outside->Subtract(
         ImageWrapper::CreateRegion(zones, [&](const CImageObject& zone) { return zone.Rect().Inflated(margin); }));
-    source.PaintedImage = ImageWrapper::PaintImage(source.WorkingImage, outside, Image::CColorValue::Black());
+    source.WorkingImage = ImageWrapper::PaintImage(source.WorkingImage, outside, Image::CColorValue::Black());
 }
 
 void fillComponents(const IExtractedObjects& page, rational scale, CImageSourceObjects& objects)
