@@ -1,4 +1,8 @@
+#include "elements/charts/GraphicChart.h"
+#include "elements/free_text/UnconstrainedText.h"
+#include "models/pgx7/DocumentTreeOutput.h"
 #include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
+#include "models/pgx7/objects/DocumentObject.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
@@ -141,6 +145,31 @@ TEST_F(Pgx7Generator, ReusesAnEnclosingLayoutUnlessABlockCrossesTheBorder)
     EXPECT_THAT(rectsOf<CFoundTextBlock>(reused), ElementsAre(Near(heading, 50)));
     EXPECT_EQ(reused->GetLineHeight(), bodyLineHeight);
     EXPECT_GT(generate(page, { 0, 0, 1000, 450 }, { DMCA_UseCachedPgx7Results })->GetLineHeight(), bodyLineHeight);
+}
+
+// A chart that the region leaves out gives no block, where asking the layout creator for its one block would fail
+// the analysis.
+TEST_F(Pgx7Generator, AChartOutsideTheRegionGivesNoBlock)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 1200, 700 });
+    const auto chart = MakeObject<CGraphicChart>();
+    chart->SetRect({ 1400, 1800, 2200, 2600 });
+    chart->SetChartQuality(CQuality(800));
+    CChartImageObject chartObject(CSRect(700, 900, 1100, 1300), IOT_CHART);
+    chartObject.SetChartStructureAndInternalTexts(chart, {});
+    CDocumentObject root(DOT_Container);
+    root.AddComponent(std::make_unique<CDocumentObject>(&chartObject));
+
+    const auto context = [&](const CSRect& rect) {
+        CDocumentModelContext area;
+        area.SetPageObjects(page.PageObjects());
+        area.SetRegion(Image::MakeRegion(rect));
+        area.SetTableAnalysisParams(CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+        return area;
+    };
+    EXPECT_THAT(createLayout(root, context(page.Rect()), 2)->Leaves(), testing::SizeIs(1));
+    EXPECT_THAT(createLayout(root, context({ 0, 0, 1300, 1700 }), 2)->Leaves(), testing::IsEmpty());
 }
 
 TEST_F(Pgx7Generator, StaysInsideAPartOfARealPage)
