@@ -97,7 +97,7 @@ bool HasHorzSpaces(const IRegion* region, int minGap, int count)
 Image::CColorValue EstimateBackgroundColor(const IImage* image, const IRegion* region)
 {
     VEXO_ASSUME(image != nullptr && region != nullptr);
-    return CreateImageServices()->EstimateBackgroundColor(image, nullptr, region);
+    return CreateImageServices()->EstimateBackgroundColor(image, nullptr, nullptr);
 }
 
 Vexo::rational CalculateSkewAngle(const IImage* image, const IImage* secondImage, unsigned int flags)

@@ -20,6 +20,7 @@ int GetBlackCount(const Image::IImage* image, const Image::IRegion* region);
 // Whether count + 1 consecutive rows each have a gap wider than `minGap` between two runs. Neither may be negative.
 bool HasHorzSpaces(const Image::IRegion* region, int minGap, int count);
 
+// The background of the whole image. The region must be given, but the estimate does not look at it.
 Image::CColorValue EstimateBackgroundColor(const Image::IImage* image, const Image::IRegion* region);
 
 // The degrees clockwise that level the image. The second image, its binarised form, may be null; see TSkewFlags.

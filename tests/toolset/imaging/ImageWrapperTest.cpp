@@ -71,13 +71,15 @@ TEST(ImageWrapper, RaisesTheInternalErrorForUnfitArguments)
         EXPECT_THROW(call(), CInternalError) << "call " << &call - calls;
 }
 
-TEST(ImageWrapper, ThresholdsAtMiddleGreyAndMeasuresTheBackgroundOfTheRegion)
+TEST(ImageWrapper, ThresholdsAtMiddleGreyAndMeasuresTheBackgroundOfTheWholeImage)
 {
     const auto left = CreateRegion(CRect(0, 0, 1, 1));
     auto image = PaintImage(CreateRgbMemoryImage(4, 1, 300), left, CColorValue::Gray(127));
     image = PaintImage(image, CreateRegion(CRect(1, 0, 4, 1)), CColorValue::Gray(128));
     EXPECT_EQ(ToArt(ConvertToBlackWhite(image)), CArt{ "#..." });
-    EXPECT_EQ(EstimateBackgroundColor(image, left), CColorValue::Gray(127));
+    // The region names no part of the image to measure: the grey that prevails outside it is the background.
+    EXPECT_EQ(EstimateBackgroundColor(image, left), CColorValue::Gray(128));
+    EXPECT_THROW(EstimateBackgroundColor(image, nullptr), CInternalError);
 }
 
 TEST(StretchGeometry, PredictsTheStretchedImage)
