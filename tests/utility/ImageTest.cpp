@@ -141,6 +141,22 @@ TEST(RleImage, NeitherWrapsItsCountsNorPassesItsCoordinates)
     EXPECT_THROW(CRLEImage(black).ExpandStrokes(13000), CInternalError);
     EXPECT_THROW(CRLEImage(black).HorizontalResize(40000), CInternalError);
     EXPECT_THROW(CRLEImage().BlackInImage(), CInternalError);
+
+    // A negative distance would leave empty or touching strokes behind.
+    const CRLEImage strokes = imageOf({ "#.##.###" });
+    for (const auto& thin :
+        std::initializer_list<std::function<void(CRLEImage&)>>{ [](CRLEImage& image) { image.ExpandStrokes(-1); },
+            [](CRLEImage& image) { image.ExpandStrokesPreserveWhite(-1); },
+            [](CRLEImage& image) {
+                int top = 0;
+                int left = 0;
+                image.ContractStrokes(-1, top, left);
+            },
+            [](CRLEImage& image) { image.ContractStrokesPreserveBlack(-1); } }) {
+        CRLEImage image = strokes;
+        EXPECT_THROW(thin(image), CInternalError);
+        EXPECT_EQ(artOf(image), CArt({ "#.##.###" }));
+    }
 }
 
 TEST(BitmapInfo, HasTheTableOfItsDepthAndIsReadBackFromAHandle)
