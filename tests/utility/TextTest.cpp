@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace Utility {
@@ -190,6 +191,27 @@ TEST(ConsoleApplication, RunsAnAppletOrSaysWhyNot)
     ASSERT_TRUE(StartApplication({}, {}));
     EXPECT_EQ(CProgram(L"greet").Execute(), -1);
     CleanApplication();
+}
+
+// Standard output opened for appending stands at 0 until its first write, content or not.
+TEST(Console, TagsOnlyAFileThatIsStillEmpty)
+{
+    const CTemporaryFile output;
+    const CString path = ToUtf8(output.Path);
+    const auto appendedTo = [&](std::string_view before) {
+        std::ofstream(path, std::ios::binary) << before;
+        EXPECT_EXIT(
+            {
+                dup2(open(path.c_str(), O_WRONLY | O_APPEND), STDOUT_FILENO);
+                Console.Write(L"a\n");
+                _exit(0);
+            },
+            ExitedWithCode(0), "");
+        std::ifstream file(path, std::ios::binary);
+        return CString(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_EQ(appendedTo(""), "\xFF\xFE\0\0a\0\0\0\r\0\0\0\n\0\0\0"sv);
+    EXPECT_EQ(appendedTo("x\r\n"), "x\r\na\r\n");
 }
 
 TEST(RegistryScript, RegistersAndUnregistersOnlyWhatItNames)
