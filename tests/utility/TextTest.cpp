@@ -151,11 +151,14 @@ private:
     void ParseCommandLine() override
     {
         CConsoleApplication::ParseCommandLine();
-        EXPECT_THAT(Arguments().Item(0).Text(), testing::EndsWith(GetExecutableName()));
+        EXPECT_THAT(Arguments().Item(0).Text(), testing::EndsWith(GetName(ExecutableModule().FileName)));
         while (Arguments().Count() > 1)
             Arguments().Delete(1);
         Arguments().ParseCommandLine(commandLine, 0);
     }
+
+    CUnicodeString GetTitle() const override { return L"tool"; }
+    CUnicodeString GetRegistryPath() const override { return L"Software\\tool"; }
 
     std::unique_ptr<CConsoleApplet> CreateApplet(
         const CUnicodeString& name, const CCommandLineArguments& arguments) override
@@ -191,6 +194,15 @@ TEST(ConsoleApplication, RunsAnAppletOrSaysWhyNot)
     ASSERT_TRUE(StartApplication({}, {}));
     EXPECT_EQ(CProgram(L"greet").Execute(), -1);
     CleanApplication();
+}
+
+// The frame cannot name the executable; a program that does not name itself stops before it starts.
+TEST(ConsoleApplication, NeedsAProgramToNameItself)
+{
+    class CNameless : public CConsoleApplication { };
+    EXPECT_THROW(CConsoleApplication::GetExecutableName(), CInternalError);
+    EXPECT_THROW(CNameless().Execute(), CInternalError);
+    EXPECT_THROW((void)CProgram(L"").GetApplicationCommandLineHelpText(), CInternalError);
 }
 
 // Standard output opened for appending stands at 0 until its first write, content or not.

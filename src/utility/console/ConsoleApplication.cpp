@@ -91,9 +91,11 @@ void CConsoleApplication::DisplayCommandLineHelp()
     displayAfterLogo(GetCommandLineHelpText());
 }
 
+// This build cannot name its executable: a program gives its title, its registry path and the help texts that would
+// name it itself.
 CUnicodeString CConsoleApplication::GetExecutableName()
 {
-    return GetName(ExecutableModule().FileName);
+    VEXO_UNREACHABLE();
 }
 
 CUnicodeString CConsoleApplication::GetCommonCommandLineArgumentsHelpText()

@@ -48,6 +48,7 @@ public:
     // False when it is switched off or was shown before.
     bool DisplayLogo();
     void DisplayCommandLineHelp();
+    // Raises the internal error, and so do the defaults that use it: the title, the registry path and the help texts.
     static CUnicodeString GetExecutableName();
     static CUnicodeString GetCommonCommandLineArgumentsHelpText();
 
