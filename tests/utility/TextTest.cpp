@@ -246,8 +246,14 @@ TEST(RegistryScript, RegistersAndUnregistersOnlyWhatItNames)
     EXPECT_THAT(software.Subkeys, ElementsAre(testing::Key(L"SHARED")));
     EXPECT_THAT(software.Subkeys.at(L"SHARED")->Values, ElementsAre(testing::Key(L"THEIRS")));
 
+    // A key that cannot be opened at all is left alone, as if it were not there; one that opens but refuses a change
+    // raises.
     software.Subkeys.at(L"SHARED")->GrantedAccess = KEY_NONE;
-    EXPECT_THROW(interpreter.RunScript(script, false), CLastErrorException);
+    interpreter.RunScript(script, false);
+    EXPECT_THAT(software.Subkeys.at(L"SHARED")->Values, ElementsAre(testing::Key(L"THEIRS")));
+    software.Subkeys.at(L"SHARED")->GrantedAccess = KEY_READ;
+    EXPECT_THROW(interpreter.RunScript(L"HKCU { Software { Shared { val Theirs } } }", false), CLastErrorException);
+    EXPECT_THAT(software.Subkeys.at(L"SHARED")->Values, ElementsAre(testing::Key(L"THEIRS")));
 
     // Nor does a key that is closed to us give way when the key above it is removed.
     interpreter.RunScript(L"HKCU { Software { Cache { Locked } } }", true);

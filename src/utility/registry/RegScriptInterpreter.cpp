@@ -25,13 +25,13 @@ bool wasFound(TSystemError code)
     return true;
 }
 
-// For writing if that is allowed, else for reading.
+// For writing if that is allowed, else for reading. A key that cannot be opened at all counts as missing.
 std::optional<HKEY> openKey(const HKEY& parent, const CUnicodeString& name)
 {
     VEXO_ASSUME(!name.empty());
     HKEY key;
     if (RegOpenKeyExW(parent, name, KEY_READ_WRITE, key) == ERROR_SUCCESS
-        || wasFound(RegOpenKeyExW(parent, name, KEY_READ, key)))
+        || RegOpenKeyExW(parent, name, KEY_READ, key) == ERROR_SUCCESS)
         return key;
     return std::nullopt;
 }
