@@ -276,9 +276,8 @@ TEST(SystemInfo, NamesTheMachineAndTheModule)
     EXPECT_EQ(GetProcessorArchitectureName(PA_Amd64), L"x64");
     EXPECT_THROW(GetProcessorArchitectureName(TProcessorArchitecture{ 1 }), CInternalError);
     EXPECT_EQ(GetCurrentProductName(), L"test_utility");
-    EXPECT_EQ(GetPrivateBuildDescription(), L"");
     CurrentModule().Version.Strings[L"PrivateBuild"] = L"nightly";
-    EXPECT_EQ(GetPrivateBuildDescription(), L"nightly");
+    EXPECT_THROW(GetPrivateBuildDescription(), CInternalError);
     CurrentModule().Version.Strings.erase(L"PrivateBuild");
     EXPECT_EQ(GetNumberOfProcessors(), sysconf(_SC_NPROCESSORS_ONLN));
     const int threadTime = GetThreadTickCount(pthread_self());

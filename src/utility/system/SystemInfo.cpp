@@ -127,9 +127,10 @@ CUnicodeString GetCurrentProductName()
     return name.empty() ? GetName(FileSystem::CanonicalizePath(CurrentModule().FileName)) : name;
 }
 
+// This build has no description of a private build to give.
 CUnicodeString GetPrivateBuildDescription()
 {
-    return CurrentModule().Version.GetString(L"PrivateBuild");
+    VEXO_UNREACHABLE();
 }
 
 int GetThreadTickCount(pthread_t thread)

@@ -47,7 +47,7 @@ void GetSupportedProcessorArchitectures(CArray<TProcessorArchitecture>& list);
 CVersion GetCurrentProductVersion();
 // The module's file name when it tells none.
 CUnicodeString GetCurrentProductName();
-// Empty unless the module is a private build.
+// Raises the internal error: not available in this build.
 CUnicodeString GetPrivateBuildDescription();
 
 // Processor time in milliseconds, of the kernel and the user together.
