@@ -94,6 +94,11 @@ TEST(LineConverter, TurnsALineAndKeepsItsQuality)
 
     const auto offThePage = converter.ConvertLine(line({ { 10, 380, 50, 430 } }, 410, 430), false);
     EXPECT_EQ(offThePage->GetBaseLine(), -1);
+
+    // A word that lies wholly off the page is left out, and leaves no space behind.
+    const auto partly = converter.ConvertLine(line({ { 10, 90, 50, 120 }, { 60, 410, 100, 430 } }), false);
+    EXPECT_EQ(partly->GetWordFragments().size(), 1U);
+    EXPECT_EQ(partly->GetMaxSpaceWidth(), -1);
 }
 
 TEST(DropCap, SpansItsWordsAndShowsThemOnceUpdated)
