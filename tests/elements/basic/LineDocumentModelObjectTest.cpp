@@ -99,6 +99,11 @@ TEST(LineConverter, TurnsALineAndKeepsItsQuality)
     const auto partly = converter.ConvertLine(line({ { 10, 90, 50, 120 }, { 60, 410, 100, 430 } }), false);
     EXPECT_EQ(partly->GetWordFragments().size(), 1U);
     EXPECT_EQ(partly->GetMaxSpaceWidth(), -1);
+
+    // A word whose kernel falls off the page keeps its part on the page, without a kernel.
+    const auto cut = word({ 60, 380, 100, 430 });
+    cut->SetKernel(410, 430);
+    EXPECT_FALSE(converter.ConvertWordFragment(cut, false)->HasKernel());
 }
 
 TEST(DropCap, SpansItsWordsAndShowsThemOnceUpdated)
