@@ -32,7 +32,9 @@ CArray<CCompoundVertSeparator> fillResult(const CList<CMergedSeparator>& pieces)
     });
 }
 
-// The number of words and vertical rules over each column of the strip.
+// The number of words and vertical rules over each column of the strip, and one entry more at its right edge. Only an
+// object that spans the whole strip reaches that entry, and then no column is free; so a free stretch that runs up to
+// the edge takes it in.
 CArray<int> buildCoverage(const IExtractedObjects& objects, const CSRect& strip)
 {
     CProfileBuilder profile(strip.HorzInterval());
@@ -40,7 +42,9 @@ CArray<int> buildCoverage(const IExtractedObjects& objects, const CSRect& strip)
         profile.Add(word->Rect().HorzInterval());
     for (const CBlackSeparator* rule : objects.VertBlackSeparators().GetRectObjects(strip))
         profile.Add(rule->Rect().HorzInterval());
-    return profile.Build();
+    CArray<int> coverage = profile.Build();
+    coverage.push_back(0);
+    return coverage;
 }
 
 } // namespace
@@ -147,6 +151,8 @@ void CCompoundVertSeparatorFinder::findGapOnHistogram(
 {
     const CArray<int> coverage = buildCoverage(*objects, strip);
     const auto gaps = Filtered(FindRuns(coverage, 0, [](int count) { return count == 0; }), [&](CSInterval gap) {
+        if (gap.start >= strip.Width())
+            return false;
         const std::span<const int> columns = coverage;
         const auto outerColumns = outerSide == SD_Left ? columns.first(gap.start) : columns.subspan(gap.end);
         return MaxOf(outerColumns, std::identity(), 0) >= minOuterDensity;

@@ -135,6 +135,21 @@ TEST(CompoundVertSeparatorFinder, TakesTheGapBesideFiveLineNumbers)
     EXPECT_THAT(find(60), IsEmpty());
 }
 
+TEST(CompoundVertSeparatorFinder, LetsAGapRunToTheInnerEdgeOfItsStrip)
+{
+    CTestPage page;
+    const CSRect text = page.Paragraph({ 700, 300, 2200, 1300 });
+    for (int top = 300; top < 550; top += 50)
+        page.Word({ 300, top, 340, top + 38 });
+    const auto find = [&](int width) {
+        return CCompoundVertSeparatorFinder(page.Objects(), page.Rect(), width).Find();
+    };
+
+    // The left strip of the text from 300 to 2200 ends at 681; the free stretch from 340 takes in that edge.
+    EXPECT_THAT(find(341), ElementsAre(FieldsAre(CSRect(340, 300, 682, text.bottom), false)));
+    EXPECT_THAT(find(342), IsEmpty());
+}
+
 CSectionsFinder twoIntervals(int distance)
 {
     CSectionsFinder finder({ 0, 0, 1000, 1000 });
