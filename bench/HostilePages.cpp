@@ -1,0 +1,254 @@
+// Runs the example host on a hostile corpus: variants of real and drawn pages, made on the fly, that are noisy,
+// screened, blurred, huge or tiny, tiled, turned, inverted, stated at odd resolutions, or damaged files.
+//
+//     hostile-pages build/release/analyze-page --pages ../shared/pages --count 300 --seed 7 --jobs 3
+//     hostile-pages build/release/analyze-page --variant 'drawn/table+noise5+dpi31.png' --keep /tmp/variants
+//
+// A line a variant tells its seconds, its peak memory, how the run ended and what the host said. A fault is an
+// internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, or a
+// refusal without a message; a run over the time or memory limit is reported beside them. The exit code is 1 when
+// there is a fault, or with --strict one over a limit too.
+
+#include "HostileRuns.h"
+#include "HostileVariants.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <ranges>
+
+using namespace Paginax;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Picks of names that cannot be made, in a row, before the corpus is taken to be exhausted.
+constexpr int maxUnmadePicks = 100;
+constexpr int slowestShown = 5;
+
+struct COptions {
+    std::string host;
+    std::string pages;
+    bool withoutDrawn = false;
+    int count = 20;
+    uint64_t seed = 1;
+    std::vector<std::string> variants;
+    int jobs = 1;
+    double seconds = 30;
+    long megabytes = 1024;
+    long addressSpaceMegabytes = 0;
+    std::string keep;
+    bool isStrict = false;
+};
+
+struct CVariantRun {
+    std::string name;
+    CVariantFile file;
+    CRunResult result;
+    std::string fault;
+    std::string overLimit;
+};
+
+// What is wrong with the run, or nothing.
+std::string faultOf(const CVariantRun& run, bool isDamaged)
+{
+    switch (run.result.Outcome) {
+    case TRunOutcome::InternalError:
+    case TRunOutcome::Crash:
+    case TRunOutcome::Sanitizer:
+    case TRunOutcome::NoLayout:
+        return NameOf(run.result.Outcome);
+    case TRunOutcome::Refused:
+        if (run.result.Message.find(": ") == std::string::npos)
+            return "refused without a message";
+        return isDamaged ? "" : "a sound file refused";
+    case TRunOutcome::Layout:
+        return run.file.MustBeRefused ? "a damaged file analysed" : "";
+    case TRunOutcome::Timeout:
+        return "";
+    }
+    return "";
+}
+
+std::string overLimitOf(const CVariantRun& run, const COptions& options)
+{
+    if (run.result.Outcome == TRunOutcome::Timeout)
+        return "over " + std::to_string(static_cast<int>(options.seconds)) + " s";
+    if (options.megabytes > 0 && run.result.PeakMegabytes > options.megabytes)
+        return "over " + std::to_string(options.megabytes) + " MB";
+    return "";
+}
+
+std::string withoutFolder(std::string message, const fs::path& folder)
+{
+    const std::string prefix = (folder / "").string();
+    for (size_t at = message.find(prefix); at != std::string::npos; at = message.find(prefix))
+        message.erase(at, prefix.size());
+    return message;
+}
+
+void printRun(const CVariantRun& run)
+{
+    const std::string verdict = !run.fault.empty() ? "FAULT " + run.fault
+        : !run.overLimit.empty()                   ? "LIMIT " + run.overLimit
+                                                   : "";
+    std::printf("%7.1f s %6ld MB  %-9s %s%s%s%s\n", run.result.Seconds, run.result.PeakMegabytes,
+        NameOf(run.result.Outcome), run.name.c_str(), run.result.Message.empty() ? "" : "  | ",
+        run.result.Message.c_str(), verdict.empty() ? "" : ("  [" + verdict + "]").c_str());
+    std::fflush(stdout);
+}
+
+void printSummary(std::vector<CVariantRun>& runs, int unmadeCount, const COptions& options)
+{
+    std::map<std::string, int> outcomes;
+    for (const CVariantRun& run : runs)
+        ++outcomes[NameOf(run.result.Outcome)];
+    std::printf("\n%zu variants:", runs.size());
+    for (const auto& [outcome, count] : outcomes)
+        std::printf(" %d %s,", count, outcome.c_str());
+    std::printf(" and %d picked names that cannot be made\n", unmadeCount);
+
+    std::ranges::stable_sort(runs, std::greater{}, [](const CVariantRun& run) { return run.result.Seconds; });
+    std::printf("slowest:\n");
+    for (const CVariantRun& run : runs | std::views::take(slowestShown))
+        std::printf("%7.1f s %6ld MB  %s\n", run.result.Seconds, run.result.PeakMegabytes, run.name.c_str());
+    std::ranges::stable_sort(runs, std::greater{}, [](const CVariantRun& run) { return run.result.PeakMegabytes; });
+    std::printf("largest:\n");
+    for (const CVariantRun& run : runs | std::views::take(slowestShown))
+        std::printf("%7.1f s %6ld MB  %s\n", run.result.Seconds, run.result.PeakMegabytes, run.name.c_str());
+
+    for (const auto& [title, member] :
+        { std::pair{ "faults", &CVariantRun::fault }, std::pair{ "over a limit", &CVariantRun::overLimit } }) {
+        const auto count = std::ranges::count_if(runs, [&](const CVariantRun& run) { return !(run.*member).empty(); });
+        std::printf("%s: %td\n", title, count);
+        for (const CVariantRun& run : runs) {
+            if (!(run.*member).empty()) {
+                std::printf("  %s: %s --dpi %d --script %s\n", (run.*member).c_str(), run.name.c_str(),
+                    run.file.Resolution, run.file.Script.c_str());
+            }
+        }
+    }
+    if (options.keep.empty())
+        std::printf("Any of them is made again by --variant NAME --keep FOLDER.\n");
+}
+
+std::optional<COptions> parseOptions(int argc, char** argv)
+{
+    COptions options;
+    CLI::App app(
+        "Runs the example host on variants of pages made to be hard, and reports how each run ended.", "hostile-pages");
+    app.add_option("HOST", options.host, "The example host, analyze-page")->required()->check(CLI::ExistingFile);
+    app.add_option("--pages", options.pages, "A folder of real pages, each with its JSON description")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--without-drawn", options.withoutDrawn, "Leave out the drawn pages");
+    app.add_option("--count", options.count, "How many variants to pick")->check(CLI::PositiveNumber);
+    app.add_option("--seed", options.seed, "The seed of the picks");
+    app.add_option("--variant", options.variants, "Run this variant, not picked ones")->allow_extra_args(false);
+    app.add_option("--jobs", options.jobs, "Runs at once")->check(CLI::Range(1, 64));
+    app.add_option("--timeout", options.seconds, "Seconds a run may take")->check(CLI::PositiveNumber);
+    app.add_option("--memory", options.megabytes, "Megabytes a run may hold; 0 for no limit")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--address-space", options.addressSpaceMegabytes,
+           "Megabytes of address space beyond which a run's allocations fail; 0, for none, under the sanitizers")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--keep", options.keep, "Keep the variants' files in this folder");
+    app.add_flag("--strict", options.isStrict, "A run over a limit fails too");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return std::nullopt;
+    }
+    return options;
+}
+
+fs::path makeFolder(const COptions& options)
+{
+    if (!options.keep.empty()) {
+        fs::create_directories(options.keep);
+        return fs::absolute(options.keep);
+    }
+    std::string pattern = (fs::temp_directory_path() / "hostile-pages-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<COptions> options = parseOptions(argc, argv);
+    if (!options)
+        return 2;
+    std::vector<CSourcePage> sources =
+        options->pages.empty() ? std::vector<CSourcePage>{} : RealSourcePages(options->pages);
+    if (!options->withoutDrawn)
+        std::ranges::move(DrawnSourcePages(), std::back_inserter(sources));
+    if (sources.empty()) {
+        std::cerr << "hostile-pages: no source pages\n";
+        return 2;
+    }
+    const fs::path folder = makeFolder(*options);
+
+    std::mt19937_64 random(options->seed);
+    std::vector<CVariantRun> runs;
+    runs.reserve(options->variants.empty() ? options->count : options->variants.size());
+    int unmadeCount = 0;
+    size_t requested = 0;
+    const auto next = [&]() -> std::optional<CRunRequest> {
+        for (int unmadeInRow = 0; unmadeInRow < maxUnmadePicks;) {
+            const size_t total =
+                options->variants.empty() ? static_cast<size_t>(options->count) : options->variants.size();
+            if (requested >= total)
+                return std::nullopt;
+            const std::string name =
+                options->variants.empty() ? PickVariant(random, sources) : options->variants[requested];
+            try {
+                CVariantFile file = MakeVariant(name, sources, folder);
+                ++requested;
+                const bool isDamaged =
+                    name.find("+cut") != std::string::npos || name.find("+flip") != std::string::npos;
+                CVariantRun& run = runs.emplace_back(CVariantRun{ name, file, {}, {}, {} });
+                CRunRequest request{ { options->host, file.Path.string(), "--dpi", std::to_string(file.Resolution),
+                                         "--script", file.Script },
+                    [&run, isDamaged, &options, folder](const CRunResult& result) {
+                        run.result = result;
+                        run.result.Message = withoutFolder(result.Message, folder);
+                        run.fault = faultOf(run, isDamaged);
+                        run.overLimit = overLimitOf(run, *options);
+                        printRun(run);
+                        if (options->keep.empty()) {
+                            std::error_code ignored;
+                            fs::remove(run.file.Path, ignored);
+                        }
+                    } };
+                return request;
+            } catch (const CUnmadeVariant& error) {
+                ++unmadeCount;
+                ++unmadeInRow;
+                if (!options->variants.empty()) {
+                    std::cerr << "hostile-pages: " << error.what() << '\n';
+                    ++requested;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    RunAll(next, options->jobs,
+        { std::chrono::milliseconds(static_cast<long>(options->seconds * 1000)), options->addressSpaceMegabytes },
+        folder);
+    if (options->keep.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    printSummary(runs, unmadeCount, *options);
+    const bool hasFault = std::ranges::any_of(runs, [](const CVariantRun& run) { return !run.fault.empty(); });
+    const bool isOverLimit = std::ranges::any_of(runs, [](const CVariantRun& run) { return !run.overLimit.empty(); });
+    return hasFault || (options->isStrict && isOverLimit) ? 1 : 0;
+}

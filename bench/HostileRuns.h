@@ -1,0 +1,51 @@
+// Runs the example host on files, several at a time, each in a process of its own under a time limit, and tells how
+// each run ended, how long it took and how much memory it held at most.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Paginax {
+
+enum class TRunOutcome {
+    Layout, // the host printed a layout
+    Refused, // the host refused the input, with a message
+    InternalError,
+    Crash, // ended by a signal
+    Sanitizer, // a sanitizer reported a fault
+    Timeout, // stopped at the time limit
+    NoLayout, // ended well but printed no layout
+};
+
+const char* NameOf(TRunOutcome outcome);
+
+struct CRunResult {
+    TRunOutcome Outcome = TRunOutcome::Layout;
+    double Seconds = 0;
+    long PeakMegabytes = 0;
+    // The host's first line on its standard error, or the signal.
+    std::string Message;
+};
+
+struct CRunLimits {
+    std::chrono::milliseconds Time{ 30'000 };
+    // Of the address space of the host; none when 0. The sanitizers need far more address space than memory.
+    long AddressSpaceMegabytes = 0;
+};
+
+struct CRunRequest {
+    std::vector<std::string> Arguments; // the program first
+    // Called when the run has ended, in the order the runs end.
+    std::function<void(const CRunResult&)> Done;
+};
+
+// Runs at most `jobs` at once. `next` gives the next request, or nothing when there are no more; it is called
+// whenever a place is free, so that what it needs is made only just before the run.
+void RunAll(const std::function<std::optional<CRunRequest>()>& next, int jobs, const CRunLimits& limits,
+    const std::filesystem::path& folder);
+
+} // namespace Paginax

@@ -1,0 +1,424 @@
+#include "HostileVariants.h"
+
+#include "DrawnPages.h"
+#include "HostileMutations.h"
+
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/ImageTransformer.h>
+#include <paginax/platform/image/MemoryImage.h>
+#include <paginax/platform/image/Transformations.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace Paginax {
+namespace {
+
+using namespace Image;
+namespace fs = std::filesystem;
+
+constexpr const char* drawnPrefix = "drawn/";
+// The resolutions that the example host takes.
+constexpr int minStatedResolution = 30;
+constexpr int maxStatedResolution = 4800;
+// How far into a file a flipped bit may lie: its header and the start of its first data.
+constexpr int flippedBytesRange = 64;
+
+// What may be picked, each with its weight and its values. The sizes lie at and near the limits of an image: the
+// longest side, the most pixels, a strip of each axis, and nearly nothing.
+const std::vector<int> noises{ 1, 2, 5, 5, 10, 20 };
+const std::vector<int> halftonePeriods{ 4, 6, 8, 8, 12, 16 };
+const std::vector<int> blurRadii{ 1, 2, 3, 5, 8 };
+const std::vector<int> scales{ 5, 10, 25, 50, 75, 150, 200, 300, 400 };
+const std::vector<std::string> sizes{ "12500x1000", "1000x12500", "32512x300", "300x32512", "14000x14000",
+    "20000x10000", "200x20000", "16x16", "1x1" };
+const std::vector<std::string> tiles{ "2x1", "1x2", "2x2", "3x3", "4x4" };
+const std::vector<int> quarterTurns{ 90, 180, 270 };
+const std::vector<int> statedResolutions{ 30, 31, 40, 50, 75, 100, 150, 200, 300, 400, 600, 1200 };
+const std::vector<std::pair<const char*, int>> extensions{ { ".png", 35 }, { ".tif", 25 }, { ".pnm", 20 },
+    { ".jpg", 20 } };
+// Out of a hundred picks.
+constexpr int statedResolutionShare = 40;
+constexpr int damageShare = 15;
+constexpr int maxPageMutations = 3;
+
+// The leading bytes by which each kind of file is known. A PNG's header chunk is guarded by its check sum.
+const std::map<std::string, int> guardedBytes{ { ".png", 33 }, { ".tif", 4 }, { ".pnm", 2 }, { ".jpg", 3 } };
+
+template<class TValue>
+const TValue& pick(std::mt19937_64& random, const std::vector<TValue>& values)
+{
+    return values[random() % values.size()];
+}
+
+int between(std::mt19937_64& random, int min, int max)
+{
+    return min + static_cast<int>(random() % static_cast<uint64_t>(max - min + 1));
+}
+
+std::string pageMutation(std::mt19937_64& random, int family)
+{
+    switch (family) {
+    case 0:
+        return "noise" + std::to_string(pick(random, noises));
+    case 1:
+        return "halftone" + std::to_string(pick(random, halftonePeriods));
+    case 2:
+        return "blur" + std::to_string(pick(random, blurRadii));
+    case 3:
+        return "scale" + std::to_string(pick(random, scales));
+    case 4:
+        return "size" + pick(random, sizes);
+    case 5:
+        return "tile" + pick(random, tiles);
+    case 6: {
+        const int kind = between(random, 0, 2);
+        return "turn" + std::to_string(kind == 0 ? pick(random, quarterTurns) : between(random, -45, 45));
+    }
+    case 7:
+        return "invert" + std::to_string(between(random, 1, 6));
+    default:
+        return pick(random, std::vector<std::string>{ "bw", "grey", "colour" });
+    }
+}
+constexpr int pageMutationFamilies = 9;
+
+std::string damage(std::mt19937_64& random)
+{
+    if (random() % 2 == 0)
+        return "cut" + std::to_string(between(random, 1, 99));
+    return "flip" + std::to_string(between(random, 0, flippedBytesRange - 1)) + "."
+        + std::to_string(between(random, 0, 7));
+}
+
+// Names
+
+struct CMutation {
+    std::string Text;
+    std::string Kind;
+    std::vector<int> Values;
+};
+
+struct CVariantName {
+    std::string Source;
+    std::vector<CMutation> Mutations;
+    std::string Extension;
+};
+
+// "tile2x3" is the kind "tile" with 2 and 3; "flip5.3" is "flip" with 5 and 3; "turn-7" is "turn" with -7.
+CMutation parseMutation(const std::string& text, const std::string& name)
+{
+    const size_t digits = text.find_first_of("-0123456789");
+    CMutation mutation{ text, text.substr(0, digits), {} };
+    for (size_t at = digits; at != std::string::npos && at < text.size();) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+        if (error != std::errc())
+            throw CUnmadeVariant(name + ": not a mutation: " + text);
+        mutation.Values.push_back(value);
+        at = static_cast<size_t>(end - text.data());
+        if (at < text.size() && text[at] != 'x' && text[at] != '.')
+            throw CUnmadeVariant(name + ": not a mutation: " + text);
+        if (at < text.size())
+            ++at;
+    }
+    return mutation;
+}
+
+CVariantName parseName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t firstPlus = name.find('+');
+    if (dot == std::string::npos || (firstPlus != std::string::npos && dot < firstPlus))
+        throw CUnmadeVariant(name + ": the name ends in no kind of file");
+    CVariantName parsed{ name.substr(0, std::min(firstPlus, dot)), {}, name.substr(dot) };
+    if (!guardedBytes.contains(parsed.Extension))
+        throw CUnmadeVariant(name + ": not a kind of file that is made: " + parsed.Extension);
+    // The flipped bit's own dot is not the extension's: the extension is the last dot, after the last mutation.
+    for (size_t start = firstPlus; start != std::string::npos && start < dot;) {
+        const size_t end = std::min(name.find('+', start + 1), dot);
+        parsed.Mutations.push_back(parseMutation(name.substr(start + 1, end - start - 1), name));
+        start = end;
+    }
+    return parsed;
+}
+
+// Making
+
+struct CMadePage {
+    CImagePtr Image;
+    double Resolution = 300;
+    std::optional<int> StatedResolution;
+};
+
+void requireValues(const CMutation& mutation, size_t count, const std::string& name)
+{
+    if (mutation.Values.size() != count)
+        throw CUnmadeVariant(name + ": " + mutation.Kind + " takes " + std::to_string(count) + " numbers");
+}
+
+void requireRange(int value, int min, int max, const std::string& what, const std::string& name)
+{
+    if (value < min || value > max) {
+        throw CUnmadeVariant(
+            name + ": " + what + " lies outside " + std::to_string(min) + " to " + std::to_string(max));
+    }
+}
+
+// Every image of the corpus is one that a file may hold.
+void requireSize(int64_t width, int64_t height, const std::string& name)
+{
+    if (width < 1 || height < 1 || std::max(width, height) > MaxImageDimension || width * height > MaxFilePixels)
+        throw CUnmadeVariant(name + ": " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
+
+uint64_t seedOf(const std::string& text)
+{
+    // FNV-1a, which is the same everywhere.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char letter : text)
+        hash = (hash ^ static_cast<unsigned char>(letter)) * 1099511628211ull;
+    return hash;
+}
+
+CImagePtr stretched(const IImage& image, int width, int height, double resolution, const std::string& name)
+{
+    requireSize(width, height, name);
+    const int rounded = std::max(1, static_cast<int>(std::lround(resolution)));
+    return StretchImage(&image, { width, height }, rounded, rounded, SM_Smooth);
+}
+
+CImagePtr turned(const IImage& image, int degrees, const std::string& name)
+{
+    const double radians = degrees * std::acos(-1.0) / 180;
+    const double width = image.GetWidth();
+    const double height = image.GetHeight();
+    const auto grownWidth =
+        static_cast<int64_t>(std::abs(width * std::cos(radians)) + std::abs(height * std::sin(radians)));
+    const auto grownHeight =
+        static_cast<int64_t>(std::abs(width * std::sin(radians)) + std::abs(height * std::cos(radians)));
+    requireSize(grownWidth + 2, grownHeight + 2, name);
+    const auto params = Vexo::CreateObject<IImageRotationParams>(L"Image.RotationParams");
+    params->Angle = Vexo::rational(degrees);
+    params->Color = CColorValue::White();
+    params->GrowsCanvas = true;
+    return RotateImage(&image, params.Ptr());
+}
+
+CImagePtr withInvertedBoxes(const IImage& image, int count, uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::vector<CRect> boxes;
+    for (int index = 0; index < count; ++index) {
+        const int width = std::max(1, image.GetWidth() * between(random, 10, 40) / 100);
+        const int height = std::max(1, image.GetHeight() * between(random, 5, 30) / 100);
+        const int left = between(random, 0, image.GetWidth() - width);
+        const int top = between(random, 0, image.GetHeight() - height);
+        boxes.emplace_back(left, top, left + width, top + height);
+    }
+    return InvertImage(&image, MakeRegion(boxes).Ptr());
+}
+
+void applyMutation(CMadePage& page, const CMutation& mutation, uint64_t seed, const std::string& name)
+{
+    const std::string& kind = mutation.Kind;
+    const auto& values = mutation.Values;
+    const bool isBare = kind == "bw" || kind == "grey" || kind == "colour";
+    const bool isPair = kind == "size" || kind == "tile";
+    requireValues(mutation, isBare ? 0 : isPair ? 2 : 1, name);
+    const IImage& image = *page.Image;
+    if (kind == "noise") {
+        requireRange(values[0], 1, 100, "the share of noise", name);
+        page.Image = WithNoise(image, values[0] * 100, seed);
+    } else if (kind == "halftone") {
+        requireRange(values[0], 2, 64, "the period of the dots", name);
+        page.Image = Halftoned(image, values[0]);
+    } else if (kind == "blur") {
+        requireRange(values[0], 1, 64, "the radius of the blur", name);
+        page.Image = Blurred(image, values[0]);
+    } else if (kind == "scale") {
+        requireRange(values[0], 1, 1000, "the scale", name);
+        page.Resolution = page.Resolution * values[0] / 100;
+        page.Image = stretched(image, static_cast<int>(int64_t{ image.GetWidth() } * values[0] / 100),
+            static_cast<int>(int64_t{ image.GetHeight() } * values[0] / 100), page.Resolution, name);
+    } else if (kind == "size") {
+        const double factors =
+            std::sqrt(static_cast<double>(values[0]) / image.GetWidth() * values[1] / image.GetHeight());
+        page.Resolution *= factors;
+        page.Image = stretched(image, values[0], values[1], page.Resolution, name);
+    } else if (kind == "tile") {
+        requireRange(values[0], 1, 16, "the copies across", name);
+        requireRange(values[1], 1, 16, "the copies down", name);
+        requireSize(int64_t{ image.GetWidth() } * values[0], int64_t{ image.GetHeight() } * values[1], name);
+        page.Image = Tiled(image, values[0], values[1]);
+    } else if (kind == "turn") {
+        requireRange(values[0], -360, 360, "the angle", name);
+        page.Image = turned(image, values[0], name);
+    } else if (kind == "invert") {
+        requireRange(values[0], 1, 100, "the number of boxes", name);
+        page.Image = withInvertedBoxes(image, values[0], seed);
+    } else if (kind == "bw") {
+        page.Image = image.IsBlackWhite() ? CopyImage(image) : ConvertToBWImage(&image, 127);
+    } else if (kind == "grey") {
+        page.Image = image.GetColorType() == CT_Gray ? CopyImage(image) : ConvertToGrayImage(&image);
+    } else if (kind == "colour") {
+        page.Image = OnTintedPaper(image);
+    } else if (kind == "dpi") {
+        requireRange(values[0], minStatedResolution, maxStatedResolution, "the stated resolution", name);
+        page.StatedResolution = values[0];
+    } else {
+        throw CUnmadeVariant(name + ": no mutation is called " + kind);
+    }
+}
+
+std::vector<char> readBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+void writeBytes(const fs::path& path, const std::vector<char>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+        throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+// Whether the file is damaged where any reader looks and must notice.
+bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
+{
+    std::vector<char> bytes = readBytes(path);
+    if (mutation.Kind == "cut") {
+        requireValues(mutation, 1, name);
+        requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
+        bytes.resize(bytes.size() * mutation.Values[0] / 100);
+        writeBytes(path, bytes);
+        return true;
+    }
+    requireValues(mutation, 2, name);
+    requireRange(mutation.Values[0], 0, static_cast<int>(bytes.size()) - 1, "the byte", name);
+    requireRange(mutation.Values[1], 0, 7, "the bit", name);
+    bytes[mutation.Values[0]] = static_cast<char>(bytes[mutation.Values[0]] ^ (1 << mutation.Values[1]));
+    writeBytes(path, bytes);
+    return mutation.Values[0] < guardedBytes.at(extension);
+}
+
+const CSourcePage& sourceNamed(
+    const std::vector<CSourcePage>& sources, const std::string& source, const std::string& name)
+{
+    const auto found = std::ranges::find(sources, source, &CSourcePage::Name);
+    if (found == sources.end())
+        throw CUnmadeVariant(name + ": no source page is called " + source);
+    return *found;
+}
+
+CImagePtr sourceImage(const CSourcePage& source)
+{
+    if (!source.Image.empty())
+        return ReadImageFile(source.Image, source.Resolution);
+    // Drawn pages are drawn once: some take seconds.
+    static std::map<std::string, CPtr<const IImage>> drawn;
+    auto& image = drawn[source.Name];
+    if (image == nullptr) {
+        const auto& pages = DrawnPages();
+        const auto page =
+            std::ranges::find(pages, source.Name.substr(std::string(drawnPrefix).size()), &CDrawnPage::Name);
+        image = page->Draw();
+    }
+    return CopyImage(*image);
+}
+
+std::string fileNameOf(std::string name)
+{
+    std::ranges::replace(name, '/', '~');
+    return name;
+}
+
+} // namespace
+
+std::vector<CSourcePage> RealSourcePages(const fs::path& folder)
+{
+    std::set<fs::path> descriptions;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".json")
+            descriptions.insert(entry.path());
+    }
+    std::vector<CSourcePage> pages;
+    for (const fs::path& description : descriptions) {
+        const auto page = nlohmann::json::parse(std::ifstream(description));
+        if (!page.contains("image"))
+            continue;
+        pages.push_back({ fs::path(description).lexically_relative(folder).replace_extension().string(),
+            description.parent_path() / page.at("image").get<std::string>(), page.value("resolution", 300),
+            page.value("script", "latin") });
+    }
+    return pages;
+}
+
+std::vector<CSourcePage> DrawnSourcePages()
+{
+    std::vector<CSourcePage> pages;
+    for (const CDrawnPage& page : DrawnPages())
+        pages.push_back({ drawnPrefix + page.Name, {}, 300, "latin" });
+    return pages;
+}
+
+std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>& sources)
+{
+    std::string name = pick(random, sources).Name;
+    std::set<int> families;
+    const int count = between(random, 1, maxPageMutations);
+    while (static_cast<int>(families.size()) < count) {
+        const int family = between(random, 0, pageMutationFamilies - 1);
+        if (families.insert(family).second)
+            name += "+" + pageMutation(random, family);
+    }
+    if (between(random, 1, 100) <= statedResolutionShare)
+        name +=
+            "+dpi" + std::to_string(random() % 2 == 0 ? pick(random, statedResolutions) : between(random, 30, 1200));
+    if (between(random, 1, 100) <= damageShare)
+        name += "+" + damage(random);
+    int weight = between(random, 1, 100);
+    for (const auto& [extension, share] : extensions) {
+        if ((weight -= share) <= 0)
+            return name + extension;
+    }
+    return name + extensions.front().first;
+}
+
+CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>& sources, const fs::path& folder)
+{
+    const CVariantName parsed = parseName(name);
+    const CSourcePage& source = sourceNamed(sources, parsed.Source, name);
+    CMadePage page{ sourceImage(source), static_cast<double>(source.Resolution), std::nullopt };
+    std::string prefix = parsed.Source;
+    std::vector<CMutation> damages;
+    for (const CMutation& mutation : parsed.Mutations) {
+        prefix += "+" + mutation.Text;
+        if (mutation.Kind == "cut" || mutation.Kind == "flip")
+            damages.push_back(mutation);
+        else
+            applyMutation(page, mutation, seedOf(prefix), name);
+    }
+    // A JPEG holds grey or colour pixels.
+    if (parsed.Extension == ".jpg" && page.Image->IsBlackWhite())
+        page.Image = ConvertToGrayImage(page.Image.Ptr());
+
+    CVariantFile file{ folder / fileNameOf(name), 0, source.Script, false };
+    WriteImageFile(*page.Image, file.Path);
+    for (const CMutation& mutation : damages)
+        file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    file.Resolution = page.StatedResolution.value_or(
+        std::clamp(static_cast<int>(std::lround(page.Resolution)), minStatedResolution, maxStatedResolution));
+    return file;
+}
+
+} // namespace Paginax

@@ -1,0 +1,66 @@
+// The variants of the hostile corpus: pages made hard to read or to analyse, each named by what was done to it.
+//
+//     reports/us-029-03+scale50+noise5+dpi31.tif
+//     drawn/newspaper+tile2x2+turn90+invert3.png
+//     papers/some-paper+grey+cut69.jpg
+//
+// A name is a source page, the mutations in the order they are applied, and the kind of file as its extension.
+// Whatever is random in a mutation is drawn from the name, so that the name alone makes the same file again.
+//
+//     noiseP      P % of the pixels turn black or white at random
+//     halftoneS   the page blurred and printed again as a screen of dots S pixels apart
+//     blurR       a box blur of radius R
+//     scaleP      both sides stretched to P %; the stated resolution follows
+//     sizeWxH     stretched to W x H pixels; the stated resolution follows the mean of the two factors
+//     tileCxR     C copies across and R down
+//     turnA       A degrees clockwise, on a canvas that grows to hold the whole page
+//     invertN     N boxes inverted, at random places
+//     bw, grey, colour   the kind of pixels (colour on tinted paper)
+//     dpiD        the resolution stated to the analysis, in place of the page's
+//     cutP        the file cut after P % of its bytes: it must be refused
+//     flipO.B     bit B of the file's byte O flipped; where no reader could take the file for sound, it must be refused
+#pragma once
+
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Paginax {
+
+// A real page, described by a JSON file beside its image, or a drawn one, which has no image file.
+struct CSourcePage {
+    std::string Name;
+    std::filesystem::path Image;
+    int Resolution = 300;
+    std::string Script = "latin";
+};
+
+// The pages of a folder, named by their paths in it without the extension, and the drawn pages as "drawn/NAME".
+std::vector<CSourcePage> RealSourcePages(const std::filesystem::path& folder);
+std::vector<CSourcePage> DrawnSourcePages();
+
+// A name that cannot be made: a bad mutation, an unknown source, or an image beyond the sizes an image may have.
+class CUnmadeVariant : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CVariantFile {
+    std::filesystem::path Path;
+    int Resolution = 300;
+    std::string Script = "latin";
+    // Whether the file is damaged in a way that every reader must notice.
+    bool MustBeRefused = false;
+};
+
+// A name drawn at random: a source, one to three mutations of the page, at times a stated resolution and damage to the
+// file, and a kind of file.
+std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>& sources);
+
+// Writes the variant into the folder, under its name with every slash made a tilde.
+CVariantFile MakeVariant(
+    const std::string& name, const std::vector<CSourcePage>& sources, const std::filesystem::path& folder);
+
+} // namespace Paginax
