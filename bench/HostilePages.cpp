@@ -69,6 +69,7 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Layout:
         return run.file.MustBeRefused ? "a damaged file analysed" : "";
     case TRunOutcome::Timeout:
+    case TRunOutcome::OutOfMemory:
         return "";
     }
     return "";
@@ -78,6 +79,8 @@ std::string overLimitOf(const CVariantRun& run, const COptions& options)
 {
     if (run.result.Outcome == TRunOutcome::Timeout)
         return "over " + std::to_string(static_cast<int>(options.seconds)) + " s";
+    if (run.result.Outcome == TRunOutcome::OutOfMemory)
+        return "over " + std::to_string(options.addressSpaceMegabytes) + " MB of address space";
     if (options.megabytes > 0 && run.result.PeakMegabytes > options.megabytes)
         return "over " + std::to_string(options.megabytes) + " MB";
     return "";

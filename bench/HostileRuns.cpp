@@ -1,10 +1,11 @@
 #include "HostileRuns.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <list>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,7 +21,10 @@ using CClock = std::chrono::steady_clock;
 
 // The exit code by which the sanitizers tell that they found a fault; the host uses 0, 1 and 2.
 constexpr int sanitizerExitCode = 97;
+// Short at first, so that a short run's memory is seen too.
+constexpr auto firstPollInterval = std::chrono::milliseconds(1);
 constexpr auto pollInterval = std::chrono::milliseconds(20);
+constexpr auto firstPollsTime = std::chrono::milliseconds(200);
 // The host's exit codes.
 constexpr int badInputExitCode = 2;
 constexpr int internalErrorExitCode = 1;
@@ -29,9 +33,9 @@ constexpr const char* sanitizerMarks[]{ "ERROR: AddressSanitizer", "ERROR: LeakS
 struct CRunning {
     pid_t process = 0;
     CClock::time_point start;
+    CClock::time_point end;
     fs::path output;
     fs::path errors;
-    std::function<void(const CRunResult&)> done;
     bool isStopped = false;
 };
 
@@ -41,24 +45,30 @@ std::string withOption(const char* variable, const std::string& option)
     return value == nullptr || *value == '\0' ? option : std::string(value) + ":" + option;
 }
 
+// What the child needs, made before the fork: a child of a process with threads may not allocate.
+struct CChildSetup {
+    std::vector<std::string> texts;
+    std::vector<char*> arguments;
+    std::string output;
+    std::string errors;
+    long addressSpaceMegabytes = 0;
+};
+
 // In the child: never returns.
-[[noreturn]] void runChild(const CRunRequest& request, const CRunning& running, const CRunLimits& limits)
+[[noreturn]] void runChild(const CChildSetup& setup)
 {
-    const int output = open(running.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errors = open(running.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int output = open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errors = open(setup.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (output < 0 || errors < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0)
         _exit(127);
-    if (limits.AddressSpaceMegabytes > 0) {
-        const rlim_t bytes = static_cast<rlim_t>(limits.AddressSpaceMegabytes) << 20;
+    if (setup.addressSpaceMegabytes > 0) {
+        const rlim_t bytes = static_cast<rlim_t>(setup.addressSpaceMegabytes) << 20;
         const rlimit limit{ bytes, bytes };
         setrlimit(RLIMIT_AS, &limit);
     }
-    std::vector<char*> arguments;
-    for (const std::string& argument : request.Arguments)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    execv(arguments.front(), arguments.data());
-    std::fprintf(stderr, "cannot run %s: %s\n", arguments.front(), std::strerror(errno));
+    execv(setup.arguments.front(), setup.arguments.data());
+    constexpr char failure[] = "hostile-pages: the host cannot be run\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, failure, sizeof failure - 1);
     _exit(127);
 }
 
@@ -73,11 +83,10 @@ std::string firstLine(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
-CRunResult resultOf(const CRunning& running, int status, const rusage& usage)
+CRunResult resultOf(const CRunning& running, int status)
 {
     CRunResult result;
-    result.Seconds = std::chrono::duration<double>(CClock::now() - running.start).count();
-    result.PeakMegabytes = usage.ru_maxrss / 1024;
+    result.Seconds = std::chrono::duration<double>(running.end - running.start).count();
     const std::string errors = readText(running.errors);
     result.Message = firstLine(errors);
     const bool hasSanitizerReport =
@@ -99,7 +108,8 @@ CRunResult resultOf(const CRunning& running, int status, const rusage& usage)
     } else if (WEXITSTATUS(status) == badInputExitCode) {
         result.Outcome = TRunOutcome::Refused;
     } else if (WEXITSTATUS(status) == internalErrorExitCode) {
-        result.Outcome = TRunOutcome::InternalError;
+        result.Outcome =
+            errors.find("bad_alloc") != std::string::npos ? TRunOutcome::OutOfMemory : TRunOutcome::InternalError;
     } else if (WEXITSTATUS(status) == 0) {
         const std::string output = readText(running.output);
         result.Outcome = output.starts_with('{') ? TRunOutcome::Layout : TRunOutcome::NoLayout;
@@ -111,24 +121,42 @@ CRunResult resultOf(const CRunning& running, int status, const rusage& usage)
     return result;
 }
 
-// Whether the run has ended; it is stopped at the time limit.
-bool poll(CRunning& running, const CRunLimits& limits)
+// The most memory the host has held so far, in kilobytes. The resource usage of a child cannot tell it: that counts
+// the copy of this process that the child was before it became the host.
+long peakKilobytesOf(pid_t process, const std::string& hostName)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    bool isHost = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Name:"))
+            isHost = hostName.starts_with(line.substr(line.find_first_not_of(" \t", 5)));
+        else if (isHost && line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Waits for the run to end, and stops it at the time limit.
+CRunResult watch(CRunning& running, const std::string& hostName, const CRunLimits& limits)
 {
     int status = 0;
     rusage usage{};
-    const pid_t ended = wait4(running.process, &status, WNOHANG, &usage);
-    if (ended == 0) {
+    long peakKilobytes = 0;
+    while (wait4(running.process, &status, WNOHANG, &usage) == 0) {
+        peakKilobytes = std::max(peakKilobytes, peakKilobytesOf(running.process, hostName));
         if (!running.isStopped && CClock::now() - running.start > limits.Time) {
             kill(running.process, SIGKILL);
             running.isStopped = true;
         }
-        return false;
+        std::this_thread::sleep_for(CClock::now() - running.start < firstPollsTime ? firstPollInterval : pollInterval);
     }
-    running.done(resultOf(running, status, usage));
+    running.end = CClock::now();
+    CRunResult result = resultOf(running, status);
+    result.PeakMegabytes = peakKilobytes / 1024;
     std::error_code ignored;
     fs::remove(running.output, ignored);
     fs::remove(running.errors, ignored);
-    return true;
+    return result;
 }
 
 } // namespace
@@ -150,6 +178,8 @@ const char* NameOf(TRunOutcome outcome)
         return "timeout";
     case TRunOutcome::NoLayout:
         return "no-layout";
+    case TRunOutcome::OutOfMemory:
+        return "memory";
     }
     return "?";
 }
@@ -162,32 +192,47 @@ void RunAll(
     setenv("ASAN_OPTIONS", withOption("ASAN_OPTIONS", sanitizerOptions).c_str(), 1);
     setenv("UBSAN_OPTIONS", withOption("UBSAN_OPTIONS", sanitizerOptions + ":print_stacktrace=1").c_str(), 1);
 
-    std::list<CRunning> running;
-    bool hasMore = true;
-    int count = 0;
-    while (hasMore || !running.empty()) {
-        while (hasMore && static_cast<int>(running.size()) < jobs) {
-            std::optional<CRunRequest> request = next();
-            if (!request) {
-                hasMore = false;
-                break;
-            }
-            ++count;
-            CRunning& run = running.emplace_back();
-            run.output = folder / ("run-" + std::to_string(count) + ".out");
-            run.errors = folder / ("run-" + std::to_string(count) + ".err");
-            run.done = std::move(request->Done);
-            std::fflush(nullptr);
-            run.start = CClock::now();
-            run.process = fork();
-            if (run.process < 0)
-                throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
-            if (run.process == 0)
-                runChild(*request, run, limits);
+    // A thread watches each run, so that its time is taken when it ends even while the next variant is made.
+    std::mutex mutex;
+    std::condition_variable ended;
+    int runningCount = 0;
+    std::vector<std::thread> watchers;
+    for (int count = 1;; ++count) {
+        {
+            std::unique_lock lock(mutex);
+            ended.wait(lock, [&] { return runningCount < jobs; });
         }
-        std::this_thread::sleep_for(pollInterval);
-        running.remove_if([&](CRunning& run) { return poll(run, limits); });
+        std::optional<CRunRequest> request = next();
+        if (!request)
+            break;
+        const std::string hostName = fs::path(request->Arguments.front()).filename().string();
+        CChildSetup setup{ request->Arguments, {}, (folder / ("run-" + std::to_string(count) + ".out")).string(),
+            (folder / ("run-" + std::to_string(count) + ".err")).string(), limits.AddressSpaceMegabytes };
+        for (std::string& text : setup.texts)
+            setup.arguments.push_back(text.data());
+        setup.arguments.push_back(nullptr);
+
+        std::fflush(nullptr);
+        CRunning running{ 0, CClock::now(), {}, setup.output, setup.errors, false };
+        running.process = fork();
+        if (running.process < 0)
+            throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+        if (running.process == 0)
+            runChild(setup);
+        {
+            const std::lock_guard lock(mutex);
+            ++runningCount;
+        }
+        watchers.emplace_back([&, running, hostName, done = std::move(request->Done)]() mutable {
+            const CRunResult result = watch(running, hostName, limits);
+            const std::lock_guard lock(mutex);
+            done(result);
+            --runningCount;
+            ended.notify_all();
+        });
     }
+    for (std::thread& watcher : watchers)
+        watcher.join();
 }
 
 } // namespace Paginax

@@ -18,6 +18,7 @@ enum class TRunOutcome {
     Crash, // ended by a signal
     Sanitizer, // a sanitizer reported a fault
     Timeout, // stopped at the time limit
+    OutOfMemory, // an allocation failed at the limit of the address space
     NoLayout, // ended well but printed no layout
 };
 
