@@ -130,8 +130,7 @@ void printSummary(std::vector<CVariantRun>& runs, int unmadeCount, const COption
         std::printf("%s: %td\n", title, count);
         for (const CVariantRun& run : runs) {
             if (!(run.*member).empty()) {
-                std::printf("  %s: %s --dpi %d --script %s\n", (run.*member).c_str(), run.name.c_str(),
-                    run.file.Resolution, run.file.Script.c_str());
+                std::printf("  %s: %s\n", (run.*member).c_str(), run.name.c_str());
             }
         }
     }
@@ -167,6 +166,14 @@ std::optional<COptions> parseOptions(int argc, char** argv)
         return std::nullopt;
     }
     return options;
+}
+
+std::vector<std::string> hostArguments(const std::string& host, const CVariantFile& file)
+{
+    std::vector<std::string> arguments{ host, file.Path.string(), "--script", file.Script };
+    if (file.Resolution > 0)
+        arguments.insert(arguments.end(), { "--dpi", std::to_string(file.Resolution) });
+    return arguments;
 }
 
 fs::path makeFolder(const COptions& options)
@@ -217,8 +224,7 @@ int main(int argc, char** argv)
                 const bool isDamaged =
                     name.find("+cut") != std::string::npos || name.find("+flip") != std::string::npos;
                 CVariantRun& run = runs.emplace_back(CVariantRun{ name, file, {}, {}, {} });
-                CRunRequest request{ { options->host, file.Path.string(), "--dpi", std::to_string(file.Resolution),
-                                         "--script", file.Script },
+                CRunRequest request{ hostArguments(options->host, file),
                     [&run, isDamaged, &options, folder](const CRunResult& result) {
                         run.result = result;
                         run.result.Message = withoutFolder(result.Message, folder);

@@ -42,6 +42,8 @@ const std::vector<std::string> sizes{ "12500x1000", "1000x12500", "32512x300", "
 const std::vector<std::string> tiles{ "2x1", "1x2", "2x2", "3x3", "4x4" };
 const std::vector<int> quarterTurns{ 90, 180, 270 };
 const std::vector<int> statedResolutions{ 30, 31, 40, 50, 75, 100, 150, 200, 300, 400, 600, 1200 };
+// Of the vertical resolution a file states to the horizontal one: a fax has 2, and beyond 4 a file is not believed.
+const std::vector<int> resolutionRatios{ 1, 1, 2, 3, 4, 5 };
 const std::vector<std::pair<const char*, int>> extensions{ { ".png", 35 }, { ".tif", 25 }, { ".pnm", 20 },
     { ".jpg", 20 } };
 // Out of a hundred picks.
@@ -156,6 +158,7 @@ struct CMadePage {
     CImagePtr Image;
     double Resolution = 300;
     std::optional<int> StatedResolution;
+    bool IsResolutionInFile = false;
 };
 
 void requireValues(const CMutation& mutation, size_t count, const std::string& name)
@@ -231,7 +234,7 @@ void applyMutation(CMadePage& page, const CMutation& mutation, uint64_t seed, co
     const std::string& kind = mutation.Kind;
     const auto& values = mutation.Values;
     const bool isBare = kind == "bw" || kind == "grey" || kind == "colour";
-    const bool isPair = kind == "size" || kind == "tile";
+    const bool isPair = kind == "size" || kind == "tile" || kind == "filedpi";
     requireValues(mutation, isBare ? 0 : isPair ? 2 : 1, name);
     const IImage& image = *page.Image;
     if (kind == "noise") {
@@ -270,6 +273,11 @@ void applyMutation(CMadePage& page, const CMutation& mutation, uint64_t seed, co
         page.Image = image.GetColorType() == CT_Gray ? CopyImage(image) : ConvertToGrayImage(&image);
     } else if (kind == "colour") {
         page.Image = OnTintedPaper(image);
+    } else if (kind == "filedpi") {
+        requireRange(values[0], 1, 100'000, "the horizontal resolution", name);
+        requireRange(values[1], 1, 100'000, "the vertical resolution", name);
+        page.Image = StretchImage(&image, { image.GetWidth(), image.GetHeight() }, values[0], values[1], SM_Nearest);
+        page.IsResolutionInFile = true;
     } else if (kind == "dpi") {
         requireRange(values[0], minStatedResolution, maxStatedResolution, "the stated resolution", name);
         page.StatedResolution = values[0];
@@ -381,9 +389,14 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
         if (families.insert(family).second)
             name += "+" + pageMutation(random, family);
     }
-    if (between(random, 1, 100) <= statedResolutionShare)
+    if (between(random, 1, 100) <= statedResolutionShare && random() % 4 == 0) {
+        const int resolution = pick(random, statedResolutions);
+        name +=
+            "+filedpi" + std::to_string(resolution) + "x" + std::to_string(resolution * pick(random, resolutionRatios));
+    } else if (between(random, 1, 100) <= statedResolutionShare) {
         name +=
             "+dpi" + std::to_string(random() % 2 == 0 ? pick(random, statedResolutions) : between(random, 30, 1200));
+    }
     if (between(random, 1, 100) <= damageShare)
         name += "+" + damage(random);
     int weight = between(random, 1, 100);
@@ -416,6 +429,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     WriteImageFile(*page.Image, file.Path);
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    if (page.IsResolutionInFile && !page.StatedResolution)
+        return file;
     file.Resolution = page.StatedResolution.value_or(
         std::clamp(static_cast<int>(std::lround(page.Resolution)), minStatedResolution, maxStatedResolution));
     return file;

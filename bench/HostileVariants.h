@@ -17,6 +17,7 @@
 //     invertN     N boxes inverted, at random places
 //     bw, grey, colour   the kind of pixels (colour on tinted paper)
 //     dpiD        the resolution stated to the analysis, in place of the page's
+//     filedpiXxY  the file states X dpi across and Y down, and the host is left to take them
 //     cutP        the file cut after P % of its bytes: it must be refused
 //     flipO.B     bit B of the file's byte O flipped; where no reader could take the file for sound, it must be refused
 #pragma once
@@ -49,6 +50,7 @@ public:
 
 struct CVariantFile {
     std::filesystem::path Path;
+    // To be stated to the host; 0 where the host takes the file's.
     int Resolution = 300;
     std::string Script = "latin";
     // Whether the file is damaged in a way that every reader must notice.
