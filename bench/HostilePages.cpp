@@ -43,6 +43,7 @@ struct COptions {
     long addressSpaceMegabytes = 0;
     std::string keep;
     bool isStrict = false;
+    bool isListing = false;
 };
 
 struct CVariantRun {
@@ -159,6 +160,8 @@ std::optional<COptions> parseOptions(int argc, char** argv)
         ->check(CLI::NonNegativeNumber);
     app.add_option("--keep", options.keep, "Keep the variants' files in this folder");
     app.add_flag("--strict", options.isStrict, "A run over a limit fails too");
+    app.add_flag("--list", options.isListing,
+        "Print the names picked, without making or running them; some may turn out to be names that cannot be made");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -203,9 +206,14 @@ int main(int argc, char** argv)
         std::cerr << "hostile-pages: no source pages\n";
         return 2;
     }
+    std::mt19937_64 random(options->seed);
+    if (options->isListing) {
+        for (int index = 0; index < options->count; ++index)
+            std::printf("%s\n", PickVariant(random, sources).c_str());
+        return 0;
+    }
     const fs::path folder = makeFolder(*options);
 
-    std::mt19937_64 random(options->seed);
     std::vector<CVariantRun> runs;
     runs.reserve(options->variants.empty() ? options->count : options->variants.size());
     int unmadeCount = 0;

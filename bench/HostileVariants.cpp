@@ -220,8 +220,8 @@ CImagePtr withInvertedBoxes(const IImage& image, int count, uint64_t seed)
     std::mt19937_64 random(seed);
     std::vector<CRect> boxes;
     for (int index = 0; index < count; ++index) {
-        const int width = std::max(1, image.GetWidth() * between(random, 10, 40) / 100);
-        const int height = std::max(1, image.GetHeight() * between(random, 5, 30) / 100);
+        const int width = std::max(1, image.GetWidth() * between(random, 10, 100) / 100);
+        const int height = std::max(1, image.GetHeight() * between(random, 5, 100) / 100);
         const int left = between(random, 0, image.GetWidth() - width);
         const int top = between(random, 0, image.GetHeight() - height);
         boxes.emplace_back(left, top, left + width, top + height);
