@@ -163,25 +163,10 @@ CRunResult watch(CRunning& running, const std::string& hostName, const CRunLimit
 
 const char* NameOf(TRunOutcome outcome)
 {
-    switch (outcome) {
-    case TRunOutcome::Layout:
-        return "layout";
-    case TRunOutcome::Refused:
-        return "refused";
-    case TRunOutcome::InternalError:
-        return "internal";
-    case TRunOutcome::Crash:
-        return "crash";
-    case TRunOutcome::Sanitizer:
-        return "sanitizer";
-    case TRunOutcome::Timeout:
-        return "timeout";
-    case TRunOutcome::NoLayout:
-        return "no-layout";
-    case TRunOutcome::OutOfMemory:
-        return "memory";
-    }
-    return "?";
+    // In the order of the outcomes.
+    constexpr const char* names[]{ "layout", "refused", "internal", "crash", "sanitizer", "timeout", "memory",
+        "no-layout" };
+    return names[static_cast<int>(outcome)];
 }
 
 void RunAll(
