@@ -217,6 +217,7 @@ int main(int argc, char** argv)
     std::vector<CVariantRun> runs;
     runs.reserve(options->variants.empty() ? options->count : options->variants.size());
     int unmadeCount = 0;
+    std::vector<std::string> makingFaults;
     size_t requested = 0;
     const auto next = [&]() -> std::optional<CRunRequest> {
         for (int unmadeInRow = 0; unmadeInRow < maxUnmadePicks;) {
@@ -252,6 +253,11 @@ int main(int argc, char** argv)
                     std::cerr << "hostile-pages: " << error.what() << '\n';
                     ++requested;
                 }
+            } catch (const std::exception& error) {
+                // The platform's image services failed on a page that a file may hold: a fault of its own.
+                std::printf("FAULT while making %s: %s\n", name.c_str(), error.what());
+                makingFaults.push_back(name + ": " + error.what());
+                ++requested;
             }
         }
         return std::nullopt;
@@ -265,7 +271,10 @@ int main(int argc, char** argv)
     }
 
     printSummary(runs, unmadeCount, *options);
-    const bool hasFault = std::ranges::any_of(runs, [](const CVariantRun& run) { return !run.fault.empty(); });
+    for (const std::string& fault : makingFaults)
+        std::printf("  while making %s\n", fault.c_str());
+    const bool hasFault =
+        !makingFaults.empty() || std::ranges::any_of(runs, [](const CVariantRun& run) { return !run.fault.empty(); });
     const bool isOverLimit = std::ranges::any_of(runs, [](const CVariantRun& run) { return !run.overLimit.empty(); });
     return hasFault || (options->isStrict && isOverLimit) ? 1 : 0;
 }
