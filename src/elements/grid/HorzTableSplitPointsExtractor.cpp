@@ -15,6 +15,8 @@ namespace {
 constexpr int minSeparatorWidth = 3;
 // The line that a separator may underline is sought so far from it. In the separator's own heights.
 constexpr int underlineSearchDistance = 4;
+// A separator shorter than this share of the table's width may underline a word of a cell. Compared exactly.
+constexpr rational maxUnderlineShare{ 1, 2 };
 
 } // namespace
 
@@ -91,7 +93,7 @@ bool CHorzTableSplitPointsExtractor::mayBelongToText(
         return true;
 
     const CSRect clipped = separator.Rect() & rect;
-    if (separator.Width() < rect.Width() / 2) {
+    if (separator.Width() < maxUnderlineShare * rect.Width()) {
         const CSRect around = clipped.Inflated(0, underlineSearchDistance * clipped.Height());
         if (expert.FindUnderline(separator, lines->GetRectObjects(around)) != -1)
             return true;

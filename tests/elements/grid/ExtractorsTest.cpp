@@ -107,6 +107,25 @@ TEST(HorzSplitPoints, LieBetweenTextRowsAndOnRules)
         rowsOf(page, true), ElementsAre(AllOf(isSplit(SC_BlackSeparator, 490), HasRect({ 300, 488, 1490, 493 }))));
 }
 
+TEST(HorzSplitPoints, TakeASeparatorShorterThanHalfTheTableForAnUnderline)
+{
+    // A table 1201 pixels wide, and a rule 600 long under a line of the same length: that is less than half.
+    constexpr CSRect oddArea(300, 300, 1501, 900);
+    CTestPage page;
+    page.Line({ 320, 320, 920, 358 });
+    page.Rule({ 320, 361, 920, 363 });
+    EXPECT_THAT(
+        extract<CHorzTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), oddArea, TestLineHeight, true),
+        IsEmpty());
+
+    page.Line({ 320, 560, 921, 598 });
+    page.Rule({ 320, 601, 921, 603 });
+    EXPECT_THAT(
+        extract<CHorzTableSplitPointsExtractor>(page.Objects(), page.LineFragments(), oddArea, TestLineHeight, true),
+        ElementsAre(isSplit(SC_BlackSeparator, 602)))
+        << "601 under 601 is more than half";
+}
+
 TEST(HorzSplitPoints, LieOnTheEdgesOfDarkRows)
 {
     CTestPage page;
