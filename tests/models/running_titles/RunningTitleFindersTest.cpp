@@ -64,6 +64,31 @@ TEST(HorzRunningTitleHypothesis, GrowsByLinesThatKeepItsAlignment)
     }
 }
 
+// A line of lower case, whose kernel is its x-height.
+CPtr<const CLineFragment> lineAt(const CSRect& rect, CInterval kernel)
+{
+    const auto word = MakeObject<CWordFragment>(rect, BestQuality, WorstQuality);
+    word->SetKernel(kernel.start, kernel.end);
+    return MakeObject<CLineFragment>(word);
+}
+
+// The title's type is measured by its kernel alone, and a line must have about that height to join it: a further line
+// of the same lower-case type, twice as high as its kernel, is refused, while one of capitals no higher than the kernel
+// joins.
+TEST(HorzRunningTitleHypothesis, MeasuresItsTypeByTheKernelsOfItsLines)
+{
+    CTestPage page({ .width = 1200, .height = 800 });
+    const auto makeTitle = [&] {
+        return CHorzRunningTitleHypothesis(page.Objects(), false, true, lineAt({ 500, 500, 1000, 538 }, { 519, 530 }));
+    };
+    EXPECT_EQ(makeTitle().CalculateMeanLinesHeight(), 11);
+
+    auto lowerCase = makeTitle();
+    EXPECT_FALSE(lowerCase.Merge(lineAt({ 500, 545, 1000, 583 }, { 564, 575 }), nullptr));
+    auto capitals = makeTitle();
+    EXPECT_TRUE(capitals.Merge(lineAt({ 500, 545, 1000, 560 }), nullptr));
+}
+
 // Ten line heights below a header near the end of the coordinate range lie beyond it: the zone stops at that end.
 TEST(HorzRunningTitleHypothesis, AttractsLinesUpToTheEndOfTheCoordinateRange)
 {
@@ -88,16 +113,20 @@ TEST(RunningTitleHypothesesFinder, FindsLinesThatStandClearAtBothEdges)
     EXPECT_THAT(search.finder.FormContextRegion({}, {}), HasRect(page.Rect()));
 }
 
-TEST(RunningTitleHypothesesFinder, JoinsTwoLinesInMixedCase)
+// A line in mixed case is about twice as high as its kernel, so a second one does not join the first, and the first,
+// with a line so close beside it, is no title.
+TEST(RunningTitleHypothesesFinder, TakesTwoStackedLinesInMixedCaseForText)
 {
     CTestPage page;
-    const CSRect twoLineHeader = page.Line(header) | page.Line({ 400, 250, 800, 288 });
+    page.Line(header);
+    page.Line({ 400, 250, 800, 288 });
     page.Column(body);
-    const CSRect twoLineFooter = page.Line({ 1200, 3050, 1400, 3088 }) | page.Line({ 1100, 3100, 1500, 3138 });
+    page.Line({ 1200, 3050, 1400, 3088 });
+    page.Line({ 1100, 3100, 1500, 3138 });
 
     const CSearch search(page);
-    EXPECT_THAT(search.top, ElementsAre(HasRect(twoLineHeader)));
-    EXPECT_THAT(search.bottom, ElementsAre(HasRect(twoLineFooter)));
+    EXPECT_THAT(search.top, IsEmpty());
+    EXPECT_THAT(search.bottom, IsEmpty());
 }
 
 // The lowest ink is sought from half the region's height on, counted as a row of the page: in a region of the lower

@@ -27,13 +27,6 @@ constexpr int maxOverbuild = 5;
 // A hieroglyph is nearly square.
 constexpr rational maxElongationRatio{ 3, 2 };
 
-// From the top of the tall letters to the base line. The small letters alone are half as high as a line in mixed case,
-// so that by them no second line would pass for the same type.
-CSRect roughKernelOf(const CLineFragment& line)
-{
-    return line.CalculateRoughKernelRect().WithSide(SD_Top, line.Top());
-}
-
 bool isStrictlyWithin(rational ratio, rational limit)
 {
     return limit.Inverse() < ratio && ratio < limit;
@@ -151,7 +144,7 @@ bool CTitle::Merge(const CLineFragment* line, const CLineFragment* nextLine)
     VEXO_ASSUME(line != nullptr);
     if (lines.Size() >= maxLinesCount || HasLine(line))
         return false;
-    if (!roughKernelOf(*line).Intersects(CalculateAttractionZone()) || line->IsInverted() != isInverted)
+    if (!line->CalculateRoughKernelRect().Intersects(CalculateAttractionZone()) || line->IsInverted() != isInverted)
         return false;
 
     if (!hasLargeIntersection(*line)) {
@@ -202,7 +195,7 @@ int CTitle::CalculateStringsCount() const
 
 int CTitle::CalculateMeanLinesHeight() const
 {
-    return MeanOf(lines, [](const CLineFragment* line) { return roughKernelOf(*line).Height(); }).Trunc();
+    return MeanOf(lines, [](const CLineFragment* line) { return line->CalculateRoughKernelRect().Height(); }).Trunc();
 }
 
 CSRect CTitle::CalculateAttractionZone() const
