@@ -101,6 +101,63 @@ TEST_F(UnderlineExpert, GivesUpAtATooLargeLineObjectOnly)
     EXPECT_EQ(expert.FindUnderline(rule.Ptr(), CArray<const CLineDocumentModelObject*>{ largeLine, line }), -1);
 }
 
+// Random rules among random lines: the lines that the rule grown by its length on every side meets give the same
+// answer as all the lines of the page, for underlines and for fill lines alike.
+TEST_F(UnderlineExpert, NeedsOnlyTheLinesWithinTheRuleLengthOfIt)
+{
+    CTestPage ruled;
+    for (const int x : { 400, 900, 1300 })
+        ruled.Rule({ x, 100, x + 3, 1900 });
+    CUnderlineExpert expert(ruled.Objects());
+    expert.AllowSeparatorsIntersection(true);
+
+    std::minstd_rand random(20261228);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int foundCount = 0;
+    int foundWithLinesLeftOut = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const CSRect rule = [&] {
+            const int left = between(200, 1500);
+            const int top = between(300, 1500);
+            return CSRect(left, top, left + between(4, 700), top + between(1, 12));
+        }();
+        const auto lines = MakeObject<CLineFragments>();
+        for (int count = between(1, 12); count > 0; --count) {
+            const int height = between(3, std::max(3, rule.Width() / 2 + 10));
+            const int reach = rule.Width() + 2 * height;
+            const int bottom = rule.top + between(-reach, reach);
+            int left = between(rule.left - reach - 200, rule.right + reach);
+            const auto line = MakeObject<CLineFragment>();
+            CSRect lineRect;
+            for (int wordCount = between(1, 4); wordCount > 0; --wordCount) {
+                const CSRect rect(left, bottom - height + between(0, height / 3), left + between(2, 300), bottom);
+                line->AddWordFragment(MakeObject<CWordFragment>(rect, CQuality(between(200, 1024))));
+                lineRect |= rect;
+                left = rect.right + between(1, 3 * height);
+            }
+            line->SetRect(lineRect);
+            lines->AddObject(line);
+        }
+        const auto separator = makeRule(rule);
+        const auto near = lines->GetRectObjects(rule.Inflated(rule.Width()));
+        const CArray<const CLineFragment*> all(lines->begin(), lines->end());
+        for (const bool extensionsToo : { false, true }) {
+            const auto find = [&](const CArray<const CLineFragment*>& candidates) {
+                return extensionsToo ? expert.FindUnderlineOrLineExtension(separator.Ptr(), candidates)
+                                     : expert.FindUnderline(separator.Ptr(), candidates);
+            };
+            const bool isFound = find(all) != -1;
+            ASSERT_EQ(find(near) != -1, isFound) << rule << " trial " << trial;
+            foundCount += isFound;
+            foundWithLinesLeftOut += isFound && near.size() < all.size();
+        }
+    }
+    // Neither answer is always the same, and many found lines had others beyond the rule's reach.
+    EXPECT_GT(foundCount, 300);
+    EXPECT_GT(foundWithLinesLeftOut, 100);
+    EXPECT_LT(foundCount, 5000);
+}
+
 TEST(CompoundVertSeparatorFinder, JoinsThePiecesOfASideRuleUnlessATableCrossesIt)
 {
     CTestPage page;
