@@ -1,5 +1,6 @@
 #include "elements/grid/SplitPoint.h"
 #include "found/FoundTableBlock.h"
+#include "framework/Competition.h"
 #include "models/text_only/TextOnlyDocumentModelGenerator.h"
 #include "models/transformed/InvertedDocumentModel.h"
 #include "models/transformed/RtlDocumentModel.h"
@@ -169,6 +170,25 @@ TEST(Cjk, YieldsNoInstanceWhenNoAreaHasOne)
     run.Context.SetAllowedModels({ DM_SingleColumn });
 
     EXPECT_THAT(run.InstancesOf<CCjkDocumentModelGenerator>(), IsEmpty());
+}
+
+// An area of the page that the context's region leaves out still gets its own competition, which finds nothing there.
+TEST(Cjk, AnAreaOutsideTheRegionGetsAnEmptyLayout)
+{
+    CTestPage page({ .script = TGT_Japanese });
+    page.Column({ 600, 2100, 2000, 2900 });
+    CModelRun run(page.PageObjects());
+    run.Context.SetAllowedModels({ DM_SingleColumn, DM_MultyColumn, DM_Pgx7StyleBlocks, DM_TextOnly, DM_OnePicture });
+    for (const CSRect& rect : { CSRect(), CSRect(100, 100, 200, 200) }) {
+        run.Context.SetRegion(Image::MakeRegion(rect));
+        const auto competition = CreateLayoutGenerator(run.Context.GetRxycPage());
+        competition->Initialize(run.Context);
+        const auto instance = competition->GenerateInstance(WorstQuality);
+
+        ASSERT_NE(instance, nullptr) << rect;
+        EXPECT_EQ(instance->GetObjectsRegion()->Area(), 0);
+        EXPECT_THAT(instance->GetLayout()->Leaves(), IsEmpty());
+    }
 }
 
 // Vertical text that cannot be carried back to the page would be missing from the layout.

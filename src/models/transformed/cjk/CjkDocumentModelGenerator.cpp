@@ -106,8 +106,7 @@ void CCjkDocumentModelGenerator::addHorzGenerators(CAreas& areas, const CAreasVi
 {
     for (CChildContextLocalization& area : areas) {
         correctSubGeneratorsRegion(area, all);
-        if (!area.Region->IsEmpty())
-            horzGenerators.push_back(createAndInitializeHorzGenerator(area.Region));
+        horzGenerators.push_back(createAndInitializeHorzGenerator(area.Region));
     }
 }
 

@@ -140,6 +140,27 @@ TEST_F(ObjectsExtraction, MeasuresText)
     EXPECT_EQ(session()->EstimateLineHeight(found, false, 300), -1);
 }
 
+// Measures are positive, or -1 when unknown: in text set solid, with no gap between its lines or its words, a gap is
+// only taken to a line or a word beyond the touching ones.
+TEST(ObjectsExtractionMeasures, NeverGiveZero)
+{
+    const CPtr<IObjectsExtraction> service = CreateObjectsExtraction();
+    for (const auto& [rows, columns, interline, spacing] : { std::tuple(2, 2, -1, -1), { 3, 4, 20, 40 } }) {
+        CTestPage page;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const CSRect rect(300 + 40 * column, 100 + 20 * row, 340 + 40 * column, 120 + 20 * row);
+                page.Word(rect, rect.top, rect.bottom);
+            }
+        }
+        const auto session = service->CreateSession(page.Params());
+        const CWordList words = wordsOf(*page.Objects());
+        EXPECT_EQ(session->EstimateLineHeight(words, {}, 300), 20);
+        EXPECT_EQ(session->EstimateInterlineDistance(words, {}, 300, 20), interline) << rows;
+        EXPECT_EQ(session->EstimateWordSpacing(words, {}, 300, 20), spacing) << columns;
+    }
+}
+
 TEST_F(ObjectsExtraction, GradesPunctuationAgainstAKernel)
 {
     const CWordFragment& comma = page.Mark({ 410, 325, 416, 337 });
