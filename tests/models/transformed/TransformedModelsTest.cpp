@@ -9,6 +9,7 @@
 #include "support/Analysis.h"
 #include "support/ModelRun.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
 namespace Paginax {
@@ -172,23 +173,39 @@ TEST(Cjk, YieldsNoInstanceWhenNoAreaHasOne)
     EXPECT_THAT(run.InstancesOf<CCjkDocumentModelGenerator>(), IsEmpty());
 }
 
-// An area of the page that the context's region leaves out still gets its own competition, which finds nothing there.
-TEST(Cjk, AnAreaOutsideTheRegionGetsAnEmptyLayout)
+// An area of the page that the context's region leaves out still gets its own competition, which finds nothing there
+// and so changes neither the quality nor the layout of the page.
+TEST(Cjk, AnAreaOutsideTheRegionAddsNothing)
 {
     CTestPage page({ .script = TGT_Japanese });
-    page.Column({ 600, 2100, 2000, 2900 });
+    const CSRect text = page.Column({ 600, 2100, 2000, 2900 });
     CModelRun run(page.PageObjects());
     run.Context.SetAllowedModels({ DM_SingleColumn, DM_MultyColumn, DM_Pgx7StyleBlocks, DM_TextOnly, DM_OnePicture });
+    CDocumentModelInstances empty;
     for (const CSRect& rect : { CSRect(), CSRect(100, 100, 200, 200) }) {
-        run.Context.SetRegion(Image::MakeRegion(rect));
-        const auto competition = CreateLayoutGenerator(run.Context.GetRxycPage());
-        competition->Initialize(run.Context);
+        CDocumentModelContext context = run.Context;
+        context.SetRegion(Image::MakeRegion(rect));
+        const auto competition = CreateLayoutGenerator(context.GetRxycPage());
+        competition->Initialize(context);
         const auto instance = competition->GenerateInstance(WorstQuality);
 
         ASSERT_NE(instance, nullptr) << rect;
         EXPECT_EQ(instance->GetObjectsRegion()->Area(), 0);
         EXPECT_THAT(instance->GetLayout()->Leaves(), IsEmpty());
+        empty.push_back(instance);
     }
+
+    const auto generator = MakeObject<CTextOnlyDocumentModelGenerator>();
+    generator->Initialize(run.Context);
+    const CDocumentModelInstances alone{ MakeObject<CPlainInstance>(run.Context, page.PageObjects(), text) };
+    CDocumentModelInstances withEmpty = alone;
+    AppendArray(empty, withEmpty);
+    const auto expected = MakeObject<CCjkDocumentModelInstance>(*generator, alone, CDocumentModelInstances{}, nullptr);
+    const auto actual =
+        MakeObject<CCjkDocumentModelInstance>(*generator, withEmpty, CDocumentModelInstances{}, nullptr);
+    EXPECT_EQ(actual->GetEstimatedQuality(), expected->GetEstimatedQuality());
+    EXPECT_EQ(actual->GetObjectsRegion()->Area(), expected->GetObjectsRegion()->Area());
+    EXPECT_THAT(Mapped(actual->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect), ElementsAre(Near(text)));
 }
 
 // Vertical text that cannot be carried back to the page would be missing from the layout.
