@@ -63,20 +63,31 @@ protected:
 };
 
 // The side zone spans the rows of the rules flagged for that side; a short line in it is part of a running title
-// when it stands level with the page's first line within those rows.
-TEST_F(ShadowEstimates, ASideRunningTitleIsLevelWithTheFirstLineWithinTheZone)
+// when it shares rows with the zone and with the page's first line, also where the zone starts below that line.
+TEST_F(ShadowEstimates, ASideRunningTitleIsLevelWithTheFirstLineAndInTheZone)
 {
-    for (const auto& [zoneTop, missed] : { std::pair{ 1000, 0 }, std::pair{ 960, 40 * 30 } }) {
-        SCOPED_TRACE(zoneTop);
+    struct CCase {
+        int zoneTop;
+        CSRect word;
+        int64_t missed;
+    };
+    const CCase cases[] = {
+        { 960, { 150, 980, 190, 1010 }, 40 * 30 },
+        { 1000, { 150, 980, 190, 1010 }, 40 * 30 },
+        { 1000, { 150, 950, 190, 995 }, 0 },
+        { 960, { 150, 995, 190, 1025 }, 0 },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.zoneTop);
+        SCOPED_TRACE(testing::PrintToString(test.word));
         page = CTestPage();
         bodyWords.clear();
-        leftShadowRules = { &page.Rule({ 20, zoneTop, 26, 1040 }) };
+        leftShadowRules = { &page.Rule({ 20, test.zoneTop, 26, 1040 }) };
         description = CShadowDescription();
         addBodyLine({ 600, 940, 2000, 990 });
         addBodyLine({ 600, 1100, 2000, 1150 });
-        // Level with the first line and with the zone, but not with both at once when the zone starts below.
-        page.Word({ 150, 980, 190, 1010 });
-        EXPECT_EQ(balanceOfCut().MissedTextArea, missed);
+        page.Word(test.word);
+        EXPECT_EQ(balanceOfCut().MissedTextArea, test.missed);
     }
 }
 

@@ -116,13 +116,10 @@ void updateShadowQualityBySideRunningTitles(const CSRect& zone, const CShadowLin
     const CLineFragment* last = BestBy(*lines.NonShadow, SideKey(SD_Bottom));
     if (first == nullptr)
         return;
-    // The bands are those lines' rows within the zone: a line that reaches them only beyond it is no title.
-    const CInterval rows = zone.VertInterval();
-    const CInterval bands[]{ rows & first->Rect().VertInterval(), rows & last->Rect().VertInterval() };
+    // A line in the zone is level with one of them when it shares rows with it, even where the zone starts below.
     for (const CLineFragment* line : lines.GoodShort) {
-        const bool isLevel =
-            std::ranges::any_of(bands, [&](CInterval band) { return band.Intersects(line->Rect().VertInterval()); });
-        if (line->OverlapsHorizontally(zone) && isLevel)
+        const bool isLevel = line->OverlapsVertically(first->Rect()) || line->OverlapsVertically(last->Rect());
+        if (line->Overlaps(zone) && isLevel)
             balance.MissedTextArea += line->Area();
     }
 }
