@@ -1,6 +1,7 @@
 #include "service/SegmentationCacheGuard.h"
 
 #include "elements/charts/ChartsExtractor.h"
+#include "elements/division/MultyColumnStructureFinder.h"
 #include "elements/tables/detection/TablesExtractor.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "framework/DocumentModelGenerator.h"
@@ -26,6 +27,7 @@ constexpr CCache caches[]{
     { CRtlDocumentModelGenerator::InitializeCache, CRtlDocumentModelGenerator::CleanUpCache },
     { CChartsExtractor::InitializeCache, CChartsExtractor::CleanupCache },
     { CTablesExtractor::InitializeCache, CTablesExtractor::CleanupCache },
+    { CMultyColumnStructureFinder::InitializeCache, CMultyColumnStructureFinder::CleanupCache },
 };
 constexpr int generatorResults = 0;
 constexpr int olderEngine = 1;
@@ -34,8 +36,10 @@ constexpr int cjkPages = 3;
 constexpr int rtlPages = 4;
 constexpr int charts = 5;
 constexpr int tables = 6;
+constexpr int whiteSpaces = 7;
 // Tearing down keeps an order of its own, the table structures first.
-constexpr int cleanUpOrder[]{ tableAnalyzer, olderEngine, generatorResults, cjkPages, rtlPages, tables, charts };
+constexpr int cleanUpOrder[]{ tableAnalyzer, olderEngine, generatorResults, cjkPages, rtlPages, tables, charts,
+    whiteSpaces };
 static_assert(std::size(cleanUpOrder) == std::size(caches));
 
 int cacheRefCount = 0;

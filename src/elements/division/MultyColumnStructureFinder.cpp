@@ -11,7 +11,10 @@
 #include "toolset/fuzzy/Qualities.h"
 #include "toolset/ranges/Statistics.h"
 
+#include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
+
+#include <deque>
 
 namespace Paginax {
 namespace {
@@ -101,7 +104,53 @@ std::optional<TColumnStructures> initColumnStructures(
     return columns;
 }
 
+// What a white space is built from. The objects and the parameters are compared by identity, and held so that no
+// later object can take their addresses; the regions are copies, compared by their pixels.
+struct CWhiteSpaceSource {
+    CPtr<const IExtractedObjects> Objects;
+    CPtr<const IObjectsExtractionParams> ExtractionParams;
+    CPtr<const Image::IRegion> Region;
+    CSInterval HorzInterval;
+    CSInterval VertInterval;
+    CMultyColumnStructureFinder::TRegions UndivisibleRegions;
+
+    bool IsSameAs(const CWhiteSpaceSource& other) const
+    {
+        const auto sameRegion = [](const Image::IRegion* one, const Image::IRegion* another) {
+            return one->Rect() == another->Rect() && one->IsEqualTo(another);
+        };
+        return Objects == other.Objects && ExtractionParams == other.ExtractionParams
+            && HorzInterval == other.HorzInterval && VertInterval == other.VertInterval
+            && SizeOf(UndivisibleRegions) == SizeOf(other.UndivisibleRegions) && sameRegion(Region, other.Region)
+            && std::ranges::equal(UndivisibleRegions, other.UndivisibleRegions, sameRegion);
+    }
+};
+
+struct CCachedWhiteSpace {
+    CWhiteSpaceSource Source;
+    // Null where the region cannot hold columns.
+    std::shared_ptr<const CWhiteSpace> WhiteSpace;
+};
+
+// The same regions come back soon after one another, while whole graphs are too large to keep them all: the oldest
+// entry makes room.
+constexpr int maxCachedWhiteSpaces = 16;
+
+std::unique_ptr<std::deque<CCachedWhiteSpace>> whiteSpaceCache;
+
 } // namespace
+
+void CMultyColumnStructureFinder::InitializeCache()
+{
+    VEXO_ASSUME(whiteSpaceCache == nullptr);
+    whiteSpaceCache = std::make_unique<std::deque<CCachedWhiteSpace>>();
+}
+
+void CMultyColumnStructureFinder::CleanupCache()
+{
+    VEXO_ASSUME(whiteSpaceCache != nullptr);
+    whiteSpaceCache.reset();
+}
 
 CMultyColumnStructureFinder::CMultyColumnStructureFinder(const IExtractedObjects* extractedObjects,
     const IObjectsExtractionParams* extractionParams, CPtr<const Image::IRegion> region, CSInterval horzInterval,
@@ -147,13 +196,30 @@ bool CMultyColumnStructureFinder::Find(int columnCount, TRegions& columnRegions,
 bool CMultyColumnStructureFinder::initializeIfNeeded()
 {
     if (!isInitialized) {
-        whiteSpace = initialize();
+        if (whiteSpaceCache == nullptr) {
+            whiteSpace = initialize();
+        } else {
+            CWhiteSpaceSource source{ CPtr<const IExtractedObjects>(&extractedObjects),
+                CPtr<const IObjectsExtractionParams>(&extractionParams), region->Copy(), horzInterval, vertInterval,
+                Mapped(undivisibleRegions,
+                    [](const auto& undivisible) -> CPtr<const Image::IRegion> { return undivisible->Copy(); }) };
+            const auto cached = std::ranges::find_if(
+                *whiteSpaceCache, [&](const CCachedWhiteSpace& entry) { return entry.Source.IsSameAs(source); });
+            if (cached != whiteSpaceCache->end()) {
+                whiteSpace = cached->WhiteSpace;
+            } else {
+                whiteSpace = initialize();
+                if (SizeOf(*whiteSpaceCache) == maxCachedWhiteSpaces)
+                    whiteSpaceCache->pop_front();
+                whiteSpaceCache->push_back({ std::move(source), whiteSpace });
+            }
+        }
         isInitialized = true;
     }
     return whiteSpace != nullptr;
 }
 
-std::unique_ptr<const CWhiteSpace> CMultyColumnStructureFinder::initialize() const
+std::shared_ptr<const CWhiteSpace> CMultyColumnStructureFinder::initialize() const
 {
     if (region->IsEmpty() || horzInterval.IsEmpty())
         return nullptr;

@@ -2,7 +2,8 @@
 //
 // The page objects become obstacles, and the white space between them a graph whose edges cost the more, the more
 // closely their two sides belong together. The column boundaries are the cheapest paths through that graph, led around
-// the incuts. The graph is built by the first Find and serves all later ones.
+// the incuts. The graph is built by the first Find and serves all later ones, and, while the cache is set up, the
+// finders of other callers on the same region of the same objects too.
 #pragma once
 
 #include <paginax/platform/image/Region.h>
@@ -31,6 +32,10 @@ public:
     // those of the incuts and of whatever else lies outside the columns. On failure they stay empty.
     bool Find(int columnCount, TRegions& columnRegions, TRegions& otherRegions);
 
+    // The white spaces built between these two are kept for finders that are given the same things.
+    static void InitializeCache();
+    static void CleanupCache();
+
 private:
     const IExtractedObjects& extractedObjects;
     const IObjectsExtractionParams& extractionParams;
@@ -40,10 +45,10 @@ private:
     const TRegions undivisibleRegions;
     bool isInitialized = false;
     // Stays null when the region cannot hold columns, whatever their number.
-    std::unique_ptr<const CWhiteSpace> whiteSpace;
+    std::shared_ptr<const CWhiteSpace> whiteSpace;
 
     bool initializeIfNeeded();
-    std::unique_ptr<const CWhiteSpace> initialize() const;
+    std::shared_ptr<const CWhiteSpace> initialize() const;
 };
 
 } // namespace Paginax

@@ -186,6 +186,37 @@ TEST(MultyColumnStructureFinder, KeepsUndivisibleRegionsAndInvertedZonesWhole)
     }
 }
 
+TEST(MultyColumnStructureFinder, SharesItsWhiteSpaceOnlyWithFindersGivenTheSameThings)
+{
+    struct CCacheScope {
+        CCacheScope() { CMultyColumnStructureFinder::InitializeCache(); }
+        ~CCacheScope() { CMultyColumnStructureFinder::CleanupCache(); }
+    };
+    constexpr CSRect box{ 1025, 850, 1525, 1250 };
+    CTestPage page;
+    drawColumnsAround(page, box);
+    page.Paragraph({ 1025, 850, 1235, 1250 });
+    page.Paragraph({ 1315, 850, 1525, 1250 });
+    const auto uncached = divide(page, 2);
+    ASSERT_TRUE(uncached);
+
+    const CCacheScope scope;
+    const auto first = divide(page, 2);
+    const auto again = divide(page, 2);
+    const auto withBox = divide(page, 2, {}, { Image::MakeRegion(box) });
+    ASSERT_TRUE(first && again && withBox);
+    const auto sameRegions = [](const TRegions& one, const TRegions& another) {
+        return std::ranges::equal(
+            one, another, [](const auto& left, const auto& right) { return left->IsEqualTo(right); });
+    };
+    for (const auto* division : { &*first, &*again }) {
+        EXPECT_TRUE(sameRegions(division->Columns, uncached->Columns));
+        EXPECT_TRUE(sameRegions(division->Others, uncached->Others));
+    }
+    EXPECT_THAT(uncached->Others, IsEmpty());
+    EXPECT_THAT(withBox->Others, ElementsAre(Near(box)));
+}
+
 TEST(MultyColumnStructureFinder, GivesAColumnItsOwnRulesButNotTheSharedOnes)
 {
     CTestPage page;
