@@ -3,15 +3,18 @@
 //     bench-pages FOLDER [--benchmark_filter=REGEX]
 //     bench-pages --drawn [--benchmark_filter=REGEX]
 //     bench-pages --memory FOLDER [ANALYSES]
+//     bench-pages --growth FOLDER
 //
 // A page is an image file with a JSON file beside it that gives its "image", "resolution" and "script".
 // --drawn times pages that are hard by their size instead: many specks, a large table, a newspaper page and one
 // with twice its lines. --memory analyses the folder's pages over and over in one process and prints the resident
-// set size every hundred analyses.
+// set size every hundred analyses. --growth times the extraction and analysis of each page of the folder and of the
+// same page tiled 2 x 2, and tells how the time grows with the content: the power p of ratio = 4^p.
 
 #include <paginax/Segmentation.h>
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
 #include "DrawnPages.h"
@@ -19,9 +22,12 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <ranges>
 #include <set>
 #include <unistd.h>
 
@@ -155,6 +161,126 @@ std::set<std::filesystem::path> descriptionsIn(const std::filesystem::path& fold
     return descriptions;
 }
 
+// Growth
+
+// Each side of a page is repeated so many times.
+constexpr int tilesAlong = 2;
+constexpr int tilesCount = tilesAlong * tilesAlong;
+// The pages whose growth is the largest are listed by name.
+constexpr int listedGrowthsCount = 10;
+
+CPtr<Image::IImage> tiledRleImage(const Image::IImage& image)
+{
+    const int width = image.GetWidth();
+    const auto result = Image::CreateImage(Image::CT_BlackWhite,
+        Image::CImageFormat(*image.GetInfo()).Resized(width * tilesAlong, image.GetHeight() * tilesAlong));
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    const auto writer = result->GetImageWriter<Image::IRLEImageWriter>();
+    std::vector<Image::CRleStroke> strokes;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        strokes.clear();
+        for (int copy = 0; copy < tilesAlong; ++copy) {
+            for (const Image::CRleStroke& stroke : reader->Line(y))
+                strokes.emplace_back(stroke.Start + copy * width, stroke.End + copy * width);
+        }
+        for (int copy = 0; copy < tilesAlong; ++copy)
+            writer->SetLine(y + copy * image.GetHeight(), strokes);
+    }
+    return result;
+}
+
+CPtr<Image::IImage> tiledPixelImage(const Image::IImage& image)
+{
+    const auto result = Image::CreateImage(image.GetColorType(),
+        Image::CImageFormat(*image.GetInfo()).Resized(image.GetWidth() * tilesAlong, image.GetHeight() * tilesAlong));
+    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
+    const auto writer = result->GetImageWriter<Image::IPixelImageWriter>();
+    const Image::CConstPixels from = reader->GetPixels();
+    const Image::CPixels to = writer->GetPixels();
+    const size_t rowBytes = static_cast<size_t>(from.Width) * from.BytesPerPixel;
+    for (int y = 0; y < to.Height; ++y) {
+        for (int copy = 0; copy < tilesAlong; ++copy)
+            std::memcpy(to.Pixel(copy * from.Width, y), from.Row(y % from.Height), rowBytes);
+    }
+    return result;
+}
+
+// The page repeated in a square of tiles, at the same resolution.
+CPtr<Image::IImage> tiledImage(const Image::IImage& image)
+{
+    return image.IsBlackWhite() ? tiledRleImage(image) : tiledPixelImage(image);
+}
+
+// The shortest processor time of extraction and analysis together, in milliseconds.
+double pageMilliseconds(const Image::IImage& image, const IObjectsExtractionParams& params)
+{
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+    double best = HUGE_VAL;
+    for (int run = 0; run < runsOfPage; ++run) {
+        const std::clock_t start = std::clock();
+        analyse(*extractor->ExtractPage(image, params));
+        best = std::min(best, 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    return best;
+}
+
+double growthPower(double ratio)
+{
+    return std::log(ratio) / std::log(static_cast<double>(tilesCount));
+}
+
+struct CPageGrowth {
+    std::string name;
+    double milliseconds = 0;
+    double tiledMilliseconds = 0;
+
+    double Ratio() const { return tiledMilliseconds / milliseconds; }
+};
+
+void printGrowthSummary(std::vector<CPageGrowth>& growths)
+{
+    std::ranges::sort(growths, std::ranges::greater{}, &CPageGrowth::Ratio);
+    std::printf("largest growths:\n");
+    for (const CPageGrowth& growth : growths | std::views::take(listedGrowthsCount)) {
+        std::printf("  %-48s %8.1f ms %9.1f ms  x %5.2f  power %.2f\n", growth.name.c_str(), growth.milliseconds,
+            growth.tiledMilliseconds, growth.Ratio(), growthPower(growth.Ratio()));
+    }
+    const double median = growths[growths.size() / 2].Ratio();
+    double total = 0;
+    double tiledTotal = 0;
+    for (const CPageGrowth& growth : growths) {
+        total += growth.milliseconds;
+        tiledTotal += growth.tiledMilliseconds;
+    }
+    std::printf("pages %zu, tiled %d x %d\n", growths.size(), tilesAlong, tilesAlong);
+    std::printf("largest  x %5.2f  power %.2f\n", growths.front().Ratio(), growthPower(growths.front().Ratio()));
+    std::printf("median   x %5.2f  power %.2f\n", median, growthPower(median));
+    std::printf("folder   x %5.2f  power %.2f  (%.0f ms, tiled %.0f ms)\n", tiledTotal / total,
+        growthPower(tiledTotal / total), total, tiledTotal);
+}
+
+int measureGrowth(const std::filesystem::path& folder, const std::set<std::filesystem::path>& descriptions)
+{
+    if (descriptions.empty()) {
+        std::cerr << "no pages\n";
+        return 2;
+    }
+    std::vector<CPageGrowth> growths;
+    for (const std::filesystem::path& description : descriptions) {
+        const CPageOnFile page = readDescription(description);
+        const auto image = Image::ReadImageFile(page.image, page.resolution);
+        CPageGrowth growth{ .name = description.lexically_relative(folder).replace_extension() };
+        growth.milliseconds = pageMilliseconds(*image, *page.params);
+        growth.tiledMilliseconds = pageMilliseconds(*tiledImage(*image), *page.params);
+        std::printf("%-48s %8.1f ms %9.1f ms  x %5.2f  power %.2f\n", growth.name.c_str(), growth.milliseconds,
+            growth.tiledMilliseconds, growth.Ratio(), growthPower(growth.Ratio()));
+        std::fflush(stdout);
+        growths.push_back(std::move(growth));
+    }
+    printGrowthSummary(growths);
+    return 0;
+}
+
 void printDrawnSummary(const CStageTimes& times)
 {
     for (const auto& [name, values] : times)
@@ -187,10 +313,13 @@ int main(int argc, char** argv)
         return measureMemory(
             descriptionsIn(arguments[1]), arguments.size() == 3 ? std::stoi(arguments[2]) : defaultMemoryAnalysesCount);
     }
+    if (arguments.size() == 2 && arguments[0] == "--growth" && std::filesystem::is_directory(arguments[1]))
+        return measureGrowth(arguments[1], descriptionsIn(arguments[1]));
     const bool isDrawn = arguments.size() == 1 && arguments[0] == "--drawn";
     if (!isDrawn && (arguments.size() != 1 || !std::filesystem::is_directory(arguments[0]))) {
         std::cerr << "usage: bench-pages FOLDER | --drawn [benchmark options]\n"
-                     "       bench-pages --memory FOLDER [ANALYSES]\n";
+                     "       bench-pages --memory FOLDER [ANALYSES]\n"
+                     "       bench-pages --growth FOLDER\n";
         return 2;
     }
 
