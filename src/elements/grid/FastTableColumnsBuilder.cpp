@@ -6,6 +6,10 @@
 
 #include <paginax/platform/objects/LineFragment.h>
 
+#include <climits>
+#include <iterator>
+#include <memory>
+
 namespace Paginax {
 namespace {
 
@@ -32,6 +36,46 @@ constexpr int sureMembersCount = 5;
 constexpr int minColumnHeight = 3;
 constexpr int sureColumnHeight = 8;
 constexpr int maxNarrowColumnWidth = 4;
+
+// The walk's index files the candidates in bands of rows as high as the largest vertical gap. A column that spans
+// more bands than this is walked past its neighbours one by one, as cheaply.
+constexpr int maxBandsOfNearbyQuery = 16;
+constexpr int noPlace = -1;
+
+// The smallest value over a range of places, with one value changed at a time.
+class CMinimumTree {
+public:
+    explicit CMinimumTree(int size)
+    {
+        while (leavesCount < size)
+            leavesCount *= 2;
+        values.assign(2 * static_cast<size_t>(leavesCount), INT_MAX);
+    }
+
+    void Set(int place, int value)
+    {
+        int node = place + leavesCount;
+        values[node] = value;
+        for (node /= 2; node >= 1; node /= 2)
+            values[node] = std::min(values[2 * node], values[2 * node + 1]);
+    }
+    // Over [first, last]; INT_MAX for an empty range.
+    int Minimum(int first, int last) const
+    {
+        int result = INT_MAX;
+        for (int low = first + leavesCount, high = last + leavesCount + 1; low < high; low /= 2, high /= 2) {
+            if (low % 2 == 1)
+                result = std::min(result, values[low++]);
+            if (high % 2 == 1)
+                result = std::min(result, values[--high]);
+        }
+        return result;
+    }
+
+private:
+    int leavesCount = 1;
+    std::vector<int> values;
+};
 
 int alignmentValue(const CSRect& rect, TAlignment alignment)
 {
@@ -60,6 +104,8 @@ public:
     }
 
     TAlignment GetAlignment() const { return alignment; }
+    // Its number in the order of the merge walk, kept by the walk's index.
+    int Place = noPlace;
     bool IsEmbryoProhibited() const { return isEmbryoProhibited; }
     int GetCount() const { return count; }
     int GetValue() const { return RoundDivHalfAway(valueSum, count); }
@@ -90,7 +136,7 @@ public:
     }
 
 protected:
-    void PrepareToBuild(CList<CColumn>& columns) override { SortByLeft(columns); }
+    void PrepareToBuild(CList<CColumn>& columns) override;
     bool CanMerge(const CColumn* column) const override { return !column->IsEmbryoProhibited(); }
     bool TryToMerge(CColumn*& column, CColumn* other) const override;
     bool CanGoForward(const CColumn* column, const CColumn* next) const override
@@ -101,24 +147,170 @@ protected:
     {
         return column->Left() < previous->Right();
     }
+    CColumn* SkipRefused(const CColumn* column, CColumn* next, bool isForward) const override;
 
 private:
+    class CIndex;
+
     const int maxDifference;
     const int maxGap;
     const CBlackSeparators& separators;
+    std::unique_ptr<CIndex> index;
 
     bool shouldMerge(const CColumn& first, const CColumn& second) const;
     bool hasSeparatorBetween(const CColumn& first, const CColumn& second) const;
 };
 
+// Where the candidates of one pass stand: their places in the list, which is sorted by left edge, and for bands of
+// rows the places of the candidates that reach into each band. A merge walk asks it for the next candidate near
+// enough vertically to merge, and for the first one that would end a backward walk.
+// The list stays in the order of the places: a column that takes a neighbour on its left takes its place too.
+class CFastTableColumnsBuilder::CBuilder::CIndex {
+public:
+    CIndex(const CList<CColumn>& columns, int maxGap);
+
+    // The first candidate from `next` on that lies within the largest gap of `column` vertically, or null when
+    // there is none or a backward walk would end on the way.
+    CColumn* NearbyFrom(const CColumn& column, CColumn& next, bool isForward) const;
+    // Before `column` takes `other`.
+    void OnMerge(CColumn& column, const CColumn& other);
+    // After `column` has grown.
+    void OnGrowth(CColumn& column);
+
+private:
+    const int maxGap;
+    const int bandHeight;
+    std::vector<CColumn*> columnAt;
+    int top = 0;
+    // The bands under which each place is filed, first and last.
+    std::vector<std::pair<int, int>> filedBands;
+    std::vector<std::vector<int>> bands;
+    CMinimumTree rights;
+
+    int bandOf(int y) const { return std::clamp((y - top) / bandHeight, 0, SizeOf(bands) - 1); }
+    void file(int place, int firstBand, int lastBand);
+    void remove(int place);
+};
+
+CFastTableColumnsBuilder::CBuilder::CIndex::CIndex(const CList<CColumn>& columns, int maxGap)
+    : maxGap(maxGap)
+    , bandHeight(std::max(1, maxGap))
+    , columnAt(columns.Nodes())
+    , rights(columns.Size())
+{
+    int bottom = 0;
+    for (const CColumn* column : columnAt) {
+        top = std::min(top, std::min(column->Top(), column->Bottom()));
+        bottom = std::max(bottom, std::max(column->Top(), column->Bottom()));
+    }
+    bands.resize((bottom - top) / bandHeight + 1);
+    filedBands.resize(columnAt.size(), { 0, -1 });
+    for (int place = 0; place < SizeOf(columnAt); ++place) {
+        columnAt[place]->Place = place;
+        OnGrowth(*columnAt[place]);
+    }
+}
+
+void CFastTableColumnsBuilder::CBuilder::CIndex::file(int place, int firstBand, int lastBand)
+{
+    for (int band = firstBand; band <= lastBand; ++band) {
+        std::vector<int>& places = bands[band];
+        places.insert(std::ranges::lower_bound(places, place), place);
+    }
+}
+
+void CFastTableColumnsBuilder::CBuilder::CIndex::remove(int place)
+{
+    const auto [firstBand, lastBand] = filedBands[place];
+    for (int band = firstBand; band <= lastBand; ++band) {
+        std::vector<int>& places = bands[band];
+        places.erase(std::ranges::lower_bound(places, place));
+    }
+    filedBands[place] = { 0, -1 };
+    columnAt[place] = nullptr;
+    rights.Set(place, INT_MAX);
+}
+
+// The filed bands only widen, so that a place stays under every band that its column ever reached.
+void CFastTableColumnsBuilder::CBuilder::CIndex::OnGrowth(CColumn& column)
+{
+    const int place = column.Place;
+    const int firstBand = bandOf(std::min(column.Top(), column.Bottom()));
+    const int lastBand = bandOf(std::max(column.Top(), column.Bottom()));
+    auto& [filedFirst, filedLast] = filedBands[place];
+    if (filedFirst > filedLast) {
+        file(place, firstBand, lastBand);
+        filedBands[place] = { firstBand, lastBand };
+    } else {
+        file(place, std::min(firstBand, filedFirst), filedFirst - 1);
+        file(place, filedLast + 1, std::max(lastBand, filedLast));
+        filedBands[place] = { std::min(firstBand, filedFirst), std::max(lastBand, filedLast) };
+    }
+    rights.Set(place, column.Right());
+}
+
+void CFastTableColumnsBuilder::CBuilder::CIndex::OnMerge(CColumn& column, const CColumn& other)
+{
+    const int place = other.Place;
+    remove(place);
+    if (other.Left() < column.Left()) {
+        remove(column.Place);
+        column.Place = place;
+        columnAt[place] = &column;
+    }
+}
+
+CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::CIndex::NearbyFrom(
+    const CColumn& column, CColumn& next, bool isForward) const
+{
+    const int firstBand = bandOf(column.Top() - maxGap);
+    const int lastBand = bandOf(column.Bottom() + maxGap);
+    if (lastBand - firstBand + 1 > maxBandsOfNearbyQuery)
+        return &next;
+    int found = noPlace;
+    for (int band = firstBand; band <= lastBand; ++band) {
+        const std::vector<int>& places = bands[band];
+        if (isForward) {
+            const auto place = std::ranges::lower_bound(places, next.Place);
+            if (place != places.end() && (found == noPlace || *place < found))
+                found = *place;
+        } else {
+            const auto place = std::ranges::upper_bound(places, next.Place);
+            if (place != places.begin() && (found == noPlace || *std::prev(place) > found))
+                found = *std::prev(place);
+        }
+    }
+    if (found == noPlace)
+        return nullptr;
+    // Going forward, a skipped candidate that would end the walk lies left of the one found, which ends it as well.
+    // Going backward the walk ends at the first candidate that lies wholly left of the column.
+    if (!isForward && found < next.Place && rights.Minimum(found + 1, next.Place) <= column.Left())
+        return nullptr;
+    return columnAt[found];
+}
+
+void CFastTableColumnsBuilder::CBuilder::PrepareToBuild(CList<CColumn>& columns)
+{
+    SortByLeft(columns);
+    index = std::make_unique<CIndex>(columns, maxGap);
+}
+
+CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::SkipRefused(
+    const CColumn* column, CColumn* next, bool isForward) const
+{
+    return index->NearbyFrom(*column, *next, isForward);
+}
+
 bool CFastTableColumnsBuilder::CBuilder::TryToMerge(CColumn*& column, CColumn* other) const
 {
     if (!shouldMerge(*column, *other))
         return false;
+    index->OnMerge(*column, *other);
     // The list stays sorted by left.
     if (other->Left() < column->Left())
         other->List()->InsertBefore(other, column->Detach());
     column->Merge(*other);
+    index->OnGrowth(*column);
     other->Delete();
     return true;
 }

@@ -29,6 +29,10 @@ protected:
     // Only these end a pass; a refused merge does not. They see `current` as it has grown so far.
     virtual bool CanGoForward(const Element* current, const Element* next) const = 0;
     virtual bool CanGoBackward(const Element* current, const Element* previous) const = 0;
+    // The first element from `next` on, in the walk's direction, that `current` may take, or null when the walk
+    // would end before it took any. A builder that knows where its refused elements lie skips them here; skipping
+    // only elements that would be refused, and never one that would end the walk, changes nothing.
+    virtual Element* SkipRefused(const Element* /*current*/, Element* next, bool /*isForward*/) const { return next; }
 
 private:
     enum TDirection { D_Forward, D_Backward };
@@ -44,7 +48,7 @@ private:
     {
         const bool isForward = direction == D_Forward;
         bool hasMerged = false;
-        Element* other = isForward ? current->Next() : current->Prev();
+        Element* other = skipRefused(current, isForward ? current->Next() : current->Prev(), isForward);
         while (other != nullptr) {
             // Read ahead, since a merge deletes the element.
             Element* const following = isForward ? other->Next() : other->Prev();
@@ -52,8 +56,13 @@ private:
                 break;
             if (other != current && TryToMerge(current, other))
                 hasMerged = true;
-            other = following;
+            other = skipRefused(current, following, isForward);
         }
         return hasMerged;
+    }
+
+    Element* skipRefused(const Element* current, Element* next, bool isForward) const
+    {
+        return next == nullptr ? nullptr : SkipRefused(current, next, isForward);
     }
 };

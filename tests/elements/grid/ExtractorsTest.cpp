@@ -192,6 +192,26 @@ TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
     EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(99, 100, 131, 180), A_Left, 100)));
 }
 
+// A narrow word cannot start a column; it joins one only when the walk back from the column reaches it. That walk ends
+// at the first word lying wholly left of the column, however far away it stands.
+TEST(FastTableColumns, GrowBackOnlyUpToAWordWhollyLeftOfThem)
+{
+    CTestPage page;
+    for (int y = 100; y < 250; y += 30)
+        page.Word({ 107, y, 137, y + 20 });
+    page.Word({ 100, 70, 108, 90 });
+    const auto build = [&] {
+        CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
+        for (const CWordFragment* word : page.Objects()->WordFragments())
+            builder.AddWordFragment(*word);
+        return builder.Build();
+    };
+    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(100, 70, 137, 240), A_Left, 106)));
+
+    page.Word({ 101, 2000, 106, 2020 });
+    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(107, 100, 137, 240), A_Left, 107)));
+}
+
 TEST(SplitEstimator, ScoresTheContinuationOfRows)
 {
     CTestPage page;
