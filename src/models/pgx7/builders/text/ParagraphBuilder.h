@@ -4,6 +4,8 @@
 
 #include "models/pgx7/objects/ImageObject.h"
 
+#include <memory>
+
 namespace Pgx7 {
 
 // Lengths are in working pixels. A pitch runs from the middle of a row to the middle of the next.
@@ -77,6 +79,11 @@ private:
     // The pieces of one row; a paragraph stands for its first or last row.
     using CGroup = CArray<CImageObject*>;
 
+    class CVerticalSeparators;
+    struct CVerticalSeparatorsDeleter {
+        void operator()(const CVerticalSeparators* separators) const;
+    };
+
     struct CThresholds {
         CAdaptiveThreshold<rational> HeightDifference;
         CAdaptiveThreshold<int> MinPitch;
@@ -97,6 +104,8 @@ private:
     CThresholds thresholds;
     int interline = 0;
     int space = 0;
+    // Made by the first question about separators.
+    mutable std::unique_ptr<const CVerticalSeparators, CVerticalSeparatorsDeleter> verticalSeparators;
 
     // Gathering the rows
     void getFragments(CGroup& upper, CGroup& lower, CImageObject* seed);
