@@ -263,6 +263,8 @@ void CFastTableColumnsBuilder::CBuilder::CIndex::OnMerge(CColumn& column, const 
 CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::CIndex::NearbyFrom(
     const CColumn& column, CColumn& next, bool isForward) const
 {
+    if (VerticalGap(column.Rect(), next.Rect()) <= maxGap)
+        return &next;
     const int firstBand = bandOf(column.Top() - maxGap);
     const int lastBand = bandOf(column.Bottom() + maxGap);
     if (lastBand - firstBand + 1 > maxBandsOfNearbyQuery)
