@@ -190,6 +190,37 @@ TEST(LineMatching, KeepsTheLinesOfABlockWhoseNoiseJoinsTheOthersLine)
     EXPECT_TRUE(hasLineCorrespondence(beside, withNoise));
 }
 
+// Many bands over many fragments are answered by a sweep; each band alone by a look at every fragment. Coordinates
+// from a narrow range make edges meet, and some rectangles and bands are empty.
+TEST(LineMatching, FindsTheLargestSpaceOverManyBandsAsOverEachBand)
+{
+    std::mt19937 random(7);
+    const auto coordinate = [&] { return static_cast<int>(random() % 60); };
+    const auto interval = [&] {
+        const int start = coordinate();
+        return std::pair(start, start + static_cast<int>(random() % 12));
+    };
+    for (int round = 0; round < 40; ++round) {
+        CFragments left;
+        CFragments right;
+        for (CFragments* fragments : { &left, &right }) {
+            for (int count = 5 + static_cast<int>(random() % 40); count > 0; --count) {
+                const auto [top, bottom] = interval();
+                const auto [start, end] = interval();
+                fragments->push_back(fragmentOf({ start, top, end, bottom }));
+            }
+        }
+        CArray<CSInterval> bands;
+        for (int count = 20 + static_cast<int>(random() % 40); count > 0; --count) {
+            const auto [start, end] = interval();
+            bands.emplace_back(start, end);
+        }
+        const int eachBand = MaxOf(
+            bands, [&](CSInterval rows) { return calcLargestSpace(rows, left, right); }, -1);
+        EXPECT_EQ(calcLargestSpace(bands, left, right), eachBand) << "round " << round;
+    }
+}
+
 TEST(MergeQuality, JudgesTheGapInALineByManyWordSpacesAndTheirMedian)
 {
     // Eleven spaces of 20 and one of 40: a gap is free up to 40, and impossible from 40 + (40 - 20).

@@ -4,6 +4,8 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
 
+#include <climits>
+#include <numeric>
 #include <unordered_map>
 
 namespace Paginax::FreeText {
@@ -19,6 +21,9 @@ constexpr int minLineElongation = 5;
 constexpr int kernelTolerance = 2;
 // The least that one pair of lines leaves of the correspondence of their blocks.
 constexpr CQuality linePairFloor{ 614 };
+// With fewer pairs of a band and a fragment than this, each band looks at every fragment.
+constexpr int64_t minPairsForSweep = 1024;
+constexpr int noValue = INT_MIN;
 
 CQuality calcLineWithLineVertMatching(const CRectangularArea& first, const CRectangularArea& second)
 {
@@ -102,6 +107,60 @@ CSInterval columnsWithin(CSInterval rows, const CFragments& fragments)
             bounds |= fragment->Rect();
     }
     return bounds.HorzInterval();
+}
+
+// For each band, the largest value of the fragments that meet it vertically as columnsWithin takes them (an empty
+// rectangle counts for nothing), or noValue. A sweep up the bands from the lowest start, with the fragments that reach
+// below it filed by their tops, answers each band in logarithmic time.
+CArray<int> largestPerBand(const CArray<CSInterval>& bands, const CFragments& fragments, auto valueOf)
+{
+    struct CItem {
+        int Top;
+        int Bottom;
+        int Value;
+    };
+    CArray<CItem> items;
+    CArray<int> tops;
+    for (const CLineFragment* fragment : fragments) {
+        if (!fragment->Rect().IsEmpty()) {
+            items.push_back({ fragment->Top(), fragment->Bottom(), valueOf(*fragment) });
+            tops.push_back(fragment->Top());
+        }
+    }
+    std::ranges::sort(tops);
+    tops.erase(std::ranges::unique(tops).begin(), tops.end());
+    std::ranges::sort(items, std::ranges::greater{}, &CItem::Bottom);
+    CArray<int> order(bands.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, std::ranges::greater{}, [&](int band) { return bands[band].start; });
+
+    // A tree of prefix maxima over the ranks of the tops.
+    CArray<int> largest(tops.size() + 1, noValue);
+    const auto rankOf = [&](int top) { return static_cast<int>(std::ranges::lower_bound(tops, top) - tops.begin()); };
+    CArray<int> result(bands.size(), noValue);
+    auto item = items.begin();
+    for (const int band : order) {
+        for (; item != items.end() && item->Bottom > bands[band].start; ++item) {
+            for (int node = rankOf(item->Top) + 1; node < SizeOf(largest); node += node & -node)
+                largest[node] = std::max(largest[node], item->Value);
+        }
+        for (int node = rankOf(bands[band].end); node > 0; node -= node & -node)
+            result[band] = std::max(result[band], largest[node]);
+    }
+    return result;
+}
+
+int sweptLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, const CFragments& right)
+{
+    const auto leftRights = largestPerBand(bands, left, [](const CLineFragment& fragment) { return fragment.Right(); });
+    const auto rightLefts =
+        largestPerBand(bands, right, [](const CLineFragment& fragment) { return -fragment.Left(); });
+    int space = -1;
+    for (int band = 0; band < SizeOf(bands); ++band) {
+        if (leftRights[band] != noValue && rightLefts[band] != noValue)
+            space = std::max(space, std::max(-rightLefts[band] - leftRights[band], 0));
+    }
+    return space;
 }
 
 } // namespace
@@ -249,6 +308,8 @@ int calcLargestSpace(CSInterval rows, const CFragments& left, const CFragments& 
 
 int calcLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, const CFragments& right)
 {
+    if (WideProduct(SizeOf(bands), SizeOf(left) + SizeOf(right)) >= minPairsForSweep)
+        return sweptLargestSpace(bands, left, right);
     return MaxOf(
         bands, [&](CSInterval rows) { return calcLargestSpace(rows, left, right); }, -1);
 }
