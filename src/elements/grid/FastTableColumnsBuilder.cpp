@@ -407,11 +407,24 @@ void CFastTableColumnsBuilder::filterColumns(CList<CColumn>& columns) const
     columns.DeleteIf([&](const CColumn& column) { return isSmallColumn(column); });
 
     const int maxDifference = repeatDifference.RoundedOf(lineHeight);
+    const auto repeats = [&](const CColumn& column, const CColumn& other) {
+        return &other != &column && other.IsInsideRect(column.Rect())
+            && std::abs(column.GetValue() - alignmentValue(other.Rect(), column.GetAlignment())) <= maxDifference;
+    };
+    // A column inside another has its left edge within the other's span.
+    std::vector<CColumn*> byLeft = columns.Nodes();
+    std::ranges::sort(byLeft, {}, &CColumn::Left);
+    std::vector<int> lefts;
+    std::ranges::transform(byLeft, std::back_inserter(lefts), &CColumn::Left);
     for (const CColumn& column : columns) {
-        columns.DeleteIf([&](const CColumn& other) {
-            return &other != &column && other.IsInsideRect(column.Rect())
-                && std::abs(column.GetValue() - alignmentValue(other.Rect(), column.GetAlignment())) <= maxDifference;
-        });
+        const auto first = std::ranges::lower_bound(lefts, column.Left()) - lefts.begin();
+        const auto last = std::ranges::upper_bound(lefts, column.Right()) - lefts.begin();
+        for (auto index = first; index < last; ++index) {
+            if (byLeft[index] != nullptr && repeats(column, *byLeft[index])) {
+                byLeft[index]->Delete();
+                byLeft[index] = nullptr;
+            }
+        }
     }
 }
 
