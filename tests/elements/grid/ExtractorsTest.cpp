@@ -172,6 +172,14 @@ TEST(VertSplitPoints, GainByWhiteSeparatorsAndLoseByPunctuation)
         plain * CQuality(341));
 }
 
+CArray<CFastTableColumn> fastColumnsOf(const CTestPage& page)
+{
+    CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
+    for (const CWordFragment* word : page.Objects()->WordFragments())
+        builder.AddWordFragment(*word);
+    return builder.Build();
+}
+
 TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
 {
     CTestPage page;
@@ -180,16 +188,10 @@ TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
         page.Word({ left, y, left + 30, y + 20 });
         y += 30;
     }
-    const auto build = [&] {
-        CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
-        for (const CWordFragment* word : page.Objects()->WordFragments())
-            builder.AddWordFragment(*word);
-        return builder.Build();
-    };
-    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(99, 100, 132, 240), A_Left, 100)));
+    EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(99, 100, 132, 240), A_Left, 100)));
 
     page.Rule({ 50, 184, 200, 186 });
-    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(99, 100, 131, 180), A_Left, 100)));
+    EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(99, 100, 131, 180), A_Left, 100)));
 }
 
 // A narrow word cannot start a column; it joins one only when the walk back from the column reaches it. That walk ends
@@ -200,16 +202,10 @@ TEST(FastTableColumns, GrowBackOnlyUpToAWordWhollyLeftOfThem)
     for (int y = 100; y < 250; y += 30)
         page.Word({ 107, y, 137, y + 20 });
     page.Word({ 100, 70, 108, 90 });
-    const auto build = [&] {
-        CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
-        for (const CWordFragment* word : page.Objects()->WordFragments())
-            builder.AddWordFragment(*word);
-        return builder.Build();
-    };
-    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(100, 70, 137, 240), A_Left, 106)));
+    EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(100, 70, 137, 240), A_Left, 106)));
 
     page.Word({ 101, 2000, 106, 2020 });
-    EXPECT_THAT(build(), ElementsAre(FieldsAre(CSRect(107, 100, 137, 240), A_Left, 107)));
+    EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(107, 100, 137, 240), A_Left, 107)));
 }
 
 TEST(SplitEstimator, ScoresTheContinuationOfRows)
