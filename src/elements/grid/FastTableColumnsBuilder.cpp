@@ -40,6 +40,8 @@ constexpr int maxNarrowColumnWidth = 4;
 // The walk's index files the candidates in bands of rows as high as the largest vertical gap. A column that spans
 // more bands than this is walked past its neighbours one by one, as cheaply.
 constexpr int maxBandsOfNearbyQuery = 16;
+// So many neighbours are looked at one by one before the index is asked.
+constexpr int stepsBeforeIndex = 16;
 constexpr int noPlace = -1;
 
 // The smallest value over a range of places, with one value changed at a time.
@@ -155,7 +157,9 @@ private:
     const int maxDifference;
     const int maxGap;
     const CBlackSeparators& separators;
-    std::unique_ptr<CIndex> index;
+    CList<CColumn>* columns = nullptr;
+    // Laid by the first walk that meets a long run of far candidates.
+    mutable std::unique_ptr<CIndex> index;
 
     bool shouldMerge(const CColumn& first, const CColumn& second) const;
     bool hasSeparatorBetween(const CColumn& first, const CColumn& second) const;
@@ -263,21 +267,20 @@ void CFastTableColumnsBuilder::CBuilder::CIndex::OnMerge(CColumn& column, const 
 CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::CIndex::NearbyFrom(
     const CColumn& column, CColumn& next, bool isForward) const
 {
-    if (VerticalGap(column.Rect(), next.Rect()) <= maxGap)
-        return &next;
+    CColumn* const from = &next;
     const int firstBand = bandOf(column.Top() - maxGap);
     const int lastBand = bandOf(column.Bottom() + maxGap);
     if (lastBand - firstBand + 1 > maxBandsOfNearbyQuery)
-        return &next;
+        return from;
     int found = noPlace;
     for (int band = firstBand; band <= lastBand; ++band) {
         const std::vector<int>& places = bands[band];
         if (isForward) {
-            const auto place = std::ranges::lower_bound(places, next.Place);
+            const auto place = std::ranges::lower_bound(places, from->Place);
             if (place != places.end() && (found == noPlace || *place < found))
                 found = *place;
         } else {
-            const auto place = std::ranges::upper_bound(places, next.Place);
+            const auto place = std::ranges::upper_bound(places, from->Place);
             if (place != places.begin() && (found == noPlace || *std::prev(place) > found))
                 found = *std::prev(place);
         }
@@ -286,33 +289,48 @@ CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::CIndex::N
         return nullptr;
     // Going forward, a skipped candidate that would end the walk lies left of the one found, which ends it as well.
     // Going backward the walk ends at the first candidate that lies wholly left of the column.
-    if (!isForward && found < next.Place && rights.Minimum(found + 1, next.Place) <= column.Left())
+    if (!isForward && found < from->Place && rights.Minimum(found + 1, from->Place) <= column.Left())
         return nullptr;
     return columnAt[found];
 }
 
-void CFastTableColumnsBuilder::CBuilder::PrepareToBuild(CList<CColumn>& columns)
+void CFastTableColumnsBuilder::CBuilder::PrepareToBuild(CList<CColumn>& list)
 {
-    SortByLeft(columns);
-    index = std::make_unique<CIndex>(columns, maxGap);
+    SortByLeft(list);
+    columns = &list;
+    index.reset();
 }
 
+// Neighbours are most often near, or a few steps away; the index pays only past a long run of far ones.
 CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::SkipRefused(
     const CColumn* column, CColumn* next, bool isForward) const
 {
-    return index->NearbyFrom(*column, *next, isForward);
+    CColumn* from = next;
+    for (int step = 0; step < stepsBeforeIndex; ++step) {
+        const bool endsWalk = isForward ? from->Left() >= column->Right() : from->Right() <= column->Left();
+        if (endsWalk || VerticalGap(column->Rect(), from->Rect()) <= maxGap)
+            return from;
+        from = isForward ? from->Next() : from->Prev();
+        if (from == nullptr)
+            return nullptr;
+    }
+    if (!index)
+        index = std::make_unique<CIndex>(*columns, maxGap);
+    return index->NearbyFrom(*column, *from, isForward);
 }
 
 bool CFastTableColumnsBuilder::CBuilder::TryToMerge(CColumn*& column, CColumn* other) const
 {
     if (!shouldMerge(*column, *other))
         return false;
-    index->OnMerge(*column, *other);
+    if (index)
+        index->OnMerge(*column, *other);
     // The list stays sorted by left.
     if (other->Left() < column->Left())
         other->List()->InsertBefore(other, column->Detach());
     column->Merge(*other);
-    index->OnGrowth(*column);
+    if (index)
+        index->OnGrowth(*column);
     other->Delete();
     return true;
 }

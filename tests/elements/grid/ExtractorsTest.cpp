@@ -195,16 +195,19 @@ TEST(FastTableColumns, StackAlignedWordsThatNoRuleParts)
 }
 
 // A narrow word cannot start a column; it joins one only when the walk back from the column reaches it. That walk ends
-// at the first word lying wholly left of the column, however far away it stands.
+// at the first word lying wholly left of the column, however far away it stands, also beyond a long run of narrow
+// words far below that the walk passes by.
 TEST(FastTableColumns, GrowBackOnlyUpToAWordWhollyLeftOfThem)
 {
     CTestPage page;
     for (int y = 100; y < 250; y += 30)
         page.Word({ 107, y, 137, y + 20 });
     page.Word({ 100, 70, 108, 90 });
+    for (int y = 2000; y < 2900; y += 30)
+        page.Word({ 102, y, 110, y + 20 });
     EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(100, 70, 137, 240), A_Left, 106)));
 
-    page.Word({ 101, 2000, 106, 2020 });
+    page.Word({ 101, 3000, 106, 3020 });
     EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(107, 100, 137, 240), A_Left, 107)));
 }
 
