@@ -130,10 +130,12 @@ private:
 // One merge pass over the candidates of one alignment.
 class CFastTableColumnsBuilder::CBuilder : public CAbstractObjectBuilder<CColumn> {
 public:
-    CBuilder(int maxDifference, int maxGap, const CBlackSeparators& separators)
+    // Without empty fragments a column's value lies within its rectangle's span, which bounds the walk.
+    CBuilder(int maxDifference, int maxGap, const CBlackSeparators& separators, bool areFragmentsEmpty)
         : maxDifference(maxDifference)
         , maxGap(maxGap)
         , separators(separators)
+        , isValueInSpan(!areFragmentsEmpty)
     {
     }
 
@@ -157,6 +159,7 @@ private:
     const int maxDifference;
     const int maxGap;
     const CBlackSeparators& separators;
+    const bool isValueInSpan;
     CList<CColumn>* columns = nullptr;
     // Laid by the first walk that meets a long run of far candidates.
     mutable std::unique_ptr<CIndex> index;
@@ -305,10 +308,15 @@ void CFastTableColumnsBuilder::CBuilder::PrepareToBuild(CList<CColumn>& list)
 CFastTableColumnsBuilder::CColumn* CFastTableColumnsBuilder::CBuilder::SkipRefused(
     const CColumn* column, CColumn* next, bool isForward) const
 {
+    // The value of a candidate lies in its span; the candidates ahead lie no further left than this one.
+    const int value = column->GetValue();
     CColumn* from = next;
     for (int step = 0; step < stepsBeforeIndex; ++step) {
+        if (isForward && isValueInSpan && from->Left() > value + maxDifference)
+            return nullptr;
         const bool endsWalk = isForward ? from->Left() >= column->Right() : from->Right() <= column->Left();
-        if (endsWalk || VerticalGap(column->Rect(), from->Rect()) <= maxGap)
+        const bool isAside = !isForward && isValueInSpan && from->Right() < value - maxDifference;
+        if (endsWalk || (!isAside && VerticalGap(column->Rect(), from->Rect()) <= maxGap))
             return from;
         from = isForward ? from->Next() : from->Prev();
         if (from == nullptr)
@@ -412,8 +420,9 @@ CArray<CFastTableColumn> CFastTableColumnsBuilder::Build()
 void CFastTableColumnsBuilder::buildColumns(CList<CColumn>& columns) const
 {
     for (const rational difference : { strictDifference, looseDifference }) {
-        CBuilder builder(
-            difference.RoundedOf(lineHeight), maxVerticalGap.RoundedOf(lineHeight), objects->HorzBlackSeparators());
+        CBuilder builder(difference.RoundedOf(lineHeight), maxVerticalGap.RoundedOf(lineHeight),
+            objects->HorzBlackSeparators(),
+            minObjectWidth.RoundedOf(lineHeight) < 1 || minObjectHeight.RoundedOf(lineHeight) < 1);
         builder.Build(columns);
     }
     filterColumns(columns);
