@@ -131,11 +131,11 @@ private:
 class CFastTableColumnsBuilder::CBuilder : public CAbstractObjectBuilder<CColumn> {
 public:
     // Without empty fragments a column's value lies within its rectangle's span, which bounds the walk.
-    CBuilder(int maxDifference, int maxGap, const CBlackSeparators& separators, bool areFragmentsEmpty)
+    CBuilder(int maxDifference, int maxGap, const CBlackSeparators& separators, bool mayFragmentsBeEmpty)
         : maxDifference(maxDifference)
         , maxGap(maxGap)
         , separators(separators)
-        , isValueInSpan(!areFragmentsEmpty)
+        , isValueInSpan(!mayFragmentsBeEmpty)
     {
     }
 
