@@ -4,7 +4,10 @@
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/geometry/Rects.h"
 
+#include <cstdint>
+#include <limits>
 #include <ranges>
+#include <utility>
 
 namespace Paginax {
 namespace {
@@ -78,6 +81,16 @@ CArray<CSeparatorsBox> filterHypothesesWithCommonBorders(const CArray<CSeparator
             kept.push_back(*box);
     }
     return { kept.rbegin(), kept.rend() };
+}
+
+// The sides from left to bottom, each shifted to be unsigned, so that the numbers order as the sides do in turn.
+uint64_t packedSides(const CSRect& rect)
+{
+    static_assert(sizeof(rect.left) == sizeof(uint16_t));
+    uint64_t key = 0;
+    for (const TSide side : { SD_Left, SD_Top, SD_Right, SD_Bottom })
+        key = (key << 16) | static_cast<uint16_t>(rect.Side(side) - std::numeric_limits<int16_t>::min());
+    return key;
 }
 
 } // namespace
@@ -193,11 +206,22 @@ bool CCornersSeparatorsBoxesBuilder::areCornersFarEnoughFromEachOther(
     });
 }
 
+// Keeps the first hypothesis of each rectangle, in the order of left, top, right and bottom. The sides are packed
+// into one number that orders as they do in turn, and the place among the hypotheses breaks ties as a stable sort
+// would.
 void CCornersSeparatorsBoxesBuilder::deleteDuplicates(CArray<CBoxHypothesis>& hypotheses)
 {
-    SortByRect<SRectComparerByLeftTopRightBottom>(hypotheses);
-    const auto repeats = std::ranges::unique(hypotheses, {}, RectOf);
-    hypotheses.erase(repeats.begin(), repeats.end());
+    CArray<std::pair<uint64_t, int>> keys;
+    keys.reserve(hypotheses.size());
+    for (int place = 0; place < SizeOf(hypotheses); ++place)
+        keys.emplace_back(packedSides(hypotheses[place].Rect()), place);
+    std::ranges::sort(keys);
+    CArray<CBoxHypothesis> kept;
+    for (const auto& [key, place] : keys) {
+        if (kept.empty() || key != packedSides(kept.back().Rect()))
+            kept.push_back(std::move(hypotheses[place]));
+    }
+    hypotheses = std::move(kept);
 }
 
 CSeparatorsBox CCornersSeparatorsBoxesBuilder::createBoxFromHypothesis(const CBoxHypothesis& hypothesis) const

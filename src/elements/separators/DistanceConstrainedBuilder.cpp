@@ -3,7 +3,10 @@
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ranges>
+#include <utility>
 
 namespace Paginax {
 namespace {
@@ -53,12 +56,50 @@ bool areBordersNear(const CSRect& border, TSide side, const CSRect& next, int ma
         && Square(firstOffset) + Square(secondOffset) <= Square(maxDistance);
 }
 
+// One edge of every border of a role, ordered by position, each with the border's place in its list.
+using CEdgeIndex = CArray<std::pair<int, int>>;
+
+CEdgeIndex createEdgeIndex(const CArray<CBorderWithLinks>& nodes, TAxis axis, bool byEnd)
+{
+    CEdgeIndex index;
+    index.reserve(nodes.size());
+    for (int place = 0; place < SizeOf(nodes); ++place) {
+        const CInterval edges = nodes[place].border->Rect().Interval(axis);
+        index.emplace_back(byEnd ? edges.end : edges.start, place);
+    }
+    std::ranges::sort(index);
+    return index;
+}
+
+// Adds the places of the borders whose indexed edge lies within the distance of the position.
+void collectNearEdges(const CEdgeIndex& index, int64_t position, int maxDistance, CArray<int>& places)
+{
+    auto edge = std::ranges::lower_bound(
+        index, position - maxDistance, {}, [](const std::pair<int, int>& item) { return int64_t{ item.first }; });
+    for (; edge != index.end() && edge->first <= position + maxDistance; ++edge)
+        places.push_back(edge->second);
+}
+
 // Links the borders of a side to those of the next. False when no two of them meet.
+// A link needs the end of the border near one edge of the next one, so only the borders with such an edge are
+// tested, in the order of their list.
 bool initializeRelations(CBordersWithLinks& nodes, TSide side, int maxDistance)
 {
+    const TSide end = nextSide(side);
+    const CArray<CBorderWithLinks>& nextNodes = nodes[end];
+    const CEdgeIndex starts = createEdgeIndex(nextNodes, AxisOf(end), false);
+    const CEdgeIndex ends = createEdgeIndex(nextNodes, AxisOf(end), true);
     bool hasLinks = false;
+    CArray<int> candidates;
     for (CBorderWithLinks& node : nodes[side]) {
-        for (const CBorderWithLinks& next : nodes[nextSide(side)]) {
+        const int position = node.border->Rect().Side(end);
+        candidates.clear();
+        collectNearEdges(starts, position, maxDistance, candidates);
+        collectNearEdges(ends, position, maxDistance, candidates);
+        std::ranges::sort(candidates);
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const int place : candidates) {
+            const CBorderWithLinks& next = nextNodes[place];
             if (areBordersNear(node.border->Rect(), side, next.border->Rect(), maxDistance))
                 node.links.push_back(&next);
         }

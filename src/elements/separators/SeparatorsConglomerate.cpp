@@ -4,6 +4,8 @@
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ranges>
 
 namespace Paginax {
@@ -44,7 +46,14 @@ public:
         across = std::max(across, other.across);
     }
 
+    // Where it starts across its axis; a separator that starts at or beyond its reach cannot merge with it.
+    int StartAcross() const { return Rect().Start(CrossAxis(axis)); }
+    int64_t ReachAcross(int maxAcross) const { return int64_t{ Rect().End(CrossAxis(axis)) } + maxAcross; }
+    int Across() const { return across; }
+
     bool Crosses(const CSeparator& other) const { return reach().Intersects(other.reach()); }
+    // A separator of the other orientation that starts here or beyond cannot cross it.
+    int ReachEnd() const { return reach().End(axis); }
 
     int CalculateUnmarkedIntersectionCount() const
     {
@@ -171,8 +180,17 @@ void CSeparatorsConglomerate::sortSeparators()
 void CSeparatorsConglomerate::mergeSeparators(TAxis axis)
 {
     CPointerArray<CSeparator>& list = separators[axis];
+    if (list.empty())
+        return;
+    // Those after the current one keep the order of their starts across the axis, and no tolerance grows past the
+    // largest, so the search for a partner begins at the last one that starts within the current one's reach.
+    const int maxAcross =
+        std::ranges::max(list | std::views::transform([](const auto& item) { return item->Across(); }));
     for (int index = 0; index < SizeOf(list);) {
-        int partner = SizeOf(list) - 1;
+        const int64_t reach = list[index]->ReachAcross(maxAcross);
+        const auto beyond = std::partition_point(list.begin() + index + 1, list.end(),
+            [&](const auto& separator) { return separator->StartAcross() < reach; });
+        int partner = static_cast<int>(beyond - list.begin()) - 1;
         while (partner > index && !list[index]->CanMerge(*list[partner]))
             --partner;
         if (partner == index) {
@@ -186,8 +204,15 @@ void CSeparatorsConglomerate::mergeSeparators(TAxis axis)
 
 void CSeparatorsConglomerate::setRelations()
 {
+    // While the vertical ones are in the order of their left sides, the first that starts beyond the reach of a
+    // horizontal one ends the search for those that cross it.
+    const CPointerArray<CSeparator>& verticals = separators[AX_Vertical];
+    const bool isInOrder = std::ranges::is_sorted(verticals, {}, SideKey(SD_Left));
     for (const auto& horizontal : separators[AX_Horizontal]) {
-        for (const auto& vertical : separators[AX_Vertical]) {
+        const int reachEnd = horizontal->ReachEnd();
+        for (const auto& vertical : verticals) {
+            if (isInOrder && vertical->Left() >= reachEnd)
+                break;
             if (horizontal->Crosses(*vertical)) {
                 horizontal->Intersections.push_back(vertical.get());
                 vertical->Intersections.push_back(horizontal.get());

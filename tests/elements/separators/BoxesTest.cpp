@@ -160,6 +160,26 @@ TEST(SeparatorsConglomerate, MergesAndCrossesWithinTheTolerance)
     }
 }
 
+// The larger tolerance of a pair decides, also where it is the later separator's, and a merge reaches those that only
+// the grown separator meets.
+TEST(SeparatorsConglomerate, MergesByTheLargerToleranceOfAPair)
+{
+    CTestPage page;
+    page.Rule({ 100, 300, 700, 302 });
+    page.Rule({ 100, 330, 700, 332 });
+    page.Rule({ 100, 360, 700, 362 });
+    page.Rule({ 100, 900, 700, 902 });
+    for (const auto& [acrossOfSecond, horzCount] : { std::tuple(1, 4), { 28, 4 }, { 29, 2 } }) {
+        CSeparatorsConglomerate conglomerate;
+        const auto separators = FillHorzSeparatorVariants(page.Objects(), page.Objects()->PageRect(), { true });
+        ASSERT_THAT(separators, SizeIs(4));
+        for (int index = 0; index < 4; ++index)
+            conglomerate.AddSeparator(separators[index], 0, index == 1 ? acrossOfSecond : 1);
+        conglomerate.Update();
+        EXPECT_EQ(conglomerate.GetHorzSeparatorsCount(), horzCount) << acrossOfSecond;
+    }
+}
+
 TEST(Separators, AreAssembledOnRealPages)
 {
     for (const CRealPage& page : RealPages()) {
