@@ -75,23 +75,39 @@ struct CPnmSamples {
     int MaxValue = 0;
 };
 
-std::vector<uint8_t> readBytes(std::FILE* file, size_t count, const std::filesystem::path& path)
-{
-    std::vector<uint8_t> bytes(count);
-    if (std::fread(bytes.data(), 1, count, file) != count)
-        throw CImageFileError(path, "the image is truncated or damaged");
-    return bytes;
-}
+// The samples are read a row at a time, so that the file's bytes are never held whole beside the pixels.
+class CRowReader {
+public:
+    CRowReader(std::FILE* file, size_t rowBytes, const std::filesystem::path& path)
+        : file(file)
+        , path(path)
+        , row(rowBytes)
+    {
+    }
+
+    const uint8_t* Next()
+    {
+        if (std::fread(row.data(), 1, row.size(), file) != row.size())
+            throw CImageFileError(path, "the image is truncated or damaged");
+        return row.data();
+    }
+
+private:
+    std::FILE* const file;
+    const std::filesystem::path& path;
+    std::vector<uint8_t> row;
+};
 
 CPix readBitmap(std::FILE* file, const CPnmSamples& samples, const std::filesystem::path& path)
 {
     const size_t rowBytes = (static_cast<size_t>(samples.Width) + bitsPerByte - 1) / bitsPerByte;
-    const std::vector<uint8_t> bytes = readBytes(file, rowBytes * samples.Height, path);
+    CRowReader rows(file, rowBytes, path);
     CPix pix = OwnPix(pixCreate(samples.Width, samples.Height, 1));
     for (int y = 0; y < samples.Height; ++y) {
         l_uint32* line = pixGetData(pix.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix.get());
+        const uint8_t* row = rows.Next();
         for (size_t x = 0; x < rowBytes; ++x)
-            SET_DATA_BYTE(line, x, bytes[y * rowBytes + x]);
+            SET_DATA_BYTE(line, x, row[x]);
     }
     // The bits after the last pixel of a row are the file's padding, not the image's.
     pixSetPadBits(pix.get(), 0);
@@ -102,11 +118,11 @@ CPix readGray(std::FILE* file, const CPnmSamples& samples, int depth, const std:
 {
     const int sampleBytes = samples.MaxValue > byteMax ? 2 : 1;
     const size_t rowBytes = static_cast<size_t>(samples.Width) * sampleBytes;
-    const std::vector<uint8_t> bytes = readBytes(file, rowBytes * samples.Height, path);
+    CRowReader rows(file, rowBytes, path);
     CPix pix = OwnPix(pixCreate(samples.Width, samples.Height, depth));
     for (int y = 0; y < samples.Height; ++y) {
         l_uint32* line = pixGetData(pix.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix.get());
-        const uint8_t* row = bytes.data() + y * rowBytes;
+        const uint8_t* row = rows.Next();
         for (int x = 0; x < samples.Width; ++x) {
             // Two-byte samples come with the higher byte first.
             const int value = sampleBytes == 2 ? row[2 * x] << bitsPerByte | row[2 * x + 1] : row[x];
@@ -128,12 +144,12 @@ CPix readColor(std::FILE* file, const CPnmSamples& samples, const std::filesyste
     // Of two-byte samples only the higher byte is kept.
     const int sampleBytes = samples.MaxValue > byteMax ? 2 : 1;
     const size_t rowBytes = static_cast<size_t>(samples.Width) * colorChannels * sampleBytes;
-    const std::vector<uint8_t> bytes = readBytes(file, rowBytes * samples.Height, path);
+    CRowReader rows(file, rowBytes, path);
     CPix pix = OwnPix(pixCreate(samples.Width, samples.Height, 32));
     pixSetSpp(pix.get(), colorChannels);
     for (int y = 0; y < samples.Height; ++y) {
         l_uint32* line = pixGetData(pix.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix.get());
-        const uint8_t* row = bytes.data() + y * rowBytes;
+        const uint8_t* row = rows.Next();
         for (int x = 0; x < samples.Width; ++x) {
             const uint8_t* sample = row + static_cast<ptrdiff_t>(x) * colorChannels * sampleBytes;
             l_uint32 pixel = 0;
