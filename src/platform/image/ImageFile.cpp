@@ -137,7 +137,7 @@ CPix normalize(CPix pix)
         pix = OwnPix(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
     const int depth = pixGetDepth(pix.get());
     if (depth == 32)
-        return OwnPix(pixRemoveAlpha(pix.get()));
+        return pixGetSpp(pix.get()) == 4 ? OwnPix(pixRemoveAlpha(pix.get())) : std::move(pix);
     if (depth == 1 || depth == 8)
         return pix;
     return OwnPix(depth == 24 ? pixConvert24To32(pix.get()) : pixConvertTo8(pix.get(), false));
@@ -194,7 +194,8 @@ CPtr<IImage> ReadImageFile(const fs::path& path, std::optional<int> resolution)
 {
     CPix pix = decode(path);
     const CImageFormat format = formatOf(pix.get(), resolution);
-    return FromPix(normalize(std::move(pix)).get(), format);
+    pix = normalize(std::move(pix));
+    return TakeOverPix(std::move(pix), format);
 }
 
 void WriteImageFile(const IImage& image, const fs::path& path)

@@ -235,6 +235,19 @@ public:
         VEXO_ASSUME(rowAlignment > 0);
         stride = std::ptrdiff_t{ CeilDiv(format.Width * bytesPerPixel, rowAlignment) } * rowAlignment;
         bytes.assign(stride * format.Height, WhiteLevel);
+        data = bytes.data();
+    }
+
+    CPixelMemoryImage(TColorType type, const CImageFormat& format, std::ptrdiff_t stride, CMallocBlock block)
+        : CMemoryImage(format)
+        , type(type)
+        , bytesPerPixel(type == CT_Color ? 3 : 1)
+        , stride(stride)
+        , block(std::move(block))
+        , data(this->block.get())
+    {
+        VEXO_ASSUME(stride >= std::ptrdiff_t{ format.Width } * bytesPerPixel);
+        VEXO_ASSUME(data != nullptr || stride * format.Height == 0);
     }
 
     TColorType GetColorType() const override { return type; }
@@ -242,20 +255,23 @@ public:
     CPtr<IImageReader> CreateReader() const override
     {
         return MakeObject<CPixelAccess<IPixelImageReader, CConstPixels>>(
-            this, CConstPixels{ bytes.data(), stride, GetWidth(), GetHeight(), bytesPerPixel });
+            this, CConstPixels{ data, stride, GetWidth(), GetHeight(), bytesPerPixel });
     }
 
     CPtr<IImageWriter> CreateWriter() override
     {
         return MakeObject<CPixelAccess<IPixelImageWriter, CPixels>>(
-            this, CPixels{ bytes.data(), stride, GetWidth(), GetHeight(), bytesPerPixel });
+            this, CPixels{ data, stride, GetWidth(), GetHeight(), bytesPerPixel });
     }
 
 private:
     const TColorType type;
     const int bytesPerPixel;
     std::ptrdiff_t stride = 0;
+    // One of the two holds the rows.
     std::vector<uint8_t> bytes;
+    CMallocBlock block;
+    uint8_t* data = nullptr;
 };
 
 } // namespace
@@ -298,6 +314,12 @@ CPtr<IImage> CreateImage(TColorType type, const CImageFormat& format, int rowAli
     if (type == CT_BlackWhite)
         return MakeObject<CRleMemoryImage>(format);
     return MakeObject<CPixelMemoryImage>(type, format, rowAlignment);
+}
+
+CPtr<IImage> CreatePixelImage(TColorType type, const CImageFormat& format, std::ptrdiff_t stride, CMallocBlock block)
+{
+    VEXO_ASSUME(type != CT_BlackWhite);
+    return MakeObject<CPixelMemoryImage>(type, format, stride, std::move(block));
 }
 
 CPtr<IImage> CreateRleImage(const CImageFormat& format, std::vector<CRleStroke> lines)

@@ -2,7 +2,10 @@
 
 #include "platform/image/Rows.h"
 
+#include <paginax/platform/base/Rounding.h>
+
 #include <bit>
+#include <cstring>
 
 namespace Image {
 namespace {
@@ -96,6 +99,70 @@ CPix pixelsToPix(const IImage& image)
     return pix;
 }
 
+l_uint32 wordAt(const l_uint32* words, int index)
+{
+    l_uint32 word = 0;
+    std::memcpy(&word, words + index, sizeof word);
+    return word;
+}
+
+// Each pixel is read before the bytes over it are written: the row may be packed into its own place.
+void packColorRow(const l_uint32* words, int width, uint8_t* pixel)
+{
+    for (int x = 0; x < width; x++) {
+        const l_uint32 word = wordAt(words, x);
+        *pixel++ = static_cast<uint8_t>(word >> 24);
+        *pixel++ = static_cast<uint8_t>(word >> 16);
+        *pixel++ = static_cast<uint8_t>(word >> 8);
+    }
+}
+
+// Leptonica numbers the bytes of a word from the highest; the row is rewritten word by word in its own place.
+void orderGrayRow(const l_uint32* words, int wordCount, uint8_t* pixel)
+{
+    for (int index = 0; index < wordCount; index++) {
+        const l_uint32 word = wordAt(words, index);
+        *pixel++ = static_cast<uint8_t>(word >> 24);
+        *pixel++ = static_cast<uint8_t>(word >> 16);
+        *pixel++ = static_cast<uint8_t>(word >> 8);
+        *pixel++ = static_cast<uint8_t>(word);
+    }
+}
+
+// A pix row holds as many bytes as the image's row or more, so rewriting the rows from the first on, inside the pix's
+// own block, never overwrites a row not yet read: the pixels are never held twice.
+CPtr<IImage> rewrittenInPlace(CPix pix, const CImageFormat& format)
+{
+    const int width = format.Width;
+    const int height = format.Height;
+    const bool isColor = pixGetDepth(pix.get()) == 32;
+    const int wordsPerRow = pixGetWpl(pix.get());
+    const int rowBytes = width * (isColor ? 3 : 1);
+    const std::ptrdiff_t stride = std::ptrdiff_t{ CeilDiv(rowBytes, DefaultRowAlignment) } * DefaultRowAlignment;
+    const std::ptrdiff_t pixRowBytes = std::ptrdiff_t{ wordsPerRow } * sizeof(l_uint32);
+    VEXO_ASSUME(stride <= pixRowBytes);
+    // Leptonica's pixels come from malloc unless a host changes its allocator, which none does here.
+    CMallocBlock block(reinterpret_cast<uint8_t*>(pixExtractData(pix.get())));
+    VEXO_ASSUME(block != nullptr);
+    for (int y = 0; y < height; y++) {
+        const auto* words = reinterpret_cast<const l_uint32*>(block.get() + y * pixRowBytes);
+        uint8_t* row = block.get() + y * stride;
+        if (isColor)
+            packColorRow(words, width, row);
+        else
+            orderGrayRow(words, wordsPerRow, row);
+        std::fill(row + rowBytes, row + stride, WhiteLevel);
+    }
+    const std::ptrdiff_t size = stride * height;
+    if (size > 0 && size < pixRowBytes * height) {
+        if (auto* shrunk = static_cast<uint8_t*>(std::realloc(block.get(), size))) {
+            (void)block.release();
+            block.reset(shrunk);
+        }
+    }
+    return CreatePixelImage(isColor ? CT_Color : CT_Gray, format, stride, std::move(block));
+}
+
 } // namespace
 
 CPix OwnPix(PIX* pix)
@@ -137,6 +204,16 @@ CPtr<IImage> FromPix(PIX* pix, const CImageFormat& format)
     default:
         VEXO_UNREACHABLE();
     }
+}
+
+CPtr<IImage> TakeOverPix(CPix pix, const CImageFormat& format)
+{
+    VEXO_ASSUME(pixGetColormap(pix.get()) == nullptr);
+    const CImageFormat sized = format.Resized(pixGetWidth(pix.get()), pixGetHeight(pix.get()));
+    const int depth = pixGetDepth(pix.get());
+    if ((depth == 8 || depth == 32) && pixGetRefcount(pix.get()) == 1 && sized.Width > 0 && sized.Height > 0)
+        return rewrittenInPlace(std::move(pix), sized);
+    return FromPix(pix.get(), sized);
 }
 
 } // namespace Image

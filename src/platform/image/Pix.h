@@ -22,5 +22,7 @@ CPix OwnPix(PIX* pix);
 CPix ToPix(const IImage& image);
 // The pix has depth 1, 8 or 32 and no colour map. The format gives all but the size.
 CPtr<IImage> FromPix(PIX* pix, const CImageFormat& format);
+// The same image, made from the pix's own memory where no one else holds the pix: the pixels are never held twice.
+CPtr<IImage> TakeOverPix(CPix pix, const CImageFormat& format);
 
 } // namespace Image

@@ -5,6 +5,9 @@
 #include <paginax/platform/image/ColorValue.h>
 #include <paginax/platform/image/MemoryImage.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace Image {
 
 inline constexpr uint8_t WhiteLevel = 255;
@@ -55,6 +58,16 @@ public:
     {
     }
 };
+
+struct CMallocDeleter {
+    void operator()(uint8_t* block) const { std::free(block); }
+};
+
+// A block of memory from malloc.
+using CMallocBlock = std::unique_ptr<uint8_t, CMallocDeleter>;
+
+// A grey or colour image that takes over its rows, `stride` bytes apart in the block, as they are.
+CPtr<IImage> CreatePixelImage(TColorType type, const CImageFormat& format, std::ptrdiff_t stride, CMallocBlock block);
 
 // `fillLine(y, line)` writes row y and returns the position after its sentinel.
 template<class TFill>

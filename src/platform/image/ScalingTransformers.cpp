@@ -26,7 +26,7 @@ CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchM
     }
     if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
         pix = OwnPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
-    return FromPix(pix.get(), format);
+    return TakeOverPix(std::move(pix), format);
 }
 
 CImageFormat scaledFormat(const IImage& image, CSize size, int scaleResolution(int))

@@ -169,7 +169,9 @@ class CRotationTransformer final : public CTransformer<IImageRotationParams> {
         const auto [dx, dy] = margins(RectOf(image).Size(), params);
         if (dx > 0 || dy > 0)
             pix = OwnPix(pixAddBorderGeneral(pix.get(), dx, dx, dy, dy, pixelValue(pix.get(), params.Color)));
-        return FromPix(rotatePix(pix.get(), params.Angle.ToDouble(), params.Color).get(), FormatOf(image));
+        CPix rotated = rotatePix(pix.get(), params.Angle.ToDouble(), params.Color);
+        pix.reset();
+        return TakeOverPix(std::move(rotated), FormatOf(image));
     }
 
     CSize ResultSize(CSize size, const IImageRotationParams& params) const override

@@ -129,6 +129,32 @@ TEST_F(ImageFile, KeepsTheOrderOfColors)
     EXPECT_THAT(std::vector(pixel, pixel + 3), testing::ElementsAre(0x10, 0x20, 0x30));
 }
 
+// Rows of every width modulo the four-byte alignment, their padding included, as the image had them before.
+TEST_F(ImageFile, ReadsNarrowRowsToTheLastByte)
+{
+    std::mt19937 random(5);
+    for (const TColorType type : { CT_Gray, CT_Color }) {
+        for (const int width : { 1, 2, 3, 4, 5, 7, 13 }) {
+            const auto written = CreateImage(type, CImageFormat(width, 3, 200));
+            const CPixels pixels = written->GetImageWriter<IPixelImageWriter>()->GetPixels();
+            for (int y = 0; y < pixels.Height; y++)
+                std::generate_n(pixels.Row(y), width * pixels.BytesPerPixel, [&] { return random() % 256; });
+            for (const std::string name : { "a.png", "a.pnm", "a.tif" }) {
+                SCOPED_TRACE(name + " of width " + std::to_string(width) + " and type " + std::to_string(type));
+                WriteImageFile(*written, folder / name);
+                const auto image = ReadImageFile(folder / name);
+                ASSERT_EQ(image->GetColorType(), type);
+                const CConstPixels read = image->GetImageReader<IPixelImageReader>()->GetPixels();
+                ASSERT_EQ(read.Stride, pixels.Stride);
+                for (int y = 0; y < pixels.Height; y++) {
+                    EXPECT_EQ(std::vector(read.Row(y), read.Row(y) + read.Stride),
+                        std::vector(pixels.Row(y), pixels.Row(y) + pixels.Stride));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ImageFile, TakesOnlyAPlausibleResolution)
 {
     const auto resolutionsRead = [&](int x, int y, std::optional<int> given) {
