@@ -63,7 +63,8 @@ void run(const COptions& options)
 {
     const CPage page(options.imagePath, options.resolution);
     const auto pageObjects = CreateObject<IPageExtractor>(PageExtractorName)
-                                 ->ExtractPage(page.Straightened(), *CreateObjectsExtractionParams(options.script));
+                                 ->ExtractPage(page.Straightened(), *CreateObjectsExtractionParams(options.script),
+                                     nullptr, page.BlackWhite());
     const CReport report = options.showsObjects ? ReportObjects(*pageObjects->ExtractedObjects(), page)
                                                 : ReportBlocks(analyze(*pageObjects, options, page), page);
 

@@ -31,7 +31,7 @@ CPage::CPage(const std::string& path, std::optional<int> resolution)
     straightened = Image::EvenOutResolution(input, converter);
 
     const auto services = CreateObject<Image::IImageServices>(L"Image.ImageServices");
-    const auto blackWhite = CreateObject<Paginax::IPageExtractor>(Paginax::PageExtractorName)->Binarize(*straightened);
+    blackWhite = CreateObject<Paginax::IPageExtractor>(Paginax::PageExtractorName)->Binarize(*straightened);
     const rational angle = services->DetectSkew(straightened, blackWhite, Image::SF_Default)->GetAngle();
     if (angle >= minSkew || angle <= -minSkew) {
         const auto rotation = CreateObject<Image::IImageRotationParams>(L"Image.RotationParams");
@@ -39,6 +39,7 @@ CPage::CPage(const std::string& path, std::optional<int> resolution)
         rotation->Color = services->EstimateBackgroundColor(straightened, nullptr, nullptr);
         rotation->GrowsCanvas =
             std::max(straightened->GetWidth(), straightened->GetHeight()) <= Image::MaxImageDimension / 2;
+        blackWhite = nullptr;
         straightened = Image::RotateImage(straightened, rotation.Ptr(), converter);
     }
     toInput = converter->GetTransform().Inverse();

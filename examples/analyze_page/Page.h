@@ -14,6 +14,8 @@ public:
 
     const Image::IImage& Input() const { return *input; }
     const Image::IImage& Straightened() const { return *straightened; }
+    // What the extraction makes of the straightened image when it binarises it; null once the page was turned.
+    const Image::IImage* BlackWhite() const { return blackWhite.Ptr(); }
 
     // From the straightened image to the input, and no farther than its edges.
     Vexo::CRect ToInput(const Vexo::CRect& rect) const;
@@ -24,5 +26,6 @@ public:
 private:
     Vexo::CPtr<const Image::IImage> input;
     Vexo::CPtr<const Image::IImage> straightened;
+    Vexo::CPtr<const Image::IImage> blackWhite;
     Image::CAffineTransform toInput;
 };

@@ -90,7 +90,8 @@ CArray<CPtr<const CWordFragment>> findVerticalWords(
 
 class CObjectsExtractor {
 public:
-    CObjectsExtractor(const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region);
+    CObjectsExtractor(const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region,
+        const Image::IImage* blackWhite);
 
     CPtr<const IExtractedObjects> Extract();
 
@@ -128,15 +129,21 @@ private:
     CRunImage rulesTiedToPhotos(const CRunImage& marked) const;
 };
 
-CObjectsExtractor::CObjectsExtractor(
-    const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region)
+CObjectsExtractor::CObjectsExtractor(const Image::IImage& image, const IObjectsExtractionParams& params,
+    const Image::IRegion* region, const Image::IImage* blackWhite)
     : params(params)
     , region(region)
     , style{ { image.GetResolution() }, params.IsCjk() }
 {
     if (!image.IsBlackWhite())
         tones.emplace(*greyImageOf(image));
-    ink = tones ? Binarize(*tones) : CRunImage::FromImage(image);
+    if (blackWhite != nullptr) {
+        VEXO_ASSUME(blackWhite->IsBlackWhite() && blackWhite->GetWidth() == image.GetWidth()
+            && blackWhite->GetHeight() == image.GetHeight());
+        ink = CRunImage::FromImage(*blackWhite);
+    } else {
+        ink = tones ? Binarize(*tones) : CRunImage::FromImage(image);
+    }
     if (region != nullptr)
         ink = clippedToRegion(ink);
     data.image = ink.ToImage(scale.resolution);
@@ -460,10 +467,10 @@ CRunImage CObjectsExtractor::rulesTiedToPhotos(const CRunImage& marked) const
 
 } // namespace
 
-CPtr<const IExtractedObjects> ExtractObjects(
-    const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region)
+CPtr<const IExtractedObjects> ExtractObjects(const Image::IImage& image, const IObjectsExtractionParams& params,
+    const Image::IRegion* region, const Image::IImage* blackWhite)
 {
-    return CObjectsExtractor(image, params, region).Extract();
+    return CObjectsExtractor(image, params, region, blackWhite).Extract();
 }
 
 CPtr<const Image::IImage> BinarizePage(const Image::IImage& image)

@@ -11,10 +11,10 @@ class CPageExtractor : public IPageExtractor {
 public:
     CPtr<const Image::IImage> Binarize(const Image::IImage& image) const override { return BinarizePage(image); }
 
-    CPtr<const Folimar::IPageObjects> ExtractPage(
-        const Image::IImage& image, const IObjectsExtractionParams& params, const Image::IRegion* region) const override
+    CPtr<const Folimar::IPageObjects> ExtractPage(const Image::IImage& image, const IObjectsExtractionParams& params,
+        const Image::IRegion* region, const Image::IImage* blackWhite) const override
     {
-        const auto objects = ExtractObjects(image, params, region);
+        const auto objects = ExtractObjects(image, params, region, blackWhite);
         return MakeObject<Folimar::CPageObjects>(Folimar::CPageContent{ .OriginalImage = &image,
             .ColorImage = image.IsBlackWhite() ? nullptr : &image,
             .BlackWhiteImage = image.IsBlackWhite() ? &image : &objects->PageImage(),

@@ -376,6 +376,49 @@ TEST(Extraction, LooksOnlyInsideTheRegion)
     EXPECT_TRUE(objects->HorzGradientSeparators().IsEmpty());
 }
 
+// What the objects of a page come to: the rectangles of every kind, with the black runs of the page.
+std::vector<std::vector<CSRect>> outlineOf(const IExtractedObjects& objects)
+{
+    std::vector<std::vector<CSRect>> outline{ rectsOf(objects.WordFragments()), rectsOf(objects.RasterComponents()),
+        rectsOf(objects.GradientComponents()), rectsOf(objects.InvertedZones()), rectsOf(objects.TextureAreas()) };
+    for (const bool isVertical : { false, true }) {
+        outline.push_back(rectsOf(objects.BlackSeparators(isVertical)));
+        outline.push_back(rectsOf(objects.DottedSeparators(isVertical)));
+        outline.push_back(rectsOf(objects.GradientSeparators(isVertical)));
+        outline.push_back(rectsOf(objects.WhiteSeparators(isVertical)));
+    }
+    const Image::IImage& image = objects.PageImage();
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        std::vector<CSRect>& runs = outline.emplace_back();
+        for (const Image::CRleStroke run : reader->Line(y))
+            runs.push_back(CSRect(run.Start, y, run.End, y + 1));
+    }
+    return outline;
+}
+
+TEST(Extraction, FindsTheSameOnTheBlackAndWhiteImageThatItWouldMake)
+{
+    CTestPage page;
+    page.Paragraph({ 300, 300, 2100, 600 });
+    const CSRect photo = page.Photo({ 300, 700, 1100, 1300 });
+    page.Tint({ 1300, 700, 2100, 1300 });
+    page.Paragraph({ 1350, 750, 2050, 1250 });
+    std::vector<CPtr<const Image::IImage>> images{ page.DrawnImage(),
+        shaded(page, 40, [](CPoint point) { return 150 + point.x % 100; }) };
+    for (const CRealPage& realPage : RealPages())
+        images.push_back(realPage.ReadImage());
+    for (int number = 0; number < std::ssize(images); ++number) {
+        SCOPED_TRACE(number);
+        const Image::IImage& image = *images[number];
+        const auto blackWhite = BinarizePage(image);
+        for (const auto& region : { CPtr<Image::IRegion>(), Image::MakeRegion(photo.Inflated(200)) }) {
+            EXPECT_EQ(outlineOf(*ExtractObjects(image, page.Params(), region.Ptr(), blackWhite.Ptr())),
+                outlineOf(*ExtractObjects(image, page.Params(), region.Ptr())));
+        }
+    }
+}
+
 TEST(Extraction, MakesOneWordOrPlainComponentsOfAnImage)
 {
     CTestPage page({ 800, 300 });
