@@ -128,8 +128,12 @@ void CBlockRegionFormer::addBlockInfo(CDocumentObject& block)
 void CBlockRegionFormer::addBadObjectsIntersections(CBlockInfo& info)
 {
     for (const CImageObject& object : DownTo(badObjects, info.Block.Bottom())) {
-        if (object.Overlaps(info.Block))
-            info.IntersectingObjects.push_back(badObjectsHolder.AddChild(MakeNodeWithLeaves(object)));
+        if (!object.Overlaps(info.Block))
+            continue;
+        CDocumentObject*& node = badObjectNodes[&object];
+        if (node == nullptr)
+            node = badObjectsHolder.AddChild(MakeNodeWithLeaves(object));
+        info.IntersectingObjects.push_back(node);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "models/pgx7/objects/DocumentObject.h"
 
+#include <unordered_map>
+
 namespace Pgx7 {
 
 class CBlockRegionFormer {
@@ -26,6 +28,9 @@ private:
     // These keep alive the nodes that the infos point to: blocks taken out of the tree, and those of bad objects.
     CDocumentObject removedHolder;
     CDocumentObject badObjectsHolder;
+    // The node of each bad object, made when a paragraph first meets it and shared by all that overlap it: nothing
+    // changes such a node, so that one serves them all, and the nodes grow with the bad objects, not with the pairs.
+    std::unordered_map<const CImageObject*, CDocumentObject*> badObjectNodes;
 
     void initBlocksInfo();
     void addBlockInfo(CDocumentObject& block);
