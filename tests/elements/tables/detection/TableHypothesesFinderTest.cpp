@@ -105,6 +105,17 @@ TEST(TableHypothesesFinder, TextNeedsThreeColumnsOrTwoAndASeparator)
     EXPECT_THAT(find(page, THT_TextColumns, { .onlyExplicit = true }), IsEmpty());
 }
 
+// The wide column's left edge lies far from the narrow ones; its right edge stands beside them.
+TEST(TableHypothesesFinder, AWideColumnJoinsByItsNearEdge)
+{
+    CTestPage page;
+    addWords(page, 400, 600, 8);
+    addWords(page, 1110, 140, 8);
+    addWords(page, 1360, 140, 8);
+
+    EXPECT_THAT(find(page, THT_TextColumns), ElementsAre(CSRect(400, 400, 1500, 858).Inflated(38)));
+}
+
 TEST(TableHypothesesFinder, StaggeredColumnsAreNoTable)
 {
     CTestPage page;

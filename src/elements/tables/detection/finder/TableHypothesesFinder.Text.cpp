@@ -6,6 +6,10 @@
 #include "toolset/ranges/ArrayExt.h"
 
 #include <paginax/platform/base/Map.h>
+#include <paginax/platform/base/Sort.h>
+
+#include <algorithm>
+#include <numeric>
 
 namespace Paginax {
 namespace {
@@ -132,7 +136,9 @@ public:
         , separators(std::move(separators))
         , lineHeight(lineHeight)
         , columnMode(columnMode)
+        , pairQualities(this->columns.size())
     {
+        indexByLeftEdges();
     }
 
     // The groups' rectangles, each once.
@@ -164,8 +170,31 @@ private:
     const CArray<CSeparatorVariant> separators;
     const int lineHeight;
     const bool columnMode;
-    // Every seed of a table meets the same pairs again.
-    CMap<std::pair<int, int>, CQuality> pairQualities;
+    // Every seed of a table meets the same pairs again. A pair is kept with its smaller index, among the columns
+    // that stand near enough to it to be compared at all, in the order of their indices.
+    struct CNearColumns {
+        bool IsListed = false;
+        CArray<int> Indices;
+        CArray<CQuality> Qualities;
+    };
+    CArray<CNearColumns> pairQualities;
+    // The columns' indices in the order of their left edges, and those edges, to find the columns near a group.
+    CArray<int> byLeftEdge;
+    CArray<int> leftEdges;
+    int maxColumnWidth = 0;
+
+    void indexByLeftEdges()
+    {
+        byLeftEdge.resize(columns.size());
+        std::iota(byLeftEdge.begin(), byLeftEdge.end(), 0);
+        SortBy(byLeftEdge, [&](int index) { return columns[index].Rect.left; });
+        for (const int index : byLeftEdge) {
+            leftEdges.push_back(columns[index].Rect.left);
+            maxColumnWidth = std::max(maxColumnWidth, columns[index].Rect.Width());
+        }
+    }
+
+    const CFuzzyThreshold<int>& columnGapThreshold() const { return columnMode ? columnGapInColumn : columnGap; }
 
     bool isGoodTableHypothesisEmbryo(const CSRect& column) const
     {
@@ -200,14 +229,19 @@ private:
     CDynamicBitSet findColumnsToMerge(const CSRect& reach, const CDynamicBitSet& members, const CGrowthStage& stage)
     {
         const int minHeight = stage.MinHeightShare.RoundedOf(reach.Height());
+        // A column whose left edge lies outside this span stands so far aside that the gap alone makes the
+        // geometric quality the worst.
+        const int farGap = columnGapThreshold().Times(lineHeight).Upper;
+        const auto first = std::ranges::upper_bound(leftEdges, reach.left - farGap - maxColumnWidth);
+        const auto last = std::ranges::lower_bound(leftEdges, reach.right + farGap);
         CDynamicBitSet joining;
-        for (int i = 0; i < SizeOf(columns); ++i) {
+        for (auto place = first; place != last; ++place) {
+            const int i = byLeftEdge[place - leftEdges.begin()];
             const CSRect& column = columns[i].Rect;
             if (members.Has(i) || column.Width() > stage.MaxWidth * lineHeight || column.Height() < minHeight)
                 continue;
             const CQuality geometry = calculateGeometryCorrelationQuality(reach, column);
-            if (geometry >= minJoiningQuality
-                && geometry * calculateObjectsCorrelationQuality(i, members) >= minJoiningQuality)
+            if (geometry >= minJoiningQuality && isObjectsCorrelationGoodEnough(i, members, geometry))
                 joining.Set(i);
         }
         return joining;
@@ -216,29 +250,53 @@ private:
     CQuality calculateGeometryCorrelationQuality(const CSRect& reach, const CSRect& column) const
     {
         const int overhang = std::max(column.bottom - reach.bottom, reach.top - column.top);
-        const auto& gap = columnMode ? columnGapInColumn : columnGap;
         return columnOverhang.Times(lineHeight).Below(overhang)
-            * gap.Times(lineHeight).Below(HorizontalGap(reach, column));
+            * columnGapThreshold().Times(lineHeight).Below(HorizontalGap(reach, column));
     }
 
-    CQuality calculateObjectsCorrelationQuality(int index, const CDynamicBitSet& members)
+    // Whether the geometric quality times the product of the pair qualities with every member reaches the minimum
+    // to join. No factor exceeds the best quality, so the product only falls: once it is below the minimum, the
+    // members left cannot lift it again.
+    bool isObjectsCorrelationGoodEnough(int index, const CDynamicBitSet& members, CQuality geometry)
     {
         CQuality quality = BestQuality;
-        for (const int member : members)
+        for (const int member : members) {
             quality *= calculateObjectsCorrelationQuality(index, member);
-        return quality;
+            if (geometry * quality < minJoiningQuality)
+                return false;
+        }
+        return true;
     }
 
     CQuality calculateObjectsCorrelationQuality(int first, int second)
     {
         if (HorizontalGap(columns[first].Rect, columns[second].Rect) >= rowsComparisonReach * lineHeight)
             return BestQuality;
-        CQuality& quality = pairQualities[std::minmax(first, second)];
+        const auto [smaller, larger] = std::minmax(first, second);
+        CNearColumns& near = nearColumns(smaller);
+        const auto place = std::ranges::lower_bound(near.Indices, larger);
+        VEXO_ASSUME(place != near.Indices.end() && *place == larger);
+        CQuality& quality = near.Qualities[place - near.Indices.begin()];
         if (!quality.IsDefined()) {
             quality = levelRowsQuality(columns[first], columns[second], lineHeight)
                 * levelRowsQuality(columns[second], columns[first], lineHeight);
         }
         return quality;
+    }
+
+    // The columns of larger index than the given one that stand near enough to compare their rows, listed once.
+    CNearColumns& nearColumns(int index)
+    {
+        CNearColumns& near = pairQualities[index];
+        if (!near.IsListed) {
+            near.IsListed = true;
+            for (int other = index + 1; other < SizeOf(columns); ++other) {
+                if (HorizontalGap(columns[index].Rect, columns[other].Rect) < rowsComparisonReach * lineHeight)
+                    near.Indices.push_back(other);
+            }
+            near.Qualities.assign(near.Indices.size(), CQuality::UndefinedQuality);
+        }
+        return near;
     }
 
     CDynamicBitSet findSeparatorsToMerge(
