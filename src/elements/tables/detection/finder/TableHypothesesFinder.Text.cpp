@@ -150,12 +150,14 @@ public:
                 continue;
             const CColumnsAndSeparators embryo{ columns[i].Rect, { i }, {} };
             CColumnsAndSeparators group = embryo;
+            startGroup();
             for (const CGrowthStage& stage : stagesWithSeparators) {
                 grow(group, stage, separators);
                 if (isGoodTableHypothesis(group))
                     rects.Add(group.Rect);
             }
             group = embryo;
+            startGroup();
             grow(group, stageWithoutSeparators, {});
             if (isGoodTableHypothesis(group))
                 rects.Add(group.Rect);
@@ -182,6 +184,11 @@ private:
     CArray<int> byLeftEdge;
     CArray<int> leftEdges;
     int maxColumnWidth = 0;
+    // For each column, a quality that the product of its pair qualities with the members of the growing group
+    // cannot exceed. Members are only ever added, and a further factor never raises a product.
+    CArray<CQuality> objectsBounds;
+
+    void startGroup() { objectsBounds.assign(columns.size(), BestQuality); }
 
     void indexByLeftEdges()
     {
@@ -259,13 +266,17 @@ private:
     // members left cannot lift it again.
     bool isObjectsCorrelationGoodEnough(int index, const CDynamicBitSet& members, CQuality geometry)
     {
+        CQuality& bound = objectsBounds[index];
+        if (geometry * bound < minJoiningQuality)
+            return false;
         CQuality quality = BestQuality;
         for (const int member : members) {
             quality *= calculateObjectsCorrelationQuality(index, member);
             if (geometry * quality < minJoiningQuality)
-                return false;
+                break;
         }
-        return true;
+        bound = quality;
+        return geometry * quality >= minJoiningQuality;
     }
 
     CQuality calculateObjectsCorrelationQuality(int first, int second)
