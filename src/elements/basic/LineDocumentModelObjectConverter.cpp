@@ -45,6 +45,7 @@ CPtr<CLineDocumentModelObject> CLineDocumentModelObjectConverter::ConvertLine(
     const CSInterval kernel = convertRect(line->GetKernelRect()).Interval(CrossAxis(result->Axis()));
     if (!kernel.IsEmpty())
         result->SetKernel(kernel.start, kernel.end);
+    // A word that the page clips away whole is left out, or it would stand in the line as an empty space.
     for (const auto& word : line->GetWordFragments()) {
         if (const auto converted = ConvertWordFragment(word, invert); !converted->Rect().IsEmpty())
             result->AddWordFragment(converted);

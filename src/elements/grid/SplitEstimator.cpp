@@ -218,6 +218,7 @@ CSplitEstimator::CSeparation CSplitEstimator::estimateWhiteSplit(const CSplitPoi
 // The best window of the band, trying ever narrower ones. A band that the area's edge has cut short limits both widths.
 CSplitEstimator::CSeparation CSplitEstimator::estimateSeparation(CInterval band, int minWidth, int width) const
 {
+    // A band that keeps nothing of the area parts nothing there, so it counts as cutting objects, not as clean.
     if (band.IsEmpty())
         return {};
     minWidth = std::min(minWidth, band.Length());

@@ -139,6 +139,7 @@ void CreateRegularSplitBlocks(const CRxycBlock& block, bool isVertical, const CA
     const TAxis axis = AcrossCut(isVertical);
     int start = block.Rect().Start(axis);
     const CSplitPoint* startCut = block.GetSplitPoint(StartSide(axis));
+    // A cut that steps aside for an unsplittable rect may land past the block's edge; the children stay inside it.
     const auto addChildUpTo = [&](int end, const CSplitPoint* endCut) {
         const CSRect rect = block.Rect().WithInterval(axis, { start, end }) & block.Rect();
         if (!rect.IsEmpty()) {

@@ -99,6 +99,7 @@ std::optional<CArray<CSRect>> CKeyValuePageGenerator::splitTableByLines(const CS
     for (const CSInterval key : findRunsIn(keyProfile(), rest, [](int weight) { return weight > 0; })) {
         if (!canSplitTableByLine(key, rest))
             continue;
+        // The heading starts after the last text row above it, which stays with the table piece.
         const int headerTop = Histogram::ReverseScanWhileL(profile.middleProfile, rest.start, key.start, 1) + 1;
         const int headerBottom = Histogram::ScanWhileL(profile.middleProfile, key.end, rest.end, 1);
         pieces.push_back(stripOf(rest.start, headerTop));

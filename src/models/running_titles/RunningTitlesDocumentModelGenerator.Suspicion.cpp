@@ -115,6 +115,7 @@ bool CGenerator::hasSuspiciousSeparator(const CRunningTitleHypothesis& title, co
     const CSRect& rect = title.Rect();
     const int lineHeight = calculateMeanLineHeight(*title.runningTitle);
 
+    // A tint that runs from the title into the body shows as a vertical gradient edge across the title's rows.
     const auto tintEdges = objects().VertGradientSeparators().GetHorzStripObjects(rect.top, rect.bottom);
     if (std::ranges::any_of(
             tintEdges, [&](const auto* edge) { return isSuspiciousSeparator(*edge, rect, area, Context().GetRect()); }))

@@ -102,6 +102,7 @@ CTextOnlyDocumentModelGenerator::CAnchors CTextOnlyDocumentModelGenerator::getAn
     };
 
     CAnchors anchors;
+    // The white anchors are the gutters, the vertical white separators.
     if (!isSparseVerticalText()) {
         for (const CWhiteSeparator* gutter : objects.VertWhiteSeparators().GetRectObjects(Context().GetRect())) {
             if (gutter->Quality() >= minAnchorQuality && region->Contains(gutter->Rect()) && !holdsWord(gutter->Rect()))

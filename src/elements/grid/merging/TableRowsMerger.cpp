@@ -169,6 +169,7 @@ CQuality continuationQuality(const CTableCell& upperCell, const CTableCell& lowe
     if (upper.LinesCount == 0 || lower.LinesCount == 0)
         return BestQuality;
 
+    // The cells' own objects rectangles are set only after the analysis, so their text is measured by its lines.
     const CSRect& upperText = upperCell.GetLineFragmentsRect();
     const CSRect& lowerText = lowerCell.GetLineFragmentsRect();
     const auto [lineHeight, largerHeight] = std::minmax(upper.MedianLineHeight, lower.MedianLineHeight);

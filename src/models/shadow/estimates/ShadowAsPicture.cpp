@@ -73,6 +73,7 @@ CArray<CPtr<CPictureDocumentModelObject>> buildPictures(const CShadedPage& page,
     const auto nonShadowLines = buildLineFragments(page, cut).NonShadow;
     const auto lines = Mapped(*nonShadowLines, [](CPtr<const CLineFragment> line) { return line; });
     CArray<CPtr<CPictureDocumentModelObject>> pictures;
+    // The builder keeps its text filter: a picture that holds text is not taken for the shadow.
     CPictureBuilder(page.Context.GetRegion(), &page.Objects(), lines).Build(pictures);
     return pictures;
 }

@@ -48,6 +48,7 @@ bool isProbablyTextPart(const CSRect& rect, const CArray<const CWordFragment*>& 
         && std::ranges::all_of(AllSides, fitsSide);
 }
 
+// In 64 bits: for ten lines of small type 1000 pixels wide the sum of squares already passes 32 bits.
 int64_t dotProduct(const CArray<int>& first, const CArray<int>& second)
 {
     return std::inner_product(first.begin(), first.end(), second.begin(), int64_t{}, std::plus(), WideProduct);
