@@ -120,7 +120,8 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
             ->expected(rectSidesCount)
             ->allow_extra_args(false);
     };
-    auto* region = addRect("--region", regionSides, "Analyse only this rectangle");
+    auto* region = addRect("--region", regionSides,
+        "Find the text, tables and pictures of this rectangle only (rules and solid layers are the page's)");
     auto* table = addRect("--table", tableSides, "Find the cells of the table in this rectangle")->excludes(region);
     app.add_flag("--shadow", options.detectsShadow, "Find the page within its dark margins and the facing page")
         ->excludes(region, table);

@@ -85,6 +85,33 @@ TEST(SegmentationSession, ReportsFramesAndRulesUnlessProhibited)
     EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), BLT_Separator), IsEmpty());
 }
 
+// A region analysis finds text in the region alone, but its layout covers the page: the frames, rules and solid layers
+// are those of the page less the excluded region, wherever the analysed region lies.
+TEST(SegmentationSession, ReportsTheRulesOfTheLayoutsRegionInARegionAnalysis)
+{
+    CTestPage page;
+    const CSRect column = page.Column({ 300, 300, 2250, 1300 });
+    const CSRect frame = page.Frame({ 300, 1800, 1500, 2400 });
+    const CSRect rule = page.Rule({ 300, 2700, 2000, 2704 }).Rect();
+    const CSRect bar = page.InvertedZone({ 300, 3000, 2000, 3100 });
+    const CRect upperHalf(0, 0, 2550, 1500);
+    const CTestAnalysis analysis(page.PageObjects());
+
+    const auto layout = analysis.AnalyzeRegion(upperHalf);
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(column)));
+    EXPECT_EQ(layout->TopBlock().Region()->SurroundingRect(), CRect(page.Rect()));
+    EXPECT_THAT(RectsOf(*layout, BLT_SeparatorsBox), ElementsAre(Near(frame)));
+    EXPECT_THAT(RectsOf(*layout, BLT_Separator), ElementsAre(Near(rule)));
+    EXPECT_THAT(RectsOf(*layout, BLT_VectorPicture), ElementsAre(Near(bar)));
+
+    analysis.Session->AnalyzeRegion(
+        Image::MakeRegion(upperHalf), Image::MakeRegion(CRect(0, 2600, 2550, 3300)), layout, nullptr);
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(column)));
+    EXPECT_THAT(RectsOf(*layout, BLT_SeparatorsBox), ElementsAre(Near(frame)));
+    EXPECT_THAT(RectsOf(*layout, BLT_Separator), IsEmpty());
+    EXPECT_THAT(RectsOf(*layout, BLT_VectorPicture), IsEmpty());
+}
+
 TEST(SegmentationSession, GivesEveryCellOfATableATextBlock)
 {
     CTestPage page;
