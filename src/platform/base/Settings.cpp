@@ -1,5 +1,6 @@
 #include <paginax/platform/base/Settings.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -74,6 +75,17 @@ std::optional<std::vector<CSettingChoice>> DeclaredSettingChoices(std::wstring_v
             return declaration.Choices;
     }
     return std::nullopt;
+}
+
+std::vector<std::wstring> DeclaredSettingKeys(std::wstring_view section)
+{
+    const std::scoped_lock guard(store().Lock);
+    std::vector<std::wstring> keys;
+    for (const CDeclaration& declaration : declarations()) {
+        if (declaration.Section == section && std::ranges::find(keys, declaration.Key) == keys.end())
+            keys.push_back(declaration.Key);
+    }
+    return keys;
 }
 
 CCachedSetup::CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names)

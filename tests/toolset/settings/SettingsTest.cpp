@@ -201,15 +201,33 @@ TEST_F(ModuleRegistry, DeclaresTheValuesOfEveryKeyWithARange)
     EXPECT_THROW(CModuleRegistry::IsTableDetectionProhibited(false), CInternalError);
 }
 
+// What a host reads to tell a mistyped key from a declared one.
+TEST_F(ModuleRegistry, DeclaresTheKeysOfEachSubsectionInOrder)
+{
+    EXPECT_THAT(DeclaredSettingKeys(L"Paginax.Segmentation\\TableAnalysisParams"),
+        ElementsAre(L"Final.SingleLine", L"Final.SplitOnlyBySeparators", L"Final.DetectCellsInversion",
+            L"Final.DetectCellsOrientation"));
+    EXPECT_THAT(
+        DeclaredSettingKeys(L"Paginax.Segmentation\\Logs"), AllOf(SizeIs(7), Contains(L"Final.UseNewCompound")));
+    EXPECT_THAT(DeclaredSettingKeys(L"Paginax.Segmentation\\DocumentModelGenerator"), SizeIs(22));
+    EXPECT_THAT(DeclaredSettingKeys(L"Paginax.Segmentation\\TableAnalyzer"), SizeIs(5));
+    EXPECT_THAT(DeclaredSettingKeys(L"Paginax.Segmentation\\PageAnalysisParams"), SizeIs(11));
+    EXPECT_THAT(DeclaredSettingKeys(L"Paginax.Segmentation"), IsEmpty());
+}
+
 TEST(DeclaredSettingChoices, LastAsLongAsTheirSetting)
 {
     static constexpr CEnumItem items[] = { { 4, L"Four" }, { 0, nullptr } };
     {
         const CCachedEnumSetup setup(L"Test", L"Final.Passing", items, 4);
+        const CCachedIntSetup twin(L"Test", L"Final.Passing", 4);
+        const CCachedIntSetup other(L"Test", L"Final.Other", 0);
         ASSERT_TRUE(DeclaredSettingChoices(L"Test", L"Final.Passing").has_value());
         EXPECT_EQ(DeclaredSettingChoices(L"Test", L"Final.Passing")->front().Name, L"Four");
+        EXPECT_THAT(DeclaredSettingKeys(L"Test"), ElementsAre(L"Final.Passing", L"Final.Other"));
     }
     EXPECT_FALSE(DeclaredSettingChoices(L"Test", L"Final.Passing").has_value());
+    EXPECT_THAT(DeclaredSettingKeys(L"Test"), IsEmpty());
 }
 
 } // namespace

@@ -41,6 +41,8 @@ struct CSettingChoice {
 // The values that the setting of this section and key takes, so that a host can check what it stores: nothing when
 // no setting of the key is declared there, and an empty list when it takes any number.
 std::optional<std::vector<CSettingChoice>> DeclaredSettingChoices(std::wstring_view section, std::wstring_view key);
+// The keys of the settings declared in this section, each once, in the order of their declaration.
+std::vector<std::wstring> DeclaredSettingKeys(std::wstring_view section);
 
 // A setting that reads the store once and then keeps its value. An absent key gives the default.
 class CCachedSetup {
