@@ -5,7 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <numeric>
+#include <ranges>
 
 namespace {
 
@@ -27,70 +31,130 @@ std::optional<Vexo::CRect> rectOf(const std::vector<int>& sides)
     return rect;
 }
 
-// What the library declares that the key takes, in any of its subsections; nothing for a key that it does not
-// declare or that takes any number.
-std::vector<Vexo::CSettingChoice> choicesOf(const std::wstring& key)
+// How many declared keys a mistyped one is shown beside.
+constexpr size_t nearestKeysShown = 3;
+
+std::wstring sectionOf(const wchar_t* subsection)
 {
-    for (const wchar_t* subsection : SettingSubsections) {
-        const auto choices =
-            Vexo::DeclaredSettingChoices(std::wstring(Paginax::SegmentationName) + L'\\' + subsection, key);
-        if (choices && !choices->empty())
-            return *choices;
-    }
-    return {};
+    return std::wstring(Paginax::SegmentationName) + L'\\' + subsection;
 }
 
-// "A, B or C", each with its number where the name is not the number.
-std::string describe(const std::vector<Vexo::CSettingChoice>& choices)
+// What the library declares that the key takes, in any of its subsections: an empty list when it takes any number,
+// nothing when no subsection declares it.
+std::optional<std::vector<Vexo::CSettingChoice>> choicesOf(const std::wstring& key)
+{
+    for (const wchar_t* subsection : SettingSubsections) {
+        if (auto choices = Vexo::DeclaredSettingChoices(sectionOf(subsection), key))
+            return choices;
+    }
+    return std::nullopt;
+}
+
+// The edits of single letters that make the one text the other.
+size_t editDistance(const std::string& from, const std::string& to)
+{
+    std::vector<size_t> row(to.size() + 1);
+    std::iota(row.begin(), row.end(), size_t{ 0 });
+    for (const char letter : from) {
+        size_t diagonal = row[0]++;
+        for (size_t column = 1; column <= to.size(); ++column) {
+            const size_t replaced = diagonal + (letter == to[column - 1] ? 0 : 1);
+            diagonal = row[column];
+            row[column] = std::min({ replaced, row[column] + 1, row[column - 1] + 1 });
+        }
+    }
+    return row.back();
+}
+
+// The declared keys that differ least from the key, letter case aside; the first declared among equals.
+std::vector<std::string> nearestKeys(const std::string& key)
+{
+    std::vector<std::pair<size_t, std::string>> keys;
+    for (const wchar_t* subsection : SettingSubsections) {
+        for (const std::wstring& declared : Vexo::DeclaredSettingKeys(sectionOf(subsection))) {
+            const std::string name = Vexo::ToUtf8(declared);
+            keys.emplace_back(editDistance(CLI::detail::to_lower(key), CLI::detail::to_lower(name)), name);
+        }
+    }
+    std::ranges::stable_sort(keys, {}, &std::pair<size_t, std::string>::first);
+    std::vector<std::string> nearest;
+    for (const auto& [distance, name] : keys | std::views::take(nearestKeysShown))
+        nearest.push_back(name);
+    return nearest;
+}
+
+// "A, B or C".
+std::string listed(const std::vector<std::string>& items)
 {
     std::string text;
-    for (size_t i = 0; i < choices.size(); ++i) {
-        text += i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ";
-        const std::string name = Vexo::ToUtf8(choices[i].Name);
-        const std::string number = std::to_string(choices[i].Value);
-        text += name == number ? name : name + " (" + number + ")";
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
     return text;
 }
 
-std::optional<int> numberOf(const std::string& value)
+// "A, B or C", each with its number where the name is not the number; for a key that takes any number, its range.
+std::string describe(const std::vector<Vexo::CSettingChoice>& choices)
+{
+    if (choices.empty()) {
+        return "a number from " + std::to_string(std::numeric_limits<int>::min()) + " to "
+            + std::to_string(std::numeric_limits<int>::max());
+    }
+    std::vector<std::string> items;
+    for (const Vexo::CSettingChoice& choice : choices) {
+        const std::string name = Vexo::ToUtf8(choice.Name);
+        const std::string number = std::to_string(choice.Value);
+        items.push_back(name == number ? name : name + " (" + number + ")");
+    }
+    return listed(items);
+}
+
+struct CNumber {
+    std::optional<int> Value;
+    // Written as a number, but beyond those that a setting holds.
+    bool IsOutOfRange = false;
+};
+
+CNumber numberOf(const std::string& value)
 {
     int number = 0;
     const char* end = value.data() + value.size();
-    if (value.empty() || std::from_chars(value.data(), end, number).ptr != end)
-        return std::nullopt;
-    return number;
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (value.empty() || stop != end)
+        return {};
+    if (error == std::errc::result_out_of_range)
+        return { std::nullopt, true };
+    return { number };
 }
 
-// A key with a range of values takes only those, by number or by name, so that the library never finds one that it
-// cannot use. Any other key takes a number, True or False.
+// A key takes only the values that the library declares for it, by number or by name, so that the library never finds
+// one that it cannot use: a key with a range of values those, any other key a number.
 std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assignment)
 {
     const size_t sign = assignment.find('=');
-    const std::wstring key = Vexo::FromUtf8(assignment.substr(0, sign));
+    const std::string keyName = assignment.substr(0, sign);
+    const std::wstring key = Vexo::FromUtf8(keyName);
     const std::string value = sign == std::string::npos ? "" : assignment.substr(sign + 1);
-    if (!key.starts_with(L"Final."))
-        throw CUsageError("--set: the keys of the settings begin with \"Final.\"");
-
-    const std::optional<int> number = numberOf(value);
-    const std::vector<Vexo::CSettingChoice> choices = choicesOf(key);
-    if (choices.empty()) {
-        if (number)
-            return { key, *number };
-        for (const char* truth : { "True", "False" }) {
-            if (CLI::detail::to_lower(value) == CLI::detail::to_lower(truth))
-                return { key, Vexo::FromUtf8(truth) };
-        }
-        throw CUsageError("--set: not a value for this setting: " + assignment);
+    const auto choices = choicesOf(key);
+    if (!choices) {
+        throw CUsageError(
+            "--set: the library has no setting \"" + keyName + "\"; the nearest are " + listed(nearestKeys(keyName)));
     }
-    for (const Vexo::CSettingChoice& choice : choices) {
-        if (number == choice.Value)
+
+    const CNumber number = numberOf(value);
+    const std::string takes = "; " + keyName + " takes " + describe(*choices);
+    if (choices->empty()) {
+        if (number.Value)
+            return { key, *number.Value };
+        if (number.IsOutOfRange)
+            throw CUsageError("--set: the number is out of range: " + assignment + takes);
+    }
+    for (const Vexo::CSettingChoice& choice : *choices) {
+        if (number.Value == choice.Value)
             return { key, choice.Value };
         if (CLI::detail::to_lower(value) == CLI::detail::to_lower(Vexo::ToUtf8(choice.Name)))
             return { key, choice.Name };
     }
-    throw CUsageError("--set: not a value for this setting: " + assignment + "; " + Vexo::ToUtf8(key) + " takes "
-        + describe(choices));
+    throw CUsageError("--set: not a value for this setting: " + assignment + takes);
 }
 
 } // namespace
