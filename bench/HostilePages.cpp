@@ -1,13 +1,14 @@
 // Runs the example host on a hostile corpus: variants of real and drawn pages, made on the fly, that are noisy,
-// screened, blurred, huge or tiny, tiled, turned, inverted, stated at odd resolutions, or damaged files.
+// screened, blurred, huge or tiny, tiled, turned, inverted, stated at odd resolutions, or damaged files, at times
+// with a setting of the library, sound or odd.
 //
 //     hostile-pages build/release/analyze-page --pages ../shared/pages --count 300 --seed 7 --jobs 3
 //     hostile-pages build/release/analyze-page --variant 'drawn/table+noise5+dpi31.png' --keep /tmp/variants
 //
 // A line a variant tells its seconds, its peak memory, how the run ended and what the host said. A fault is an
-// internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, or a
-// refusal without a message; a run over the time or memory limit is reported beside them. The exit code is 1 when
-// there is a fault, or with --strict one over a limit too.
+// internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, an odd
+// setting that is taken or refused for another cause, or a refusal without a message; a run over the time or memory
+// limit is reported beside them. The exit code is 1 when there is a fault, or with --strict one over a limit too.
 
 #include "HostileRuns.h"
 #include "HostileVariants.h"
@@ -63,11 +64,18 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Sanitizer:
     case TRunOutcome::NoLayout:
         return NameOf(run.result.Outcome);
-    case TRunOutcome::Refused:
+    case TRunOutcome::Refused: {
         if (run.result.Message.find(": ") == std::string::npos)
             return "refused without a message";
-        return isDamaged ? "" : "a sound file refused";
+        // The host reads its options before the file, so an odd setting is the first thing that it refuses.
+        const bool namesSetting = run.result.Message.find("--set: ") != std::string::npos;
+        if (run.file.HasOddSetting)
+            return namesSetting ? "" : "an odd setting refused for another cause";
+        return namesSetting ? "a sound setting refused" : isDamaged ? "" : "a sound file refused";
+    }
     case TRunOutcome::Layout:
+        if (run.file.HasOddSetting)
+            return "an odd setting taken";
         return run.file.MustBeRefused ? "a damaged file analysed" : "";
     case TRunOutcome::Timeout:
     case TRunOutcome::OutOfMemory:
@@ -176,6 +184,8 @@ std::vector<std::string> hostArguments(const std::string& host, const CVariantFi
     std::vector<std::string> arguments{ host, file.Path.string(), "--script", file.Script };
     if (file.Resolution > 0)
         arguments.insert(arguments.end(), { "--dpi", std::to_string(file.Resolution) });
+    for (const std::string& setting : file.Settings)
+        arguments.insert(arguments.end(), { "--set", setting });
     return arguments;
 }
 

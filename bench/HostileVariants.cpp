@@ -100,6 +100,56 @@ std::string damage(std::mt19937_64& random)
         + std::to_string(between(random, 0, 7));
 }
 
+// Settings
+
+// The settings that a variant may give the host. The sound ones lie at the edges of what their keys take, by number
+// and by name; the odd ones just beyond, far beyond an int, or are keys that the library does not declare.
+const std::vector<std::string> soundSettings{
+    "Final.ProhibitTableDetection=True",
+    "Final.ProhibitTableDetection=default",
+    "Final.ProhibitPictureDetection=2",
+    "Final.UseNewCompound=False",
+    "Final.MixedDirectionTextMode=-1",
+    "Final.ProhibitSingleColumnDocumentModel=true",
+    "Final.ModelIdForDetailedLogs=2147483647",
+    "Final.ModelIdForDetailedLogs=-2147483648",
+};
+const std::vector<std::string> oddSettings{
+    "Final.ProhibitTableDetection=3",
+    "Final.ProhibitTableDetection=4294967297",
+    "Final.ProhibitTableDetection=-99999999999",
+    "Final.MixedDirectionTextMode=4294967295",
+    "Final.UseNewCompound=2",
+    "Final.ModelIdForDetailedLogs=2147483648",
+    "Final.ModelIdForDetailedLogs=-99999999999",
+    "Final.ModelIdForDetailedLogs=True",
+    "Final.ProhibitTableDetection=",
+    "Final.ProhibitTableDetection",
+    "Final.NoSuchKey=5",
+    "Final.=1",
+    "=1",
+    "final.prohibittabledetection=1",
+};
+constexpr const char* settingKind = "set";
+// Out of a hundred picks. Drawn from the name picked so far, so that the picks that follow stay as they were.
+constexpr int settingShare = 15;
+
+// Half of the picks are odd.
+std::string setting(std::mt19937_64& random)
+{
+    return settingKind + pick(random, random() % 2 == 0 ? soundSettings : oddSettings);
+}
+
+// Whether the setting of the mutation is odd; a setting that the corpus does not list cannot be told.
+bool isOddSetting(const std::string& assignment, const std::string& name)
+{
+    if (std::ranges::find(soundSettings, assignment) != soundSettings.end())
+        return false;
+    if (std::ranges::find(oddSettings, assignment) != oddSettings.end())
+        return true;
+    throw CUnmadeVariant(name + ": not a setting of the corpus: " + assignment);
+}
+
 // Names
 
 struct CMutation {
@@ -117,6 +167,8 @@ struct CVariantName {
 // "tile2x3" is the kind "tile" with 2 and 3; "flip5.3" is "flip" with 5 and 3; "turn-7" is "turn" with -7.
 CMutation parseMutation(const std::string& text, const std::string& name)
 {
+    if (text.starts_with(settingKind))
+        return { text, settingKind, {} };
     const size_t digits = text.find_first_of("-0123456789");
     CMutation mutation{ text, text.substr(0, digits), {} };
     for (size_t at = digits; at != std::string::npos && at < text.size();) {
@@ -399,6 +451,8 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
     }
     if (between(random, 1, 100) <= damageShare)
         name += "+" + damage(random);
+    if (std::mt19937_64 settingRandom(seedOf(name)); between(settingRandom, 1, 100) <= settingShare)
+        name += "+" + setting(settingRandom);
     int weight = between(random, 1, 100);
     for (const auto& [extension, share] : extensions) {
         if ((weight -= share) <= 0)
@@ -414,8 +468,15 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     CMadePage page{ sourceImage(source), static_cast<double>(source.Resolution), std::nullopt };
     std::string prefix = parsed.Source;
     std::vector<CMutation> damages;
+    std::vector<std::string> settingsGiven;
+    bool hasOddSetting = false;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
+        if (mutation.Kind == settingKind) {
+            settingsGiven.push_back(mutation.Text.substr(std::string(settingKind).size()));
+            hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
+            continue;
+        }
         if (mutation.Kind == "cut" || mutation.Kind == "flip")
             damages.push_back(mutation);
         else
@@ -429,6 +490,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     WriteImageFile(*page.Image, file.Path);
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    file.Settings = settingsGiven;
+    file.HasOddSetting = hasOddSetting;
     if (page.IsResolutionInFile && !page.StatedResolution)
         return file;
     file.Resolution = page.StatedResolution.value_or(

@@ -20,6 +20,11 @@
 //     filedpiXxY  the file states X dpi across and Y down, and the host is left to take them
 //     cutP        the file cut after P % of its bytes: it must be refused
 //     flipO.B     bit B of the file's byte O flipped; where no reader could take the file for sound, it must be refused
+//
+// Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
+//
+//     setA=V      the host is given --set A=V; a sound setting must give a layout, an odd one (a number beyond an
+//                 int, a value outside the key's, a key that the library does not declare) must be refused for itself
 #pragma once
 
 #include <filesystem>
@@ -55,10 +60,13 @@ struct CVariantFile {
     std::string Script = "latin";
     // Whether the file is damaged in a way that every reader must notice.
     bool MustBeRefused = false;
+    // Given to the host as --set, each, and whether one of them is odd.
+    std::vector<std::string> Settings;
+    bool HasOddSetting = false;
 };
 
-// A name drawn at random: a source, one to three mutations of the page, at times a stated resolution and damage to the
-// file, and a kind of file.
+// A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
+// file and a setting, and a kind of file.
 std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>& sources);
 
 // Writes the variant into the folder, under its name with every slash made a tilde.
