@@ -21,6 +21,31 @@ const std::map<std::string, Folimar::TTextGraphicsType> scripts{ { "latin", Foli
 
 constexpr int rectSidesCount = 4;
 
+// A number of the command line is whole and decimal, with a sign or leading zeros if need be: CLI11 alone would read
+// 0300 as octal and 0x12C as hex. The number is written back plainly, which CLI11 then reads as it is meant; one beyond
+// an int is left for the range that follows to refuse.
+CLI::Validator wholeNumber()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const size_t signSize = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+            const std::string digits = text.substr(signSize);
+            if (digits.empty()
+                || !std::ranges::all_of(digits, [](char letter) { return letter >= '0' && letter <= '9'; }))
+                return "not a whole number: \"" + text + "\"";
+            const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+            text = (text.front() == '-' ? "-" : "") + digits.substr(first);
+            return {};
+        },
+        "");
+}
+
+// The range of a number without the help showing it, where the help names another type.
+CLI::Validator anyInt()
+{
+    return CLI::Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).description("");
+}
+
 std::optional<Vexo::CRect> rectOf(const std::vector<int>& sides)
 {
     if (sides.empty())
@@ -170,6 +195,7 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
     CLI::App app("Finds the layout of a page and prints it as JSON.", "analyze-page");
     app.add_option("IMAGE", options.imagePath, "A PNG, JPEG, TIFF or PNM file")->required();
     app.add_option("--dpi", options.resolution, "The resolution; by default the file's if that is plausible, else 300")
+        ->transform(wholeNumber())
         ->check(CLI::Range(minResolution, maxResolution));
     app.add_option("--script", script, "The script of the text")->check(CLI::IsMember(scripts));
     app.add_option("--draw", options.drawingPath, "Paint the result over the page, into this PNG file");
@@ -182,7 +208,9 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
             ->type_name("L,T,R,B")
             ->delimiter(',')
             ->expected(rectSidesCount)
-            ->allow_extra_args(false);
+            ->allow_extra_args(false)
+            ->transform(wholeNumber())
+            ->check(anyInt());
     };
     auto* region = addRect("--region", regionSides,
         "Find the text, tables and pictures of this rectangle only (rules and solid layers are the page's)");

@@ -8,13 +8,20 @@ namespace {
 
 using namespace testing;
 
-std::optional<COptions> parsed(std::vector<std::string> arguments)
+// The arguments as they follow the program's name.
+std::optional<COptions> parsedLine(std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), { "analyze-page", "page.png" });
+    arguments.insert(arguments.begin(), "analyze-page");
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+std::optional<COptions> parsed(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "page.png");
+    return parsedLine(std::move(arguments));
 }
 
 // What one --set stores, or the message that refuses it.
@@ -54,6 +61,10 @@ TEST(Options, StoreTheDeclaredValuesOfASettingByNumberOrName)
         { "Final.ModelIdForDetailedLogs=5", 5 },
         { "Final.ModelIdForDetailedLogs=2147483647", intMax },
         { "Final.ModelIdForDetailedLogs=-2147483648", intMin },
+        // Decimal, whatever the leading zeros.
+        { "Final.ProhibitTableDetection=02", 2 },
+        { "Final.ModelIdForDetailedLogs=010", 10 },
+        { "Final.ModelIdForDetailedLogs=-0300", -300 },
     };
     for (const auto& [assignment, stored] : cases)
         EXPECT_EQ(outcomeOf(assignment), (std::variant<Vexo::CSettingValue, std::string>(stored))) << assignment;
@@ -89,6 +100,9 @@ TEST(Options, RefuseAValueThatTheSettingDoesNotTakeAndNameWhatItTakes)
         { "Final.ModelIdForDetailedLogs=True",
             notAValue + "Final.ModelIdForDetailedLogs=True; " + "Final.ModelIdForDetailedLogs " + anyNumber },
         { "Final.ModelIdForDetailedLogs=12x", notAValue },
+        { "Final.ModelIdForDetailedLogs=0x12C", notAValue },
+        { "Final.ModelIdForDetailedLogs=1e3", notAValue },
+        { "Final.ModelIdForDetailedLogs=3.5", notAValue },
         { "Final.ModelIdForDetailedLogs", notAValue },
     };
     for (const auto& [assignment, message] : cases) {
@@ -123,6 +137,55 @@ TEST(Options, RefuseAKeyThatTheLibraryDoesNotDeclareAndNameTheNearest)
         // A few keys, each a declared one.
         const std::string nearest = text.substr(text.find("the nearest are ") + 16);
         EXPECT_THAT(nearest, MatchesRegex("Final\\.[A-Za-z]+, Final\\.[A-Za-z]+ or Final\\.[A-Za-z]+")) << assignment;
+    }
+}
+
+TEST(Options, ReadTheNumbersOfTheOtherOptionsInDecimal)
+{
+    const auto resolutionOf = [](const std::string& resolution) { return parsed({ "--dpi", resolution })->resolution; };
+    EXPECT_EQ(resolutionOf("0300"), 300);
+    EXPECT_EQ(resolutionOf("+300"), 300);
+    EXPECT_EQ(resolutionOf("030"), 30);
+    EXPECT_EQ(resolutionOf("4800"), 4800);
+    EXPECT_EQ(parsed({ "--region", "0100,0100,0600,0700" })->region, Vexo::CRect(100, 100, 600, 700));
+    EXPECT_EQ(parsed({ "--table", "-010,00,0800,0900" })->table, Vexo::CRect(-10, 0, 800, 900));
+}
+
+TEST(Options, RefuseEachBadOptionWithItsCause)
+{
+    const std::string notWhole = "--dpi: not a whole number: ";
+    const std::string notInRange = " not in range 30 to 4800";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        { { "--dpi", "3.5" }, notWhole + "\"3.5\"" },
+        { { "--dpi", "abc" }, notWhole + "\"abc\"" },
+        { { "--dpi", "" }, notWhole + "\"\"" },
+        { { "--dpi", "300x300" }, notWhole },
+        { { "--dpi", "1e3" }, notWhole },
+        { { "--dpi", "300 " }, notWhole + "\"300 \"" },
+        { { "--dpi", "1_000" }, notWhole },
+        { { "--dpi", "0x12C" }, notWhole + "\"0x12C\"" },
+        { { "--dpi", "+-300" }, notWhole },
+        { { "--dpi", "-" }, notWhole },
+        // A whole number out of range is refused for its range, however it is written.
+        { { "--dpi", "29" }, "--dpi: Value 29" + notInRange },
+        { { "--dpi", "04801" }, "--dpi: Value 4801" + notInRange },
+        { { "--dpi", "-300" }, "--dpi: Value -300" + notInRange },
+        { { "--dpi", "99999999999" }, "--dpi: Value 99999999999" + notInRange },
+        { { "--region", "100,100,600,0x2BC" }, "--region: not a whole number: \"0x2BC\"" },
+        { { "--region", "100, 100,600,700" }, "--region: not a whole number: \" 100\"" },
+        { { "--region", "100,100,600,7e2" }, "--region: not a whole number: " },
+        { { "--table", "100,100,600.5,700" }, "--table: not a whole number: \"600.5\"" },
+        { { "--table", "100,100,600,99999999999" },
+            "--table: Value 99999999999 not in range -2147483648 to 2147483647" },
+    };
+    for (const auto& [arguments, message] : cases) {
+        const std::string line = ::testing::PrintToString(arguments);
+        try {
+            parsed(arguments);
+            ADD_FAILURE() << line << " taken";
+        } catch (const CUsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(message)) << line;
+        }
     }
 }
 
