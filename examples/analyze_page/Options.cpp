@@ -198,8 +198,11 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
         ->transform(wholeNumber())
         ->check(CLI::Range(minResolution, maxResolution));
     app.add_option("--script", script, "The script of the text")->check(CLI::IsMember(scripts));
-    app.add_option("--draw", options.drawingPath, "Paint the result over the page, into this PNG file");
-    app.add_flag("--objects", options.showsObjects, "Show the page objects instead of the layout");
+    app.add_option("--draw", options.drawingPath,
+           "Paint the result over the page, into this file; its extension chooses the format, PNG, JPEG, TIFF or PNM, "
+           "and any other gives PNG")
+        ->check([](const std::string& path) { return path.empty() ? "the path is empty" : ""; });
+    auto* objects = app.add_flag("--objects", options.showsObjects, "Show the page objects instead of the layout");
     app.add_option("--set", assignments, "A setting of the library: True, False or a number")
         ->type_name("KEY=VALUE")
         ->allow_extra_args(false);
@@ -215,13 +218,23 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
     auto* region = addRect("--region", regionSides,
         "Find the text, tables and pictures of this rectangle only (rules and solid layers are the page's)");
     auto* table = addRect("--table", tableSides, "Find the cells of the table in this rectangle")->excludes(region);
-    app.add_flag("--shadow", options.detectsShadow, "Find the page within its dark margins and the facing page")
-        ->excludes(region, table);
+    auto* shadow =
+        app.add_flag("--shadow", options.detectsShadow, "Find the page within its dark margins and the facing page")
+            ->excludes(region, table);
+    // The objects are those of the whole page, whatever the operation.
+    objects->excludes(region, table, shadow);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& help) {
         app.exit(help);
         return std::nullopt;
+    } catch (const CLI::RequiredError& error) {
+        // An unknown option where the image is missing is most likely a file name that starts with a dash.
+        if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty()) {
+            throw CUsageError(
+                std::string(CLI::ExtrasError(unknown).what()) + "; a file name that starts with a dash goes after --");
+        }
+        throw CUsageError(error.what());
     } catch (const CLI::ParseError& error) {
         throw CUsageError(error.what());
     }

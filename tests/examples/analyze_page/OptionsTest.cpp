@@ -177,6 +177,12 @@ TEST(Options, RefuseEachBadOptionWithItsCause)
         { { "--table", "100,100,600.5,700" }, "--table: not a whole number: \"600.5\"" },
         { { "--table", "100,100,600,99999999999" },
             "--table: Value 99999999999 not in range -2147483648 to 2147483647" },
+        // The objects are always the whole page's.
+        { { "--objects", "--region", "100,100,600,700" }, "--objects excludes --region" },
+        { { "--table", "100,100,600,700", "--objects" }, "--objects excludes --table" },
+        { { "--objects", "--shadow" }, "--objects excludes --shadow" },
+        { { "--draw", "" }, "--draw: the path is empty" },
+        { { "--dpi", "300", "-dashname.png" }, "The following argument was not expected: -dashname.png" },
     };
     for (const auto& [arguments, message] : cases) {
         const std::string line = ::testing::PrintToString(arguments);
@@ -187,6 +193,22 @@ TEST(Options, RefuseEachBadOptionWithItsCause)
             EXPECT_THAT(error.what(), HasSubstr(message)) << line;
         }
     }
+}
+
+TEST(Options, TellAnUnknownOptionWhereTheImageIsMissing)
+{
+    const auto refusalOf = [](const std::vector<std::string>& arguments) -> std::string {
+        try {
+            parsedLine(arguments);
+        } catch (const CUsageError& error) {
+            return error.what();
+        }
+        return "taken";
+    };
+    EXPECT_EQ(refusalOf({ "--dpi", "300", "-dashname.png" }),
+        "The following argument was not expected: -dashname.png; a file name that starts with a dash goes after --");
+    EXPECT_EQ(refusalOf({ "--dpi", "300" }), "IMAGE is required");
+    EXPECT_EQ(parsedLine({ "--dpi", "300", "--", "-dashname.png" })->imagePath, "-dashname.png");
 }
 
 TEST(Options, KeepTheLastValueOfEachKey)
