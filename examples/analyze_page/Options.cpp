@@ -21,20 +21,21 @@ const std::map<std::string, Folimar::TTextGraphicsType> scripts{ { "latin", Foli
 
 constexpr int rectSidesCount = 4;
 
-// A number of the command line is whole and decimal, with a sign or leading zeros if need be: CLI11 alone would read
-// 0300 as octal and 0x12C as hex. The number is written back plainly, which CLI11 then reads as it is meant; one beyond
-// an int is left for the range that follows to refuse.
+// A number of the command line is whole and decimal, with a sign or leading zeros if need be, and blanks around it
+// (as in "100, 100, 600, 700"): CLI11 alone would read 0300 as octal and 0x12C as hex. The number is written back
+// plainly, which CLI11 then reads as it is meant; one beyond an int is left for the range that follows to refuse.
 CLI::Validator wholeNumber()
 {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            const size_t signSize = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
-            const std::string digits = text.substr(signSize);
+            const std::string number = CLI::detail::trim_copy(text);
+            const size_t signSize = !number.empty() && (number.front() == '+' || number.front() == '-') ? 1 : 0;
+            const std::string digits = number.substr(signSize);
             if (digits.empty()
                 || !std::ranges::all_of(digits, [](char letter) { return letter >= '0' && letter <= '9'; }))
                 return "not a whole number: \"" + text + "\"";
             const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-            text = (text.front() == '-' ? "-" : "") + digits.substr(first);
+            text = (number.front() == '-' ? "-" : "") + digits.substr(first);
             return {};
         },
         "");

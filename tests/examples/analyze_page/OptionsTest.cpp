@@ -149,6 +149,9 @@ TEST(Options, ReadTheNumbersOfTheOtherOptionsInDecimal)
     EXPECT_EQ(resolutionOf("4800"), 4800);
     EXPECT_EQ(parsed({ "--region", "0100,0100,0600,0700" })->region, Vexo::CRect(100, 100, 600, 700));
     EXPECT_EQ(parsed({ "--table", "-010,00,0800,0900" })->table, Vexo::CRect(-10, 0, 800, 900));
+    // Blanks around a number are no part of it.
+    EXPECT_EQ(resolutionOf(" 300 "), 300);
+    EXPECT_EQ(parsed({ "--region", "100, 100, 600 ,700" })->region, Vexo::CRect(100, 100, 600, 700));
 }
 
 TEST(Options, RefuseEachBadOptionWithItsCause)
@@ -161,8 +164,8 @@ TEST(Options, RefuseEachBadOptionWithItsCause)
         { { "--dpi", "" }, notWhole + "\"\"" },
         { { "--dpi", "300x300" }, notWhole },
         { { "--dpi", "1e3" }, notWhole },
-        { { "--dpi", "300 " }, notWhole + "\"300 \"" },
         { { "--dpi", "1_000" }, notWhole },
+        { { "--dpi", "3 00" }, notWhole + "\"3 00\"" },
         { { "--dpi", "0x12C" }, notWhole + "\"0x12C\"" },
         { { "--dpi", "+-300" }, notWhole },
         { { "--dpi", "-" }, notWhole },
@@ -172,7 +175,6 @@ TEST(Options, RefuseEachBadOptionWithItsCause)
         { { "--dpi", "-300" }, "--dpi: Value -300" + notInRange },
         { { "--dpi", "99999999999" }, "--dpi: Value 99999999999" + notInRange },
         { { "--region", "100,100,600,0x2BC" }, "--region: not a whole number: \"0x2BC\"" },
-        { { "--region", "100, 100,600,700" }, "--region: not a whole number: \" 100\"" },
         { { "--region", "100,100,600,7e2" }, "--region: not a whole number: " },
         { { "--table", "100,100,600.5,700" }, "--table: not a whole number: \"600.5\"" },
         { { "--table", "100,100,600,99999999999" },
