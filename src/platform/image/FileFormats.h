@@ -1,8 +1,10 @@
-// What the image files need beyond Leptonica: the binary PNM kinds read to the byte, and a look at a TIFF's first
-// image before Leptonica decodes it.
+// What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, and a look at a
+// TIFF's first image before Leptonica decodes it.
 #pragma once
 
 #include "platform/image/Pix.h"
+
+#include <paginax/platform/base/Geometry.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +13,13 @@
 
 namespace Image {
 
-// A P4, P5 or P6 file, its header read to the byte; nothing for any other file and for sample ranges that Leptonica
-// does not read, which are left to it. Throws the reason when the file is damaged. The file is left at its start.
-std::optional<CPix> ReadBinaryPnm(std::FILE* file, const std::filesystem::path& path);
+// The size that the header of a PNM file of the kinds P1 to P6 states; nothing for any other file. Throws the reason
+// when the header is damaged. The file is left at its start.
+std::optional<Vexo::CSize> PnmSize(std::FILE* file, const std::filesystem::path& path);
+
+// A PNM file of the kinds P1 to P6, of any maximum sample, as a pix of depth 1, 8 or 32; nothing for any other file.
+// Throws the reason when the file is damaged. The file is left at its start.
+std::optional<CPix> ReadPnm(std::FILE* file, const std::filesystem::path& path);
 
 // Why the first image of a TIFF file cannot be read, or nothing: a kind that is not read, or data that the file does
 // not hold. The file is left at its start.

@@ -73,8 +73,13 @@ bool isSupported(int fileFormat)
 }
 
 // The size that the file's header announces; nothing when the header is damaged.
-std::optional<CSize> readSize(std::FILE* file, int fileFormat)
+std::optional<CSize> readSize(std::FILE* file, int fileFormat, const fs::path& path)
 {
+    // Leptonica's reader of PNM headers takes comments only before the width; ours reads every kind but P7.
+    if (fileFormat == IFF_PNM) {
+        if (auto size = PnmSize(file, path))
+            return size;
+    }
     CSize size;
     int failed = 0;
     if (fileFormat == IFF_PNG)
@@ -104,7 +109,7 @@ void checkHeader(std::FILE* file, const fs::path& path)
             throw CImageFileError(path, *refusal);
     }
 
-    const std::optional<CSize> size = readSize(file, fileFormat);
+    const std::optional<CSize> size = readSize(file, fileFormat, path);
     if (!size)
         throw CImageFileError(path, "the image's header is damaged");
     if (std::max(size->cx, size->cy) > MaxImageDimension || size->Area() > MaxFilePixels) {
@@ -122,7 +127,7 @@ CPix decode(const fs::path& path)
     const CStandardErrorMute mute;
     const CFile file = openFile(path, "rb");
     checkHeader(file.get(), path);
-    if (auto pnm = ReadBinaryPnm(file.get(), path))
+    if (auto pnm = ReadPnm(file.get(), path))
         return std::move(*pnm);
     CPix pix(pixReadStream(file.get(), 0));
     if (pix == nullptr)

@@ -88,6 +88,15 @@ protected:
         return art;
     }
 
+    // The samples of the first row of a grey or colour file of this content, as the page keeps them.
+    std::vector<int> firstRowOf(const std::string& content) const
+    {
+        const auto image = ReadImageFile(fileWith(content));
+        const auto reader = image->GetImageReader<IPixelImageReader>();
+        const uint8_t* row = reader->GetPixels().Row(0);
+        return { row, row + (image->GetColorType() == CT_Color ? 3 : 1) * image->GetWidth() };
+    }
+
     // The error's text. Nothing may be printed on the way.
     static std::string refusal(const fs::path& path)
     {
@@ -176,25 +185,119 @@ TEST_F(ImageFile, ReadsBinaryPnmSamplesThatLookLikeBlanks)
     EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P4\n# scanned\n8 2\n\x20\x09"))) == CArt({ "..#.....", "....#..#" }));
     EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P4 8 1\n\x0a"))) == CArt({ "....#.#." }));
 
-    const auto pixels = [](const std::shared_ptr<const std::string>& content, const fs::path& path) {
-        std::ofstream(path, std::ios::binary) << *content;
-        const auto image = ReadImageFile(path);
-        const auto reader = image->GetImageReader<IPixelImageReader>();
-        const uint8_t* row = reader->GetPixels().Row(0);
-        return std::vector<int>(row, row + (image->GetColorType() == CT_Color ? 3 : 1) * image->GetWidth());
-    };
-    const auto content = [](std::string text) { return std::make_shared<const std::string>(std::move(text)); };
-    EXPECT_THAT(
-        pixels(content(std::string("P5\n2 1\n255\n\x20\x80", 13)), folder / "a.pgm"), testing::ElementsAre(0x20, 0x80));
+    EXPECT_THAT(firstRowOf(std::string("P5\n2 1\n255\n\x20\x80", 13)), testing::ElementsAre(0x20, 0x80));
     // Two-byte samples, the higher byte first.
-    EXPECT_THAT(pixels(content(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), folder / "b.pgm"),
-        testing::ElementsAre(0x20, 0xff));
-    EXPECT_THAT(pixels(content(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), folder / "c.ppm"),
-        testing::ElementsAre(0x09, 0x20, 0x0d));
+    EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xff));
+    EXPECT_THAT(firstRowOf(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), testing::ElementsAre(0x09, 0x20, 0x0d));
 
     EXPECT_THAT(refusal(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
     EXPECT_THAT(refusal(fileWith("P4\n8 2x\x20\x20")), HasSubstr("damaged"));
     EXPECT_THAT(refusal(fileWith("P5\n8 2\n\x20\x20")), HasSubstr("damaged"));
+}
+
+// Comments may stand after the kind and after every number of the header, where the number's blank would be.
+TEST_F(ImageFile, ReadsPnmHeadersWithCommentsBetweenTheirNumbers)
+{
+    for (const std::string header : { "P5\n# scanned\n2 1\n255\n", "P5 2\n# scanned\n1 255\n", "P5 2 1\n#\n255\n",
+             "P5 2# scanned\r1 255\n", "P5 2 1 255# scanned\n", "P5#a\n#b\n\n2#c\n1 #d\n 255\n" }) {
+        SCOPED_TRACE(header);
+        EXPECT_THAT(firstRowOf(header + "\x20\x80"), testing::ElementsAre(0x20, 0x80));
+        EXPECT_THAT(firstRowOf("P2" + header.substr(2) + "32 128\n"), testing::ElementsAre(0x20, 0x80));
+    }
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P1 3\n#\n1\n101"))) == CArt({ "#.#" }));
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P4 3 # scanned\n1\n\xa0"))) == CArt({ "#.#" }));
+
+    for (const std::string header : { "P5 2 # 1 255\n", "P5 2 1 0\n", "P5 2 1 65536\n" }) {
+        SCOPED_TRACE(header);
+        EXPECT_THAT(refusal(fileWith(header + "\x20\x80")), HasSubstr("damaged"));
+    }
+}
+
+// Every maximum is legal, and the page keeps each sample scaled to 8 bits, rounded to the nearest; above 255, the
+// higher byte of the sample scaled to 16 bits. The text kinds read as the binary ones.
+TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
+{
+    struct CCase {
+        int maxValue;
+        std::vector<int> samples;
+        std::vector<int> kept;
+    };
+    const std::vector<CCase> cases{
+        { 1, { 0, 1 }, { 0, 255 } },
+        { 3, { 0, 1, 2, 3 }, { 0, 85, 170, 255 } },
+        { 7, { 0, 1, 3, 4, 6, 7 }, { 0, 36, 109, 146, 219, 255 } },
+        { 15, { 1, 8, 14 }, { 17, 136, 238 } },
+        { 100, { 1, 50, 99, 100 }, { 3, 128, 252, 255 } },
+        { 255, { 0, 32, 255 }, { 0, 32, 255 } },
+        { 256, { 1, 128, 255, 256 }, { 1, 128, 254, 255 } },
+        { 1000, { 2, 500, 993, 1000 }, { 0, 128, 254, 255 } },
+        { 4095, { 16, 2048, 4075, 4095 }, { 1, 128, 254, 255 } },
+        { 65535, { 255, 256, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 255, 255 } },
+    };
+    for (const auto& [maxValue, samples, kept] : cases) {
+        SCOPED_TRACE("maximum " + std::to_string(maxValue));
+        const std::string size = std::to_string(samples.size()) + " 1 " + std::to_string(maxValue) + "\n";
+        std::string binary;
+        std::string text;
+        for (const int sample : samples) {
+            if (maxValue > 255)
+                binary += static_cast<char>(sample >> 8);
+            binary += static_cast<char>(sample & 0xff);
+            text += std::to_string(sample) + " ";
+        }
+        EXPECT_EQ(firstRowOf("P5 " + size + binary), kept);
+        EXPECT_EQ(firstRowOf("P2 " + size + text), kept);
+
+        // Three pixels of colour, the samples turned round them.
+        const std::string colorSize = "3 1 " + std::to_string(maxValue) + "\n";
+        std::vector<int> colorSamples;
+        std::vector<int> colorKept;
+        for (size_t index = 0; index < 9; ++index) {
+            colorSamples.push_back(samples[index % samples.size()]);
+            colorKept.push_back(kept[index % kept.size()]);
+        }
+        std::string colorBinary;
+        std::string colorText;
+        for (const int sample : colorSamples) {
+            if (maxValue > 255)
+                colorBinary += static_cast<char>(sample >> 8);
+            colorBinary += static_cast<char>(sample & 0xff);
+            colorText += std::to_string(sample) + "\n";
+        }
+        EXPECT_EQ(firstRowOf("P6 " + colorSize + colorBinary), colorKept);
+        EXPECT_EQ(firstRowOf("P3 " + colorSize + colorText), colorKept);
+    }
+}
+
+TEST_F(ImageFile, RefusesPnmSamplesThatTheHeaderDoesNotAllow)
+{
+    // A bitmap's samples are digits, which need no blanks between them; any number may have leading zeros.
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith("P1 3 2\n101\n0 1\n1"))) == CArt({ "#.#", ".##" }));
+    EXPECT_THAT(firstRowOf("P2 2 1 255\n000 00255"), testing::ElementsAre(0, 255));
+
+    const std::string overMaximum = "the image is damaged: a sample exceeds its maximum of ";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        { "P2 2 1 255\n0 256\n", overMaximum + "255" },
+        { "P2 2 1 7\n8 0\n", overMaximum + "7" },
+        { "P2 2 1 255\n0 99999999999999999999\n", overMaximum + "255" },
+        { "P3 1 1 65535\n0 65536 0\n", overMaximum + "65535" },
+        { "P1 3 1\n1 2 1\n", overMaximum + "1" },
+        { std::string("P5 2 1 7\n\x07\x08", 11), overMaximum + "7" },
+        { std::string("P6 1 1 1000\n\x03\xe8\x03\xe9\x00\x00", 18), overMaximum + "1000" },
+        { "P2 2 1 255\n0 -1\n", "the image is damaged: a sample is negative" },
+        { "P3 1 1 255\n-0 0 0\n", "the image is damaged: a sample is negative" },
+        { "P2 2 1 255\n0 +1\n", "the image is damaged: a sample is not a number" },
+        { "P2 2 1 255\n0 1x\n", "the image is damaged: a sample is not a number" },
+        { "P2 2 1 255\n0 # a comment\n1\n", "the image is damaged: a sample is not a number" },
+        { "P1 2 1\n1x\n", "the image is damaged: a sample is not a number" },
+        { "P2 3 1 255\n0 1\n", "the image is truncated or damaged" },
+        { "P3 1 1 255\n1 2", "the image is truncated or damaged" },
+        { "P1 2 2\n1 0 1\n", "the image is truncated or damaged" },
+    };
+    for (const auto& [content, reason] : cases) {
+        SCOPED_TRACE(content);
+        EXPECT_THAT(refusal(fileWith(content)), testing::EndsWith(": " + reason));
+    }
 }
 
 TEST_F(ImageFile, RefusesTiffsThatItCannotReadWhole)
