@@ -240,8 +240,7 @@ int main(int argc, char** argv)
             try {
                 CVariantFile file = MakeVariant(name, sources, folder);
                 ++requested;
-                const bool isDamaged =
-                    name.find("+cut") != std::string::npos || name.find("+flip") != std::string::npos;
+                const bool isDamaged = file.IsDamaged;
                 CVariantRun& run = runs.emplace_back(CVariantRun{ name, file, {}, {}, {} });
                 CRunRequest request{ hostArguments(options->host, file),
                     [&run, isDamaged, &options, folder](const CRunResult& result) {

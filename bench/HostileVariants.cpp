@@ -12,11 +12,15 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace Paginax {
 namespace {
@@ -50,6 +54,17 @@ const std::vector<std::pair<const char*, int>> extensions{ { ".png", 35 }, { ".t
 constexpr int statedResolutionShare = 40;
 constexpr int damageShare = 15;
 constexpr int maxPageMutations = 3;
+
+// The forms of PNM files beyond the binary ones of 255 levels that are written: out of a hundred PNM picks, the share
+// that takes any, and the maxima they take. A plain file takes about four bytes a sample: larger ones than half a
+// gigabyte are not made.
+constexpr int pnmFormShare = 60;
+const std::vector<int> pnmMaxima{ 1, 2, 3, 7, 15, 100, 255, 256, 1000, 4095, 65535 };
+constexpr int pnmNotePlaces = 4;
+constexpr int64_t maxPlainSamples = 120'000'000;
+// Of the samples of a plain file that are damaged: their places, counted round, and how far above the maximum.
+constexpr int maxDamagedSample = 999'999;
+const std::vector<int> sampleExcesses{ 1, 2, 100, 65536 };
 
 // The leading bytes by which each kind of file is known. A PNG's header chunk is guarded by its check sum.
 const std::map<std::string, int> guardedBytes{ { ".png", 33 }, { ".tif", 4 }, { ".pnm", 2 }, { ".jpg", 3 } };
@@ -148,6 +163,27 @@ bool isOddSetting(const std::string& assignment, const std::string& name)
     if (std::ranges::find(oddSettings, assignment) != oddSettings.end())
         return true;
     throw CUnmadeVariant(name + ": not a setting of the corpus: " + assignment);
+}
+
+// Forms of PNM files, drawn from the seed given, so that they leave the other picks as they were. Only a plain file's
+// samples are damaged, when no other damage is done.
+std::string pnmForms(uint64_t seed, bool mayDamage)
+{
+    std::mt19937_64 random(seed);
+    if (between(random, 1, 100) > pnmFormShare)
+        return "";
+    const bool isPlain = random() % 2 == 0;
+    std::string forms = isPlain ? "+plain" : "";
+    if (random() % 2 == 0)
+        forms += "+max" + std::to_string(pick(random, pnmMaxima));
+    if (random() % 2 == 0 || forms.empty())
+        forms += "+notes" + std::to_string(between(random, 1, (1 << pnmNotePlaces) - 1));
+    if (isPlain && mayDamage && random() % 4 == 0) {
+        const std::string sample = std::to_string(between(random, 0, maxDamagedSample));
+        forms += random() % 2 == 0 ? "+above" + sample + "." + std::to_string(pick(random, sampleExcesses))
+                                   : "+negative" + sample;
+    }
+    return forms;
 }
 
 // Names
@@ -352,6 +388,229 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes)
         throw std::runtime_error(path.string() + ": cannot be written");
 }
 
+// PNM forms
+
+bool isPnmForm(const std::string& kind)
+{
+    return kind == "plain" || kind == "max" || kind == "notes" || kind == "above" || kind == "negative";
+}
+
+struct CPnmForm {
+    bool IsPlain = false;
+    std::optional<int> MaxValue;
+    int NotePlaces = 0;
+    // The damaged sample, counted round, and how far above the maximum it is made, or nothing to make it negative.
+    std::optional<std::pair<int, std::optional<int>>> DamagedSample;
+};
+
+CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& name)
+{
+    CPnmForm form;
+    for (const CMutation& mutation : mutations) {
+        const std::string& kind = mutation.Kind;
+        requireValues(mutation, kind == "plain" ? 0 : kind == "above" ? 2 : 1, name);
+        const auto& values = mutation.Values;
+        if (kind == "plain") {
+            form.IsPlain = true;
+        } else if (kind == "max") {
+            requireRange(values[0], 1, 65535, "the maximum sample", name);
+            form.MaxValue = values[0];
+        } else if (kind == "notes") {
+            requireRange(values[0], 1, (1 << pnmNotePlaces) - 1, "the places of the comments", name);
+            form.NotePlaces = values[0];
+        } else {
+            requireRange(values[0], 0, std::numeric_limits<int>::max(), "the damaged sample", name);
+            if (kind == "above")
+                requireRange(values[1], 1, std::numeric_limits<int>::max() - 65535, "the excess", name);
+            form.DamagedSample = { values[0], kind == "above" ? std::optional(values[1]) : std::nullopt };
+        }
+    }
+    if (form.DamagedSample && !form.IsPlain)
+        throw CUnmadeVariant(name + ": only the samples of a plain file are damaged");
+    return form;
+}
+
+// A PNM file as Leptonica writes it: P4, P5 or P6, its samples of one byte after a blank.
+struct CWrittenPnm {
+    char Kind = '5';
+    int Width = 0;
+    int Height = 0;
+    size_t SamplesAt = 0;
+};
+
+CWrittenPnm writtenPnm(const std::vector<char>& bytes)
+{
+    CWrittenPnm pnm{ bytes.size() > 1 ? bytes[1] : '?' };
+    if (bytes.size() < 2 || bytes[0] != 'P' || pnm.Kind < '4' || pnm.Kind > '6')
+        throw std::runtime_error("a PNM file of an unknown kind was written");
+    std::vector<int> numbers;
+    size_t at = 2;
+    while (numbers.size() < (pnm.Kind == '4' ? 2u : 3u) && at < bytes.size()) {
+        if (bytes[at] == '#') {
+            at = std::ranges::find(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.end(), '\n') - bytes.begin();
+        } else if (std::isdigit(static_cast<unsigned char>(bytes[at])) != 0) {
+            int value = 0;
+            const auto [end, error] = std::from_chars(bytes.data() + at, bytes.data() + bytes.size(), value);
+            numbers.push_back(value);
+            at = static_cast<size_t>(end - bytes.data());
+            continue;
+        }
+        ++at;
+    }
+    if (numbers.size() < 2 || (pnm.Kind != '4' && numbers.at(2) != 255))
+        throw std::runtime_error("a PNM file of an unknown form was written");
+    pnm.Width = numbers[0];
+    pnm.Height = numbers[1];
+    pnm.SamplesAt = at + 1;
+    return pnm;
+}
+
+// The header in the form, its comments holding numbers too. After the last number a comment stands right after its
+// digits, and its line break is the blank that ends the header.
+std::string pnmHeader(char kind, const std::vector<int>& numbers, int notePlaces)
+{
+    const std::string note = "# 12 34 255 a note\n";
+    std::string header = std::string("P") + kind;
+    for (size_t index = 0; index <= numbers.size(); ++index) {
+        const bool isLast = index == numbers.size();
+        const bool hasNote = (notePlaces >> index & 1) != 0;
+        header += hasNote ? (isLast ? note : "\n" + note) : isLast ? "\n" : " ";
+        if (!isLast)
+            header += std::to_string(numbers[index]);
+    }
+    return header;
+}
+
+// Writes out a file a block of bytes at a time: a plain page may take a gigabyte.
+class CBlockWriter {
+public:
+    explicit CBlockWriter(const fs::path& path)
+        : path(path)
+        , file(path, std::ios::binary | std::ios::trunc)
+    {
+    }
+
+    void Put(std::string_view text)
+    {
+        block += text;
+        if (block.size() >= blockBytes)
+            flush();
+    }
+
+    void Close()
+    {
+        flush();
+        if (!file.flush())
+            throw std::runtime_error(path.string() + ": cannot be written");
+    }
+
+private:
+    static constexpr size_t blockBytes = 1 << 20;
+    const fs::path path;
+    std::ofstream file;
+    std::string block;
+
+    void flush()
+    {
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+    }
+};
+
+// The samples of the file that Leptonica wrote, in the form: scaled to its maximum, one a pixel of a bitmap, and a
+// bitmap given a maximum made grey, black 0 and white the maximum.
+struct CFormSamples {
+    const std::vector<char>& Bytes;
+    const CWrittenPnm& Written;
+    bool IsBitmap = false;
+    int MaxValue = 255;
+
+    int At(int64_t index) const
+    {
+        const auto byte = [&](int64_t offset) { return static_cast<uint8_t>(Bytes.at(Written.SamplesAt + offset)); };
+        if (Written.Kind != '4')
+            return (byte(index) * MaxValue + 127) / 255;
+        const int64_t x = index % Written.Width;
+        const int64_t rowBytes = (Written.Width + 7) / 8;
+        const bool isBlack = (byte(index / Written.Width * rowBytes + x / 8) >> (7 - x % 8) & 1) != 0;
+        return IsBitmap ? int{ isBlack } : isBlack ? 0 : MaxValue;
+    }
+};
+
+// One row of samples, from the first given, as the form writes them; the damaged one as the form damages it.
+std::string pnmRow(const CFormSamples& samples, const CPnmForm& form, int64_t start, int64_t count, int64_t damaged)
+{
+    // A plain bitmap's samples are digits without blanks; a sample of two digits would be two.
+    const int excess = form.DamagedSample ? form.DamagedSample->second.value_or(0) : 0;
+    const int damagedValue = samples.IsBitmap ? std::min(1 + excess, 9) : samples.MaxValue + excess;
+    std::string row;
+    for (int64_t index = start; index < start + count; ++index) {
+        const int value = index == damaged && excess > 0 ? damagedValue : samples.At(index);
+        if (form.IsPlain) {
+            row += index == damaged && excess == 0 ? "-" : "";
+            row += std::to_string(value);
+            row += samples.IsBitmap ? "" : index % 12 == 11 ? "\n" : " ";
+        } else if (samples.IsBitmap) {
+            if ((index - start) % 8 == 0)
+                row += '\0';
+            row.back() = static_cast<char>(row.back() | value << (7 - (index - start) % 8));
+        } else {
+            if (samples.MaxValue > 255)
+                row += static_cast<char>(value >> 8);
+            row += static_cast<char>(value & 0xff);
+        }
+    }
+    return form.IsPlain ? row + "\n" : row;
+}
+
+// Writes the PNM file that Leptonica wrote again in the form; whether the file must now be refused.
+bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, const std::string& extension,
+    const std::string& name)
+{
+    if (extension != ".pnm")
+        throw CUnmadeVariant(name + ": " + mutations.front().Kind + " is a form of PNM files");
+    const CPnmForm form = pnmFormOf(mutations, name);
+    const std::vector<char> bytes = readBytes(path);
+    const CWrittenPnm written = writtenPnm(bytes);
+    const bool isBitmap = written.Kind == '4' && !form.MaxValue;
+    const CFormSamples samples{ bytes, written, isBitmap, isBitmap ? 1 : form.MaxValue.value_or(255) };
+    const int channels = written.Kind == '6' ? 3 : 1;
+    const int64_t rowSamples = int64_t{ written.Width } * channels;
+    const int64_t count = rowSamples * written.Height;
+    if (form.IsPlain && count > maxPlainSamples) {
+        fs::remove(path);
+        throw CUnmadeVariant(name + ": a plain file of " + std::to_string(count) + " samples is not made");
+    }
+
+    const char kind = static_cast<char>('0' + (isBitmap ? 1 : channels == 3 ? 3 : 2) + (form.IsPlain ? 0 : 3));
+    std::vector<int> numbers{ written.Width, written.Height };
+    if (!isBitmap)
+        numbers.push_back(samples.MaxValue);
+    const int64_t damaged = form.DamagedSample ? form.DamagedSample->first % count : -1;
+    CBlockWriter file(path);
+    file.Put(pnmHeader(kind, numbers, form.NotePlaces));
+    for (int64_t start = 0; start < count; start += rowSamples)
+        file.Put(pnmRow(samples, form, start, rowSamples, damaged));
+    file.Close();
+    return form.DamagedSample.has_value();
+}
+
+// Where the last sample of a plain PNM file begins, or nothing for another file. A cut at or before it leaves too few
+// samples; one after it only a shorter number, or the same.
+std::optional<size_t> lastPlainSample(const std::vector<char>& bytes)
+{
+    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '3')
+        return std::nullopt;
+    size_t at = bytes.size();
+    while (at > 0 && std::isspace(static_cast<unsigned char>(bytes[at - 1])) != 0)
+        --at;
+    if (bytes[1] == '1')
+        return at - 1;
+    while (at > 0 && std::isdigit(static_cast<unsigned char>(bytes[at - 1])) != 0)
+        --at;
+    return at;
+}
+
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
@@ -359,9 +618,10 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
     if (mutation.Kind == "cut") {
         requireValues(mutation, 1, name);
         requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
+        const std::optional<size_t> lastSample = lastPlainSample(bytes);
         bytes.resize(bytes.size() * mutation.Values[0] / 100);
         writeBytes(path, bytes);
-        return true;
+        return !lastSample || bytes.size() <= *lastSample;
     }
     requireValues(mutation, 2, name);
     requireRange(mutation.Values[0], 0, static_cast<int>(bytes.size()) - 1, "the byte", name);
@@ -449,14 +709,15 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
         name +=
             "+dpi" + std::to_string(random() % 2 == 0 ? pick(random, statedResolutions) : between(random, 30, 1200));
     }
-    if (between(random, 1, 100) <= damageShare)
+    const bool isDamaged = between(random, 1, 100) <= damageShare;
+    if (isDamaged)
         name += "+" + damage(random);
     if (std::mt19937_64 settingRandom(seedOf(name)); between(settingRandom, 1, 100) <= settingShare)
         name += "+" + setting(settingRandom);
     int weight = between(random, 1, 100);
     for (const auto& [extension, share] : extensions) {
         if ((weight -= share) <= 0)
-            return name + extension;
+            return name + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged) : "") + extension;
     }
     return name + extensions.front().first;
 }
@@ -470,6 +731,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     std::vector<CMutation> damages;
     std::vector<std::string> settingsGiven;
     bool hasOddSetting = false;
+    std::vector<CMutation> pnmForms;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
@@ -479,6 +741,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         }
         if (mutation.Kind == "cut" || mutation.Kind == "flip")
             damages.push_back(mutation);
+        else if (isPnmForm(mutation.Kind))
+            pnmForms.push_back(mutation);
         else
             applyMutation(page, mutation, seedOf(prefix), name);
     }
@@ -486,8 +750,11 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (parsed.Extension == ".jpg" && page.Image->IsBlackWhite())
         page.Image = ConvertToGrayImage(page.Image.Ptr());
 
-    CVariantFile file{ folder / fileNameOf(name), 0, source.Script, false };
+    CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
     WriteImageFile(*page.Image, file.Path);
+    if (!pnmForms.empty())
+        file.MustBeRefused = rewritePnm(file.Path, pnmForms, parsed.Extension, name);
+    file.IsDamaged = file.MustBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
     file.Settings = settingsGiven;

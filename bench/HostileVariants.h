@@ -18,8 +18,18 @@
 //     bw, grey, colour   the kind of pixels (colour on tinted paper)
 //     dpiD        the resolution stated to the analysis, in place of the page's
 //     filedpiXxY  the file states X dpi across and Y down, and the host is left to take them
-//     cutP        the file cut after P % of its bytes: it must be refused
+//     cutP        the file cut after P % of its bytes: it must be refused, a plain PNM file where it loses a sample
 //     flipO.B     bit B of the file's byte O flipped; where no reader could take the file for sound, it must be refused
+//
+// A PNM file may be written in other forms, which are picked last, before the extension, and applied before any
+// damage:
+//
+//     plain       the samples written as decimal numbers, P1, P2 or P3; a bitmap's as digits without blanks
+//     maxM        the samples scaled to the maximum M, 1 to 65535; a black-and-white page becomes grey
+//     notesB      comments in the header after the kind (bit 1), the width (2), the height (4) and the maximum (8),
+//                 the one after the last number right after its digits
+//     aboveI.D    sample I of a plain file, counted round, made D more than the maximum: it must be refused
+//     negativeI   sample I of a plain file, counted round, made negative: it must be refused
 //
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
@@ -58,7 +68,8 @@ struct CVariantFile {
     // To be stated to the host; 0 where the host takes the file's.
     int Resolution = 300;
     std::string Script = "latin";
-    // Whether the file is damaged in a way that every reader must notice.
+    // Whether the file is damaged at all, when it may be refused, and whether in a way that every reader must notice.
+    bool IsDamaged = false;
     bool MustBeRefused = false;
     // Given to the host as --set, each, and whether one of them is odd.
     std::vector<std::string> Settings;
@@ -66,7 +77,7 @@ struct CVariantFile {
 };
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
-// file and a setting, and a kind of file.
+// file, a setting and the forms of a PNM file, and a kind of file.
 std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>& sources);
 
 // Writes the variant into the folder, under its name with every slash made a tilde.
