@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <fstream>
 #include <random>
 
@@ -234,38 +235,33 @@ TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
         { 4095, { 16, 2048, 4075, 4095 }, { 1, 128, 254, 255 } },
         { 65535, { 255, 256, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 255, 255 } },
     };
-    for (const auto& [maxValue, samples, kept] : cases) {
-        SCOPED_TRACE("maximum " + std::to_string(maxValue));
-        const std::string size = std::to_string(samples.size()) + " 1 " + std::to_string(maxValue) + "\n";
-        std::string binary;
-        std::string text;
+    // The file of both forms, binary and text, with the samples in one row of this many pixels.
+    const auto files = [](std::string kinds, const std::vector<int>& samples, int width, int maxValue) {
+        const std::string header = " " + std::to_string(width) + " 1 " + std::to_string(maxValue) + "\n";
+        std::string binary = "P" + kinds.substr(0, 1) + header;
+        std::string text = "P" + kinds.substr(1, 1) + header;
         for (const int sample : samples) {
             if (maxValue > 255)
                 binary += static_cast<char>(sample >> 8);
             binary += static_cast<char>(sample & 0xff);
-            text += std::to_string(sample) + " ";
+            text += std::to_string(sample) + (text.size() % 3 == 0 ? "\n" : " ");
         }
-        EXPECT_EQ(firstRowOf("P5 " + size + binary), kept);
-        EXPECT_EQ(firstRowOf("P2 " + size + text), kept);
+        return std::array{ binary, text };
+    };
+    for (const auto& [maxValue, samples, kept] : cases) {
+        SCOPED_TRACE("maximum " + std::to_string(maxValue));
+        for (const std::string& file : files("52", samples, static_cast<int>(samples.size()), maxValue))
+            EXPECT_EQ(firstRowOf(file), kept);
 
         // Three pixels of colour, the samples turned round them.
-        const std::string colorSize = "3 1 " + std::to_string(maxValue) + "\n";
         std::vector<int> colorSamples;
         std::vector<int> colorKept;
         for (size_t index = 0; index < 9; ++index) {
             colorSamples.push_back(samples[index % samples.size()]);
             colorKept.push_back(kept[index % kept.size()]);
         }
-        std::string colorBinary;
-        std::string colorText;
-        for (const int sample : colorSamples) {
-            if (maxValue > 255)
-                colorBinary += static_cast<char>(sample >> 8);
-            colorBinary += static_cast<char>(sample & 0xff);
-            colorText += std::to_string(sample) + "\n";
-        }
-        EXPECT_EQ(firstRowOf("P6 " + colorSize + colorBinary), colorKept);
-        EXPECT_EQ(firstRowOf("P3 " + colorSize + colorText), colorKept);
+        for (const std::string& file : files("63", colorSamples, 3, maxValue))
+            EXPECT_EQ(firstRowOf(file), colorKept);
     }
 }
 
