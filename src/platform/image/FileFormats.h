@@ -1,5 +1,5 @@
-// What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, and a look at a
-// TIFF's first image before Leptonica decodes it.
+// What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, a look at a
+// TIFF's first image before Leptonica decodes it, and the orientation that a JPEG or PNG file states.
 #pragma once
 
 #include "platform/image/Pix.h"
@@ -24,5 +24,10 @@ std::optional<CPix> ReadPnm(std::FILE* file, const std::filesystem::path& path);
 // Why the first image of a TIFF file cannot be read, or nothing: a kind that is not read, or data that the file does
 // not hold. The file is left at its start.
 std::optional<std::string> TiffRefusal(std::FILE* file);
+
+// The decoded pixels of the file as the file says that they are shown: turned and mirrored by the EXIF orientation of
+// a JPEG or PNG file, the two resolutions swapped with the axes. A missing or unreadable orientation leaves them as
+// they are stored; TIFF files are shown so by Leptonica. The file is left at its start.
+CPix ShowAsStated(CPix pix, std::FILE* file);
 
 } // namespace Image

@@ -132,7 +132,7 @@ CPix decode(const fs::path& path)
     CPix pix(pixReadStream(file.get(), 0));
     if (pix == nullptr)
         throw CImageFileError(path, "the image is truncated or damaged");
-    return pix;
+    return ShowAsStated(std::move(pix), file.get());
 }
 
 // Depth 1, 8 or 32, without a colour map or transparency.

@@ -1,0 +1,249 @@
+#include "platform/image/FileFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Image {
+namespace {
+
+using CBytes = std::vector<uint8_t>;
+
+// How the stored pixels are shown, as EXIF numbers it (the numbers of the TIFF orientation tag): a turn clockwise
+// by so many quarters, then a mirror image left to right. Numbered from 1; 1 shows the pixels as stored.
+struct COrientation {
+    int QuarterTurns;
+    bool IsMirrored;
+};
+
+constexpr std::array<COrientation, 8> orientations{ {
+    { 0, false }, // row 0 at the top, column 0 at the left
+    { 0, true }, // row 0 at the top, column 0 at the right
+    { 2, false }, // row 0 at the bottom, column 0 at the right
+    { 2, true }, // row 0 at the bottom, column 0 at the left
+    { 1, true }, // row 0 at the left, column 0 at the top
+    { 1, false }, // row 0 at the right, column 0 at the top
+    { 3, true }, // row 0 at the right, column 0 at the bottom
+    { 3, false }, // row 0 at the left, column 0 at the bottom
+} };
+
+constexpr int asStored = 1;
+constexpr uint16_t orientationTag = 0x0112;
+constexpr uint16_t shortType = 3;
+constexpr uint16_t tiffMagic = 42;
+constexpr size_t tiffHeaderSize = 8;
+constexpr size_t directoryEntrySize = 12;
+
+constexpr std::array<uint8_t, 2> jpegStart{ 0xFF, 0xD8 };
+constexpr std::array<uint8_t, 8> pngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+constexpr std::array<uint8_t, 6> exifIdentifier{ 'E', 'x', 'i', 'f', 0, 0 };
+
+enum TJpegMarker : uint8_t {
+    JM_Temporary = 0x01,
+    JM_FirstRestart = 0xD0,
+    JM_LastRestart = 0xD7,
+    JM_EndOfImage = 0xD9,
+    JM_StartOfScan = 0xDA,
+    JM_Exif = 0xE1,
+};
+
+// A PNG chunk's length has 31 bits. EXIF data is kilobytes; a chunk that claims more is not worth holding.
+constexpr uint32_t maxPngChunkLength = 0x7FFFFFFF;
+constexpr uint32_t maxExifLength = 1 << 24;
+constexpr uint32_t crcPolynomial = 0xEDB88320;
+
+// A TIFF structure in memory; every read is checked against its end.
+class CTiffBytes {
+public:
+    explicit CTiffBytes(std::span<const uint8_t> bytes)
+        : bytes(bytes)
+    {
+    }
+
+    // False when the bytes do not start as a TIFF structure.
+    bool ReadByteOrder()
+    {
+        if (bytes.size() < tiffHeaderSize || bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M'))
+            return false;
+        isBigEndian = bytes[0] == 'M';
+        return Number(2, 2) == tiffMagic;
+    }
+
+    // The number of so many bytes at the offset, in the structure's byte order; nothing beyond its end.
+    std::optional<uint32_t> Number(size_t offset, size_t size) const
+    {
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            return std::nullopt;
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i)
+            value = value << 8 | bytes[offset + (isBigEndian ? i : size - 1 - i)];
+        return value;
+    }
+
+    size_t Size() const { return bytes.size(); }
+
+private:
+    std::span<const uint8_t> bytes;
+    bool isBigEndian = false;
+};
+
+// The orientation that the first directory states: its one short value, 1 to 8. Anything else shows as stored.
+int orientationIn(std::span<const uint8_t> tiff)
+{
+    CTiffBytes reader(tiff);
+    if (!reader.ReadByteOrder())
+        return asStored;
+    const std::optional<uint32_t> directory = reader.Number(4, 4);
+    const std::optional<uint32_t> count = directory ? reader.Number(*directory, 2) : std::nullopt;
+    // A directory that claims more entries than the bytes hold is damaged, and so is all that it says.
+    if (!count || *count > (reader.Size() - *directory - 2) / directoryEntrySize)
+        return asStored;
+    for (uint32_t i = 0; i < *count; ++i) {
+        const size_t entry = *directory + 2 + i * directoryEntrySize;
+        if (reader.Number(entry, 2) != orientationTag)
+            continue;
+        if (reader.Number(entry + 2, 2) != shortType || reader.Number(entry + 4, 4) != 1)
+            return asStored;
+        const uint32_t value = reader.Number(entry + 8, 2).value_or(asStored);
+        return value >= 1 && value <= orientations.size() ? static_cast<int>(value) : asStored;
+    }
+    return asStored;
+}
+
+uint32_t bigEndian(std::span<const uint8_t> bytes)
+{
+    uint32_t value = 0;
+    for (const uint8_t byte : bytes)
+        value = value << 8 | byte;
+    return value;
+}
+
+bool readExactly(std::FILE* file, std::span<uint8_t> bytes)
+{
+    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+template<size_t size>
+bool startsWith(std::FILE* file, const std::array<uint8_t, size>& expected)
+{
+    std::array<uint8_t, size> bytes{};
+    return readExactly(file, bytes) && bytes == expected;
+}
+
+bool isStandalone(uint8_t marker)
+{
+    return marker == JM_Temporary || (marker >= JM_FirstRestart && marker <= JM_LastRestart);
+}
+
+// The TIFF structure of the first EXIF segment before the scan; nothing where there is none.
+std::optional<CBytes> jpegExif(std::FILE* file)
+{
+    if (!startsWith(file, jpegStart))
+        return std::nullopt;
+    for (;;) {
+        int marker = std::fgetc(file);
+        if (marker != 0xFF)
+            return std::nullopt;
+        // A marker may be preceded by any number of fill bytes.
+        while (marker == 0xFF)
+            marker = std::fgetc(file);
+        if (marker == EOF || marker == JM_StartOfScan || marker == JM_EndOfImage)
+            return std::nullopt;
+        if (isStandalone(static_cast<uint8_t>(marker)))
+            continue;
+        std::array<uint8_t, 2> lengthBytes{};
+        if (!readExactly(file, lengthBytes) || bigEndian(lengthBytes) < lengthBytes.size())
+            return std::nullopt;
+        const size_t segmentSize = bigEndian(lengthBytes) - lengthBytes.size();
+        if (marker != JM_Exif || segmentSize < exifIdentifier.size()) {
+            if (std::fseek(file, static_cast<long>(segmentSize), SEEK_CUR) != 0)
+                return std::nullopt;
+            continue;
+        }
+        CBytes segment(segmentSize);
+        if (!readExactly(file, segment))
+            return std::nullopt;
+        if (std::equal(exifIdentifier.begin(), exifIdentifier.end(), segment.begin()))
+            return CBytes(segment.begin() + exifIdentifier.size(), segment.end());
+    }
+}
+
+uint32_t crcOf(std::span<const uint8_t> bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (const uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? crc >> 1 ^ crcPolynomial : crc >> 1;
+    }
+    return ~crc;
+}
+
+// The data of the eXIf chunk before the pixels; nothing where there is none or its check sum is wrong, as a PNG
+// reader then drops it.
+std::optional<CBytes> pngExif(std::FILE* file)
+{
+    if (!startsWith(file, pngSignature))
+        return std::nullopt;
+    constexpr size_t typeSize = 4;
+    constexpr size_t crcSize = 4;
+    for (;;) {
+        std::array<uint8_t, 4 + typeSize> header{};
+        if (!readExactly(file, header))
+            return std::nullopt;
+        const uint32_t length = bigEndian(std::span(header).first(4));
+        const std::string type(header.begin() + 4, header.end());
+        if (length > maxPngChunkLength || type == "IDAT" || type == "IEND")
+            return std::nullopt;
+        if (type != "eXIf") {
+            if (std::fseek(file, static_cast<long>(length + crcSize), SEEK_CUR) != 0)
+                return std::nullopt;
+            continue;
+        }
+        if (length > maxExifLength)
+            return std::nullopt;
+        CBytes chunk(typeSize + length + crcSize);
+        std::copy(header.begin() + 4, header.end(), chunk.begin());
+        if (!readExactly(file, std::span(chunk).subspan(typeSize)))
+            return std::nullopt;
+        const auto checked = std::span(chunk).first(typeSize + length);
+        if (crcOf(checked) != bigEndian(std::span(chunk).last(crcSize)))
+            return std::nullopt;
+        return CBytes(checked.begin() + typeSize, checked.end());
+    }
+}
+
+int statedOrientation(std::FILE* file)
+{
+    std::optional<CBytes> exif = jpegExif(file);
+    std::rewind(file);
+    if (!exif)
+        exif = pngExif(file);
+    std::rewind(file);
+    return exif ? orientationIn(*exif) : asStored;
+}
+
+} // namespace
+
+CPix ShowAsStated(CPix pix, std::FILE* file)
+{
+    const int number = statedOrientation(file);
+    if (number == asStored)
+        return pix;
+    const COrientation orientation = orientations[number - 1];
+    const int xResolution = pixGetXRes(pix.get());
+    const int yResolution = pixGetYRes(pix.get());
+    if (orientation.QuarterTurns != 0)
+        pix = OwnPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
+    if (orientation.IsMirrored)
+        pix = OwnPix(pixFlipLR(nullptr, pix.get()));
+    if (orientation.QuarterTurns % 2 == 0)
+        pixSetResolution(pix.get(), xResolution, yResolution);
+    else
+        pixSetResolution(pix.get(), yResolution, xResolution);
+    return pix;
+}
+
+} // namespace Image
