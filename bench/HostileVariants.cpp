@@ -2,6 +2,7 @@
 
 #include "DrawnPages.h"
 #include "HostileMutations.h"
+#include "HostileOrientation.h"
 
 #include <paginax/platform/base/Factory.h>
 #include <paginax/platform/image/ImageFile.h>
@@ -662,6 +663,32 @@ std::string fileNameOf(std::string name)
     return name;
 }
 
+// Stated orientations
+
+constexpr const char* orientationKind = "exif";
+const std::set<std::string> orientableExtensions{ ".jpg", ".png" };
+// Out of a hundred picks of a JPEG or PNG file. Drawn from the name picked so far, as the settings are.
+constexpr int orientationShare = 10;
+
+// The name with, at times, an orientation stated by a JPEG or PNG file, and the extension.
+std::string withExtension(const std::string& name, const std::string& extension)
+{
+    std::mt19937_64 random(seedOf(name + extension));
+    if (!orientableExtensions.contains(extension) || between(random, 1, 100) > orientationShare)
+        return name + extension;
+    return name + "+" + orientationKind + std::to_string(between(random, MinExifOrientation, MaxExifOrientation))
+        + extension;
+}
+
+int statedOrientation(const CMutation& mutation, const std::string& extension, const std::string& name)
+{
+    requireValues(mutation, 1, name);
+    requireRange(mutation.Values[0], MinExifOrientation, MaxExifOrientation, "the orientation", name);
+    if (!orientableExtensions.contains(extension))
+        throw CUnmadeVariant(name + ": only a JPEG or PNG file states an orientation");
+    return mutation.Values[0];
+}
+
 } // namespace
 
 std::vector<CSourcePage> RealSourcePages(const fs::path& folder)
@@ -717,9 +744,10 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
     int weight = between(random, 1, 100);
     for (const auto& [extension, share] : extensions) {
         if ((weight -= share) <= 0)
-            return name + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged) : "") + extension;
+            return withExtension(
+                name + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged) : ""), extension);
     }
-    return name + extensions.front().first;
+    return withExtension(name, extensions.front().first);
 }
 
 CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>& sources, const fs::path& folder)
@@ -732,6 +760,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     std::vector<std::string> settingsGiven;
     bool hasOddSetting = false;
     std::vector<CMutation> pnmForms;
+    std::optional<int> orientation;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
@@ -739,7 +768,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
             continue;
         }
-        if (mutation.Kind == "cut" || mutation.Kind == "flip")
+        if (mutation.Kind == orientationKind)
+            orientation = statedOrientation(mutation, parsed.Extension, name);
+        else if (mutation.Kind == "cut" || mutation.Kind == "flip")
             damages.push_back(mutation);
         else if (isPnmForm(mutation.Kind))
             pnmForms.push_back(mutation);
@@ -750,10 +781,18 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (parsed.Extension == ".jpg" && page.Image->IsBlackWhite())
         page.Image = ConvertToGrayImage(page.Image.Ptr());
 
+    if (orientation)
+        page.Image = StoredForOrientation(*page.Image, *orientation);
+
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
     WriteImageFile(*page.Image, file.Path);
     if (!pnmForms.empty())
         file.MustBeRefused = rewritePnm(file.Path, pnmForms, parsed.Extension, name);
+    if (orientation) {
+        const std::vector<char> bytes = readBytes(file.Path);
+        const std::string stating = StatingOrientation({ bytes.begin(), bytes.end() }, *orientation);
+        writeBytes(file.Path, { stating.begin(), stating.end() });
+    }
     file.IsDamaged = file.MustBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;

@@ -20,6 +20,8 @@
 //     filedpiXxY  the file states X dpi across and Y down, and the host is left to take them
 //     cutP        the file cut after P % of its bytes: it must be refused, a plain PNM file where it loses a sample
 //     flipO.B     bit B of the file's byte O flipped; where no reader could take the file for sound, it must be refused
+//     exifO       a JPEG or PNG file that states the EXIF orientation O, its pixels stored turned and mirrored so that
+//                 the orientation shows the page as it was; made before any damage to the file
 //
 // A PNM file may be written in other forms, which are picked last, before the extension, and applied before any
 // damage:

@@ -1,3 +1,4 @@
+#include "support/ExifBytes.h"
 #include "support/ImageArt.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -5,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -72,88 +72,6 @@ CArt storedFor(const CArt& shown, int orientation)
     return stored;
 }
 
-// Numbers of a TIFF structure in either byte order.
-class CTiffWriter {
-public:
-    explicit CTiffWriter(bool isBigEndian)
-        : isBigEndian(isBigEndian)
-    {
-        bytes = isBigEndian ? "MM" : "II";
-        Put(42, 2);
-    }
-
-    CTiffWriter& Put(uint32_t value, int size)
-    {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>(value >> (8 * (isBigEndian ? size - 1 - i : i)) & 0xFF);
-        return *this;
-    }
-
-    CTiffWriter& Entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
-    {
-        Put(tag, 2).Put(type, 2).Put(count, 4);
-        // A short value lies in the first two bytes of the entry's value.
-        return type == 3 && count == 1 ? Put(value, 2).Put(0, 2) : Put(value, 4);
-    }
-
-    std::string bytes;
-
-private:
-    bool isBigEndian;
-};
-
-// EXIF data of one directory, right after the header, that states the orientation among other tags.
-std::string exifStating(int orientation, bool isBigEndian = false)
-{
-    CTiffWriter exif(isBigEndian);
-    exif.Put(8, 4).Put(3, 2);
-    exif.Entry(0x010F, 2, 4, 0x00414141); // the maker, "AAA"
-    exif.Entry(0x0112, 3, 1, orientation);
-    exif.Entry(0x011A, 5, 1, 50); // the resolution, a rational that lies after the directory
-    return exif.Put(0, 4).Put(300, 4).Put(1, 4).bytes;
-}
-
-std::string bigEndian32(uint32_t value)
-{
-    return { static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF),
-        static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF) };
-}
-
-uint32_t pngCrc(const std::string& bytes)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> entries{};
-        for (uint32_t n = 0; n < entries.size(); ++n) {
-            uint32_t value = n;
-            for (int k = 0; k < 8; ++k)
-                value = (value & 1) != 0 ? 0xEDB88320 ^ (value >> 1) : value >> 1;
-            entries[n] = value;
-        }
-        return entries;
-    }();
-    uint32_t crc = 0xFFFFFFFF;
-    for (const char byte : bytes)
-        crc = table[(crc ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFF;
-}
-
-// The file with the EXIF data where its format keeps it: a PNG's eXIf chunk after the header chunk, a JPEG's APP1
-// segment after the JFIF segment.
-std::string withExif(std::string file, const std::string& exif, bool isCrcRight = true)
-{
-    if (file.starts_with("\x89PNG")) {
-        constexpr size_t afterHeaderChunk = 8 + 25;
-        const std::string chunk = "eXIf" + exif;
-        const uint32_t crc = pngCrc(chunk) ^ (isCrcRight ? 0 : 1);
-        return file.insert(afterHeaderChunk, bigEndian32(exif.size()) + chunk + bigEndian32(crc));
-    }
-    const bool hasJfif = file.compare(2, 2, "\xFF\xE0") == 0;
-    const size_t afterJfif = hasJfif ? 4 + (static_cast<uint8_t>(file[4]) << 8 | static_cast<uint8_t>(file[5])) : 2;
-    const std::string payload = std::string("Exif\0\0", 6) + exif;
-    const std::string length = bigEndian32(payload.size() + 2).substr(2);
-    return file.insert(afterJfif, "\xFF\xE1" + length + payload);
-}
-
 // An uncompressed 8-bit grey TIFF in one strip that states its orientation.
 std::string tiffStating(const CArt& art, int orientation)
 {
@@ -168,8 +86,8 @@ std::string tiffStating(const CArt& art, int orientation)
     tiff.Entry(278, 4, 1, height).Entry(279, 4, 1, width * height).Put(0, 4);
     for (const std::string& row : art)
         for (const char pixel : row)
-            tiff.bytes += pixel == '#' ? '\x00' : '\xFF';
-    return tiff.bytes;
+            tiff.Bytes += pixel == '#' ? '\x00' : '\xFF';
+    return tiff.Bytes;
 }
 
 class ImageOrientation : public testing::Test {
@@ -212,7 +130,7 @@ TEST_F(ImageOrientation, ShowsJpegAndPngPagesAsTheirExifOrientationSays)
                 SCOPED_TRACE(kind.Name + " of type " + std::to_string(kind.Type) + ", orientation "
                     + std::to_string(orientation) + (isBigEndian ? ", big-endian" : ""));
                 const std::string stored = written(storedFor(page, orientation), kind.Name, kind.Type);
-                const auto image = read(withExif(stored, exifStating(orientation, isBigEndian)), kind.Name);
+                const auto image = read(WithExif(stored, ExifStating(orientation, isBigEndian)), kind.Name);
                 EXPECT_TRUE(ToArt(image) == page);
                 EXPECT_EQ(image->GetColorType(), kind.Type);
             }
@@ -230,7 +148,7 @@ TEST_F(ImageOrientation, TurnsAsATiffThatStatesTheSameOrientation)
         const CArt fromTiff = ToArt(read(tiffStating(stored, orientation), "a.tif"));
         EXPECT_TRUE(fromTiff == page);
         EXPECT_TRUE(
-            ToArt(read(withExif(written(stored, "a.png", CT_Gray), exifStating(orientation)), "a.png")) == fromTiff);
+            ToArt(read(WithExif(written(stored, "a.png", CT_Gray), ExifStating(orientation)), "a.png")) == fromTiff);
     }
 }
 
@@ -243,7 +161,7 @@ TEST_F(ImageOrientation, SwapsTheResolutionsOnAQuarterTurn)
     const std::string stored{ std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
     for (const auto& [orientation, width, xResolution, yResolution] :
         { std::tuple(3, 12, 200, 100), std::tuple(6, 8, 100, 200), std::tuple(7, 8, 100, 200) }) {
-        const auto image = read(withExif(stored, exifStating(orientation)), "b.png");
+        const auto image = read(WithExif(stored, ExifStating(orientation)), "b.png");
         EXPECT_EQ(image->GetWidth(), width);
         EXPECT_EQ(image->GetInfo()->GetXResolution(), xResolution);
         EXPECT_EQ(image->GetInfo()->GetYResolution(), yResolution);
@@ -257,36 +175,36 @@ TEST_F(ImageOrientation, ReadsThePixelsAsStoredWhereTheOrientationCannotBeRead)
         CTiffWriter exif(false);
         return std::move(exif.Put(offset, 4).Put(count, 2));
     };
-    const std::string stated = exifStating(6);
+    const std::string stated = ExifStating(6);
     const std::vector<std::pair<std::string, std::string>> cases{
         { "no data after the identifier", "" },
         { "a header cut short", "II*" },
         { "an unknown byte order", "IM" + stated.substr(2) },
         { "the byte order of the other end", "MM" + stated.substr(2) },
         { "a wrong magic number", "II+" + stated.substr(3) },
-        { "a directory past the end", directory(4000, 1).bytes },
+        { "a directory past the end", directory(4000, 1).Bytes },
         { "a count cut short", stated.substr(0, 9) },
-        { "65535 entries", directory(8, 65535).Entry(0x0112, 3, 1, 6).Put(0, 4).bytes },
-        { "an entry cut short", directory(8, 1).Put(0x0112, 2).Put(3, 2).Put(1, 4).bytes },
-        { "a directory that points at itself", directory(8, 1).Entry(0x0110, 3, 1, 6).Put(8, 4).bytes },
-        { "the header taken for the directory", directory(0, 1).Entry(0x0112, 3, 1, 6).Put(0, 4).bytes },
-        { "the orientation as a long", directory(8, 1).Entry(0x0112, 4, 1, 6).Put(0, 4).bytes },
-        { "two orientations", directory(8, 1).Entry(0x0112, 3, 2, 6).Put(0, 4).bytes },
-        { "orientation 0", exifStating(0) },
-        { "orientation 9", exifStating(9) },
-        { "orientation 65535", exifStating(65535) },
+        { "65535 entries", directory(8, 65535).Entry(0x0112, 3, 1, 6).Put(0, 4).Bytes },
+        { "an entry cut short", directory(8, 1).Put(0x0112, 2).Put(3, 2).Put(1, 4).Bytes },
+        { "a directory that points at itself", directory(8, 1).Entry(0x0110, 3, 1, 6).Put(8, 4).Bytes },
+        { "the header taken for the directory", directory(0, 1).Entry(0x0112, 3, 1, 6).Put(0, 4).Bytes },
+        { "the orientation as a long", directory(8, 1).Entry(0x0112, 4, 1, 6).Put(0, 4).Bytes },
+        { "two orientations", directory(8, 1).Entry(0x0112, 3, 2, 6).Put(0, 4).Bytes },
+        { "orientation 0", ExifStating(0) },
+        { "orientation 9", ExifStating(9) },
+        { "orientation 65535", ExifStating(65535) },
     };
     const CArt stored = storedFor(uprightPage(), 6);
     for (const CKind& kind : kinds) {
         const std::string file = written(stored, kind.Name, kind.Type);
         for (const auto& [what, exif] : cases) {
             SCOPED_TRACE(kind.Name + " with " + what);
-            EXPECT_TRUE(ToArt(read(withExif(file, exif), kind.Name)) == stored);
+            EXPECT_TRUE(ToArt(read(WithExif(file, exif), kind.Name)) == stored);
         }
     }
     const std::string png = written(stored, "a.png", CT_Gray);
-    EXPECT_TRUE(ToArt(read(withExif(png, stated, false), "a.png")) == stored);
-    EXPECT_TRUE(ToArt(read(withExif(png, stated), "a.png")) == uprightPage());
+    EXPECT_TRUE(ToArt(read(WithExif(png, stated, false), "a.png")) == stored);
+    EXPECT_TRUE(ToArt(read(WithExif(png, stated), "a.png")) == uprightPage());
 }
 
 } // namespace
