@@ -1,5 +1,6 @@
 // What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, a look at a
-// TIFF's first image before Leptonica decodes it, and the orientation that a JPEG or PNG file states.
+// TIFF's first image before it is decoded, the TIFF kinds that Leptonica does not decode, and the orientation that a
+// JPEG or PNG file states.
 #pragma once
 
 #include "platform/image/Pix.h"
@@ -29,5 +30,10 @@ std::optional<std::string> TiffRefusal(std::FILE* file);
 // a JPEG or PNG file, the two resolutions swapped with the axes. A missing or unreadable orientation leaves them as
 // they are stored; TIFF files are shown so by Leptonica. The file is left at its start.
 CPix ShowAsStated(CPix pix, std::FILE* file);
+
+// The first image of a TIFF file, decoded by Leptonica or, for the kinds that it does not decode (tiles, samples in
+// separate planes, 16-bit CMYK), through the TIFF library. Throws the reason when the kind is not read or when the
+// decoder reports damage in the image's data. The file is left at its start.
+CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
 
 } // namespace Image

@@ -118,6 +118,21 @@ void checkHeader(std::FILE* file, const fs::path& path)
     }
 }
 
+// Leptonica decodes the file, but for the TIFF kinds that it does not read; what the TIFF decoder reports of damaged
+// data refuses it.
+CPix decodeStream(std::FILE* file, const fs::path& path)
+{
+    int fileFormat = IFF_UNKNOWN;
+    findFileFormatStream(file, &fileFormat);
+    std::rewind(file);
+    if (L_FORMAT_IS_TIFF(fileFormat))
+        return ReadTiff(file, path);
+    CPix pix(pixReadStream(file, 0));
+    if (pix == nullptr)
+        throw CImageFileError(path, "the image is truncated or damaged");
+    return pix;
+}
+
 CPix decode(const fs::path& path)
 {
     std::error_code ignored;
@@ -129,10 +144,7 @@ CPix decode(const fs::path& path)
     checkHeader(file.get(), path);
     if (auto pnm = ReadPnm(file.get(), path))
         return std::move(*pnm);
-    CPix pix(pixReadStream(file.get(), 0));
-    if (pix == nullptr)
-        throw CImageFileError(path, "the image is truncated or damaged");
-    return ShowAsStated(std::move(pix), file.get());
+    return ShowAsStated(decodeStream(file.get(), path), file.get());
 }
 
 // Depth 1, 8 or 32, without a colour map or transparency.

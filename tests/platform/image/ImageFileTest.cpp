@@ -5,8 +5,12 @@
 
 #include <gmock/gmock.h>
 
+#include <tiffio.h>
+
 #include <array>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <unistd.h>
@@ -65,6 +69,138 @@ std::string tiffOf(int width, int height, int samples, int bits, std::optional<i
     for (int i = 0; i < rowBytes * height; ++i)
         file += static_cast<char>(i * 7);
     return file;
+}
+
+// How a TIFF written through the TIFF library lays out its samples.
+struct CTiffLayout {
+    int Samples = 1;
+    int Bits = 8;
+    int Photometric = PHOTOMETRIC_MINISBLACK;
+    bool IsTiled = false;
+    bool IsPlanar = false;
+    int Compression = COMPRESSION_NONE;
+};
+
+// The sample of a pixel: a value of the layout's bits.
+using CSampleOf = std::function<int(int x, int y, int sample)>;
+
+constexpr int tileSide = 16;
+
+// The samples of `count` pixels of a row, from `left` on: all of them, or one plane's.
+std::vector<uint8_t> packedSamples(
+    const CTiffLayout& layout, const CSampleOf& sampleOf, int y, int left, int count, int plane, size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    const int perPixel = layout.IsPlanar ? 1 : layout.Samples;
+    for (int x = 0; x < count; ++x) {
+        for (int index = 0; index < perPixel; ++index) {
+            const int value = sampleOf(left + x, y, layout.IsPlanar ? plane : index);
+            const size_t at = static_cast<size_t>(x) * perPixel + index;
+            if (layout.Bits == 1 && value != 0)
+                bytes[at / 8] |= static_cast<uint8_t>(0x80 >> (at % 8));
+            else if (layout.Bits == 8)
+                bytes[at] = static_cast<uint8_t>(value);
+            else if (layout.Bits == 16) {
+                const auto word = static_cast<uint16_t>(value);
+                std::memcpy(bytes.data() + 2 * at, &word, 2);
+            }
+        }
+    }
+    return bytes;
+}
+
+void writeTiff(const fs::path& path, int width, int height, const CTiffLayout& layout, const CSampleOf& sampleOf)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.Samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.Bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.Photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.IsPlanar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.Compression);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 200.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 100.0);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    const int planes = layout.IsPlanar ? layout.Samples : 1;
+    if (layout.IsTiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
+        const auto size = static_cast<size_t>(TIFFTileSize(tiff));
+        const size_t rowSize = size / tileSide;
+        for (int plane = 0; plane < planes; ++plane) {
+            for (int top = 0; top < height; top += tileSide) {
+                for (int left = 0; left < width; left += tileSide) {
+                    std::vector<uint8_t> tile(size);
+                    for (int y = top; y < std::min(top + tileSide, height); ++y) {
+                        const auto row =
+                            packedSamples(layout, sampleOf, y, left, std::min(tileSide, width - left), plane, rowSize);
+                        std::ranges::copy(row, tile.begin() + static_cast<std::ptrdiff_t>((y - top) * rowSize));
+                    }
+                    ASSERT_GT(TIFFWriteTile(tiff, tile.data(), left, top, 0, plane), 0);
+                }
+            }
+        }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+        const auto rowSize = static_cast<size_t>(TIFFScanlineSize(tiff));
+        for (int plane = 0; plane < planes; ++plane) {
+            for (int y = 0; y < height; ++y) {
+                auto row = packedSamples(layout, sampleOf, y, 0, width, plane, rowSize);
+                ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, plane), 1);
+            }
+        }
+    }
+    TIFFClose(tiff);
+}
+
+// The file's first directory has its compression tag made to say `compression`, whatever its data are.
+void relabelCompression(const fs::path& path, int compression)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<uint8_t> bytes{ std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    ASSERT_EQ(bytes.at(0), 'I');
+    const auto number = [&](size_t at, int size) {
+        uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= uint32_t{ bytes.at(at + i) } << (8 * i);
+        return value;
+    };
+    const uint32_t directory = number(4, 4);
+    for (uint32_t entry = 0; entry < number(directory, 2); ++entry) {
+        const size_t at = directory + 2 + 12 * entry;
+        if (number(at, 2) == TIFFTAG_COMPRESSION) {
+            bytes.at(at + 8) = static_cast<uint8_t>(compression);
+            bytes.at(at + 9) = static_cast<uint8_t>(compression >> 8);
+        }
+    }
+    file.seekp(0);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of every pixel, row by row.
+std::vector<std::vector<int>> pixelsOf(const IImage& image)
+{
+    const auto reader = image.GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    std::vector<std::vector<int>> rows;
+    for (int y = 0; y < pixels.Height; ++y)
+        rows.emplace_back(pixels.Row(y), pixels.Row(y) + pixels.Width * pixels.BytesPerPixel);
+    return rows;
+}
+
+std::vector<std::vector<int>> pixelsMadeBy(
+    int width, int height, int channels, const std::function<int(int, int, int)>& valueOf)
+{
+    std::vector<std::vector<int>> rows(height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int channel = 0; channel < channels; ++channel)
+                rows[y].push_back(valueOf(x, y, channel));
+        }
+    }
+    return rows;
 }
 
 class ImageFile : public testing::Test {
@@ -311,6 +447,95 @@ TEST_F(ImageFile, RefusesTiffsThatItCannotReadWhole)
     EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, 1))), HasSubstr("32-bit integer samples are not read"));
     EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, std::nullopt))), HasSubstr("are not read"));
     EXPECT_EQ(ReadImageFile(fileWith(tiffOf(20, 10, 1, 16, 1)))->GetColorType(), CT_Gray);
+}
+
+// Tiles, separate planes and 16-bit inks, which Leptonica does not decode, come out as their samples say, in the
+// kind of pixels and at the resolution that the file states.
+TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
+{
+    constexpr int width = 37;
+    constexpr int height = 21;
+    const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
+    const auto dots = [](int x, int y, int /*sample*/) { return (x * 3 + y * 5) % 7 < 3 ? 1 : 0; };
+    // The low byte is finer than a page keeps.
+    const auto ink16 = [&](int x, int y, int sample) { return shade(x, y, sample) * 256 + (x * 5) % 256; };
+    const auto printed = [&](int x, int y, int channel) {
+        return (255 - shade(x, y, 3)) * (255 - shade(x, y, channel)) / 255;
+    };
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        CSampleOf SampleOf;
+        TColorType Type;
+        CSampleOf Expected;
+    };
+    const std::vector<CCase> cases{
+        { "tiled black and white", { 1, 1, PHOTOMETRIC_MINISWHITE, true, false, COMPRESSION_CCITTFAX4 }, dots,
+            CT_BlackWhite, {} },
+        { "tiled grey", { 1, 8, PHOTOMETRIC_MINISBLACK, true, false, COMPRESSION_LZW }, shade, CT_Gray, shade },
+        { "tiled colour", { 3, 8, PHOTOMETRIC_RGB, true, false, COMPRESSION_ADOBE_DEFLATE }, shade, CT_Color, shade },
+        { "planar colour", { 3, 8, PHOTOMETRIC_RGB, false, true, COMPRESSION_NONE }, shade, CT_Color, shade },
+        { "planar tiled colour", { 3, 8, PHOTOMETRIC_RGB, true, true, COMPRESSION_LZW }, shade, CT_Color, shade },
+        { "8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, shade, CT_Color, printed },
+        { "planar 8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, true, COMPRESSION_NONE }, shade, CT_Color,
+            printed },
+        { "16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, ink16, CT_Color, printed },
+        { "planar tiled 16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, true, true, COMPRESSION_LZW }, ink16, CT_Color,
+            printed },
+    };
+    for (const CCase& tiffCase : cases) {
+        SCOPED_TRACE(tiffCase.Name);
+        writeTiff(folder / "a.tif", width, height, tiffCase.Layout, tiffCase.SampleOf);
+        const auto image = ReadImageFile(folder / "a.tif");
+        ASSERT_EQ(image->GetColorType(), tiffCase.Type);
+        EXPECT_EQ(image->GetInfo()->GetXResolution(), 200);
+        EXPECT_EQ(image->GetInfo()->GetYResolution(), 100);
+        if (tiffCase.Type == CT_BlackWhite) {
+            CArt expected;
+            for (const auto& row : pixelsMadeBy(width, height, 1, tiffCase.SampleOf)) {
+                std::string& line = expected.emplace_back();
+                std::ranges::transform(row, std::back_inserter(line), [](int ink) { return ink != 0 ? '#' : '.'; });
+            }
+            EXPECT_TRUE(ToArt(image) == expected);
+        } else {
+            EXPECT_EQ(
+                pixelsOf(*image), pixelsMadeBy(width, height, tiffCase.Type == CT_Gray ? 1 : 3, tiffCase.Expected));
+        }
+    }
+
+    // The TIFF library's reason names a kind that it cannot decode.
+    writeTiff(folder / "b.tif", width, height, { 1, 1, PHOTOMETRIC_MASK, true, false, COMPRESSION_NONE }, dots);
+    EXPECT_THAT(
+        refusal(folder / "b.tif"), testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
+}
+
+// Data of one compression labelled as another decode to noise; the decoder's reports of it refuse the file.
+TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
+{
+    const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
+    const auto dots = [](int x, int y, int /*sample*/) { return (x / 3 + y / 5) % 2; };
+    // Read as PackBits, each of these bytes asks for a run longer than a row.
+    const auto light = [](int x, int y, int /*sample*/) { return 200 + (x * 7 + y * 13) % 50; };
+    const std::vector<std::tuple<std::string, CTiffLayout, CSampleOf, int>> cases{
+        { "raw grey as PackBits", { 1, 8, PHOTOMETRIC_MINISBLACK, false, false, COMPRESSION_NONE }, light,
+            COMPRESSION_PACKBITS },
+        { "PackBits as G4", { 1, 1, PHOTOMETRIC_MINISWHITE, false, false, COMPRESSION_PACKBITS }, dots,
+            COMPRESSION_CCITTFAX4 },
+        { "Deflate tiles as PackBits", { 3, 8, PHOTOMETRIC_RGB, true, false, COMPRESSION_ADOBE_DEFLATE }, shade,
+            COMPRESSION_PACKBITS },
+    };
+    for (const auto& [name, layout, sampleOf, label] : cases) {
+        SCOPED_TRACE(name);
+        writeTiff(folder / "a.tif", 64, 40, layout, sampleOf);
+        EXPECT_EQ(ReadImageFile(folder / "a.tif")->GetWidth(), 64);
+        relabelCompression(folder / "a.tif", label);
+        EXPECT_THAT(refusal(folder / "a.tif"), HasSubstr("truncated or damaged"));
+    }
+
+    // What reading the directory reports is no damage of the data: a fourth sample of colour that the file does not
+    // name is taken for an extra one.
+    writeTiff(folder / "b.tif", 20, 10, { 4, 8, PHOTOMETRIC_RGB, false, false, COMPRESSION_NONE }, shade);
+    EXPECT_EQ(ReadImageFile(folder / "b.tif")->GetColorType(), CT_Color);
 }
 
 TEST_F(ImageFile, SaysWhyAFileCannotBeUsed)
