@@ -1,6 +1,6 @@
 // What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, a look at a
-// TIFF's first image before it is decoded, the TIFF kinds that Leptonica does not decode, and the orientation that a
-// JPEG or PNG file states.
+// TIFF's first image before it is decoded, the TIFF kinds that Leptonica does not decode, the decoders' reports of
+// damaged data, and the orientation that a JPEG or PNG file states.
 #pragma once
 
 #include "platform/image/Pix.h"
@@ -35,5 +35,9 @@ CPix ShowAsStated(CPix pix, std::FILE* file);
 // separate planes, 16-bit CMYK), through the TIFF library. Throws the reason when the kind is not read or when the
 // decoder reports damage in the image's data. The file is left at its start.
 CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
+
+// Why a JPEG file cannot be read: its decoder reports damage in the image's data. Nothing when it reports none. The
+// file is left at its start.
+std::optional<std::string> JpegRefusal(std::FILE* file);
 
 } // namespace Image

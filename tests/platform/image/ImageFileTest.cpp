@@ -538,6 +538,28 @@ TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
     EXPECT_EQ(ReadImageFile(folder / "b.tif")->GetColorType(), CT_Color);
 }
 
+// A frame header whose width was cut leaves most of the image's data unread, and the decoder says so.
+TEST_F(ImageFile, RefusesAJpegWhoseFrameHeaderWasCut)
+{
+    for (const TColorType type : { CT_Gray, CT_Color }) {
+        SCOPED_TRACE(type);
+        WriteImageFile(*FromArt(noise(), type, 200), folder / "a.jpg");
+        std::ifstream written(folder / "a.jpg", std::ios::binary);
+        std::string bytes{ std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>() };
+        const size_t frame = bytes.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos);
+
+        // A few bytes of padding before the end marker are no damage.
+        std::string padded = bytes;
+        padded.insert(padded.size() - 2, std::string(12, '\0'));
+        EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded))) == noise());
+
+        bytes[frame + 7] = 0;
+        bytes[frame + 8] = 8;
+        EXPECT_THAT(refusal(fileWith(bytes)), HasSubstr("truncated or damaged"));
+    }
+}
+
 TEST_F(ImageFile, SaysWhyAFileCannotBeUsed)
 {
     EXPECT_THAT(refusal(folder / "missing.png"), HasSubstr("missing.png: No such file"));
