@@ -1,6 +1,7 @@
 #include "HostileVariants.h"
 
 #include "DrawnPages.h"
+#include "HostileFiles.h"
 #include "HostileMutations.h"
 #include "HostileOrientation.h"
 
@@ -107,6 +108,43 @@ std::string pageMutation(std::mt19937_64& random, int family)
     }
 }
 constexpr int pageMutationFamilies = 9;
+
+// Kinds of files
+
+// Out of a hundred TIFF or JPEG picks.
+constexpr int fileKindShare = 30;
+const std::vector<int> inkBits{ 8, 16 };
+const std::vector<int> restatedWidths{ 1, 8, 16, 64 };
+// A frame that states at most this share of the width, of a page of at least this size, leaves the decoder far more
+// data than any padding: it must be refused.
+constexpr int restatedWidthShare = 4;
+constexpr int minRestatedSide = 128;
+
+bool isTiffLayout(const std::string& kind)
+{
+    return kind == "tiled" || kind == "planar" || kind == "cmyk";
+}
+
+// Nothing, or kinds of files of the extension: a TIFF laid out as Leptonica does not write it, or a JPEG's frame
+// header made to lie where the file may be damaged.
+std::string fileKinds(uint64_t seed, const std::string& extension, bool mayDamage)
+{
+    std::mt19937_64 random(seed);
+    if ((extension != ".tif" && (extension != ".jpg" || !mayDamage)) || between(random, 1, 100) > fileKindShare)
+        return "";
+    if (extension == ".jpg")
+        return "+framewidth" + std::to_string(pick(random, restatedWidths));
+    std::string kinds;
+    while (kinds.empty()) {
+        if (random() % 2 == 0)
+            kinds += "+tiled";
+        if (random() % 2 == 0)
+            kinds += "+planar";
+        if (random() % 2 == 0)
+            kinds += "+cmyk" + std::to_string(pick(random, inkBits));
+    }
+    return kinds;
+}
 
 std::string damage(std::mt19937_64& random)
 {
@@ -612,10 +650,48 @@ std::optional<size_t> lastPlainSample(const std::vector<char>& bytes)
     return at;
 }
 
+CTiffVariant tiffVariantOf(
+    const std::vector<CMutation>& mutations, const std::string& extension, const std::string& name)
+{
+    CTiffVariant variant;
+    for (const CMutation& mutation : mutations) {
+        if (extension != ".tif")
+            throw CUnmadeVariant(name + ": only a TIFF is " + mutation.Kind);
+        requireValues(mutation, mutation.Kind == "cmyk" ? 1 : 0, name);
+        variant.IsTiled = variant.IsTiled || mutation.Kind == "tiled";
+        variant.IsPlanar = variant.IsPlanar || mutation.Kind == "planar";
+        if (mutation.Kind == "cmyk") {
+            if (mutation.Values[0] != 8 && mutation.Values[0] != 16)
+                throw CUnmadeVariant(name + ": inks are of 8 or 16 bits");
+            variant.CmykBits = mutation.Values[0];
+        }
+    }
+    return variant;
+}
+
+// Whether the data now hold far more than the frame states.
+bool restateJpegWidth(
+    std::vector<char>& bytes, const CMutation& mutation, const std::string& extension, const std::string& name)
+{
+    requireValues(mutation, 1, name);
+    requireRange(mutation.Values[0], 1, MaxImageDimension, "the width", name);
+    const std::optional<CJpegFrameSize> stated =
+        extension == ".jpg" ? RestateJpegWidth(bytes, mutation.Values[0]) : std::nullopt;
+    if (!stated)
+        throw CUnmadeVariant(name + ": only a JPEG has a frame header");
+    return mutation.Values[0] * restatedWidthShare <= stated->Width && stated->Width >= minRestatedSide
+        && stated->Height >= minRestatedSide;
+}
+
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
     std::vector<char> bytes = readBytes(path);
+    if (mutation.Kind == "framewidth") {
+        const bool mustBeRefused = restateJpegWidth(bytes, mutation, extension, name);
+        writeBytes(path, bytes);
+        return mustBeRefused;
+    }
     if (mutation.Kind == "cut") {
         requireValues(mutation, 1, name);
         requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
@@ -744,8 +820,10 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
     int weight = between(random, 1, 100);
     for (const auto& [extension, share] : extensions) {
         if ((weight -= share) <= 0)
-            return withExtension(
-                name + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged) : ""), extension);
+            return withExtension(name
+                    + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged)
+                                                        : fileKinds(seedOf(name), extension, !isDamaged)),
+                extension);
     }
     return withExtension(name, extensions.front().first);
 }
@@ -761,6 +839,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     bool hasOddSetting = false;
     std::vector<CMutation> pnmForms;
     std::optional<int> orientation;
+    std::vector<CMutation> tiffLayouts;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
@@ -770,10 +849,12 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         }
         if (mutation.Kind == orientationKind)
             orientation = statedOrientation(mutation, parsed.Extension, name);
-        else if (mutation.Kind == "cut" || mutation.Kind == "flip")
+        else if (mutation.Kind == "cut" || mutation.Kind == "flip" || mutation.Kind == "framewidth")
             damages.push_back(mutation);
         else if (isPnmForm(mutation.Kind))
             pnmForms.push_back(mutation);
+        else if (isTiffLayout(mutation.Kind))
+            tiffLayouts.push_back(mutation);
         else
             applyMutation(page, mutation, seedOf(prefix), name);
     }
@@ -785,7 +866,10 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         page.Image = StoredForOrientation(*page.Image, *orientation);
 
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
-    WriteImageFile(*page.Image, file.Path);
+    if (tiffLayouts.empty())
+        WriteImageFile(*page.Image, file.Path);
+    else
+        WriteTiffVariant(*page.Image, file.Path, tiffVariantOf(tiffLayouts, parsed.Extension, name));
     if (!pnmForms.empty())
         file.MustBeRefused = rewritePnm(file.Path, pnmForms, parsed.Extension, name);
     if (orientation) {

@@ -33,6 +33,14 @@
 //     aboveI.D    sample I of a plain file, counted round, made D more than the maximum: it must be refused
 //     negativeI   sample I of a plain file, counted round, made negative: it must be refused
 //
+// TIFF and JPEG files may be of kinds that only some readers read, picked last as well:
+//
+//     tiled       a TIFF in tiles of 256 x 256
+//     planar      a TIFF with each sample in a plane of its own
+//     cmykB       a TIFF of cyan, magenta, yellow and black, B bits each
+//     framewidthW the JPEG's frame header states a width of W, its data left whole; where the data then hold far
+//                 more than the frame, it must be refused
+//
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
 //     setA=V      the host is given --set A=V; a sound setting must give a layout, an odd one (a number beyond an

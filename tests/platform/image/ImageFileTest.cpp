@@ -1,14 +1,12 @@
 #include "support/ImageArt.h"
+#include "support/TiffFiles.h"
 
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <gmock/gmock.h>
 
-#include <tiffio.h>
-
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -71,88 +69,17 @@ std::string tiffOf(int width, int height, int samples, int bits, std::optional<i
     return file;
 }
 
-// How a TIFF written through the TIFF library lays out its samples.
-struct CTiffLayout {
-    int Samples = 1;
-    int Bits = 8;
-    int Photometric = PHOTOMETRIC_MINISBLACK;
-    bool IsTiled = false;
-    bool IsPlanar = false;
-    int Compression = COMPRESSION_NONE;
-};
-
 // The sample of a pixel: a value of the layout's bits.
 using CSampleOf = std::function<int(int x, int y, int sample)>;
 
-constexpr int tileSide = 16;
-
-// The samples of `count` pixels of a row, from `left` on: all of them, or one plane's.
-std::vector<uint8_t> packedSamples(
-    const CTiffLayout& layout, const CSampleOf& sampleOf, int y, int left, int count, int plane, size_t size)
-{
-    std::vector<uint8_t> bytes(size);
-    const int perPixel = layout.IsPlanar ? 1 : layout.Samples;
-    for (int x = 0; x < count; ++x) {
-        for (int index = 0; index < perPixel; ++index) {
-            const int value = sampleOf(left + x, y, layout.IsPlanar ? plane : index);
-            const size_t at = static_cast<size_t>(x) * perPixel + index;
-            if (layout.Bits == 1 && value != 0)
-                bytes[at / 8] |= static_cast<uint8_t>(0x80 >> (at % 8));
-            else if (layout.Bits == 8)
-                bytes[at] = static_cast<uint8_t>(value);
-            else if (layout.Bits == 16) {
-                const auto word = static_cast<uint16_t>(value);
-                std::memcpy(bytes.data() + 2 * at, &word, 2);
-            }
-        }
-    }
-    return bytes;
-}
-
 void writeTiff(const fs::path& path, int width, int height, const CTiffLayout& layout, const CSampleOf& sampleOf)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.Samples);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.Bits);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.Photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.IsPlanar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.Compression);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 200.0);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 100.0);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    const int planes = layout.IsPlanar ? layout.Samples : 1;
-    if (layout.IsTiled) {
-        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
-        TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
-        const auto size = static_cast<size_t>(TIFFTileSize(tiff));
-        const size_t rowSize = size / tileSide;
-        for (int plane = 0; plane < planes; ++plane) {
-            for (int top = 0; top < height; top += tileSide) {
-                for (int left = 0; left < width; left += tileSide) {
-                    std::vector<uint8_t> tile(size);
-                    for (int y = top; y < std::min(top + tileSide, height); ++y) {
-                        const auto row =
-                            packedSamples(layout, sampleOf, y, left, std::min(tileSide, width - left), plane, rowSize);
-                        std::ranges::copy(row, tile.begin() + static_cast<std::ptrdiff_t>((y - top) * rowSize));
-                    }
-                    ASSERT_GT(TIFFWriteTile(tiff, tile.data(), left, top, 0, plane), 0);
-                }
-            }
+    WriteTiff(path, width, height, layout, [&](int y, std::vector<int>& samples) {
+        for (int x = 0; x < width; ++x) {
+            for (int sample = 0; sample < layout.Samples; ++sample)
+                samples.push_back(sampleOf(x, y, sample));
         }
-    } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
-        const auto rowSize = static_cast<size_t>(TIFFScanlineSize(tiff));
-        for (int plane = 0; plane < planes; ++plane) {
-            for (int y = 0; y < height; ++y) {
-                auto row = packedSamples(layout, sampleOf, y, 0, width, plane, rowSize);
-                ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, plane), 1);
-            }
-        }
-    }
-    TIFFClose(tiff);
+    });
 }
 
 // The file's first directory has its compression tag made to say `compression`, whatever its data are.

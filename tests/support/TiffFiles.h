@@ -1,0 +1,33 @@
+// TIFFs written through the TIFF library, also in the layouts that Leptonica does not write: tiles, samples in separate
+// planes, CMYK of 16 bits.
+#pragma once
+
+#include <tiffio.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace Image {
+
+struct CTiffLayout {
+    int Samples = 1;
+    // 1, 8 or 16.
+    int Bits = 8;
+    int Photometric = PHOTOMETRIC_MINISBLACK;
+    bool IsTiled = false;
+    bool IsPlanar = false;
+    int Compression = COMPRESSION_NONE;
+    int TileSide = 16;
+    int XResolution = 200;
+    int YResolution = 100;
+};
+
+// Appends the samples of row y, those of a pixel together, each a value of the layout's bits.
+using CTiffRowSamples = std::function<void(int y, std::vector<int>& samples)>;
+
+// Throws std::runtime_error when the file cannot be written.
+void WriteTiff(const std::filesystem::path& path, int width, int height, const CTiffLayout& layout,
+    const CTiffRowSamples& rowSamples);
+
+} // namespace Image
