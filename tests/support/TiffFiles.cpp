@@ -51,6 +51,8 @@ void setTags(TIFF* tiff, int width, int height, const CTiffLayout& layout)
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<double>(layout.XResolution));
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<double>(layout.YResolution));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (layout.Orientation != ORIENTATION_TOPLEFT)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.Orientation);
     if (layout.IsTiled) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.TileSide);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.TileSide);

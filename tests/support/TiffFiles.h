@@ -21,6 +21,7 @@ struct CTiffLayout {
     int TileSide = 16;
     int XResolution = 200;
     int YResolution = 100;
+    int Orientation = ORIENTATION_TOPLEFT;
 };
 
 // Appends the samples of row y, those of a pixel together, each a value of the layout's bits.

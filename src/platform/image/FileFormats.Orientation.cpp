@@ -229,8 +229,12 @@ int statedOrientation(std::FILE* file)
 
 CPix ShowAsStated(CPix pix, std::FILE* file)
 {
-    const int number = statedOrientation(file);
-    if (number == asStored)
+    return ShowOriented(std::move(pix), statedOrientation(file));
+}
+
+CPix ShowOriented(CPix pix, int number)
+{
+    if (number < 1 || number > static_cast<int>(orientations.size()) || number == asStored)
         return pix;
     const COrientation orientation = orientations[number - 1];
     const int xResolution = pixGetXRes(pix.get());

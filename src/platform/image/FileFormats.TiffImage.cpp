@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace Image {
@@ -88,7 +89,7 @@ private:
     }
 };
 
-// The TIFF library reads the open file through these; it neither writes, maps nor closes it.
+// The TIFF library reads the open file through these; it neither writes nor closes it.
 std::FILE* fileOf(thandle_t handle)
 {
     return static_cast<std::FILE*>(handle);
@@ -122,12 +123,24 @@ toff_t sizeOfFile(thandle_t handle)
     return fstat(fileno(fileOf(handle)), &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
 }
 
-int mapNothing(thandle_t /*handle*/, void** /*bytes*/, toff_t* /*size*/)
+// Mapped, for the RGBA interface reads uncompressed tiles only from a mapped file. Every strip and tile lies within
+// the file, which the look at the directory has made sure of.
+int mapFile(thandle_t handle, void** bytes, toff_t* size)
 {
-    return 0;
+    const toff_t fileSize = sizeOfFile(handle);
+    void* mapped =
+        fileSize == 0 ? MAP_FAILED : mmap(nullptr, fileSize, PROT_READ, MAP_PRIVATE, fileno(fileOf(handle)), 0);
+    if (mapped == MAP_FAILED)
+        return 0;
+    *bytes = mapped;
+    *size = fileSize;
+    return 1;
 }
 
-void unmapNothing(thandle_t /*handle*/, void* /*bytes*/, toff_t /*size*/) { }
+void unmapFile(thandle_t /*handle*/, void* bytes, toff_t size)
+{
+    munmap(bytes, size);
+}
 
 struct CTiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -139,8 +152,8 @@ CTiff openTiff(std::FILE* file)
 {
     std::rewind(file);
     // Named as Leptonica names the files that it opens, so that the reports which name the file read alike.
-    return CTiff(TIFFClientOpen("TIFFstream", "rm", file, &readFile, &writeNothing, &seekFile, &closeNothing,
-        &sizeOfFile, &mapNothing, &unmapNothing));
+    return CTiff(TIFFClientOpen("TIFFstream", "r", file, &readFile, &writeNothing, &seekFile, &closeNothing,
+        &sizeOfFile, &mapFile, &unmapFile));
 }
 
 struct CTiffKind {
@@ -151,12 +164,18 @@ struct CTiffKind {
     uint16_t Photometric = PHOTOMETRIC_MINISWHITE;
     uint16_t Planes = PLANARCONFIG_CONTIG;
     uint16_t InkSet = INKSET_CMYK;
+    uint16_t Orientation = ORIENTATION_TOPLEFT;
     bool IsTiled = false;
 
     bool IsCmyk16() const { return Photometric == PHOTOMETRIC_SEPARATED && Bits == 16; }
     bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
-    // Leptonica reads strips of samples that lie together, and 16-bit samples of all but CMYK.
-    bool IsReadByLeptonica() const { return !IsTiled && HasSamplesTogether() && !IsCmyk16(); }
+    // Leptonica reads strips of samples that lie together, and CMYK of 8-bit samples only. It reads CMYK through the
+    // RGBA interface, which turns some orientations itself before Leptonica turns them again.
+    bool IsReadByLeptonica() const
+    {
+        const bool isCmyk = Photometric == PHOTOMETRIC_SEPARATED;
+        return !IsTiled && HasSamplesTogether() && (!isCmyk || (Bits == 8 && Orientation == ORIENTATION_TOPLEFT));
+    }
     bool IsGrey() const { return Photometric == PHOTOMETRIC_MINISWHITE || Photometric == PHOTOMETRIC_MINISBLACK; }
 };
 
@@ -170,6 +189,7 @@ CTiffKind kindOf(TIFF* tiff)
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &kind.Photometric);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &kind.Planes);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &kind.InkSet);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &kind.Orientation);
     kind.IsTiled = TIFFIsTiled(tiff) != 0;
     return kind;
 }
@@ -201,14 +221,15 @@ l_int32 onWhite(uint32_t colour, uint32_t opacity)
 }
 
 // Through the RGBA interface of the TIFF library, which reads tiles and separate planes of every kind that it
-// decodes. Grey stays grey, and one bit stays black and white.
+// decodes, in the order in which the pixels are stored. Grey stays grey, and one bit stays black and white.
 CPix readThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     std::array<char, 1024> reason{};
     if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
         throw CImageFileError(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");
     std::vector<uint32_t> raster(size_t{ kind.Width } * kind.Height);
-    if (TIFFReadRGBAImageOriented(tiff, kind.Width, kind.Height, raster.data(), ORIENTATION_TOPLEFT, 1) == 0)
+    // The interface turns only some orientations; asked for the file's own, it turns none.
+    if (TIFFReadRGBAImageOriented(tiff, kind.Width, kind.Height, raster.data(), kind.Orientation, 1) == 0)
         throw CImageFileError(path, damagedData);
 
     const int depth = !kind.IsGrey() ? 32 : kind.Bits == 1 ? 1 : 8;
@@ -334,9 +355,14 @@ CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports
         tiff.reset();
         std::rewind(file);
         pix.reset(pixReadStream(file, 0));
+        // Leptonica turns the pixels a quarter for these orientations but leaves the resolutions to the axes as stored.
+        if (pix != nullptr && kind.Orientation >= ORIENTATION_LEFTTOP)
+            pixSetResolution(pix.get(), pixGetYRes(pix.get()), pixGetXRes(pix.get()));
     } else {
         pix = kind.IsCmyk16() ? readCmyk16(tiff.get(), kind, path) : readThroughRgba(tiff.get(), kind, path);
         takeResolution(tiff.get(), pix.get());
+        // As Leptonica shows the TIFFs that it decodes.
+        pix = ShowOriented(std::move(pix), kind.Orientation);
     }
     const bool isDataReported =
         std::ranges::any_of(reports.Texts(), [&](const std::string& text) { return !directoryReports.contains(text); });

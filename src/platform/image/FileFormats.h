@@ -30,6 +30,9 @@ std::optional<std::string> TiffRefusal(std::FILE* file);
 // a JPEG or PNG file, the two resolutions swapped with the axes. A missing or unreadable orientation leaves them as
 // they are stored; TIFF files are shown so by Leptonica. The file is left at its start.
 CPix ShowAsStated(CPix pix, std::FILE* file);
+// The pixels as the orientation, numbered as EXIF and the TIFF tag number it, shows them; any other number shows them
+// as they are stored.
+CPix ShowOriented(CPix pix, int number);
 
 // The first image of a TIFF file, decoded by Leptonica or, for the kinds that it does not decode (tiles, samples in
 // separate planes, 16-bit CMYK), through the TIFF library. Throws the reason when the kind is not read or when the

@@ -436,6 +436,43 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
         refusal(folder / "b.tif"), testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
 }
 
+// Leptonica shows the TIFFs that it decodes as their orientation says; those read past it are shown alike, and the
+// resolutions follow the axes.
+TEST_F(ImageFile, ShowsEveryTiffAsItsOrientationSays)
+{
+    const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
+    const auto ink16 = [&](int x, int y, int sample) { return shade(x, y, sample) * 257; };
+    const CTiffLayout grey;
+    const CTiffLayout cmyk{ .Samples = 4, .Photometric = PHOTOMETRIC_SEPARATED };
+    for (const int orientation : { 2, 3, 5, 6, 7, 8 }) {
+        SCOPED_TRACE(orientation);
+        const auto oriented = [&](CTiffLayout layout, bool isTiled, int bits) {
+            layout.Orientation = orientation;
+            layout.IsTiled = isTiled;
+            layout.Bits = bits;
+            return layout;
+        };
+        // Grey in strips, which Leptonica reads, and in tiles; 8-bit CMYK and the same inks in 16 bits.
+        const std::vector<std::tuple<CTiffLayout, CTiffLayout, CSampleOf>> pairs{
+            { oriented(grey, false, 8), oriented(grey, true, 8), shade },
+            { oriented(cmyk, false, 8), oriented(cmyk, false, 16), ink16 },
+        };
+        for (const auto& [byLeptonica, pastIt, sampleOf] : pairs) {
+            writeTiff(folder / "a.tif", 37, 21, byLeptonica, shade);
+            writeTiff(folder / "b.tif", 37, 21, pastIt, sampleOf);
+            const auto expected = ReadImageFile(folder / "a.tif");
+            const auto image = ReadImageFile(folder / "b.tif");
+            EXPECT_EQ(image->GetWidth(), expected->GetWidth());
+            EXPECT_EQ(pixelsOf(*image), pixelsOf(*expected));
+            // A quarter turn takes each resolution to the other axis.
+            const auto resolutions = std::pair(orientation >= 5 ? 100 : 200, orientation >= 5 ? 200 : 100);
+            for (const auto& read : { image, expected }) {
+                EXPECT_EQ(std::pair(read->GetInfo()->GetXResolution(), read->GetInfo()->GetYResolution()), resolutions);
+            }
+        }
+    }
+}
+
 // Data of one compression labelled as another decode to noise; the decoder's reports of it refuse the file.
 TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
 {
