@@ -4,11 +4,10 @@
 // merged blocks. After extraction it is shared and no longer changes. The graphic objects belong to the page.
 #pragma once
 
+#include "elements/charts/PointerSet.h"
 #include "elements/free_text/AdditionalTextBlock.h"
 
 #include <paginax/platform/objects/Separators.h>
-
-#include <unordered_set>
 
 namespace Paginax {
 
@@ -22,14 +21,14 @@ public:
 
     bool Add(const T* object)
     {
-        if (!members.insert(object).second)
+        if (!members.Insert(object))
             return false;
         items.push_back(object);
         return true;
     }
     void DeleteAt(int index)
     {
-        members.erase(At(items, index));
+        members.Erase(At(items, index));
         items.erase(items.begin() + index);
     }
     // Returns what it removed, in order.
@@ -40,7 +39,7 @@ public:
         std::erase_if(items, [&](const T* object) {
             if (!passes(object))
                 return false;
-            members.erase(object);
+            members.Erase(object);
             removed.push_back(object);
             return true;
         });
@@ -55,7 +54,7 @@ public:
 
 private:
     CArray<const T*> items;
-    std::unordered_set<const T*> members;
+    CPointerSet<T> members;
 };
 
 class CChart : public CRectangularObject {

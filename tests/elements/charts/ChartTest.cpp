@@ -3,10 +3,13 @@
 #include "elements/charts/ChartsExtractorCache.h"
 #include "elements/charts/FlowChart.h"
 #include "elements/charts/GraphicChart.h"
+#include "elements/charts/PointerSet.h"
 #include "elements/charts/bars/BarFinder.h"
 #include "elements/charts/common/AxisLocator.h"
 #include "elements/charts/common/ChartTextBuilder.h"
 #include "support/TestPage.h"
+
+#include <set>
 
 namespace Paginax {
 namespace {
@@ -70,6 +73,27 @@ TEST(Chart, AbsorbsAnotherWithoutDuplicates)
     EXPECT_EQ(second->GetTextsInsideHeight(), -1);
     EXPECT_ANY_THROW(first->AbsorbChart(*chartAt({})));
     EXPECT_ANY_THROW(first->SetVerticalAxis(axis));
+}
+
+// Erasures in the middle of long runs of taken slots, and runs that wrap round the end of the table, must leave every
+// other pointer findable.
+TEST(PointerSet, AnswersAsAnOrderedSetDoesThroughGrowthAndErasures)
+{
+    const std::vector<int> objects(3000);
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> pick(0, SizeOf(objects) - 1);
+    CPointerSet<int> set;
+    std::set<const int*> expected;
+    for (int round = 0; round < 20000; ++round) {
+        const int* object = &objects[pick(random)];
+        if (round % 3 == 2)
+            ASSERT_EQ(set.Erase(object), expected.erase(object) == 1) << round;
+        else
+            ASSERT_EQ(set.Insert(object), expected.insert(object).second) << round;
+    }
+    EXPECT_EQ(set.Count(), SizeOf(expected));
+    for (const int& object : objects)
+        ASSERT_EQ(set.Contains(&object), expected.contains(&object));
 }
 
 TEST(FlowChart, PostBuildingMovesThingsIntoTheirBoxesAndKeepsTheTextHeight)
