@@ -257,6 +257,32 @@ TEST(SpecialChartsExtractor, AChartNeedsRoomForItsTextAndCutsNoLongSeparator)
         EXPECT_EQ(judge.CalcAsGarbagePenalty(*graphAt(chart), CRectangularArea({ 10, 10, 12, 12 })), BestQuality);
 }
 
+class CChartGrower : public CFlowChartsExtractor {
+public:
+    using CFlowChartsExtractor::BuildChart;
+    using CFlowChartsExtractor::CFlowChartsExtractor;
+};
+
+// A fragment that a text line of the step holds is text; one that a line only touches may be drawing.
+TEST(SpecialChartsExtractor, GrowsOverTheFragmentsThatNoTextLineHolds)
+{
+    CTestPage page;
+    page.Word({ 1150, 1205, 1170, 1225 }, WorstQuality);
+    const CWordFragment& alone = page.Word({ 1150, 1300, 1170, 1320 }, WorstQuality);
+    const auto lines = MakeObject<CLineFragments>();
+    for (const CSRect& rect : { CSRect(1100, 1203, 1300, 1227), CSRect(1100, 1290, 1160, 1330) }) {
+        const auto line = MakeObject<CLineFragment>();
+        line->SetRect(rect);
+        lines->AddObject(line);
+    }
+    const CChartGrower grower(page.Region(), page.PageObjects(), lines, 20);
+    const auto chart = graphAt({ 1000, 1000, 1400, 1400 });
+
+    EXPECT_FALSE(grower.BuildChart(*chart));
+    EXPECT_THAT(chart->GetWordFragments(), ElementsAre(&alone));
+    EXPECT_THAT(chart->GetTexts(), SizeIs(2));
+}
+
 TEST(FlowChartsExtractor, AConnectorIsJudgedByWhereItsEndsLead)
 {
     CTestPage page;

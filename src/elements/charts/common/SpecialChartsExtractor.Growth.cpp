@@ -41,6 +41,13 @@ CArray<CSRect> calcNewAreas(const CSRect& rect, const CSRect& previous)
     return areas;
 }
 
+// Every line that holds the word, with the tolerance, meets this rectangle: a pixel beyond the tolerance keeps that
+// true of words without width or height.
+CSRect reachOfHoldingLines(const CSRect& word)
+{
+    return word.Normalized().Inflated(lineTolerance + 1);
+}
+
 bool hasGraphicObjectIn(const CChart& chart, const CSRect& rect)
 {
     return AnyOverlaps(chart.GetBlackSeparators(), rect) || AnyOverlaps(chart.GetWordFragments(), rect)
@@ -73,13 +80,12 @@ void CSpecialChartsExtractor::performOneStepOfChartBuild(CChart& chart, CSRect& 
     const CArray<CSRect> areas = calcNewAreas(rect, previous);
     previous = rect;
 
-    const auto stepLines = addLinesToChart(areas, chart);
-    addWordFragmentsToChart(areas, stepLines, chart);
+    addLinesToChart(areas, chart);
+    addWordFragmentsToChart(areas, chart);
     addSeparatorsToChart(rect, chart);
 }
 
-// Returns all the lines of the areas, added or not.
-CArray<const CLineFragment*> CSpecialChartsExtractor::addLinesToChart(const CArray<CSRect>& areas, CChart& chart) const
+void CSpecialChartsExtractor::addLinesToChart(const CArray<CSRect>& areas, CChart& chart) const
 {
     CArray<const CLineFragment*> stepLines;
     for (const CSRect& area : areas)
@@ -91,7 +97,6 @@ CArray<const CLineFragment*> CSpecialChartsExtractor::addLinesToChart(const CArr
         if (belongs && IsInsideRegion(line->Rect()) && IsLineAddingAllowed(*line, chart))
             chart.AddTextLine(line);
     }
-    return stepLines;
 }
 
 bool CSpecialChartsExtractor::IsLineAddingAllowed(const CLineFragment&, const CChart&) const
@@ -178,23 +183,28 @@ void CSpecialChartsExtractor::addGraphicObjectsToChart(
     }
 }
 
-void CSpecialChartsExtractor::addWordFragmentsToChart(
-    const CArray<CSRect>& areas, const CArray<const CLineFragment*>& stepLines, CChart& chart) const
+void CSpecialChartsExtractor::addWordFragmentsToChart(const CArray<CSRect>& areas, CChart& chart) const
 {
     for (const CSRect& area : areas)
-        addGraphicObjectsToChart(calcObjectsAndLinesInRect(area, stepLines), area, chart);
+        addGraphicObjectsToChart(calcObjectsAndLinesInRect(area, areas), area, chart);
 }
 
 // The fragments with ink in the area that may be drawing.
 CArray<const CWordFragment*> CSpecialChartsExtractor::calcObjectsAndLinesInRect(
-    const CSRect& area, const CArray<const CLineFragment*>& stepLines) const
+    const CSRect& area, const CArray<CSRect>& stepAreas) const
 {
     return Filtered(extractedObjects.WordFragments().GetRectObjects(area), [&](const CWordFragment* word) {
-        const auto holdsWord = [&](const CLineFragment* line) {
-            return word->IsInsideRect(line->Rect(), -lineTolerance, -lineTolerance);
-        };
-        return !word->IsVertical() && word->TextQuality() < sureTextQuality
-            && std::ranges::none_of(stepLines, holdsWord) && HasObjectRectIntersection(*word, area);
+        return !word->IsVertical() && word->TextQuality() < sureTextQuality && !isInStepLine(*word, stepAreas)
+            && HasObjectRectIntersection(*word, area);
+    });
+}
+
+// The step's lines are those that meet one of its areas. A step may span a whole page, so rather than walking all of
+// them, the lines that could hold the word are looked up around it.
+bool CSpecialChartsExtractor::isInStepLine(const CWordFragment& word, const CArray<CSRect>& stepAreas) const
+{
+    return std::ranges::any_of(LinesMeeting(reachOfHoldingLines(word.Rect())), [&](const CLineFragment* line) {
+        return word.IsInsideRect(line->Rect(), -lineTolerance, -lineTolerance) && AnyOverlaps(stepAreas, line->Rect());
     });
 }
 

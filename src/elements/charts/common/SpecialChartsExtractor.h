@@ -87,7 +87,7 @@ private:
 
     CSRect calcRectToInvestigate(const CChart& chart) const;
     void performOneStepOfChartBuild(CChart& chart, CSRect& previous) const;
-    CArray<const CLineFragment*> addLinesToChart(const CArray<CSRect>& areas, CChart& chart) const;
+    void addLinesToChart(const CArray<CSRect>& areas, CChart& chart) const;
     bool hasNearbyChartObject(const CChart& chart, const CLineFragment& line) const;
     bool isStandaloneLine(const CLineFragment& line, const CChart& chart) const;
     int stackingDistance() const;
@@ -96,10 +96,9 @@ private:
         const CSRect& band, const CChart& chart, const CLineFragment& line) const;
     CArray<const CLineFragment*> leaveOnlySeparateLines(
         const CSRect& band, CArray<const CLineFragment*> candidates, const CLineFragment& line) const;
-    void addWordFragmentsToChart(
-        const CArray<CSRect>& areas, const CArray<const CLineFragment*>& stepLines, CChart& chart) const;
-    CArray<const CWordFragment*> calcObjectsAndLinesInRect(
-        const CSRect& area, const CArray<const CLineFragment*>& stepLines) const;
+    void addWordFragmentsToChart(const CArray<CSRect>& areas, CChart& chart) const;
+    CArray<const CWordFragment*> calcObjectsAndLinesInRect(const CSRect& area, const CArray<CSRect>& stepAreas) const;
+    bool isInStepLine(const CWordFragment& word, const CArray<CSRect>& stepAreas) const;
     void addSeparatorsToChart(const CSRect& rect, CChart& chart) const;
     template<class T>
     void addGraphicObjectsToChart(const CArray<const T*>& objects, const CSRect& area, CChart& chart) const;
