@@ -12,7 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int bitsPerByte = 8;
-constexpr unsigned highBit = 0x80;
 
 struct CTiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -27,8 +26,10 @@ void packSamples(const std::vector<int>& row, int left, int count, std::optional
         for (int index = 0; index < perPixel; ++index) {
             const int value = row.at(static_cast<size_t>(left + x) * layout.Samples + plane.value_or(index));
             const size_t at = static_cast<size_t>(x) * perPixel + index;
-            if (layout.Bits == 1 && value != 0) {
-                bytes[at / bitsPerByte] |= static_cast<uint8_t>(highBit >> (at % bitsPerByte));
+            const size_t bit = at * layout.Bits;
+            if (layout.Bits < bitsPerByte) {
+                const auto shift = static_cast<int>(bitsPerByte - layout.Bits - bit % bitsPerByte);
+                bytes[bit / bitsPerByte] |= static_cast<uint8_t>((value & ((1 << layout.Bits) - 1)) << shift);
             } else if (layout.Bits == 8) {
                 bytes[at] = static_cast<uint8_t>(value);
             } else if (layout.Bits == 16) {
@@ -53,6 +54,8 @@ void setTags(TIFF* tiff, int width, int height, const CTiffLayout& layout)
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     if (layout.Orientation != ORIENTATION_TOPLEFT)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.Orientation);
+    if (layout.SetTags)
+        layout.SetTags(tiff);
     if (layout.IsTiled) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.TileSide);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.TileSide);

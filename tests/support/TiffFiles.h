@@ -12,7 +12,7 @@ namespace Image {
 
 struct CTiffLayout {
     int Samples = 1;
-    // 1, 8 or 16.
+    // 1, 2, 4, 8 or 16.
     int Bits = 8;
     int Photometric = PHOTOMETRIC_MINISBLACK;
     bool IsTiled = false;
@@ -22,6 +22,8 @@ struct CTiffLayout {
     int XResolution = 200;
     int YResolution = 100;
     int Orientation = ORIENTATION_TOPLEFT;
+    // Sets the tags beyond these, as a colour map.
+    std::function<void(TIFF*)> SetTags;
 };
 
 // Appends the samples of row y, those of a pixel together, each a value of the layout's bits.

@@ -31,6 +31,8 @@ constexpr uint32_t whiteFrom = 128;
 constexpr int cmykInks = 4;
 constexpr uint32_t fullSample = 255;
 constexpr int sampleBits = 8;
+// The TIFF library warns of old-style JPEG each time that it decodes some, whatever the data.
+constexpr std::string_view oldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
 
 // What the TIFF library reports, errors and warnings alike, on this thread while an instance lives. The library's
 // handlers are process-wide: one instance at a time sets them, and what other threads are told meanwhile goes on to
@@ -165,18 +167,44 @@ struct CTiffKind {
     uint16_t Planes = PLANARCONFIG_CONTIG;
     uint16_t InkSet = INKSET_CMYK;
     uint16_t Orientation = ORIENTATION_TOPLEFT;
+    uint16_t Compression = COMPRESSION_NONE;
     bool IsTiled = false;
 
     bool IsCmyk16() const { return Photometric == PHOTOMETRIC_SEPARATED && Bits == 16; }
     bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
-    // Leptonica reads strips of samples that lie together, and CMYK of 8-bit samples only. It reads CMYK through the
-    // RGBA interface, which turns some orientations itself before Leptonica turns them again.
+    // Leptonica reads strips of samples that lie together, of the kinds of pixels that it knows, CMYK of 8-bit samples
+    // only, and no old-style JPEG. It reads CMYK through the RGBA interface, which turns some orientations itself
+    // before Leptonica turns them again.
     bool IsReadByLeptonica() const
     {
         const bool isCmyk = Photometric == PHOTOMETRIC_SEPARATED;
-        return !IsTiled && HasSamplesTogether() && (!isCmyk || (Bits == 8 && Orientation == ORIENTATION_TOPLEFT));
+        return !IsTiled && HasSamplesTogether() && (!isCmyk || (Bits == 8 && Orientation == ORIENTATION_TOPLEFT))
+            && Compression != COMPRESSION_OJPEG && isKnownToLeptonica();
     }
     bool IsGrey() const { return Photometric == PHOTOMETRIC_MINISWHITE || Photometric == PHOTOMETRIC_MINISBLACK; }
+
+private:
+    // The kinds of pixels that Leptonica reads as the file means them. It takes the samples of other photometric
+    // interpretations, and of RGB in fewer than three samples, for grey or RGB as they stand, and grey of 2, 4 or 16
+    // bits for 0 as black whatever the file says; it reads grey with alpha of bytes only, and inks of CMYK only.
+    bool isKnownToLeptonica() const
+    {
+        switch (Photometric) {
+        case PHOTOMETRIC_MINISWHITE:
+            return Samples == 1 && (Bits == 1 || Bits == sampleBits);
+        case PHOTOMETRIC_MINISBLACK:
+            return Samples == 1 || (Samples == 2 && Bits == sampleBits);
+        case PHOTOMETRIC_RGB:
+            return Samples >= 3;
+        case PHOTOMETRIC_SEPARATED:
+            return InkSet == INKSET_CMYK;
+        case PHOTOMETRIC_PALETTE:
+        case PHOTOMETRIC_YCBCR:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 CTiffKind kindOf(TIFF* tiff)
@@ -190,6 +218,7 @@ CTiffKind kindOf(TIFF* tiff)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &kind.Planes);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &kind.InkSet);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &kind.Orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &kind.Compression);
     kind.IsTiled = TIFFIsTiled(tiff) != 0;
     return kind;
 }
@@ -364,8 +393,8 @@ CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports
         // As Leptonica shows the TIFFs that it decodes.
         pix = ShowOriented(std::move(pix), kind.Orientation);
     }
-    const bool isDataReported =
-        std::ranges::any_of(reports.Texts(), [&](const std::string& text) { return !directoryReports.contains(text); });
+    const bool isDataReported = std::ranges::any_of(reports.Texts(),
+        [&](const std::string& text) { return !directoryReports.contains(text) && !text.starts_with(oldJpegNotice); });
     if (pix == nullptr || isDataReported)
         throw CImageFileError(path, damagedData);
     return pix;

@@ -35,8 +35,9 @@ CPix ShowAsStated(CPix pix, std::FILE* file);
 CPix ShowOriented(CPix pix, int number);
 
 // The first image of a TIFF file, decoded by Leptonica or, for the kinds that it does not decode (tiles, samples in
-// separate planes, 16-bit CMYK), through the TIFF library. Throws the reason when the kind is not read or when the
-// decoder reports damage in the image's data. The file is left at its start.
+// separate planes, 16-bit CMYK, old-style JPEG) or decodes otherwise than the file means them, through the TIFF
+// library. Throws the reason when the kind is not read or when the decoder reports damage in the image's data. The
+// file is left at its start.
 CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
 
 // Why a JPEG file cannot be read: its decoder reports damage in the image's data. Nothing when it reports none. The

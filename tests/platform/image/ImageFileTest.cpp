@@ -473,6 +473,92 @@ TEST_F(ImageFile, ShowsEveryTiffAsItsOrientationSays)
     }
 }
 
+// Kinds of pixels that Leptonica takes otherwise than the file means them come out as the file means them.
+TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
+{
+    constexpr int width = 23;
+    constexpr int height = 9;
+    const auto levelOf = [](int bits) {
+        return [bits](int x, int y, int /*sample*/) { return ((x * 5 + y * 3) * 2731) % (1 << bits); };
+    };
+    const auto whiteAt = [&](int bits, int fullToByte) {
+        return [=](int x, int y, int /*channel*/) { return 255 - levelOf(bits)(x, y, 0) * fullToByte; };
+    };
+    const auto opaque = [](TIFF* tiff) {
+        const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    };
+    const auto greyAndAlpha = [&](int x, int y, int sample) { return sample == 0 ? levelOf(16)(x, y, 0) : 65535; };
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        CSampleOf SampleOf;
+        TColorType Type;
+        CSampleOf Expected;
+    };
+    const std::vector<CCase> cases{
+        { "2-bit grey, 0 for white", { .Bits = 2, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(2), CT_Gray,
+            whiteAt(2, 85) },
+        { "4-bit grey, 0 for white", { .Bits = 4, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(4), CT_Gray,
+            whiteAt(4, 17) },
+        { "8-bit grey, 0 for white", { .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(8), CT_Gray, whiteAt(8, 1) },
+        { "16-bit grey, 0 for white", { .Bits = 16, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(16), CT_Gray,
+            [&](int x, int y, int /*channel*/) { return 255 - (levelOf(16)(x, y, 0) >> 8); } },
+        { "16-bit grey with alpha", { .Samples = 2, .Bits = 16, .SetTags = opaque }, greyAndAlpha, CT_Gray,
+            [&](int x, int y, int /*channel*/) { return levelOf(16)(x, y, 0) >> 8; } },
+    };
+    for (const CCase& tiffCase : cases) {
+        SCOPED_TRACE(tiffCase.Name);
+        writeTiff(folder / "a.tif", width, height, tiffCase.Layout, tiffCase.SampleOf);
+        const auto image = ReadImageFile(folder / "a.tif");
+        EXPECT_EQ(image->GetColorType(), tiffCase.Type);
+        EXPECT_EQ(image->GetInfo()->GetXResolution(), 200);
+        EXPECT_EQ(pixelsOf(*image), pixelsMadeBy(width, height, tiffCase.Type == CT_Gray ? 1 : 3, tiffCase.Expected));
+    }
+}
+
+// A file of the old kind of JPEG in TIFF holds a whole JPEG file, and reads as that file does.
+TEST_F(ImageFile, ReadsOldStyleJpegInTiff)
+{
+    WriteImageFile(*FromArt(noise(), CT_Gray, 200), folder / "a.jpg");
+    std::ifstream written(folder / "a.jpg", std::ios::binary);
+    std::string jpeg{ std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>() };
+    const auto image = ReadImageFile(folder / "a.jpg");
+
+    TIFF* tiff = TIFFOpen((folder / "a.tif").c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image->GetWidth());
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image->GetHeight());
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image->GetHeight());
+    ASSERT_GT(TIFFWriteRawStrip(tiff, 0, jpeg.data(), static_cast<tmsize_t>(jpeg.size())), 0);
+    TIFFClose(tiff);
+    relabelCompression(folder / "a.tif", COMPRESSION_OJPEG);
+
+    const auto read = ReadImageFile(folder / "a.tif");
+    ASSERT_EQ(read->GetColorType(), CT_Gray);
+    EXPECT_EQ(pixelsOf(*read), pixelsOf(*image));
+}
+
+// What neither decoder reads is refused, named as the TIFF library or the file's directory names it.
+TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
+{
+    const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
+    const auto tagged = [](int tag, int value) { return [=](TIFF* tiff) { TIFFSetField(tiff, tag, value); }; };
+    const std::vector<std::tuple<CTiffLayout, std::string>> cases{
+        { { .Photometric = 77 }, "PhotometricInterpretation=77" },
+        { { .Photometric = PHOTOMETRIC_RGB }, "RGB image with Color channels=1" },
+        { { .Samples = 4, .Photometric = PHOTOMETRIC_SEPARATED, .SetTags = tagged(TIFFTAG_INKSET, INKSET_MULTIINK) },
+            "InkSet=2" },
+    };
+    for (const auto& [layout, reason] : cases) {
+        SCOPED_TRACE(reason);
+        writeTiff(folder / "a.tif", 20, 10, layout, shade);
+        EXPECT_THAT(refusal(folder / "a.tif"), HasSubstr(reason));
+    }
+}
+
 // Data of one compression labelled as another decode to noise; the decoder's reports of it refuse the file.
 TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
 {
