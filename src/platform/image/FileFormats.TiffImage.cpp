@@ -371,6 +371,38 @@ CPix readCmyk16(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     return pix;
 }
 
+using CColormap = std::vector<std::array<l_int32, 3>>;
+
+// Some writers put bytes into the colour map, where 16-bit values belong, and Leptonica takes each of them for black.
+// As the TIFF library does, a map whose values all lie below 256 is taken for one of bytes.
+std::optional<CColormap> byteColormapOf(TIFF* tiff, const CTiffKind& kind)
+{
+    uint16_t* red = nullptr;
+    uint16_t* green = nullptr;
+    uint16_t* blue = nullptr;
+    if (kind.Photometric != PHOTOMETRIC_PALETTE || kind.Bits > sampleBits
+        || TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) == 0)
+        return std::nullopt;
+    CColormap colours;
+    for (size_t index = 0; index < size_t{ 1 } << kind.Bits; ++index) {
+        const std::array<l_int32, 3> colour{ red[index], green[index], blue[index] };
+        if (std::ranges::any_of(colour, [](l_int32 value) { return value > static_cast<l_int32>(fullSample); }))
+            return std::nullopt;
+        colours.push_back(colour);
+    }
+    return colours;
+}
+
+void takeColormap(PIX* pix, const CColormap& colours)
+{
+    PIXCMAP* colormap = pixGetColormap(pix);
+    const size_t count = colormap == nullptr ? 0 : std::min<size_t>(pixcmapGetCount(colormap), colours.size());
+    for (size_t index = 0; index < count; ++index) {
+        const auto& [red, green, blue] = colours[index];
+        pixcmapResetColor(colormap, static_cast<l_int32>(index), red, green, blue);
+    }
+}
+
 // The reports beyond those that reading the directory gives tell of damage in the image's data.
 CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports)
 {
@@ -381,9 +413,12 @@ CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports
     const CTiffKind kind = kindOf(tiff.get());
     CPix pix;
     if (kind.IsReadByLeptonica()) {
+        const std::optional<CColormap> byteColormap = byteColormapOf(tiff.get(), kind);
         tiff.reset();
         std::rewind(file);
         pix.reset(pixReadStream(file, 0));
+        if (pix != nullptr && byteColormap)
+            takeColormap(pix.get(), *byteColormap);
         // Leptonica turns the pixels a quarter for these orientations but leaves the resolutions to the axes as stored.
         if (pix != nullptr && kind.Orientation >= ORIENTATION_LEFTTOP)
             pixSetResolution(pix.get(), pixGetYRes(pix.get()), pixGetXRes(pix.get()));

@@ -484,6 +484,24 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
     const auto whiteAt = [&](int bits, int fullToByte) {
         return [=](int x, int y, int /*channel*/) { return 255 - levelOf(bits)(x, y, 0) * fullToByte; };
     };
+    // Colours of bytes, where the format asks for 16-bit values.
+    const auto byteColours = [](int count, bool isGrey) {
+        return [=](TIFF* tiff) {
+            std::array<std::vector<uint16_t>, 3> map;
+            for (int index = 0; index < count; ++index) {
+                map[0].push_back(static_cast<uint16_t>(index * 255 / (count - 1)));
+                map[1].push_back(static_cast<uint16_t>(isGrey ? map[0].back() : 255 - map[0].back()));
+                map[2].push_back(static_cast<uint16_t>(isGrey ? map[0].back() : map[0].back() / 3));
+            }
+            TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+        };
+    };
+    const auto colourOf = [&](int bits, bool isGrey) {
+        return [=](int x, int y, int channel) {
+            const int red = levelOf(bits)(x, y, 0) * 255 / ((1 << bits) - 1);
+            return channel == 0 || isGrey ? red : channel == 1 ? 255 - red : red / 3;
+        };
+    };
     const auto opaque = [](TIFF* tiff) {
         const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
@@ -504,6 +522,14 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
         { "8-bit grey, 0 for white", { .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(8), CT_Gray, whiteAt(8, 1) },
         { "16-bit grey, 0 for white", { .Bits = 16, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(16), CT_Gray,
             [&](int x, int y, int /*channel*/) { return 255 - (levelOf(16)(x, y, 0) >> 8); } },
+        { "palette of byte colours", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = byteColours(256, false) },
+            levelOf(8), CT_Color, colourOf(8, false) },
+        { "palette of byte greys",
+            { .Bits = 4,
+                .Photometric = PHOTOMETRIC_PALETTE,
+                .Compression = COMPRESSION_LZW,
+                .SetTags = byteColours(16, true) },
+            levelOf(4), CT_Gray, colourOf(4, true) },
         { "16-bit grey with alpha", { .Samples = 2, .Bits = 16, .SetTags = opaque }, greyAndAlpha, CT_Gray,
             [&](int x, int y, int /*channel*/) { return levelOf(16)(x, y, 0) >> 8; } },
     };
