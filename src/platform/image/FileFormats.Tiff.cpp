@@ -8,6 +8,7 @@ namespace {
 
 enum TTiffTag : uint16_t {
     TT_BitsPerSample = 258,
+    TT_Photometric = 262,
     TT_StripOffsets = 273,
     TT_StripByteCounts = 279,
     TT_TileOffsets = 324,
@@ -17,10 +18,14 @@ enum TTiffTag : uint16_t {
 
 enum TTiffType : uint16_t { TT_Short = 3, TT_Long = 4, TT_Long8 = 16 };
 
-enum TSampleFormat { SF_Float = 3 };
+enum TSampleFormat { SF_Signed = 2, SF_Float = 3 };
 
-// Leptonica reads samples of up to 16 bits, and only integers.
+enum TPhotometric { TP_Palette = 3 };
+
+// Leptonica reads samples of up to 16 bits, and only integers without a sign. Neither it nor the TIFF library reads
+// palette indices of more than a byte.
 constexpr int maxBitsPerSample = 16;
+constexpr int maxPaletteBits = 8;
 constexpr uint16_t classicMagic = 42;
 constexpr uint16_t bigMagic = 43;
 // So many entries would not fit in a file of the sizes that are read; a directory that claims more is damaged.
@@ -154,11 +159,17 @@ std::optional<std::string> tiffRefusal(std::FILE* file)
     const auto bits = reader.Values(TT_BitsPerSample);
     const auto formats = reader.Values(TT_SampleFormat);
     const bool isFloat = formats && std::ranges::find(*formats, SF_Float) != formats->end();
+    const bool isSigned = formats && std::ranges::find(*formats, SF_Signed) != formats->end();
     const bool isWide = bits && std::ranges::any_of(*bits, [](uint64_t value) { return value > maxBitsPerSample; });
-    if (isFloat || isWide) {
-        const std::string size = bits && !bits->empty() ? std::to_string(bits->front()) + "-bit " : "";
-        return "TIFF images of " + size + (isFloat ? "floating-point" : "integer") + " samples are not read";
+    const std::string size = bits && !bits->empty() ? std::to_string(bits->front()) + "-bit " : "";
+    if (isFloat || isSigned || isWide) {
+        const std::string kind = isFloat ? "floating-point" : isSigned ? "signed integer" : "integer";
+        return "TIFF images of " + size + kind + " samples are not read";
     }
+    const auto photometric = reader.Values(TT_Photometric);
+    const bool isPalette = photometric && std::ranges::find(*photometric, TP_Palette) != photometric->end();
+    if (isPalette && bits && std::ranges::any_of(*bits, [](uint64_t value) { return value > maxPaletteBits; }))
+        return "TIFF images of " + size + "palette indices are not read";
     if (!holdsAllData(reader))
         return "the image is truncated or damaged";
     return std::nullopt;

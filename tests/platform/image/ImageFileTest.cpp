@@ -572,11 +572,18 @@ TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
 {
     const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
     const auto tagged = [](int tag, int value) { return [=](TIFF* tiff) { TIFFSetField(tiff, tag, value); }; };
+    const auto wideColours = [](TIFF* tiff) {
+        const std::vector<uint16_t> map(1 << 16, 0);
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
+    };
     const std::vector<std::tuple<CTiffLayout, std::string>> cases{
         { { .Photometric = 77 }, "PhotometricInterpretation=77" },
         { { .Photometric = PHOTOMETRIC_RGB }, "RGB image with Color channels=1" },
         { { .Samples = 4, .Photometric = PHOTOMETRIC_SEPARATED, .SetTags = tagged(TIFFTAG_INKSET, INKSET_MULTIINK) },
             "InkSet=2" },
+        { { .Bits = 16, .Photometric = PHOTOMETRIC_PALETTE, .SetTags = wideColours },
+            "16-bit palette indices are not read" },
+        { { .SetTags = tagged(TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT) }, "8-bit signed integer samples are not read" },
     };
     for (const auto& [layout, reason] : cases) {
         SCOPED_TRACE(reason);
