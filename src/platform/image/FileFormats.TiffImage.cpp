@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include <sys/mman.h>
@@ -31,8 +32,10 @@ constexpr uint32_t whiteFrom = 128;
 constexpr int cmykInks = 4;
 constexpr uint32_t fullSample = 255;
 constexpr int sampleBits = 8;
-// The TIFF library warns of old-style JPEG each time that it decodes some, whatever the data.
-constexpr std::string_view oldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
+// The TIFF library warns of the old styles of JPEG and LZW each time that it decodes some, whatever the data: they
+// tell how the file was written, not that it is damaged.
+constexpr std::array<std::string_view, 2> oldStyleNotices{ "Deprecated and troublesome old-style JPEG compression mode",
+    "Old-style LZW codes" };
 
 // What the TIFF library reports, errors and warnings alike, on this thread while an instance lives. The library's
 // handlers are process-wide: one instance at a time sets them, and what other threads are told meanwhile goes on to
@@ -428,8 +431,11 @@ CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports
         // As Leptonica shows the TIFFs that it decodes.
         pix = ShowOriented(std::move(pix), kind.Orientation);
     }
+    const auto isOldStyleNotice = [](const std::string& text) {
+        return std::ranges::any_of(oldStyleNotices, [&](std::string_view notice) { return text.starts_with(notice); });
+    };
     const bool isDataReported = std::ranges::any_of(reports.Texts(),
-        [&](const std::string& text) { return !directoryReports.contains(text) && !text.starts_with(oldJpegNotice); });
+        [&](const std::string& text) { return !directoryReports.contains(text) && !isOldStyleNotice(text); });
     if (pix == nullptr || isDataReported)
         throw CImageFileError(path, damagedData);
     return pix;

@@ -567,6 +567,52 @@ TEST_F(ImageFile, ReadsOldStyleJpegInTiff)
     EXPECT_EQ(pixelsOf(*read), pixelsOf(*image));
 }
 
+// Old LZW writers put the codes in the other bit order; the TIFF library still decodes them, and says so.
+TEST_F(ImageFile, ReadsOldStyleLzwInTiff)
+{
+    constexpr int width = 64;
+    constexpr int height = 16;
+    constexpr int codeBits = 9;
+    constexpr int clearCode = 256;
+    constexpr int endCode = 257;
+    // Literal codes only, the table cleared before it would need wider codes.
+    constexpr int codesPerClear = 200;
+    const auto valueAt = [](int x, int y) { return (x * 4 + y * 8) % 256; };
+
+    std::string codes;
+    uint32_t pending = 0;
+    int pendingBits = 0;
+    const auto put = [&](int code) {
+        pending |= static_cast<uint32_t>(code) << pendingBits;
+        for (pendingBits += codeBits; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            codes.push_back(static_cast<char>(pending & 0xff));
+    };
+    put(clearCode);
+    for (int i = 0; i < width * height; ++i) {
+        if (i > 0 && i % codesPerClear == 0)
+            put(clearCode);
+        put(valueAt(i % width, i / width));
+    }
+    put(endCode);
+    if (pendingBits > 0)
+        codes.push_back(static_cast<char>(pending & 0xff));
+
+    TIFF* tiff = TIFFOpen((folder / "a.tif").c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    ASSERT_GT(TIFFWriteRawStrip(tiff, 0, codes.data(), static_cast<tmsize_t>(codes.size())), 0);
+    TIFFClose(tiff);
+    relabelCompression(folder / "a.tif", COMPRESSION_LZW);
+
+    const auto read = ReadImageFile(folder / "a.tif");
+    ASSERT_EQ(read->GetColorType(), CT_Gray);
+    EXPECT_EQ(pixelsOf(*read), pixelsMadeBy(width, height, 1, [&](int x, int y, int) { return valueAt(x, y); }));
+}
+
 // What neither decoder reads is refused, named as the TIFF library or the file's directory names it.
 TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
 {
