@@ -159,7 +159,8 @@ std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assign
     const size_t sign = assignment.find('=');
     const std::string keyName = assignment.substr(0, sign);
     const std::wstring key = Vexo::FromUtf8(keyName);
-    const std::string value = sign == std::string::npos ? "" : assignment.substr(sign + 1);
+    // Blanks around the value are no part of it, as around the numbers of the other options.
+    const std::string value = sign == std::string::npos ? "" : CLI::detail::trim_copy(assignment.substr(sign + 1));
     const auto choices = choicesOf(key);
     if (!choices) {
         throw CUsageError(

@@ -65,6 +65,10 @@ TEST(Options, StoreTheDeclaredValuesOfASettingByNumberOrName)
         { "Final.ProhibitTableDetection=02", 2 },
         { "Final.ModelIdForDetailedLogs=010", 10 },
         { "Final.ModelIdForDetailedLogs=-0300", -300 },
+        // Blanks around the value are no part of it.
+        { "Final.ProhibitTableDetection=1 ", 1 },
+        { "Final.ProhibitTableDetection= false", L"False" },
+        { "Final.ModelIdForDetailedLogs= 7 ", 7 },
     };
     for (const auto& [assignment, stored] : cases)
         EXPECT_EQ(outcomeOf(assignment), (std::variant<Vexo::CSettingValue, std::string>(stored))) << assignment;
@@ -84,7 +88,7 @@ TEST(Options, RefuseAValueThatTheSettingDoesNotTakeAndNameWhatItTakes)
         { "Final.ProhibitTableDetection=yes", threeStates },
         { "Final.ProhibitTableDetection=", threeStates },
         { "Final.ProhibitTableDetection", threeStates },
-        { "Final.ProhibitTableDetection=1 ", threeStates },
+        { "Final.ProhibitTableDetection=1 2", threeStates },
         { "Final.ProhibitTableDetection=+1", threeStates },
         { "Final.UseNewCompound=2", "Final.UseNewCompound takes False (0) or True (1)" },
         { "Final.UseNewCompound=Default", "Final.UseNewCompound takes False (0) or True (1)" },
