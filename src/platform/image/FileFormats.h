@@ -44,4 +44,8 @@ CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
 // file is left at its start.
 std::optional<std::string> JpegRefusal(std::FILE* file);
 
+// Why a PNG file cannot be read: its image's data hold more rows than its header states. Nothing otherwise, also where
+// the data are damaged in a way that the decoder finds. The file is left at its start.
+std::optional<std::string> PngRefusal(std::FILE* file);
+
 } // namespace Image

@@ -119,7 +119,7 @@ void checkHeader(std::FILE* file, const fs::path& path)
 }
 
 // Leptonica decodes the file, but for the TIFF kinds that it does not read; what the TIFF and JPEG decoders report of
-// damaged data refuses it.
+// damaged data refuses it, and so do PNG data beyond the size that the header states.
 CPix decodeStream(std::FILE* file, const fs::path& path)
 {
     int fileFormat = IFF_UNKNOWN;
@@ -127,10 +127,11 @@ CPix decodeStream(std::FILE* file, const fs::path& path)
     std::rewind(file);
     if (L_FORMAT_IS_TIFF(fileFormat))
         return ReadTiff(file, path);
-    if (fileFormat == IFF_JFIF_JPEG) {
-        if (const auto refusal = JpegRefusal(file))
-            throw CImageFileError(path, *refusal);
-    }
+    const auto refusal = fileFormat == IFF_JFIF_JPEG ? JpegRefusal(file)
+        : fileFormat == IFF_PNG                      ? PngRefusal(file)
+                                                     : std::nullopt;
+    if (refusal)
+        throw CImageFileError(path, *refusal);
     CPix pix(pixReadStream(file, 0));
     if (pix == nullptr)
         throw CImageFileError(path, "the image is truncated or damaged");

@@ -12,6 +12,7 @@
 #include <random>
 
 #include <unistd.h>
+#include <zlib.h>
 
 namespace Image {
 namespace {
@@ -686,6 +687,63 @@ TEST_F(ImageFile, RefusesAJpegWhoseFrameHeaderWasCut)
         bytes[frame + 7] = 0;
         bytes[frame + 8] = 8;
         EXPECT_THAT(refusal(fileWith(bytes)), HasSubstr("truncated or damaged"));
+    }
+}
+
+// A PNG of grey bytes, written by hand so that its header may state fewer rows than its data hold.
+std::string greyPng(
+    int width, int height, int statedHeight, bool isInterlaced, const std::function<int(int, int)>& valueAt)
+{
+    const std::vector<std::array<int, 4>> interlaced{ { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+        { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    const std::vector<std::array<int, 4>> whole{ { 0, 0, 1, 1 } };
+    std::string rows;
+    for (const auto& [column, row, columnStep, rowStep] : isInterlaced ? interlaced : whole) {
+        for (int y = row; y < height && column < width; y += rowStep) {
+            rows.push_back(0);
+            for (int x = column; x < width; x += columnStep)
+                rows.push_back(static_cast<char>(valueAt(x, y)));
+        }
+    }
+    std::string packed(compressBound(rows.size()), '\0');
+    uLongf packedSize = packed.size();
+    compress(
+        reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+    packed.resize(packedSize);
+
+    const auto number = [](uint32_t value) {
+        return std::string{ static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value) };
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string checked = type + data;
+        return number(static_cast<uint32_t>(data.size())) + checked
+            + number(crc32(0, reinterpret_cast<const Bytef*>(checked.data()), static_cast<uInt>(checked.size())));
+    };
+    const std::string header =
+        number(width) + number(statedHeight) + std::string{ 8, 0, 0, 0, static_cast<char>(isInterlaced) };
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// A PNG whose header was made to state fewer rows, its data left whole, would be read as the top of the image; the
+// surplus data refuse it, interlaced or not.
+TEST_F(ImageFile, RefusesAPngWhoseHeaderUnderstatesItsRows)
+{
+    const auto valueAt = [](int x, int y) { return (x * 37 + y * 11) % 256; };
+    for (const bool isInterlaced : { false, true }) {
+        for (const auto& [width, height] :
+            std::vector<std::pair<int, int>>{ { 37, 23 }, { 1, 1 }, { 5, 3 }, { 3, 1 }, { 9, 16 } }) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height << (isInterlaced ? " interlaced" : ""));
+            const auto image = ReadImageFile(fileWith(greyPng(width, height, height, isInterlaced, valueAt)));
+            EXPECT_EQ(
+                pixelsOf(*image), pixelsMadeBy(width, height, 1, [&](int x, int y, int) { return valueAt(x, y); }));
+            if (height > 1) {
+                EXPECT_THAT(refusal(fileWith(greyPng(width, height, height / 2, isInterlaced, valueAt))),
+                    HasSubstr("truncated or damaged"));
+                EXPECT_THAT(refusal(fileWith(greyPng(width, height, height - 1, isInterlaced, valueAt))),
+                    HasSubstr("truncated or damaged"));
+            }
+        }
     }
 }
 
