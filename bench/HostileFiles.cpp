@@ -4,8 +4,11 @@
 
 #include <paginax/platform/image/Transformations.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace Paginax {
 namespace {
@@ -112,6 +115,27 @@ std::optional<CJpegFrameSize> RestateJpegWidth(std::vector<char>& bytes, int wid
         at += 2 + static_cast<size_t>(byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3));
     }
     return std::nullopt;
+}
+
+std::optional<int> RestatePngHeight(std::vector<char>& bytes, int height)
+{
+    // The signature, then the image header's length, type, width and height, and its check sum after its 13 bytes.
+    constexpr size_t typeAt = 12;
+    constexpr size_t heightAt = 20;
+    constexpr size_t checkSumAt = 29;
+    constexpr int byteBits = 8;
+    if (bytes.size() < checkSumAt + 4 || std::string_view(bytes.data() + typeAt, 4) != "IHDR")
+        return std::nullopt;
+    int stated = 0;
+    for (size_t at = heightAt; at < heightAt + 4; ++at)
+        stated = stated << byteBits | byteAt(bytes, at);
+    for (size_t at = heightAt; at < heightAt + 4; ++at)
+        bytes[at] = static_cast<char>(height >> (byteBits * (heightAt + 3 - at)) & fullByte);
+    const auto* checked = reinterpret_cast<const Bytef*>(bytes.data() + typeAt);
+    const uLong checkSum = crc32(0, checked, static_cast<uInt>(checkSumAt - typeAt));
+    for (size_t at = checkSumAt; at < checkSumAt + 4; ++at)
+        bytes[at] = static_cast<char>(checkSum >> (byteBits * (checkSumAt + 3 - at)) & fullByte);
+    return stated;
 }
 
 } // namespace Paginax

@@ -29,4 +29,8 @@ struct CJpegFrameSize {
 // header.
 std::optional<CJpegFrameSize> RestateJpegWidth(std::vector<char>& bytes, int width);
 
+// The height that the PNG's image header stated before it was made to state `height`, its check sum made right;
+// nothing where there is no image header.
+std::optional<int> RestatePngHeight(std::vector<char>& bytes, int height);
+
 } // namespace Paginax

@@ -130,10 +130,13 @@ bool isTiffLayout(const std::string& kind)
 std::string fileKinds(uint64_t seed, const std::string& extension, bool mayDamage)
 {
     std::mt19937_64 random(seed);
-    if ((extension != ".tif" && (extension != ".jpg" || !mayDamage)) || between(random, 1, 100) > fileKindShare)
+    const bool mayRestate = mayDamage && (extension == ".jpg" || extension == ".png");
+    if ((extension != ".tif" && !mayRestate) || between(random, 1, 100) > fileKindShare)
         return "";
     if (extension == ".jpg")
         return "+framewidth" + std::to_string(pick(random, restatedWidths));
+    if (extension == ".png")
+        return "+pngheight" + std::to_string(pick(random, restatedWidths));
     std::string kinds;
     while (kinds.empty()) {
         if (random() % 2 == 0)
@@ -683,12 +686,25 @@ bool restateJpegWidth(
         && stated->Height >= minRestatedSide;
 }
 
+// Whether the data now hold more rows than the image header states.
+bool restatePngHeight(
+    std::vector<char>& bytes, const CMutation& mutation, const std::string& extension, const std::string& name)
+{
+    requireValues(mutation, 1, name);
+    requireRange(mutation.Values[0], 1, MaxImageDimension, "the height", name);
+    const std::optional<int> stated = extension == ".png" ? RestatePngHeight(bytes, mutation.Values[0]) : std::nullopt;
+    if (!stated)
+        throw CUnmadeVariant(name + ": only a PNG has an image header");
+    return mutation.Values[0] < *stated;
+}
+
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
     std::vector<char> bytes = readBytes(path);
-    if (mutation.Kind == "framewidth") {
-        const bool mustBeRefused = restateJpegWidth(bytes, mutation, extension, name);
+    if (mutation.Kind == "framewidth" || mutation.Kind == "pngheight") {
+        const bool mustBeRefused = mutation.Kind == "framewidth" ? restateJpegWidth(bytes, mutation, extension, name)
+                                                                 : restatePngHeight(bytes, mutation, extension, name);
         writeBytes(path, bytes);
         return mustBeRefused;
     }
@@ -849,7 +865,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         }
         if (mutation.Kind == orientationKind)
             orientation = statedOrientation(mutation, parsed.Extension, name);
-        else if (mutation.Kind == "cut" || mutation.Kind == "flip" || mutation.Kind == "framewidth")
+        else if (mutation.Kind == "cut" || mutation.Kind == "flip" || mutation.Kind == "framewidth"
+            || mutation.Kind == "pngheight")
             damages.push_back(mutation);
         else if (isPnmForm(mutation.Kind))
             pnmForms.push_back(mutation);

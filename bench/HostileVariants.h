@@ -40,6 +40,8 @@
 //     cmykB       a TIFF of cyan, magenta, yellow and black, B bits each
 //     framewidthW the JPEG's frame header states a width of W, its data left whole; where the data then hold far
 //                 more than the frame, it must be refused
+//     pngheightH  the PNG's image header states a height of H, its check sum right and its data left whole; where
+//                 the data then hold more rows, it must be refused
 //
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
