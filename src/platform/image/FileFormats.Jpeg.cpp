@@ -1,4 +1,5 @@
 #include "platform/image/FileFormats.h"
+#include "platform/image/FileFormats.Legacy.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -88,6 +89,16 @@ std::optional<std::string> JpegRefusal(std::FILE* file)
     if (isDamaged)
         return "the image is truncated or damaged";
     return std::nullopt;
+}
+
+CPix ReadJpeg(std::FILE* file, const std::filesystem::path& path)
+{
+    return ReadThroughLeptonica(file, path, IFF_JFIF_JPEG);
+}
+
+std::vector<uint8_t> EncodeJpeg(PIX* pix, const std::filesystem::path& path)
+{
+    return EncodeThroughLeptonica(pix, IFF_JFIF_JPEG, path);
 }
 
 } // namespace Image

@@ -1,4 +1,5 @@
 #include "platform/image/FileFormats.h"
+#include "platform/image/FileFormats.Legacy.h"
 
 #include <algorithm>
 #include <array>
@@ -226,6 +227,11 @@ int statedOrientation(std::FILE* file)
 }
 
 } // namespace
+
+CExif ReadExif(std::span<const uint8_t> tiff)
+{
+    return CExif{ .Orientation = orientationIn(tiff) };
+}
 
 CPix ShowAsStated(CPix pix, std::FILE* file)
 {

@@ -1,4 +1,5 @@
 #include "platform/image/FileFormats.h"
+#include "platform/image/FileFormats.Legacy.h"
 
 #include <zlib.h>
 
@@ -168,6 +169,16 @@ std::optional<std::string> PngRefusal(std::FILE* file)
         refusal = "the image is truncated or damaged";
     std::rewind(file);
     return refusal;
+}
+
+CPix ReadPng(std::FILE* file, const std::filesystem::path& path)
+{
+    return ReadThroughLeptonica(file, path, IFF_PNG);
+}
+
+std::vector<uint8_t> EncodePng(PIX* pix, const std::filesystem::path& path)
+{
+    return EncodeThroughLeptonica(pix, IFF_PNG, path);
 }
 
 } // namespace Image

@@ -1,4 +1,5 @@
 #include "platform/image/FileFormats.h"
+#include "platform/image/FileFormats.Legacy.h"
 
 #include <paginax/platform/image/ImageFile.h>
 
@@ -295,7 +296,7 @@ std::optional<Vexo::CSize> PnmSize(std::FILE* file, const fs::path& path)
     return Vexo::CSize(header->Width, header->Height);
 }
 
-std::optional<CPix> ReadPnm(std::FILE* file, const fs::path& path)
+std::optional<CPix> LegacyReadPnm(std::FILE* file, const fs::path& path)
 {
     const std::optional<CPnmHeader> header = readHeader(file, path);
     std::optional<CPix> pix;
@@ -307,6 +308,16 @@ std::optional<CPix> ReadPnm(std::FILE* file, const fs::path& path)
         pix = readColor(file, *header, path);
     std::rewind(file);
     return pix;
+}
+
+CPix ReadPnm(std::FILE* file, const fs::path& path)
+{
+    return ReadThroughLeptonica(file, path, IFF_PNM);
+}
+
+std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
+{
+    return EncodeThroughLeptonica(pix, IFF_PNM, path);
 }
 
 } // namespace Image

@@ -1,4 +1,5 @@
 #include "platform/image/FileFormats.h"
+#include "platform/image/FileFormats.Legacy.h"
 
 #include <paginax/platform/image/ImageFile.h>
 
@@ -443,12 +444,22 @@ CPix readTiff(std::FILE* file, const fs::path& path, const CTiffReports& reports
 
 } // namespace
 
-CPix ReadTiff(std::FILE* file, const fs::path& path)
+CPix LegacyReadTiff(std::FILE* file, const fs::path& path)
 {
     const CTiffReports reports;
     CPix pix = readTiff(file, path, reports);
     std::rewind(file);
     return pix;
+}
+
+CPix ReadTiff(std::FILE* file, const fs::path& path)
+{
+    return ReadThroughLeptonica(file, path, IFF_TIFF);
+}
+
+std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
+{
+    return EncodeThroughLeptonica(pix, pixGetDepth(pix) == 1 ? IFF_TIFF_G4 : IFF_TIFF_ZIP, path);
 }
 
 } // namespace Image

@@ -1,51 +1,73 @@
-// What the image files need beyond Leptonica: the PNM kinds read to the byte by a reader of our own, a look at a
-// TIFF's first image before it is decoded, the TIFF kinds that Leptonica does not decode, the decoders' reports of
-// damaged data, and the orientation that a JPEG or PNG file states.
+// The readers and writers of the page files. Each format is decoded by its own library on a handle that belongs to
+// the read, and every report of that library goes to that handle: nothing process-wide is set or redirected, so that
+// files may be read on several threads at once and a host's own handlers and standard error stay its own. Leptonica
+// keeps the pixels and the transforms, not the decoding.
 #pragma once
 
 #include "platform/image/Pix.h"
 
-#include <paginax/platform/base/Geometry.h>
-
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Image {
 
-// The size that the header of a PNM file of the kinds P1 to P6 states; nothing for any other file. Throws the reason
-// when the header is damaged. The file is left at its start.
-std::optional<Vexo::CSize> PnmSize(std::FILE* file, const std::filesystem::path& path);
+// The refusals that every format shares, each in one text.
+inline constexpr std::string_view NotAnImage = "not a PNG, JPEG, TIFF or PNM image";
+inline constexpr std::string_view DamagedHeader = "the image's header is damaged";
+inline constexpr std::string_view DamagedData = "the image is truncated or damaged";
+inline constexpr std::string_view NotEncoded = "the image cannot be encoded";
+// "the image is too large (W x H)".
+std::string TooLarge(int64_t width, int64_t height);
+// Throws the file's error with the reason.
+[[noreturn]] void Refuse(const std::filesystem::path& path, std::string_view reason);
 
-// A PNM file of the kinds P1 to P6, of any maximum sample, as a pix of depth 1, 8 or 32; nothing for any other file.
-// Throws the reason when the file is damaged. The file is left at its start.
-std::optional<CPix> ReadPnm(std::FILE* file, const std::filesystem::path& path);
+// Refuses, before anything is allocated for the pixels, a size that a header states beyond the limits of a page
+// (too large) or without pixels (a damaged header).
+void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t height);
 
-// Why the first image of a TIFF file cannot be read, or nothing: a kind that is not read, or data that the file does
-// not hold. The file is left at its start.
-std::optional<std::string> TiffRefusal(std::FILE* file);
+inline constexpr std::array<uint8_t, 8> PngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
-// The decoded pixels of the file as the file says that they are shown: turned and mirrored by the EXIF orientation of
-// a JPEG or PNG file, the two resolutions swapped with the axes. A missing or unreadable orientation leaves them as
-// they are stored; TIFF files are shown so by Leptonica. The file is left at its start.
-CPix ShowAsStated(CPix pix, std::FILE* file);
-// The pixels as the orientation, numbered as EXIF and the TIFF tag number it, shows them; any other number shows them
-// as they are stored.
+// The unsigned number of the bytes, the first byte the highest in big-endian order, the last in little-endian order.
+uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian);
+
+// Dots per inch rounded to the nearest whole number, from dots per unit where an inch holds `unitsPerInch` units;
+// 0, which states none, for a value that is not a resolution.
+int RoundedResolution(double dotsPerUnit, double unitsPerInch);
+
+// What the TIFF structure of EXIF data states of the image: how it is shown, and its resolution where it states one
+// with a unit.
+struct CExif {
+    // Numbered as EXIF and the TIFF tag number it; 1 shows the pixels as stored.
+    int Orientation = 1;
+    int XResolution = 0;
+    int YResolution = 0;
+};
+CExif ReadExif(std::span<const uint8_t> tiff);
+
+// The pixels as the orientation, numbered as EXIF and the TIFF tag number it, shows them, the two resolutions
+// swapped with the axes; any other number shows them as they are stored.
 CPix ShowOriented(CPix pix, int number);
 
-// The first image of a TIFF file, decoded by Leptonica or, for the kinds that it does not decode (tiles, samples in
-// separate planes, 16-bit CMYK, old-style JPEG) or decodes otherwise than the file means them, through the TIFF
-// library. Throws the reason when the kind is not read or when the decoder reports damage in the image's data. The
-// file is left at its start.
+// The first image of a file of the format, shown upright as the file states it, transparent parts laid on white, at
+// the resolution that the file states (0 where it states none), of depth 1, 8 or 32, or with a colour map. Throws the
+// reason when the file is damaged, too large or of a kind that is not read.
+CPix ReadPng(std::FILE* file, const std::filesystem::path& path);
+CPix ReadJpeg(std::FILE* file, const std::filesystem::path& path);
 CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
+CPix ReadPnm(std::FILE* file, const std::filesystem::path& path);
 
-// Why a JPEG file cannot be read: its decoder reports damage in the image's data. Nothing when it reports none. The
-// file is left at its start.
-std::optional<std::string> JpegRefusal(std::FILE* file);
-
-// Why a PNG file cannot be read: its image's data hold more rows than its header states. Nothing otherwise, also where
-// the data are damaged in a way that the decoder finds. The file is left at its start.
-std::optional<std::string> PngRefusal(std::FILE* file);
+// The bytes of a file of the format that holds the pix, of depth 1, 8 or 32, at its resolutions. TIFF files are of
+// G4 for one bit and Deflate for the rest. Throws the reason when it cannot be encoded.
+std::vector<uint8_t> EncodePng(PIX* pix, const std::filesystem::path& path);
+std::vector<uint8_t> EncodeJpeg(PIX* pix, const std::filesystem::path& path);
+std::vector<uint8_t> EncodeTiff(PIX* pix, const std::filesystem::path& path);
+std::vector<uint8_t> EncodePnm(PIX* pix, const std::filesystem::path& path);
 
 } // namespace Image

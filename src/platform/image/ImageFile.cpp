@@ -5,13 +5,11 @@
 #include "platform/image/Resolution.h"
 #include "platform/image/Rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <new>
 
 namespace Image {
 namespace {
@@ -20,37 +18,10 @@ namespace fs = std::filesystem;
 
 // The two resolutions of a fax differ twice. A file that claims much more is wrong about them.
 constexpr int maxResolutionRatio = 4;
-// The bytes at the start of a file by which Leptonica tells its format.
-constexpr size_t signatureSize = 12;
+// The bytes at the start of a file by which its format is told.
+constexpr size_t signatureSize = 8;
 
-// Points the standard error at nothing while it lives.
-class CStandardErrorMute {
-public:
-    CStandardErrorMute()
-    {
-        std::fflush(stderr);
-        const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (nothing < 0)
-            return;
-        if (original >= 0)
-            dup2(nothing, STDERR_FILENO);
-        close(nothing);
-    }
-
-    ~CStandardErrorMute()
-    {
-        if (original < 0)
-            return;
-        std::fflush(stderr);
-        dup2(original, STDERR_FILENO);
-        close(original);
-    }
-
-private:
-    static inline std::mutex mutex;
-    const std::lock_guard<std::mutex> lock{ mutex };
-    const int original = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-};
+enum class TFileFormat { Png, Jpeg, Tiff, Pnm };
 
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -66,90 +37,57 @@ CFile openFile(const fs::path& path, const char* mode)
     return file;
 }
 
-bool isSupported(int fileFormat)
+std::optional<TFileFormat> fileFormatOf(std::span<const uint8_t, signatureSize> signature)
 {
-    return fileFormat == IFF_PNG || fileFormat == IFF_JFIF_JPEG || fileFormat == IFF_PNM
-        || L_FORMAT_IS_TIFF(fileFormat);
+    const auto startsWith = [&](std::initializer_list<uint8_t> bytes) {
+        return std::ranges::equal(bytes, signature.first(bytes.size()));
+    };
+    if (std::ranges::equal(signature, PngSignature))
+        return TFileFormat::Png;
+    if (startsWith({ 0xFF, 0xD8 }))
+        return TFileFormat::Jpeg;
+    if (startsWith({ 'I', 'I', 42, 0 }) || startsWith({ 'M', 'M', 0, 42 }) || startsWith({ 'I', 'I', 43, 0 })
+        || startsWith({ 'M', 'M', 0, 43 }))
+        return TFileFormat::Tiff;
+    if (signature[0] == 'P' && signature[1] >= '1' && signature[1] <= '7')
+        return TFileFormat::Pnm;
+    return std::nullopt;
 }
 
-// The size that the file's header announces; nothing when the header is damaged.
-std::optional<CSize> readSize(std::FILE* file, int fileFormat, const fs::path& path)
+CPix readStream(std::FILE* file, const fs::path& path)
 {
-    // Leptonica's reader of PNM headers takes comments only before the width; ours reads every kind but P7.
-    if (fileFormat == IFF_PNM) {
-        if (auto size = PnmSize(file, path))
-            return size;
-    }
-    CSize size;
-    int failed = 0;
-    if (fileFormat == IFF_PNG)
-        failed = freadHeaderPng(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
-    else if (fileFormat == IFF_JFIF_JPEG)
-        failed = freadHeaderJpeg(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
-    else if (fileFormat == IFF_PNM)
-        failed = freadHeaderPnm(file, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr);
-    else
-        failed = freadHeaderTiff(file, 0, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::array<uint8_t, signatureSize> signature{};
+    const size_t size = std::fread(signature.data(), 1, signature.size(), file);
     std::rewind(file);
-    if (failed != 0 || size.cx <= 0 || size.cy <= 0)
-        return std::nullopt;
-    return size;
-}
-
-void checkHeader(std::FILE* file, const fs::path& path)
-{
-    int fileFormat = IFF_UNKNOWN;
-    std::array<l_uint8, signatureSize> signature{};
-    if (std::fread(signature.data(), 1, signature.size(), file) == 0
-        || findFileFormatBuffer(signature.data(), &fileFormat) != 0 || !isSupported(fileFormat))
-        throw CImageFileError(path, "not a PNG, JPEG, TIFF or PNM image");
-    std::rewind(file);
-    if (L_FORMAT_IS_TIFF(fileFormat)) {
-        if (const auto refusal = TiffRefusal(file))
-            throw CImageFileError(path, *refusal);
-    }
-
-    const std::optional<CSize> size = readSize(file, fileFormat, path);
-    if (!size)
-        throw CImageFileError(path, "the image's header is damaged");
-    if (std::max(size->cx, size->cy) > MaxImageDimension || size->Area() > MaxFilePixels) {
-        throw CImageFileError(
-            path, "the image is too large (" + std::to_string(size->cx) + " x " + std::to_string(size->cy) + ")");
-    }
-}
-
-// Leptonica decodes the file, but for the TIFF kinds that it does not read; what the TIFF and JPEG decoders report of
-// damaged data refuses it, and so do PNG data beyond the size that the header states.
-CPix decodeStream(std::FILE* file, const fs::path& path)
-{
-    int fileFormat = IFF_UNKNOWN;
-    findFileFormatStream(file, &fileFormat);
-    std::rewind(file);
-    if (L_FORMAT_IS_TIFF(fileFormat))
+    const std::optional<TFileFormat> format = size == 0 ? std::nullopt : fileFormatOf(signature);
+    if (!format)
+        Refuse(path, NotAnImage);
+    switch (*format) {
+    case TFileFormat::Png:
+        return ReadPng(file, path);
+    case TFileFormat::Jpeg:
+        return ReadJpeg(file, path);
+    case TFileFormat::Tiff:
         return ReadTiff(file, path);
-    const auto refusal = fileFormat == IFF_JFIF_JPEG ? JpegRefusal(file)
-        : fileFormat == IFF_PNG                      ? PngRefusal(file)
-                                                     : std::nullopt;
-    if (refusal)
-        throw CImageFileError(path, *refusal);
-    CPix pix(pixReadStream(file, 0));
-    if (pix == nullptr)
-        throw CImageFileError(path, "the image is truncated or damaged");
-    return pix;
+    case TFileFormat::Pnm:
+        return ReadPnm(file, path);
+    }
+    Refuse(path, NotAnImage);
 }
 
+// A read that runs out of memory is refused as too large for this process, whatever the file states.
 CPix decode(const fs::path& path)
 {
     std::error_code ignored;
     if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored))
         throw CImageFileError(path, "not a regular file");
 
-    const CStandardErrorMute mute;
     const CFile file = openFile(path, "rb");
-    checkHeader(file.get(), path);
-    if (auto pnm = ReadPnm(file.get(), path))
-        return std::move(*pnm);
-    return ShowAsStated(decodeStream(file.get(), path), file.get());
+    try {
+        return readStream(file.get(), path);
+    } catch (const std::bad_alloc&) {
+        Refuse(path, "the image is too large");
+    }
 }
 
 // Depth 1, 8 or 32, without a colour map or transparency.
@@ -176,33 +114,25 @@ CImageFormat formatOf(PIX* pix, std::optional<int> resolution)
     return format;
 }
 
-int fileFormatFor(const fs::path& path, bool isBlackWhite)
-{
-    std::string extension = path.extension();
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (extension == ".jpg" || extension == ".jpeg")
-        return IFF_JFIF_JPEG;
-    if (extension == ".tif" || extension == ".tiff")
-        return isBlackWhite ? IFF_TIFF_G4 : IFF_TIFF_ZIP;
-    if (extension == ".pnm" || extension == ".pbm" || extension == ".pgm" || extension == ".ppm")
-        return IFF_PNM;
-    return IFF_PNG;
-}
-
 std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
 {
     if (RectOf(image).IsEmpty())
         throw CImageFileError(path, "the image has no pixels");
     const CPix pix = ToPix(image);
-    l_uint8* data = nullptr;
-    size_t size = 0;
-    const CStandardErrorMute mute;
-    const int failed = pixWriteMem(&data, &size, pix.get(), fileFormatFor(path, image.IsBlackWhite()));
-    const std::unique_ptr<l_uint8, decltype(&lept_free)> owner(data, &lept_free);
-    if (failed != 0)
-        throw CImageFileError(path, "the image cannot be encoded");
-    return { data, data + size };
+    std::string extension = path.extension();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    try {
+        if (extension == ".jpg" || extension == ".jpeg")
+            return EncodeJpeg(pix.get(), path);
+        if (extension == ".tif" || extension == ".tiff")
+            return EncodeTiff(pix.get(), path);
+        if (extension == ".pnm" || extension == ".pbm" || extension == ".pgm" || extension == ".ppm")
+            return EncodePnm(pix.get(), path);
+        return EncodePng(pix.get(), path);
+    } catch (const std::bad_alloc&) {
+        Refuse(path, NotEncoded);
+    }
 }
 
 } // namespace
