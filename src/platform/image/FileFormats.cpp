@@ -1,12 +1,19 @@
 #include "platform/image/FileFormats.h"
 
+#include <paginax/platform/base/Errors.h>
 #include <paginax/platform/image/Image.h>
 #include <paginax/platform/image/ImageFile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Image {
+namespace {
+
+constexpr l_int32 fullSample = 255;
+
+} // namespace
 
 std::string TooLarge(int64_t width, int64_t height)
 {
@@ -40,6 +47,34 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
     if (!std::isfinite(dotsPerInch) || dotsPerInch < 0 || dotsPerInch > std::numeric_limits<int>::max() / 2)
         return 0;
     return static_cast<int>(std::lround(dotsPerInch));
+}
+
+void LayOnWhite(PIX* band, TAlpha alpha)
+{
+    VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);
+    if (alpha == TAlpha::Unassociated) {
+        // Leptonica's own blend, which the pages read before were laid on white by.
+        const CPix blended = OwnPix(pixRemoveAlpha(band));
+        pixCopy(band, blended.get());
+    } else {
+        // A colour multiplied by its opacity shows on white as itself plus the share of white that it lets through.
+        const l_int32 width = pixGetWidth(band);
+        for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
+            l_uint32* line = pixGetData(band) + static_cast<ptrdiff_t>(y) * pixGetWpl(band);
+            for (l_int32 x = 0; x < width; ++x) {
+                l_int32 red = 0;
+                l_int32 green = 0;
+                l_int32 blue = 0;
+                l_int32 opacity = 0;
+                extractRGBAValues(line[x], &red, &green, &blue, &opacity);
+                const auto onWhite = [&](l_int32 colour) {
+                    return std::min(fullSample, colour + fullSample - opacity);
+                };
+                composeRGBPixel(onWhite(red), onWhite(green), onWhite(blue), line + x);
+            }
+        }
+    }
+    pixSetSpp(band, 3);
 }
 
 } // namespace Image

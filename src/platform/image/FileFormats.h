@@ -51,6 +51,12 @@ struct CExif {
 };
 CExif ReadExif(std::span<const uint8_t> tiff);
 
+// How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
+enum class TAlpha { Unassociated, Associated };
+// Lays a band of pixels of depth 32 and four samples, the opacity in the fourth, on white paper, in place; the band
+// then has three samples. A reader lays each band of rows as it decodes them, so that no second image is held.
+void LayOnWhite(PIX* band, TAlpha alpha);
+
 // The pixels as the orientation, numbered as EXIF and the TIFF tag number it, shows them, the two resolutions
 // swapped with the axes; any other number shows them as they are stored.
 CPix ShowOriented(CPix pix, int number);
