@@ -46,8 +46,8 @@ std::optional<TFileFormat> fileFormatOf(std::span<const uint8_t, signatureSize> 
         return TFileFormat::Png;
     if (startsWith({ 0xFF, 0xD8 }))
         return TFileFormat::Jpeg;
-    if (startsWith({ 'I', 'I', 42, 0 }) || startsWith({ 'M', 'M', 0, 42 }) || startsWith({ 'I', 'I', 43, 0 })
-        || startsWith({ 'M', 'M', 0, 43 }))
+    // A TIFF file is told by its byte order; one whose number after it is wrong is a damaged TIFF file.
+    if (startsWith({ 'I', 'I' }) || startsWith({ 'M', 'M' }))
         return TFileFormat::Tiff;
     if (signature[0] == 'P' && signature[1] >= '1' && signature[1] <= '7')
         return TFileFormat::Pnm;
