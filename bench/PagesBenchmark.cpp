@@ -4,12 +4,15 @@
 //     bench-pages --drawn [--benchmark_filter=REGEX]
 //     bench-pages --memory FOLDER [ANALYSES]
 //     bench-pages --growth FOLDER
+//     bench-pages --reading FOLDER
 //
 // A page is an image file with a JSON file beside it that gives its "image", "resolution" and "script".
 // --drawn times pages that are hard by their size instead: many specks, a large table, a newspaper page and one
 // with twice its lines. --memory analyses the folder's pages over and over in one process and prints the resident
 // set size every hundred analyses. --growth times the extraction and analysis of each page of the folder and of the
 // same page tiled 2 x 2, and tells how the time grows with the content: the power p of ratio = 4^p.
+// --reading times only the reading of the folder's image files, and gives for each format the median and the total
+// processor time of a read, per file and per megapixel.
 
 #include <paginax/Segmentation.h>
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -22,13 +25,16 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <ranges>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 using namespace Paginax;
@@ -281,6 +287,124 @@ int measureGrowth(const std::filesystem::path& folder, const std::set<std::files
     return 0;
 }
 
+// Reading
+
+// The first read of a format costs more than the next ones (the codec's first use, the heap's first growth), and
+// later files of the format read as quickly the first time as the second; so only the first file of each format is
+// read once untimed.
+constexpr int warmUpReadsOfFormat = 1;
+// A file's time is the shortest of so many reads: other work on the machine only ever adds to it.
+constexpr int timedReadsOfFile = 2;
+
+constexpr std::array<std::string_view, 4> fileFormats{ "PNG", "JPEG", "TIFF", "PNM" };
+
+// The upper median, as the summaries give it.
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// The processor time of this thread alone: neither the other threads of the process nor the wait for the disk.
+double threadMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return 1000.0 * static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1'000'000.0;
+}
+
+// The format that the reader takes the file for, told by its first bytes as the reader tells it. A file of none of
+// them is refused by its first read.
+std::string_view fileFormatOf(const std::filesystem::path& path)
+{
+    std::array<char, 2> start{};
+    std::ifstream(path, std::ios::binary).read(start.data(), start.size());
+    const std::string_view bytes(start.data(), start.size());
+    if (bytes == "\x89P")
+        return "PNG";
+    if (bytes == "\xFF\xD8")
+        return "JPEG";
+    if (bytes == "II" || bytes == "MM")
+        return "TIFF";
+    return "PNM";
+}
+
+struct CFileReads {
+    std::string_view format;
+    double megapixels = 0;
+    // The shortest of the timed reads.
+    double milliseconds = HUGE_VAL;
+};
+
+// A read is timed until the image is returned, not while it is freed.
+CFileReads measureReads(const std::filesystem::path& path, std::string_view format, int warmUpReads)
+{
+    CFileReads reads{ .format = format };
+    for (int read = 0; read < warmUpReads; ++read)
+        Image::ReadImageFile(path);
+    for (int read = 0; read < timedReadsOfFile; ++read) {
+        const double start = threadMilliseconds();
+        const auto image = Image::ReadImageFile(path);
+        reads.milliseconds = std::min(reads.milliseconds, threadMilliseconds() - start);
+        reads.megapixels = static_cast<double>(image->GetWidth()) * image->GetHeight() / 1'000'000.0;
+    }
+    return reads;
+}
+
+void printFormatReads(std::string_view format, const std::vector<CFileReads>& files)
+{
+    std::vector<double> milliseconds;
+    std::vector<double> millisecondsPerMegapixel;
+    double megapixels = 0;
+    for (const CFileReads& file : files) {
+        if (file.format != format)
+            continue;
+        milliseconds.push_back(file.milliseconds);
+        millisecondsPerMegapixel.push_back(file.milliseconds / file.megapixels);
+        megapixels += file.megapixels;
+    }
+    const std::string name(format);
+    if (milliseconds.empty()) {
+        std::printf("%-6s %6d\n", name.c_str(), 0);
+        return;
+    }
+    const double total = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0);
+    std::printf("%-6s %6zu %11.2f %10.2f %10.1f %13.3f %12.3f\n", name.c_str(), milliseconds.size(), megapixels,
+        median(milliseconds), total, median(millisecondsPerMegapixel), total / megapixels);
+}
+
+void printReadingSummary(const std::vector<CFileReads>& files)
+{
+    std::printf("processor time of a read of each file, the shortest of %d\n", timedReadsOfFile);
+    std::printf("%-6s %6s %11s %10s %10s %13s %12s\n", "format", "files", "megapixels", "median ms", "total ms",
+        "median ms/MP", "total ms/MP");
+    for (const std::string_view format : fileFormats)
+        printFormatReads(format, files);
+}
+
+int measureReading(const std::set<std::filesystem::path>& descriptions)
+{
+    if (descriptions.empty()) {
+        std::cerr << "no pages\n";
+        return 2;
+    }
+    std::vector<CFileReads> files;
+    std::set<std::string_view> warmFormats;
+    try {
+        for (const std::filesystem::path& description : descriptions) {
+            const std::filesystem::path image = readDescription(description).image;
+            const std::string_view format = fileFormatOf(image);
+            const bool isFirstOfFormat = warmFormats.insert(format).second;
+            files.push_back(measureReads(image, format, isFirstOfFormat ? warmUpReadsOfFormat : 0));
+        }
+    } catch (const Image::CImageFileError& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    printReadingSummary(files);
+    return 0;
+}
+
 void printDrawnSummary(const CStageTimes& times)
 {
     for (const auto& [name, values] : times)
@@ -295,7 +419,6 @@ void printSummary(CStageTimes& times)
 {
     for (auto& [stage, values] : times)
         std::ranges::sort(values);
-    const auto median = [](const std::vector<double>& values) { return values[values.size() / 2]; };
     for (const auto& [stage, values] : times) {
         std::printf("%-8s median %7.1f ms = %.2f x read, longest %7.1f ms\n", stage.c_str(), median(values),
             median(values) / median(times.at("read")), values.back());
@@ -315,11 +438,14 @@ int main(int argc, char** argv)
     }
     if (arguments.size() == 2 && arguments[0] == "--growth" && std::filesystem::is_directory(arguments[1]))
         return measureGrowth(arguments[1], descriptionsIn(arguments[1]));
+    if (arguments.size() == 2 && arguments[0] == "--reading" && std::filesystem::is_directory(arguments[1]))
+        return measureReading(descriptionsIn(arguments[1]));
     const bool isDrawn = arguments.size() == 1 && arguments[0] == "--drawn";
     if (!isDrawn && (arguments.size() != 1 || !std::filesystem::is_directory(arguments[0]))) {
         std::cerr << "usage: bench-pages FOLDER | --drawn [benchmark options]\n"
                      "       bench-pages --memory FOLDER [ANALYSES]\n"
-                     "       bench-pages --growth FOLDER\n";
+                     "       bench-pages --growth FOLDER\n"
+                     "       bench-pages --reading FOLDER\n";
         return 2;
     }
 
