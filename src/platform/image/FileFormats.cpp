@@ -33,14 +33,6 @@ void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t h
         Refuse(path, TooLarge(width, height));
 }
 
-uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        value = value << 8 | bytes[isBigEndian ? i : bytes.size() - 1 - i];
-    return value;
-}
-
 int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 {
     const double dotsPerInch = dotsPerUnit * unitsPerInch;

@@ -35,7 +35,14 @@ void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t h
 inline constexpr std::array<uint8_t, 8> PngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
 // The unsigned number of the bytes, the first byte the highest in big-endian order, the last in little-endian order.
-uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian);
+// Inline, as readers call it for every sample of a row.
+inline uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        value = value << 8 | bytes[isBigEndian ? i : bytes.size() - 1 - i];
+    return value;
+}
 
 // Dots per inch rounded to the nearest whole number, from dots per unit where an inch holds `unitsPerInch` units;
 // 0, which states none, for a value that is not a resolution.
