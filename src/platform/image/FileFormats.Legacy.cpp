@@ -47,21 +47,14 @@ private:
 };
 
 // The size that the file's header announces; nothing when the header is damaged.
-std::optional<CSize> readSize(std::FILE* file, int fileFormat, const fs::path& path)
+std::optional<CSize> readSize(std::FILE* file, int fileFormat)
 {
-    // Leptonica's reader of PNM headers takes comments only before the width; ours reads every kind but P7.
-    if (fileFormat == IFF_PNM) {
-        if (auto size = PnmSize(file, path))
-            return size;
-    }
     CSize size;
     int failed = 0;
     if (fileFormat == IFF_PNG)
         failed = freadHeaderPng(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
     else if (fileFormat == IFF_JFIF_JPEG)
         failed = freadHeaderJpeg(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
-    else if (fileFormat == IFF_PNM)
-        failed = freadHeaderPnm(file, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr);
     else
         failed = freadHeaderTiff(file, 0, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::rewind(file);
@@ -76,7 +69,7 @@ void checkHeader(std::FILE* file, int fileFormat, const fs::path& path)
         if (const auto refusal = TiffRefusal(file))
             Refuse(path, *refusal);
     }
-    const std::optional<CSize> size = readSize(file, fileFormat, path);
+    const std::optional<CSize> size = readSize(file, fileFormat);
     if (!size)
         Refuse(path, DamagedHeader);
     CheckStatedSize(path, size->cx, size->cy);
@@ -106,10 +99,6 @@ CPix ReadThroughLeptonica(std::FILE* file, const fs::path& path, int fileFormat)
     const CStandardErrorMute mute;
     std::rewind(file);
     checkHeader(file, fileFormat, path);
-    if (fileFormat == IFF_PNM) {
-        if (auto pnm = LegacyReadPnm(file, path))
-            return std::move(*pnm);
-    }
     return decodeStream(file, fileFormat, path);
 }
 

@@ -18,14 +18,6 @@ namespace Image {
 CPix ReadThroughLeptonica(std::FILE* file, const std::filesystem::path& path, int fileFormat);
 std::vector<uint8_t> EncodeThroughLeptonica(PIX* pix, int fileFormat, const std::filesystem::path& path);
 
-// The size that the header of a PNM file of the kinds P1 to P6 states; nothing for any other file. Throws the reason
-// when the header is damaged. The file is left at its start.
-std::optional<Vexo::CSize> PnmSize(std::FILE* file, const std::filesystem::path& path);
-
-// A PNM file of the kinds P1 to P6, of any maximum sample, as a pix of depth 1, 8 or 32; nothing for any other file.
-// Throws the reason when the file is damaged. The file is left at its start.
-std::optional<CPix> LegacyReadPnm(std::FILE* file, const std::filesystem::path& path);
-
 // Why the first image of a TIFF file cannot be read, or nothing: a kind that is not read, or data that the file does
 // not hold. The file is left at its start.
 std::optional<std::string> TiffRefusal(std::FILE* file);

@@ -1,0 +1,350 @@
+#include "support/ImageArt.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Image {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+// The memory that a read may take beyond what the test program holds already: a few rows of the largest page, far
+// less than the pixels of the pages that the files below state.
+constexpr rlim_t spareMemory = rlim_t{ 64 } << 20;
+
+// The header of a tuple file, its lines in the order of the format's own description.
+std::string tupleHeader(int width, int height, int depth, int maxValue, const std::string& tupleType)
+{
+    return "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) + "\nDEPTH "
+        + std::to_string(depth) + "\nMAXVAL " + std::to_string(maxValue) + "\n"
+        + (tupleType.empty() ? "" : "TUPLTYPE " + tupleType + "\n") + "ENDHDR\n";
+}
+
+// The samples as bytes, two a sample, the higher first, above a maximum of 255.
+std::string samplesOf(const std::vector<int>& samples, int maxValue)
+{
+    std::string bytes;
+    for (const int sample : samples) {
+        if (maxValue > 255)
+            bytes += static_cast<char>(sample >> 8);
+        bytes += static_cast<char>(sample & 0xFF);
+    }
+    return bytes;
+}
+
+// The address space that the program holds now.
+rlim_t addressSpace()
+{
+    std::ifstream status("/proc/self/statm");
+    rlim_t pages = 0;
+    status >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+class ImagePnmFile : public testing::Test {
+protected:
+    const fs::path folder = fs::temp_directory_path() / ("paginax-pnm-" + std::to_string(getpid()));
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path fileWith(const std::string& content, const std::string& name = "file") const
+    {
+        std::ofstream(folder / name, std::ios::binary) << content;
+        return folder / name;
+    }
+
+    // The bytes of every pixel of the page read from the file, row after row.
+    std::vector<int> pixelsOf(const std::string& content) const
+    {
+        const auto image = ReadImageFile(fileWith(content));
+        const auto reader = image->GetImageReader<IPixelImageReader>();
+        const CConstPixels pixels = reader->GetPixels();
+        std::vector<int> bytes;
+        for (int y = 0; y < pixels.Height; ++y)
+            bytes.insert(bytes.end(), pixels.Row(y), pixels.Row(y) + pixels.Width * pixels.BytesPerPixel);
+        return bytes;
+    }
+
+    TColorType colorTypeOf(const std::string& content) const
+    {
+        return ReadImageFile(fileWith(content))->GetColorType();
+    }
+
+    std::string refusal(const std::string& content) const
+    {
+        try {
+            ReadImageFile(fileWith(content));
+        } catch (const CImageFileError& error) {
+            return error.what();
+        }
+        return "accepted";
+    }
+
+    // What a read of the file says in a child whose address space allows only `spareMemory` more, and whether that
+    // limit refuses a page of the size that the file states, as it must for the test to mean anything.
+    std::pair<std::string, bool> refusalWithLittleMemory(const fs::path& path, size_t statedPageBytes) const
+    {
+        std::array<int, 2> pipe{};
+        EXPECT_EQ(::pipe(pipe.data()), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe[0]);
+            const rlimit limit{ addressSpace() + spareMemory, addressSpace() + spareMemory };
+            setrlimit(RLIMIT_AS, &limit);
+            std::string text = "accepted";
+            try {
+                ReadImageFile(path);
+            } catch (const std::exception& error) {
+                text = error.what();
+            }
+            // Mapped, not allocated, so that a sanitizer's allocator does not end the child when it is refused.
+            void* page = mmap(nullptr, statedPageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            const bool isLimited = page == MAP_FAILED;
+            if (!isLimited)
+                munmap(page, statedPageBytes);
+            text += isLimited ? '1' : '0';
+            write(pipe[1], text.data(), text.size());
+            _exit(0);
+        }
+        close(pipe[1]);
+        std::string text;
+        std::array<char, 256> buffer{};
+        for (ssize_t size = 0; (size = read(pipe[0], buffer.data(), buffer.size())) > 0;)
+            text.append(buffer.data(), size);
+        close(pipe[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (text.empty())
+            return { "no answer", false };
+        const bool isLimited = text.back() == '1';
+        text.pop_back();
+        return { text, isLimited };
+    }
+};
+
+// A tuple file holds the pixels of the P5 or P6 file of the same samples, at every maximum.
+TEST_F(ImagePnmFile, ReadsTuplesOfGreyAndColourAsTheirBinaryTwins)
+{
+    struct CCase {
+        int maxValue;
+        std::vector<int> samples;
+    };
+    const std::vector<CCase> cases{
+        { 1, { 0, 1, 1, 0, 1, 0 } },
+        { 15, { 0, 1, 8, 14, 15, 7 } },
+        { 100, { 0, 1, 50, 99, 100, 3 } },
+        { 255, { 0, 32, 128, 200, 255, 9 } },
+        { 1000, { 2, 500, 993, 1000, 0, 77 } },
+        { 65535, { 0, 0x2000, 0x80FF, 0xFF00, 0xFFFF, 0x1234 } },
+    };
+    for (const auto& [maxValue, samples] : cases) {
+        SCOPED_TRACE("maximum " + std::to_string(maxValue));
+        const std::string bytes = samplesOf(samples, maxValue);
+        const std::string numbers = " " + std::to_string(maxValue) + "\n";
+        const std::vector<int> grey = pixelsOf("P5 6 1" + numbers + bytes);
+        const std::vector<int> colour = pixelsOf("P6 2 1" + numbers + bytes);
+
+        EXPECT_EQ(pixelsOf(tupleHeader(6, 1, 1, maxValue, "GRAYSCALE") + bytes), grey);
+        EXPECT_EQ(pixelsOf(tupleHeader(3, 2, 1, maxValue, "GRAYSCALE") + bytes), grey);
+        EXPECT_EQ(pixelsOf(tupleHeader(2, 1, 3, maxValue, "RGB") + bytes), colour);
+        // Without a tuple type, or with one of another kind, the depth tells the kind.
+        EXPECT_EQ(pixelsOf(tupleHeader(6, 1, 1, maxValue, "") + bytes), grey);
+        EXPECT_EQ(pixelsOf(tupleHeader(2, 1, 3, maxValue, "RGB_FROM_A_SCANNER") + bytes), colour);
+        EXPECT_EQ(colorTypeOf(tupleHeader(6, 1, 1, maxValue, "GRAYSCALE") + bytes), CT_Gray);
+        EXPECT_EQ(colorTypeOf(tupleHeader(2, 1, 3, maxValue, "RGB") + bytes), CT_Color);
+    }
+    // The pixels themselves, where the binary twins were wrong, the tuples would be too.
+    EXPECT_THAT(pixelsOf(tupleHeader(4, 1, 1, 15, "GRAYSCALE") + samplesOf({ 0, 1, 8, 15 }, 15)),
+        testing::ElementsAre(0, 17, 136, 255));
+    EXPECT_THAT(pixelsOf(tupleHeader(4, 1, 1, 100, "GRAYSCALE") + samplesOf({ 0, 1, 50, 100 }, 100)),
+        testing::ElementsAre(0, 3, 128, 255));
+    EXPECT_THAT(pixelsOf(tupleHeader(2, 1, 3, 15, "RGB") + samplesOf({ 1, 8, 15, 0, 4, 2 }, 15)),
+        testing::ElementsAre(17, 136, 255, 0, 68, 34));
+    EXPECT_THAT(pixelsOf(tupleHeader(3, 1, 1, 65535, "GRAYSCALE") + samplesOf({ 0x2000, 0x8000, 0xFFFF }, 65535)),
+        testing::ElementsAre(32, 128, 255));
+}
+
+// Opacity lays a pixel on white once: opaque pixels keep their colour, clear ones are white, and black at half
+// opacity is the grey between, not the lighter grey of black laid on white twice.
+TEST_F(ImagePnmFile, LaysTuplesWithOpacityOnWhiteOnce)
+{
+    struct CCase {
+        std::string tupleType;
+        int depth;
+        int maxValue;
+        std::vector<int> samples;
+        std::vector<int> pixels;
+    };
+    const int half = 0x8080;
+    const std::vector<CCase> cases{
+        { "GRAYSCALE_ALPHA", 2, 255, { 40, 255, 40, 0, 0, 128 }, { 40, 40, 40, 255, 255, 255, 127, 127, 127 } },
+        { "GRAYSCALE_ALPHA", 2, 65535, { 0x2800, 0xFFFF, 0x2800, 0, 0, half },
+            { 40, 40, 40, 255, 255, 255, 127, 127, 127 } },
+        { "GRAYSCALE_ALPHA", 2, 15, { 8, 15, 1, 0, 0, 8 }, { 136, 136, 136, 255, 255, 255, 119, 119, 119 } },
+        { "RGB_ALPHA", 4, 255, { 10, 20, 30, 255, 10, 20, 30, 0, 0, 0, 0, 128 },
+            { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
+        { "RGB_ALPHA", 4, 65535, { 0x0A00, 0x1400, 0x1E00, 0xFFFF, 0x0A00, 0x1400, 0x1E00, 0, 0, 0, 0, half },
+            { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
+        { "", 4, 255, { 10, 20, 30, 255, 10, 20, 30, 0, 0, 0, 0, 128 }, { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
+    };
+    for (const auto& [tupleType, depth, maxValue, samples, pixels] : cases) {
+        SCOPED_TRACE(tupleType + " of maximum " + std::to_string(maxValue));
+        const std::string file = tupleHeader(3, 1, depth, maxValue, tupleType) + samplesOf(samples, maxValue);
+        EXPECT_EQ(colorTypeOf(file), CT_Color);
+        const std::vector<int> read = pixelsOf(file);
+        ASSERT_EQ(read.size(), pixels.size());
+        for (size_t index = 0; index < read.size(); ++index)
+            EXPECT_NEAR(read[index], pixels[index], 1) << "sample " << index;
+    }
+
+    // Rows beyond one band of rows are laid on white as the first ones are.
+    std::string tall = tupleHeader(1, 200, 2, 255, "GRAYSCALE_ALPHA");
+    for (int y = 0; y < 200; ++y)
+        tall += samplesOf({ y, y % 2 == 0 ? 255 : 0 }, 255);
+    const std::vector<int> read = pixelsOf(tall);
+    ASSERT_EQ(read.size(), 600U);
+    for (int y = 0; y < 200; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_EQ(read[3 * y], y % 2 == 0 ? y : 255);
+    }
+}
+
+// A black and white tuple is a bitmap whose 0 is black, unlike the bits of P4.
+TEST_F(ImagePnmFile, ReadsBlackAndWhiteTuplesAsABitmap)
+{
+    const auto image =
+        ReadImageFile(fileWith(tupleHeader(4, 2, 1, 1, "BLACKANDWHITE") + samplesOf({ 0, 1, 1, 0, 1, 1, 0, 0 }, 1)));
+    EXPECT_EQ(image->GetColorType(), CT_BlackWhite);
+    EXPECT_TRUE(ToArt(image) == CArt({ "#..#", "..##" }));
+}
+
+// The header's lines come in any number and order, with blank lines and comments between them, indented or not, and
+// their values may have blanks after them.
+TEST_F(ImagePnmFile, ReadsTupleHeadersOfAnyNumberOfLines)
+{
+    const std::string samples = samplesOf({ 0, 32, 128, 255, 1, 2, 3, 4 }, 255);
+    const std::string header = "P7\n"
+                               "# scanned\n"
+                               "TUPLTYPE GRAYSCALE\n"
+                               "  # indented\n"
+                               "HEIGHT 2\n"
+                               "\n"
+                               "\t# tabbed\n"
+                               "WIDTH 4   \n"
+                               " # once more\n"
+                               "MAXVAL 255\n"
+                               "DEPTH 1\n"
+                               "# the last comment\n"
+                               "ENDHDR\n";
+    EXPECT_THAT(pixelsOf(header + samples), testing::ElementsAre(0, 32, 128, 255, 1, 2, 3, 4));
+    EXPECT_THAT(pixelsOf("P7\r\nWIDTH 2\r\nHEIGHT 1\r\nDEPTH 1\r\nMAXVAL 255\r\nENDHDR\n\x20\x0a"),
+        testing::ElementsAre(0x20, 0x0a));
+
+    const std::vector<std::string> damaged{
+        "P7 332\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\n",
+        "P7\nWIDTH 4\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 0\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 65536\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 5\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH four\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH 4 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nCOLOURS 3\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\n" + std::string(2000, 'X') + "\nENDHDR\n",
+        tupleHeader(4, 2, 1, 255, "RGB"),
+        tupleHeader(4, 2, 3, 255, "GRAYSCALE"),
+        tupleHeader(4, 2, 1, 255, "BLACKANDWHITE"),
+    };
+    for (const std::string& file : damaged) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT(refusal(file + samples), testing::EndsWith(": the image's header is damaged"));
+    }
+    EXPECT_THAT(refusal(tupleHeader(40000, 2, 1, 255, "GRAYSCALE")), HasSubstr("too large (40000 x 2)"));
+}
+
+// A file of a few bytes that states a page of 200 million pixels is refused before the page is made, and so takes
+// little memory; a file that holds all but the last byte of its samples is refused as well.
+TEST_F(ImagePnmFile, RefusesFilesTooShortForTheirSamplesBeforeTheyTakeMemory)
+{
+    const size_t side = 14142;
+    const std::vector<std::pair<std::string, size_t>> files{
+        { "P6 14142 14142 255\n", 4 * side * side },
+        { "P5 14142 14142 255\n", side * side },
+        { "P5 14142 14142 65535\n\x01\x02", side * side },
+        { "P3 14142 14142 255\n0 0 0\n", 4 * side * side },
+        { "P2 14142 14142 255\n0 0 0\n", side * side },
+        { tupleHeader(side, side, 4, 255, "RGB_ALPHA"), 4 * side * side },
+    };
+    for (const auto& [content, statedPageBytes] : files) {
+        SCOPED_TRACE(content);
+        const auto [text, isLimited] = refusalWithLittleMemory(fileWith(content), statedPageBytes);
+        EXPECT_TRUE(isLimited);
+        EXPECT_THAT(text, testing::EndsWith(": the image is truncated or damaged"));
+    }
+
+    for (const std::string& file : { std::string("P5 3 2 255\n\x01\x02\x03\x04\x05"),
+             std::string("P4 9 2\n\x01\x02\x03"), tupleHeader(2, 1, 3, 65535, "RGB") + std::string(11, '\x01') }) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT(refusal(file), testing::EndsWith(": the image is truncated or damaged"));
+    }
+}
+
+// After the image come blanks, or another image, which is not read; anything else is samples beyond the size that
+// the header states, as of a page of one column less, which would show sheared.
+TEST_F(ImagePnmFile, RefusesSamplesBeyondTheStatedSize)
+{
+    const std::string pgm = "P5 3 2 255\n" + samplesOf({ 1, 2, 3, 4, 5, 6 }, 255);
+    const std::vector<std::string> accepted{
+        pgm,
+        pgm + "\n",
+        pgm + " \r\n\t\n",
+        pgm + pgm,
+        pgm + "\n\nP7\nWIDTH 1",
+        "P1 3 1\n101\n\nP1 3 1\n111\n",
+        "P2 3 2 255\n1 2 3\n4 5 6\n",
+        "P2 3 2 255\n1 2 3\n4 5 6",
+        "P4 9 1\n\xff\x80P4 9 1\n",
+        tupleHeader(3, 2, 1, 255, "GRAYSCALE") + samplesOf({ 1, 2, 3, 4, 5, 6 }, 255) + "\n",
+    };
+    for (const std::string& file : accepted) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(refusal(file), "accepted");
+    }
+
+    // The same samples under a header of one column less.
+    const std::string sheared = "P5 2 3 255\n" + samplesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }, 255);
+    const std::vector<std::string> refused{
+        sheared,
+        "P5 2 3 255\n" + samplesOf({ 1, 2, 3, 4, 5, 6, 7 }, 255),
+        pgm + "\nP",
+        pgm + "\nP8",
+        pgm + " # a comment\n",
+        "P1 2 1\n101\n",
+        "P2 2 2 255\n1 2 3\n4 5 6\n",
+        "P3 1 1 255\n1 2 3 4\n",
+        "P4 8 1\n\xff\x80",
+        "P6 1 1 255\n\x01\x02\x03\x04",
+        tupleHeader(2, 3, 1, 255, "GRAYSCALE") + samplesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }, 255),
+        tupleHeader(1, 1, 4, 255, "RGB_ALPHA") + samplesOf({ 1, 2, 3, 255, 120 }, 255),
+    };
+    for (const std::string& file : refused) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT(refusal(file), testing::EndsWith(": the image is truncated or damaged"));
+    }
+}
+
+} // namespace
+} // namespace Image
