@@ -1,5 +1,4 @@
 #include "platform/image/FileFormats.h"
-#include "platform/image/FileFormats.Legacy.h"
 
 #include <paginax/platform/image/ImageFile.h>
 
@@ -568,6 +567,34 @@ CPix readWithAlpha(std::FILE* file, const CPnmHeader& header, const fs::path& pa
     return pix;
 }
 
+size_t encodedRowBytes(int width, int depth)
+{
+    const size_t pixels = width;
+    return depth == 1 ? (pixels + bitsPerByte - 1) / bitsPerByte : depth == 32 ? pixels * colorChannels : pixels;
+}
+
+void putRow(const l_uint32* line, int width, int depth, std::vector<uint8_t>& bytes)
+{
+    if (depth == 32) {
+        for (int x = 0; x < width; ++x) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            extractRGBValues(line[x], &red, &green, &blue);
+            bytes.insert(
+                bytes.end(), { static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue) });
+        }
+        return;
+    }
+    const size_t rowBytes = encodedRowBytes(width, depth);
+    for (size_t x = 0; x < rowBytes; ++x)
+        bytes.push_back(static_cast<uint8_t>(GET_DATA_BYTE(line, x)));
+    // The bits after the last pixel of a bitmap's row are written as white, whatever the pix holds there.
+    const int lastBits = width % bitsPerByte;
+    if (depth == 1 && lastBits != 0)
+        bytes.back() &= static_cast<uint8_t>(0xFF << (bitsPerByte - lastBits));
+}
+
 } // namespace
 
 CPix ReadPnm(std::FILE* file, const fs::path& path)
@@ -589,9 +616,23 @@ CPix ReadPnm(std::FILE* file, const fs::path& path)
     Refuse(path, DamagedHeader);
 }
 
+// A bitmap as bits (P4), grey as bytes (P5) and colour as three bytes a pixel (P6), each row as it stands.
 std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
 {
-    return EncodeThroughLeptonica(pix, IFF_PNM, path);
+    const int depth = pixGetDepth(pix);
+    if ((depth != 1 && depth != bitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
+        Refuse(path, NotEncoded);
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    const std::string_view magic = depth == 1 ? "P4\n" : depth == bitsPerByte ? "P5\n" : "P6\n";
+    std::string header = std::string(magic) + std::to_string(width) + " " + std::to_string(height) + "\n";
+    if (depth != 1)
+        header += std::to_string(byteMax) + "\n";
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.reserve(bytes.size() + encodedRowBytes(width, depth) * height);
+    for (int y = 0; y < height; ++y)
+        putRow(lineOf(pix, y), width, depth, bytes);
+    return bytes;
 }
 
 } // namespace Image

@@ -346,5 +346,28 @@ TEST_F(ImagePnmFile, RefusesSamplesBeyondTheStatedSize)
     }
 }
 
+// A bitmap is written as bits, grey as a byte a pixel and colour as three, after a header without comments.
+TEST_F(ImagePnmFile, WritesBitsGreyAndColourAsTheirBinaryKinds)
+{
+    const CArt art{ "#.#.......#", ".#.#######." };
+    const auto written = [&](TColorType type, const std::string& name) {
+        WriteImageFile(*FromArt(art, type), folder / name);
+        std::ifstream file(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(written(CT_BlackWhite, "a.pbm"), std::string("P4\n11 2\n\xa0\x20\x5f\xc0", 12));
+
+    std::string grey = "P5\n11 2\n255\n";
+    std::string colour = "P6\n11 2\n255\n";
+    for (const std::string& row : art) {
+        for (const char pixel : row) {
+            grey += pixel == '#' ? '\0' : '\xff';
+            colour += std::string(3, pixel == '#' ? '\0' : '\xff');
+        }
+    }
+    EXPECT_EQ(written(CT_Gray, "a.pgm"), grey);
+    EXPECT_EQ(written(CT_Color, "a.ppm"), colour);
+}
+
 } // namespace
 } // namespace Image
