@@ -32,10 +32,18 @@ constexpr std::array<COrientation, 8> orientations{ {
 
 constexpr int asStored = 1;
 constexpr uint16_t orientationTag = 0x0112;
+constexpr uint16_t xResolutionTag = 0x011A;
+constexpr uint16_t yResolutionTag = 0x011B;
+constexpr uint16_t resolutionUnitTag = 0x0128;
 constexpr uint16_t shortType = 3;
+constexpr uint16_t rationalType = 5;
 constexpr uint16_t tiffMagic = 42;
 constexpr size_t tiffHeaderSize = 8;
 constexpr size_t directoryEntrySize = 12;
+constexpr double centimetresPerInch = 2.54;
+
+// The units of the resolution tags; a structure that names none states inches.
+enum TResolutionUnit : uint32_t { RU_None = 1, RU_Inch = 2, RU_Centimetre = 3 };
 
 constexpr std::array<uint8_t, 2> jpegStart{ 0xFF, 0xD8 };
 constexpr std::array<uint8_t, 8> pngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
@@ -77,10 +85,7 @@ public:
     {
         if (offset > bytes.size() || size > bytes.size() - offset)
             return std::nullopt;
-        uint32_t value = 0;
-        for (size_t i = 0; i < size; ++i)
-            value = value << 8 | bytes[offset + (isBigEndian ? i : size - 1 - i)];
-        return value;
+        return static_cast<uint32_t>(NumberOf(bytes.subspan(offset, size), isBigEndian));
     }
 
     size_t Size() const { return bytes.size(); }
@@ -90,27 +95,83 @@ private:
     bool isBigEndian = false;
 };
 
-// The orientation that the first directory states: its one short value, 1 to 8. Anything else shows as stored.
-int orientationIn(std::span<const uint8_t> tiff)
+// An entry of the first directory that holds one value.
+struct CTiffEntry {
+    uint16_t Type = 0;
+    // Where the value lies: in the entry itself for a short, at the offset that the entry holds for a rational.
+    size_t ValueAt = 0;
+};
+
+// The entries of a directory with their tags, in its order.
+using CDirectory = std::vector<std::pair<uint16_t, CTiffEntry>>;
+
+// The entries of the first directory; nothing where the directory is damaged, as then all that it says is.
+std::optional<CDirectory> firstDirectory(const CTiffBytes& reader)
 {
-    CTiffBytes reader(tiff);
-    if (!reader.ReadByteOrder())
-        return asStored;
     const std::optional<uint32_t> directory = reader.Number(4, 4);
     const std::optional<uint32_t> count = directory ? reader.Number(*directory, 2) : std::nullopt;
-    // A directory that claims more entries than the bytes hold is damaged, and so is all that it says.
+    // A directory that claims more entries than the bytes hold is damaged.
     if (!count || *count > (reader.Size() - *directory - 2) / directoryEntrySize)
-        return asStored;
+        return std::nullopt;
+    CDirectory entries;
     for (uint32_t i = 0; i < *count; ++i) {
         const size_t entry = *directory + 2 + i * directoryEntrySize;
-        if (reader.Number(entry, 2) != orientationTag)
+        const auto tag = static_cast<uint16_t>(reader.Number(entry, 2).value_or(0));
+        const auto type = static_cast<uint16_t>(reader.Number(entry + 2, 2).value_or(0));
+        // A tag of several values is none of those read here: they are all of one value.
+        if (reader.Number(entry + 4, 4) != 1) {
+            entries.emplace_back(tag, CTiffEntry{});
             continue;
-        if (reader.Number(entry + 2, 2) != shortType || reader.Number(entry + 4, 4) != 1)
-            return asStored;
-        const uint32_t value = reader.Number(entry + 8, 2).value_or(asStored);
-        return value >= 1 && value <= orientations.size() ? static_cast<int>(value) : asStored;
+        }
+        const size_t valueAt = type == rationalType ? reader.Number(entry + 8, 4).value_or(0) : entry + 8;
+        entries.emplace_back(tag, CTiffEntry{ type, valueAt });
     }
-    return asStored;
+    return entries;
+}
+
+// The first entry of the tag; an entry of another type is none.
+std::optional<CTiffEntry> entryOf(const CDirectory& entries, uint16_t tag, uint16_t type)
+{
+    const auto found = std::ranges::find(entries, tag, &CDirectory::value_type::first);
+    if (found == entries.end() || found->second.Type != type)
+        return std::nullopt;
+    return found->second;
+}
+
+// The orientation that the directory states: its one short value, 1 to 8. Anything else shows as stored.
+int orientationIn(const CTiffBytes& reader, const CDirectory& entries)
+{
+    const std::optional<CTiffEntry> entry = entryOf(entries, orientationTag, shortType);
+    const uint32_t value = entry ? reader.Number(entry->ValueAt, 2).value_or(asStored) : asStored;
+    return value >= 1 && value <= orientations.size() ? static_cast<int>(value) : asStored;
+}
+
+// The dots per inch of a rational resolution tag in the unit; 0 where it states none.
+int resolutionIn(const CTiffBytes& reader, const CDirectory& entries, uint16_t tag, double unitsPerInch)
+{
+    const std::optional<CTiffEntry> entry = entryOf(entries, tag, rationalType);
+    if (!entry)
+        return 0;
+    const std::optional<uint32_t> numerator = reader.Number(entry->ValueAt, 4);
+    const std::optional<uint32_t> denominator = reader.Number(entry->ValueAt + 4, 4);
+    if (!numerator || !denominator || *denominator == 0)
+        return 0;
+    return RoundedResolution(static_cast<double>(*numerator) / *denominator, unitsPerInch);
+}
+
+// Inches or centimetres per inch as the directory's unit states; nothing for a resolution without a unit.
+std::optional<double> unitsPerInchIn(const CTiffBytes& reader, const CDirectory& entries)
+{
+    const auto found = std::ranges::find(entries, resolutionUnitTag, &CDirectory::value_type::first);
+    if (found == entries.end())
+        return 1.0;
+    const CTiffEntry& entry = found->second;
+    const uint32_t unit = entry.Type == shortType ? reader.Number(entry.ValueAt, 2).value_or(RU_None) : RU_None;
+    if (unit == RU_Inch)
+        return 1.0;
+    if (unit == RU_Centimetre)
+        return centimetresPerInch;
+    return std::nullopt;
 }
 
 uint32_t bigEndian(std::span<const uint8_t> bytes)
@@ -223,14 +284,25 @@ int statedOrientation(std::FILE* file)
     if (!exif)
         exif = pngExif(file);
     std::rewind(file);
-    return exif ? orientationIn(*exif) : asStored;
+    return exif ? ReadExif(*exif).Orientation : asStored;
 }
 
 } // namespace
 
 CExif ReadExif(std::span<const uint8_t> tiff)
 {
-    return CExif{ .Orientation = orientationIn(tiff) };
+    CTiffBytes reader(tiff);
+    if (!reader.ReadByteOrder())
+        return {};
+    const auto entries = firstDirectory(reader);
+    if (!entries)
+        return {};
+    CExif exif{ .Orientation = orientationIn(reader, *entries) };
+    if (const std::optional<double> unitsPerInch = unitsPerInchIn(reader, *entries)) {
+        exif.XResolution = resolutionIn(reader, *entries, xResolutionTag, *unitsPerInch);
+        exif.YResolution = resolutionIn(reader, *entries, yResolutionTag, *unitsPerInch);
+    }
+    return exif;
 }
 
 CPix ShowAsStated(CPix pix, std::FILE* file)
