@@ -1,8 +1,15 @@
+// JPEG files, read by the JPEG library on a decoder of the call's own. The library's errors jump back to the call, its
+// warnings are kept in the call's state, and it prints nothing.
 #include "platform/image/FileFormats.h"
 #include "platform/image/FileFormats.Legacy.h"
 
+#include <paginax/platform/image/ImageFile.h>
+
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -11,92 +18,319 @@
 namespace Image {
 namespace {
 
-// Writers that pad the image's data leave a few bytes before the end marker. A frame header that understates the
-// image leaves the rest of the image's data unread there, far more.
-constexpr long maxPaddingBeforeEnd = 16;
-constexpr int endOfImageMarker = 0xD9;
-// The data are decoded at an eighth of the size: every byte is read, but few pixels are made.
-constexpr unsigned checkScale = 8;
+namespace fs = std::filesystem;
 
-// The decoder's error manager first, so that the decoder's pointer to it leads to the rest.
-struct CJpegCheck {
-    jpeg_error_mgr errors{};
-    std::jmp_buf failure{};
-    bool isReadingData = false;
-    bool isDataDamaged = false;
+// Writers that pad the image's data leave a few zero bytes before the end marker. Any other bytes that the decoder
+// skips there, or more of them, are data that it did not need: it decoded something else than what was written, as
+// after a frame header that understates the image or data that were zeroed and taken for short codes. The decoder
+// reads a few bytes ahead of what it decodes and skips those unseen, so this tells damage of the last bytes only
+// where they are more.
+constexpr int maxPaddingBeforeEnd = 16;
+// The scripts of progressive writers make 6 scans of grey, 10 of colour and 18 of inks; a file of more than a hundred
+// repeats scans to make its decoding endless, as each scan costs a pass over every block.
+constexpr int maxScans = 100;
+// A file of several scans is held as its coefficients until the last: at most as much as the pixels of the largest
+// page.
+constexpr int64_t maxCoefficientBytes = MaxFilePixels * 4;
+// An EXIF segment fills at most a marker's length.
+constexpr unsigned maxExifSegment = 0xFFFF;
+constexpr int endOfImageMarker = 0xD9;
+constexpr int dotsPerInchUnit = 1;
+constexpr int dotsPerCentimetreUnit = 2;
+constexpr double centimetresPerInch = 2.54;
+constexpr int fullSample = 255;
+constexpr std::array<uint8_t, 6> exifIdentifier{ 'E', 'x', 'i', 'f', 0, 0 };
+
+enum class TStage { Header, Data };
+enum class TFailure { None, Failed, Warned, TooManyScans, OutOfMemory };
+
+// The call's own handling of the library's reports. The error manager comes first, so that the library's pointer to
+// it leads to the rest.
+struct CJpegReports {
+    jpeg_error_mgr Errors{};
+    jpeg_progress_mgr Progress{};
+    std::jmp_buf Failure{};
+    TStage Stage = TStage::Header;
+    TFailure Reason = TFailure::None;
+    // Whether the headers drew a warning; the size that they state is checked first.
+    bool IsHeaderWarned = false;
+    // The file being decoded; none while encoding.
+    std::FILE* File = nullptr;
 };
 
-CJpegCheck& checkOf(j_common_ptr decoder)
+CJpegReports& reportsOf(j_common_ptr codec)
 {
-    return *reinterpret_cast<CJpegCheck*>(decoder->err);
+    return *reinterpret_cast<CJpegReports*>(codec->err);
 }
 
-// A level below 0 is a warning of bad data. Those of the headers are left to Leptonica, which reads past them as it
-// did before; those of the image's data mean that what comes out is not the image.
-void onMessage(j_common_ptr decoder, int level)
+[[noreturn]] void fail(j_common_ptr codec, TFailure reason)
 {
-    CJpegCheck& check = checkOf(decoder);
-    if (level >= 0 || !check.isReadingData)
-        return;
-    const jpeg_error_mgr& errors = check.errors;
-    const bool isPadding = errors.msg_code == JWRN_EXTRANEOUS_DATA && errors.msg_parm.i[1] == endOfImageMarker
-        && errors.msg_parm.i[0] <= maxPaddingBeforeEnd;
-    check.isDataDamaged = check.isDataDamaged || !isPadding;
+    CJpegReports& reports = reportsOf(codec);
+    reports.Reason = reason;
+    std::longjmp(reports.Failure, 1);
 }
 
-[[noreturn]] void onError(j_common_ptr decoder)
+[[noreturn]] void onError(j_common_ptr codec)
 {
-    std::longjmp(checkOf(decoder).failure, 1);
+    const int code = reportsOf(codec).Errors.msg_code;
+    fail(codec, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? TFailure::OutOfMemory : TFailure::Failed);
 }
 
-// The decoder's errors are left to Leptonica, which meets them too when it decodes.
-bool isDataDamaged(std::FILE* file)
+void onOutput(j_common_ptr /*codec*/) { }
+
+// Whether the bytes that the decoder skipped before the end marker are zero bytes of padding. When it warns of them,
+// the stream stands right after them, the marker and any fill bytes ahead of it read but not yet taken.
+bool isPadding(const jpeg_decompress_struct& decoder, std::FILE* file, int skipped)
 {
-    jpeg_decompress_struct decoder{};
-    CJpegCheck check{};
-    decoder.err = jpeg_std_error(&check.errors);
-    check.errors.error_exit = &onError;
-    check.errors.emit_message = &onMessage;
-    if (setjmp(check.failure) != 0) {
-        jpeg_destroy_decompress(&decoder);
+    const long position = std::ftell(file);
+    const long skippedEnd = position - static_cast<long>(decoder.src->bytes_in_buffer);
+    if (position < 0 || skippedEnd < skipped)
         return false;
+    std::array<uint8_t, maxPaddingBeforeEnd> bytes{};
+    const auto padding = std::span(bytes).first(skipped);
+    const bool isRead = std::fseek(file, skippedEnd - skipped, SEEK_SET) == 0
+        && std::fread(padding.data(), 1, padding.size(), file) == padding.size();
+    const bool isBack = std::fseek(file, position, SEEK_SET) == 0;
+    return isRead && isBack && std::ranges::all_of(padding, [](uint8_t byte) { return byte == 0; });
+}
+
+// A level below 0 is a warning of bad data: any but a padding before the end marker means that what comes out is not
+// the image as it was written, and the read ends there. Files whose headers draw a warning were always refused too.
+void onMessage(j_common_ptr codec, int level)
+{
+    CJpegReports& reports = reportsOf(codec);
+    if (level >= 0)
+        return;
+    ++reports.Errors.num_warnings;
+    if (reports.Stage == TStage::Header) {
+        reports.IsHeaderWarned = true;
+        return;
     }
-    jpeg_create_decompress(&decoder);
-    jpeg_stdio_src(&decoder, file);
-    jpeg_read_header(&decoder, TRUE);
-    decoder.scale_num = 1;
-    decoder.scale_denom = checkScale;
-    decoder.dct_method = JDCT_IFAST;
-    decoder.do_fancy_upsampling = FALSE;
-    check.isReadingData = true;
-    jpeg_start_decompress(&decoder);
-    JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
-    while (decoder.output_scanline < decoder.output_height)
-        jpeg_read_scanlines(&decoder, row, 1);
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    return check.isDataDamaged;
+    const jpeg_error_mgr& errors = reports.Errors;
+    const bool isBeforeEnd = errors.msg_code == JWRN_EXTRANEOUS_DATA && errors.msg_parm.i[1] == endOfImageMarker
+        && errors.msg_parm.i[0] <= maxPaddingBeforeEnd;
+    if (isBeforeEnd && codec->is_decompressor
+        && isPadding(*reinterpret_cast<j_decompress_ptr>(codec), reports.File, errors.msg_parm.i[0]))
+        return;
+    fail(codec, TFailure::Warned);
+}
+
+void onProgress(j_common_ptr codec)
+{
+    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > maxScans)
+        fail(codec, TFailure::TooManyScans);
+}
+
+void attachReports(jpeg_common_struct& codec, CJpegReports& reports)
+{
+    codec.err = jpeg_std_error(&reports.Errors);
+    reports.Errors.error_exit = &onError;
+    reports.Errors.emit_message = &onMessage;
+    reports.Errors.output_message = &onOutput;
+}
+
+// Runs the step of the library's work; false where the library gave up, the reason in the reports. The step holds
+// nothing that needs to be destroyed while the library runs, as the library's failure jumps past it.
+template<typename TStep>
+bool guarded(CJpegReports& reports, TStep&& step)
+{
+    if (setjmp(reports.Failure) != 0)
+        return false;
+    step();
+    return true;
+}
+
+class CJpegDecoder {
+public:
+    CJpegDecoder(std::FILE* file, const fs::path& path)
+        : path(path)
+    {
+        reports.File = file;
+        attachReports(*reinterpret_cast<j_common_ptr>(&decoder), reports);
+    }
+
+    ~CJpegDecoder()
+    {
+        if (isCreated)
+            jpeg_destroy_decompress(&decoder);
+    }
+
+    CJpegDecoder(const CJpegDecoder&) = delete;
+    CJpegDecoder& operator=(const CJpegDecoder&) = delete;
+
+    CPix Read();
+
+private:
+    jpeg_decompress_struct decoder{};
+    CJpegReports reports;
+    const fs::path& path;
+    bool isCreated = false;
+
+    void check(bool isDone) const;
+    void readHeader();
+    void checkCoefficients() const;
+    CPix decode();
+    void copyRow(JSAMPROW row, PIX* pix) const;
+    void setResolution(PIX* pix, const std::optional<CExif>& stated) const;
+    std::optional<CExif> exif() const;
+};
+
+// Refuses the file where the library gave up on it.
+void CJpegDecoder::check(bool isDone) const
+{
+    if (isDone)
+        return;
+    switch (reports.Reason) {
+    case TFailure::OutOfMemory:
+        if (reports.Stage == TStage::Data)
+            Refuse(path, TooLarge(decoder.image_width, decoder.image_height));
+        throw std::bad_alloc();
+    case TFailure::Failed:
+    case TFailure::None:
+        Refuse(path, reports.Stage == TStage::Header ? DamagedHeader : DamagedData);
+    case TFailure::Warned:
+    case TFailure::TooManyScans:
+        Refuse(path, DamagedData);
+    }
+}
+
+// What the coefficients of every block take where they are all held until the last scan.
+void CJpegDecoder::checkCoefficients() const
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+        return;
+    int64_t bytes = 0;
+    for (int component = 0; component < decoder.num_components; ++component) {
+        const jpeg_component_info& info = decoder.comp_info[component];
+        const auto roundedUp = [](int64_t blocks, int64_t factor) { return (blocks + factor - 1) / factor * factor; };
+        bytes += roundedUp(info.width_in_blocks, info.h_samp_factor)
+            * roundedUp(info.height_in_blocks, info.v_samp_factor) * static_cast<int64_t>(sizeof(JBLOCK));
+    }
+    if (bytes > maxCoefficientBytes)
+        Refuse(path, TooLarge(decoder.image_width, decoder.image_height));
+}
+
+// The headers up to the first scan, with the EXIF segments among them.
+void CJpegDecoder::readHeader()
+{
+    check(guarded(reports, [&] {
+        jpeg_create_decompress(&decoder);
+        isCreated = true;
+        // Creating the decoder clears all but its error manager.
+        reports.Progress.progress_monitor = &onProgress;
+        decoder.progress = &reports.Progress;
+        jpeg_stdio_src(&decoder, reports.File);
+        jpeg_save_markers(&decoder, JPEG_APP0 + 1, maxExifSegment);
+        jpeg_read_header(&decoder, TRUE);
+    }));
+}
+
+CPix CJpegDecoder::Read()
+{
+    readHeader();
+    CheckStatedSize(path, decoder.image_width, decoder.image_height);
+    checkCoefficients();
+    if (reports.IsHeaderWarned)
+        Refuse(path, DamagedData);
+    // The saved segments go with the decoder's memory for the image when it finishes.
+    const std::optional<CExif> stated = exif();
+    CPix pix = decode();
+    setResolution(pix.get(), stated);
+    return ShowOriented(std::move(pix), stated ? stated->Orientation : 1);
+}
+
+// The pixels, decoded row by row, of depth 8 for one component and 32 for three or for inks.
+CPix CJpegDecoder::decode()
+{
+    reports.Stage = TStage::Data;
+    CPix pix;
+    bool isKnownKind = true;
+    check(guarded(reports, [&] {
+        jpeg_start_decompress(&decoder);
+        const int components = decoder.output_components;
+        const bool isInks = components == 4 && decoder.out_color_space == JCS_CMYK;
+        isKnownKind = components == 1 || (components == 3 && decoder.out_color_space == JCS_RGB) || isInks;
+        if (!isKnownKind)
+            return;
+        pix.reset(pixCreate(static_cast<l_int32>(decoder.output_width), static_cast<l_int32>(decoder.output_height),
+            components == 1 ? 8 : 32));
+        if (pix == nullptr)
+            fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::OutOfMemory);
+        JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
+            reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * components, 1);
+        while (decoder.output_scanline < decoder.output_height) {
+            if (jpeg_read_scanlines(&decoder, row, 1) != 1)
+                fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::Failed);
+            copyRow(row[0], pix.get());
+        }
+        jpeg_finish_decompress(&decoder);
+    }));
+    if (!isKnownKind)
+        Refuse(path, DamagedData);
+    return pix;
+}
+
+// A row of samples as the pix's row, inks as the colours that they leave of white paper.
+void CJpegDecoder::copyRow(JSAMPROW row, PIX* pix) const
+{
+    const auto width = static_cast<l_int32>(decoder.output_width);
+    l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(decoder.output_scanline - 1) * pixGetWpl(pix);
+    switch (decoder.output_components) {
+    case 1:
+        for (l_int32 x = 0; x < width; ++x)
+            SET_DATA_BYTE(line, x, row[x]);
+        break;
+    case 3:
+        for (l_int32 x = 0; x < width; ++x, row += 3)
+            line[x] = l_uint32{ row[0] } << L_RED_SHIFT | l_uint32{ row[1] } << L_GREEN_SHIFT
+                | l_uint32{ row[2] } << L_BLUE_SHIFT;
+        break;
+    default:
+        // The library gives each ink as it is stored, as the share of paper that it leaves: a colour is the share
+        // that both its ink and the black leave, rounded down as the pages read before were.
+        for (l_int32 x = 0; x < width; ++x, row += 4) {
+            const l_int32 black = row[3];
+            const auto colour = [&](l_int32 stored) { return stored * black / fullSample; };
+            line[x] = l_uint32(colour(row[0])) << L_RED_SHIFT | l_uint32(colour(row[1])) << L_GREEN_SHIFT
+                | l_uint32(colour(row[2])) << L_BLUE_SHIFT;
+        }
+    }
+}
+
+// The density of the JFIF segment where it states a unit, else the resolution of the EXIF data where they state one.
+void CJpegDecoder::setResolution(PIX* pix, const std::optional<CExif>& stated) const
+{
+    if (decoder.saw_JFIF_marker && decoder.density_unit == dotsPerInchUnit) {
+        pixSetResolution(pix, decoder.X_density, decoder.Y_density);
+    } else if (decoder.saw_JFIF_marker && decoder.density_unit == dotsPerCentimetreUnit) {
+        pixSetResolution(pix, RoundedResolution(decoder.X_density, centimetresPerInch),
+            RoundedResolution(decoder.Y_density, centimetresPerInch));
+    } else if (stated) {
+        pixSetResolution(pix, stated->XResolution, stated->YResolution);
+    }
+}
+
+// What the first EXIF segment states.
+std::optional<CExif> CJpegDecoder::exif() const
+{
+    for (jpeg_saved_marker_ptr marker = decoder.marker_list; marker != nullptr; marker = marker->next) {
+        const std::span<const uint8_t> bytes(marker->data, marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && bytes.size() >= exifIdentifier.size()
+            && std::ranges::equal(bytes.first(exifIdentifier.size()), exifIdentifier))
+            return ReadExif(bytes.subspan(exifIdentifier.size()));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-std::optional<std::string> JpegRefusal(std::FILE* file)
+CPix ReadJpeg(std::FILE* file, const fs::path& path)
 {
     std::rewind(file);
-    const bool isDamaged = isDataDamaged(file);
-    std::rewind(file);
-    if (isDamaged)
-        return "the image is truncated or damaged";
-    return std::nullopt;
+    return CJpegDecoder(file, path).Read();
 }
 
-CPix ReadJpeg(std::FILE* file, const std::filesystem::path& path)
-{
-    return ReadThroughLeptonica(file, path, IFF_JFIF_JPEG);
-}
-
-std::vector<uint8_t> EncodeJpeg(PIX* pix, const std::filesystem::path& path)
+std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
     return EncodeThroughLeptonica(pix, IFF_JFIF_JPEG, path);
 }

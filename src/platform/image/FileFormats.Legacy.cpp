@@ -53,8 +53,6 @@ std::optional<CSize> readSize(std::FILE* file, int fileFormat)
     int failed = 0;
     if (fileFormat == IFF_PNG)
         failed = freadHeaderPng(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
-    else if (fileFormat == IFF_JFIF_JPEG)
-        failed = freadHeaderJpeg(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
     else
         failed = freadHeaderTiff(file, 0, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::rewind(file);
@@ -75,17 +73,16 @@ void checkHeader(std::FILE* file, int fileFormat, const fs::path& path)
     CheckStatedSize(path, size->cx, size->cy);
 }
 
-// What the TIFF and JPEG decoders report of damaged data refuses the file, and so do PNG data beyond the size that
-// the header states.
+// What the TIFF decoder reports of damaged data refuses the file, and so do PNG data beyond the size that the header
+// states.
 CPix decodeStream(std::FILE* file, int fileFormat, const fs::path& path)
 {
     if (L_FORMAT_IS_TIFF(fileFormat))
         return LegacyReadTiff(file, path);
-    const auto refusal = fileFormat == IFF_JFIF_JPEG ? JpegRefusal(file)
-        : fileFormat == IFF_PNG                      ? PngRefusal(file)
-                                                     : std::nullopt;
-    if (refusal)
-        Refuse(path, *refusal);
+    if (fileFormat == IFF_PNG) {
+        if (const auto refusal = PngRefusal(file))
+            Refuse(path, *refusal);
+    }
     CPix pix(pixReadStream(file, 0));
     if (pix == nullptr)
         Refuse(path, DamagedData);

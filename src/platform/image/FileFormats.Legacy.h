@@ -29,9 +29,6 @@ CPix ShowAsStated(CPix pix, std::FILE* file);
 // The first image of a TIFF file, decoded by Leptonica or through the TIFF library.
 CPix LegacyReadTiff(std::FILE* file, const std::filesystem::path& path);
 
-// Why a JPEG file cannot be read: its decoder reports damage in the image's data. The file is left at its start.
-std::optional<std::string> JpegRefusal(std::FILE* file);
-
 // Why a PNG file cannot be read: its image's data hold more rows than its header states. The file is left at its
 // start.
 std::optional<std::string> PngRefusal(std::FILE* file);

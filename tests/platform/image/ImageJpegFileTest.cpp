@@ -1,0 +1,470 @@
+#include "support/ExifBytes.h"
+#include "support/ImageArt.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <jerror.h>
+
+namespace Image {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+// The sanitizers reserve far more address space than any limit that a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool isAddressSpaceLimited = false;
+#else
+constexpr bool isAddressSpaceLimited = true;
+#endif
+
+constexpr uint8_t startOfImage = 0xD8;
+constexpr uint8_t endOfImage = 0xD9;
+constexpr uint8_t baselineFrame = 0xC0;
+constexpr uint8_t progressiveFrame = 0xC2;
+
+std::string number16(uint32_t value)
+{
+    return { static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF) };
+}
+
+std::string segment(uint8_t marker, const std::string& body)
+{
+    return std::string{ '\xFF', static_cast<char>(marker) } + number16(body.size() + 2) + body;
+}
+
+// Entropy-coded bits, a byte of 0xFF followed by a zero byte as the format stuffs it.
+class CBitWriter {
+public:
+    void Put(uint32_t value, int count)
+    {
+        for (int bit = count - 1; bit >= 0; --bit) {
+            byte = static_cast<uint8_t>(byte << 1 | (value >> bit & 1));
+            if (++filled == 8)
+                flush();
+        }
+    }
+
+    // The bits, the last byte filled with ones.
+    std::string Bytes()
+    {
+        if (filled > 0)
+            Put((1u << (8 - filled)) - 1, 8 - filled);
+        return bytes;
+    }
+
+private:
+    std::string bytes;
+    uint8_t byte = 0;
+    int filled = 0;
+
+    void flush()
+    {
+        bytes += static_cast<char>(byte);
+        if (byte == 0xFF)
+            bytes += '\0';
+        byte = 0;
+        filled = 0;
+    }
+};
+
+// The headers of a grey or colour file of the size, every component at full resolution, with tables of one code
+// each: a DC difference of 0, and for progressive files a run of ends of blocks of 2^14 and more.
+std::string headersStating(uint8_t frame, int width, int height, int components)
+{
+    std::string frameBody = std::string(1, 8) + number16(height) + number16(width) + static_cast<char>(components);
+    for (int component = 1; component <= components; ++component)
+        frameBody += std::string{ static_cast<char>(component), 0x11, 0 };
+    const std::string oneCode = std::string(1, 1) + std::string(15, '\0');
+    return std::string{ '\xFF', static_cast<char>(startOfImage) }
+    + segment(0xDB, std::string(1, 0) + std::string(64, 1)) + segment(frame, frameBody)
+        + segment(0xC4, std::string(1, 0x00) + oneCode + std::string(1, 0))
+        + segment(0xC4, std::string(1, 0x10) + oneCode + std::string(1, '\xE0'));
+}
+
+// A progressive grey file whose first scan of the DC coefficients is followed by the same scan of all the others,
+// over and over, each a few bytes of runs of ends of blocks.
+std::string repeatingProgressive(int side, int repeats)
+{
+    const int64_t blocks = static_cast<int64_t>((side + 7) / 8) * ((side + 7) / 8);
+    std::string file = headersStating(progressiveFrame, side, side, 1);
+    file += segment(0xDA, std::string{ 1, 1, 0, 0, 0, 0 }) + std::string((blocks + 7) / 8, '\0');
+    constexpr int64_t longestRun = (1 << 15) - 1;
+    CBitWriter runs;
+    for (int64_t run = 0; run < blocks; run += longestRun) {
+        runs.Put(0, 1);
+        runs.Put((1 << 14) - 1, 14);
+    }
+    const std::string scan = segment(0xDA, std::string{ 1, 1, 0, 1, 63, 0 }) + runs.Bytes();
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        file += scan;
+    return file + std::string{ '\xFF', static_cast<char>(endOfImage) };
+}
+
+// A file that states its size and holds a byte of its first scan.
+std::string statingOnly(uint8_t frame, int width, int height, int components)
+{
+    std::string scanHeader = std::string(1, static_cast<char>(components));
+    for (int component = 1; component <= components; ++component)
+        scanHeader += std::string{ static_cast<char>(component), 0 };
+    scanHeader += std::string{ 0, static_cast<char>(frame == progressiveFrame ? 0 : 63), 0 };
+    return headersStating(frame, width, height, components) + segment(0xDA, scanHeader) + std::string(1, '\0')
+        + std::string{ '\xFF', static_cast<char>(endOfImage) };
+}
+
+// What a read in a child process gave: the error's text or "accepted", what it wrote to standard error and how long
+// it took. The child's address space may be limited.
+struct CChildRead {
+    std::string Verdict;
+    std::string StandardError;
+    double Seconds = 0;
+};
+
+std::string readAll(int descriptor)
+{
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (ssize_t size = 0; (size = read(descriptor, buffer.data(), buffer.size())) > 0;)
+        text.append(buffer.data(), size);
+    close(descriptor);
+    return text;
+}
+
+CChildRead readInChild(const fs::path& path, std::optional<rlim_t> addressSpace)
+{
+    std::array<int, 2> verdict{};
+    std::array<int, 2> standardError{};
+    if (pipe(verdict.data()) != 0 || pipe(standardError.data()) != 0)
+        return { "no pipe" };
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(verdict[0]);
+        close(standardError[0]);
+        dup2(standardError[1], STDERR_FILENO);
+        if (addressSpace) {
+            const rlimit limit{ *addressSpace, *addressSpace };
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        std::string text = "accepted";
+        try {
+            ReadImageFile(path);
+        } catch (const std::exception& error) {
+            text = error.what();
+        }
+        const ssize_t written = write(verdict[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(verdict[1]);
+    close(standardError[1]);
+    CChildRead read;
+    read.StandardError = readAll(standardError[0]);
+    read.Verdict = readAll(verdict[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    read.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        read.Verdict += " (the child ended with status " + std::to_string(status) + ")";
+    return read;
+}
+
+// The warnings of a decode of the file by the JPEG library on its own, as they are printed; "failed" where it gave
+// up. The data come from a stream, as a file's do: how far the decoder reads ahead of what it decodes depends on it.
+std::vector<std::string> warningsOf(std::string file)
+{
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(
+        fmemopen(file.data(), file.size(), "rb"), &std::fclose);
+    struct CErrors {
+        jpeg_error_mgr Manager{};
+        std::jmp_buf Failure{};
+        std::vector<std::string> Warnings;
+    } errors;
+    jpeg_decompress_struct decoder{};
+    decoder.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = [](j_common_ptr codec) {
+        std::longjmp(reinterpret_cast<CErrors*>(codec->err)->Failure, 1);
+    };
+    errors.Manager.emit_message = [](j_common_ptr codec, int level) {
+        if (level >= 0)
+            return;
+        std::array<char, JMSG_LENGTH_MAX> text{};
+        (*codec->err->format_message)(codec, text.data());
+        reinterpret_cast<CErrors*>(codec->err)->Warnings.emplace_back(text.data());
+    };
+    jpeg_create_decompress(&decoder);
+    if (setjmp(errors.Failure) != 0) {
+        jpeg_destroy_decompress(&decoder);
+        errors.Warnings.emplace_back("failed");
+        return errors.Warnings;
+    }
+    jpeg_stdio_src(&decoder, stream.get());
+    jpeg_read_header(&decoder, TRUE);
+    jpeg_start_decompress(&decoder);
+    // In the decoder's own memory: a jump back to the start passes by whatever the frame made since.
+    JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
+        reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
+    while (decoder.output_scanline < decoder.output_height)
+        jpeg_read_scanlines(&decoder, row, 1);
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return errors.Warnings;
+}
+
+// A file of inks, every pixel of the same four samples, at the finest quality, as the JPEG library writes it.
+std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &bytes, &size);
+    encoder.image_width = 16;
+    encoder.image_height = 16;
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_colorspace(&encoder, space);
+    jpeg_set_quality(&encoder, 100, TRUE);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row;
+    for (unsigned x = 0; x < encoder.image_width; ++x)
+        row.insert(row.end(), samples.begin(), samples.end());
+    for (JSAMPROW rows = row.data(); encoder.next_scanline < encoder.image_height;)
+        jpeg_write_scanlines(&encoder, &rows, 1);
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::string file(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return file;
+}
+
+// EXIF data that state the two resolutions as rationals over the denominator, in the unit where one is given, and
+// the orientation.
+std::string exifStating(uint32_t x, uint32_t y, uint32_t denominator, std::optional<int> unit, int orientation = 1)
+{
+    const int entries = unit ? 4 : 3;
+    const uint32_t rationalsAt = 8 + 2 + entries * 12 + 4;
+    CTiffWriter exif(false);
+    exif.Put(8, 4).Put(entries, 2);
+    exif.Entry(0x0112, 3, 1, orientation).Entry(0x011A, 5, 1, rationalsAt).Entry(0x011B, 5, 1, rationalsAt + 8);
+    if (unit)
+        exif.Entry(0x0128, 3, 1, *unit);
+    return exif.Put(0, 4).Put(x, 4).Put(denominator, 4).Put(y, 4).Put(denominator, 4).Bytes;
+}
+
+class ImageJpegFile : public testing::Test {
+protected:
+    const fs::path folder = fs::temp_directory_path() / ("paginax-jpeg-" + std::to_string(getpid()));
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path fileWith(const std::string& content) const
+    {
+        std::ofstream(folder / "a.jpg", std::ios::binary) << content;
+        return folder / "a.jpg";
+    }
+
+    std::string written(const CArt& art, TColorType type, int resolution = 300) const
+    {
+        WriteImageFile(*FromArt(art, type, resolution), folder / "written.jpg");
+        std::ifstream file(folder / "written.jpg", std::ios::binary);
+        return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    }
+
+    std::string verdictOn(const std::string& content) const
+    {
+        try {
+            ReadImageFile(fileWith(content));
+        } catch (const CImageFileError& error) {
+            return error.what();
+        }
+        return "accepted";
+    }
+
+    // Specks over a white bottom margin.
+    static CArt page()
+    {
+        std::mt19937 random(5);
+        CArt art(240, std::string(320, '.'));
+        for (size_t y = 0; y < art.size(); ++y) {
+            for (size_t x = 0; x < art[y].size(); ++x)
+                art[y][x] = y < 160 && random() % 3 == 0 ? '#' : '.';
+        }
+        return art;
+    }
+};
+
+// Zero bytes in the scan decode as codes of their own, and the decoder ends a few bytes before the end marker, as
+// though they were padding. A writer's padding is zero bytes; what the decoder skips there is data.
+TEST_F(ImageJpegFile, RefusesDataThatTheDecoderSkipsBeforeTheEndMarker)
+{
+    for (const TColorType type : { CT_Gray, CT_Color }) {
+        SCOPED_TRACE(type);
+        const std::string sound = written(page(), type);
+        const size_t scan = sound.find("\xFF\xDA");
+        ASSERT_NE(scan, std::string::npos);
+        std::optional<std::string> zeroed;
+        for (size_t at = scan + 20; !zeroed && at + 64 < sound.size() - 2; at += 7) {
+            std::string damaged = sound;
+            damaged.replace(at, 64, std::string(64, '\0'));
+            const std::vector<std::string> warnings = warningsOf(damaged);
+            if (warnings.size() == 1 && warnings[0].find("extraneous bytes before marker 0xd9") != std::string::npos
+                && std::stoi(warnings[0].substr(warnings[0].find(": ") + 2)) <= 16)
+                zeroed = damaged;
+        }
+        ASSERT_TRUE(zeroed) << "no 64 zeroed bytes that the decoder takes for a few before the end marker";
+        EXPECT_THAT(verdictOn(*zeroed), HasSubstr("truncated or damaged"));
+
+        const auto padded = [&](const std::string& padding) {
+            return std::string(sound).insert(sound.size() - 2, padding);
+        };
+        EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(std::string(16, '\0'))))) == page());
+        EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(std::string(12, '\0') + "\xFF\xFF")))) == page());
+        const std::string notZero = std::string(11, '\0') + "\x01";
+        for (const std::string& skipped : { std::string(40, '\0'), std::string(12, '\x37'), notZero })
+            EXPECT_THAT(verdictOn(padded(skipped)), HasSubstr("truncated or damaged"));
+    }
+}
+
+// What the decoder warns of in the headers is damage too.
+TEST_F(ImageJpegFile, RefusesAFileWhoseHeadersDrawAWarning)
+{
+    const std::string sound = written(page(), CT_Gray);
+    ASSERT_EQ(sound.substr(6, 5), std::string("JFIF\0", 5));
+    std::string laterVersion = sound;
+    laterVersion[11] = 2;
+    std::string bytesBetween = sound;
+    bytesBetween.insert(sound.find("\xFF\xDB"), "\x01\x02\x03");
+    for (const std::string& file : { laterVersion, bytesBetween }) {
+        ASSERT_EQ(warningsOf(file).size(), 1U);
+        EXPECT_THAT(verdictOn(file), HasSubstr("truncated or damaged"));
+    }
+}
+
+// Each scan of a progressive file is a pass over every block; a file that repeats one is refused before it has made
+// them all.
+TEST_F(ImageJpegFile, RefusesAProgressiveFileOfEndlessScansQuickly)
+{
+    const std::string file = repeatingProgressive(14000, 2500);
+    ASSERT_LT(file.size(), 1'100'000U);
+    const CChildRead read =
+        readInChild(fileWith(file), isAddressSpaceLimited ? std::optional<rlim_t>(2UL << 30) : std::nullopt);
+    EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
+    EXPECT_LT(read.Seconds, 30);
+
+    // The same scans, as few as a writer makes, are a white page.
+    const auto image = ReadImageFile(fileWith(repeatingProgressive(64, 5)));
+    EXPECT_EQ(image->GetWidth(), 64);
+}
+
+// A header states any size in a few bytes: the size is refused before anything is made for it, and so are the
+// coefficients that a progressive file holds until its last scan where they would take more than the largest page.
+TEST_F(ImageJpegFile, RefusesStatedSizesBeyondTheLimitsBeforeDecoding)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        { "60000 x 60000", statingOnly(baselineFrame, 60000, 60000, 1), "too large (60000 x 60000)" },
+        { "30000 x 30000", statingOnly(progressiveFrame, 30000, 30000, 3), "too large (30000 x 30000)" },
+        { "progressive colour", statingOnly(progressiveFrame, 14000, 14000, 3), "too large (14000 x 14000)" },
+        { "progressive grey", statingOnly(progressiveFrame, 14000, 14000, 1), "truncated or damaged" },
+    };
+    for (const auto& [what, file, verdict] : cases) {
+        SCOPED_TRACE(what);
+        const CChildRead read =
+            readInChild(fileWith(file), isAddressSpaceLimited ? std::optional<rlim_t>(3UL << 30) : std::nullopt);
+        EXPECT_THAT(read.Verdict, HasSubstr(verdict));
+    }
+}
+
+// The samples of inks are stored as the share of paper that each leaves, and a colour is the share that both its ink
+// and the black leave, rounded down.
+TEST_F(ImageJpegFile, ReadsInksAsTheColoursThatTheyLeave)
+{
+    for (const J_COLOR_SPACE space : { JCS_CMYK, JCS_YCCK }) {
+        SCOPED_TRACE(space);
+        const auto image = ReadImageFile(fileWith(inksOf({ 100, 200, 50, 150 }, space)));
+        ASSERT_EQ(image->GetColorType(), CT_Color);
+        const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+        EXPECT_THAT(std::vector<int>(pixels.Row(0), pixels.Row(0) + 3), testing::ElementsAre(58, 117, 29));
+    }
+}
+
+// The JFIF segment states the density where it names a unit; else the EXIF data, where they name one.
+TEST_F(ImageJpegFile, TakesTheResolutionFromExifWhereJfifStatesNone)
+{
+    const std::string sound = written(page(), CT_Gray, 200);
+    ASSERT_EQ(sound.substr(6, 5), std::string("JFIF\0", 5));
+    const auto withJfif = [&](int unit, int density) {
+        std::string file = sound;
+        file[13] = static_cast<char>(unit);
+        file.replace(14, 4, number16(density) + number16(density));
+        return file;
+    };
+    const std::string withoutJfif = sound.substr(0, 2) + sound.substr(4 + (uint8_t(sound[4]) << 8 | uint8_t(sound[5])));
+    constexpr std::optional<int> noUnit;
+    const std::vector<std::tuple<std::string, std::string, int>> cases{
+        { "JFIF in inches over EXIF", WithExif(sound, exifStating(150, 150, 1, 2)), 200 },
+        { "JFIF in centimetres", withJfif(2, 59), 150 },
+        { "JFIF without a unit", WithExif(withJfif(0, 1), exifStating(150, 150, 1, 2)), 150 },
+        { "EXIF alone", WithExif(withoutJfif, exifStating(150, 150, 1, 2)), 150 },
+        { "EXIF of the default unit", WithExif(withoutJfif, exifStating(150, 150, 1, noUnit)), 150 },
+        { "EXIF in centimetres", WithExif(withoutJfif, exifStating(59055, 59055, 1000, 3)), 150 },
+        { "EXIF rounded to the nearest", WithExif(withoutJfif, exifStating(2999994, 2999994, 10000, 2)), 300 },
+        { "EXIF without a unit", WithExif(withoutJfif, exifStating(150, 150, 1, 1)), 300 },
+        { "EXIF of a zero denominator", WithExif(withoutJfif, exifStating(150, 150, 0, 2)), 300 },
+        { "nothing", withoutJfif, 300 },
+    };
+    for (const auto& [what, file, resolution] : cases) {
+        SCOPED_TRACE(what);
+        const auto image = ReadImageFile(fileWith(file));
+        EXPECT_EQ(image->GetInfo()->GetXResolution(), resolution);
+        EXPECT_EQ(image->GetInfo()->GetYResolution(), resolution);
+        EXPECT_TRUE(ToArt(image) == page());
+    }
+}
+
+// The two resolutions of EXIF data turn with the page that they state.
+TEST_F(ImageJpegFile, TurnsTheExifResolutionsWithThePage)
+{
+    const std::string sound = written(page(), CT_Color, 200);
+    const std::string withoutJfif = sound.substr(0, 2) + sound.substr(4 + (uint8_t(sound[4]) << 8 | uint8_t(sound[5])));
+    const auto image = ReadImageFile(fileWith(WithExif(withoutJfif, exifStating(200, 100, 1, 2, 6))));
+    EXPECT_EQ(image->GetWidth(), 240);
+    EXPECT_EQ(image->GetInfo()->GetXResolution(), 100);
+    EXPECT_EQ(image->GetInfo()->GetYResolution(), 200);
+}
+
+// The decoder's warnings and errors go to the read, not to the process's standard error.
+TEST_F(ImageJpegFile, WritesNothingToStandardErrorOnDamagedFiles)
+{
+    const std::string sound = written(page(), CT_Color);
+    std::string header = sound;
+    header[11] = 2;
+    std::string scan = sound;
+    scan.replace(sound.find("\xFF\xDA") + 40, 64, std::string(64, '\x55'));
+    for (const std::string& file :
+        { sound.substr(0, sound.size() / 2), scan, header, sound.substr(0, 200), repeatingProgressive(256, 200) }) {
+        const CChildRead read = readInChild(fileWith(file), std::nullopt);
+        EXPECT_EQ(read.StandardError, "") << read.Verdict;
+    }
+}
+
+} // namespace
+} // namespace Image
