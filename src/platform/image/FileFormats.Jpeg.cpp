@@ -1,7 +1,6 @@
-// JPEG files, read by the JPEG library on a decoder of the call's own. The library's errors jump back to the call, its
-// warnings are kept in the call's state, and it prints nothing.
+// JPEG files, read and written by the JPEG library on a decoder or encoder of the call's own. The library's errors
+// jump back to the call, its warnings are kept in the call's state, and it prints nothing.
 #include "platform/image/FileFormats.h"
-#include "platform/image/FileFormats.Legacy.h"
 
 #include <paginax/platform/image/ImageFile.h>
 
@@ -32,8 +31,12 @@ constexpr int maxScans = 100;
 // A file of several scans is held as its coefficients until the last: at most as much as the pixels of the largest
 // page.
 constexpr int64_t maxCoefficientBytes = MaxFilePixels * 4;
+// The encoder's output is gathered in pieces of this many bytes.
+constexpr size_t outputChunkSize = size_t{ 1 } << 16;
 // An EXIF segment fills at most a marker's length.
 constexpr unsigned maxExifSegment = 0xFFFF;
+// The quality that pages were written with so far.
+constexpr int writingQuality = 75;
 constexpr int endOfImageMarker = 0xD9;
 constexpr int dotsPerInchUnit = 1;
 constexpr int dotsPerCentimetreUnit = 2;
@@ -322,6 +325,130 @@ std::optional<CExif> CJpegDecoder::exif() const
     return std::nullopt;
 }
 
+// The encoder's output, gathered in memory of the call's own: where the library gives up, the buffer of its own
+// memory destination is left behind.
+struct CJpegOutput {
+    jpeg_destination_mgr Destination{};
+    std::array<JOCTET, outputChunkSize> Chunk{};
+    std::vector<uint8_t> Bytes;
+};
+
+CJpegOutput& outputOf(j_compress_ptr encoder)
+{
+    return *reinterpret_cast<CJpegOutput*>(encoder->dest);
+}
+
+void keep(j_compress_ptr encoder, size_t size)
+{
+    CJpegOutput& output = outputOf(encoder);
+    bool isKept = true;
+    try {
+        output.Bytes.insert(output.Bytes.end(), output.Chunk.begin(), output.Chunk.begin() + size);
+    } catch (const std::bad_alloc&) {
+        isKept = false;
+    }
+    // The library's frames are left by its own way out, never by an exception.
+    if (!isKept)
+        fail(reinterpret_cast<j_common_ptr>(encoder), TFailure::OutOfMemory);
+    output.Destination.next_output_byte = output.Chunk.data();
+    output.Destination.free_in_buffer = output.Chunk.size();
+}
+
+void startOutput(j_compress_ptr encoder)
+{
+    outputOf(encoder).Destination.next_output_byte = outputOf(encoder).Chunk.data();
+    outputOf(encoder).Destination.free_in_buffer = outputOf(encoder).Chunk.size();
+}
+
+boolean onChunkFull(j_compress_ptr encoder)
+{
+    keep(encoder, outputOf(encoder).Chunk.size());
+    return TRUE;
+}
+
+void finishOutput(j_compress_ptr encoder)
+{
+    keep(encoder, outputOf(encoder).Chunk.size() - outputOf(encoder).Destination.free_in_buffer);
+}
+
+class CJpegEncoder {
+public:
+    CJpegEncoder()
+    {
+        attachReports(*reinterpret_cast<j_common_ptr>(&encoder), reports);
+        output.Destination.init_destination = &startOutput;
+        output.Destination.empty_output_buffer = &onChunkFull;
+        output.Destination.term_destination = &finishOutput;
+    }
+
+    ~CJpegEncoder()
+    {
+        if (isCreated)
+            jpeg_destroy_compress(&encoder);
+    }
+
+    CJpegEncoder(const CJpegEncoder&) = delete;
+    CJpegEncoder& operator=(const CJpegEncoder&) = delete;
+
+    // False where the library gave up.
+    bool Encode(PIX* pix);
+
+    std::vector<uint8_t> Bytes() { return std::move(output.Bytes); }
+
+private:
+    jpeg_compress_struct encoder{};
+    CJpegReports reports;
+    CJpegOutput output;
+    bool isCreated = false;
+
+    void writeRow(PIX* pix, l_int32 y, JSAMPROW row) const;
+};
+
+// Grey of depth 8 as one component, colour of depth 32 as three.
+bool CJpegEncoder::Encode(PIX* pix)
+{
+    const bool isGray = pixGetDepth(pix) == 8;
+    return guarded(reports, [&] {
+        jpeg_create_compress(&encoder);
+        isCreated = true;
+        encoder.dest = &output.Destination;
+        encoder.image_width = static_cast<JDIMENSION>(pixGetWidth(pix));
+        encoder.image_height = static_cast<JDIMENSION>(pixGetHeight(pix));
+        encoder.input_components = isGray ? 1 : 3;
+        encoder.in_color_space = isGray ? JCS_GRAYSCALE : JCS_RGB;
+        jpeg_set_defaults(&encoder);
+        if (pixGetXRes(pix) != 0 && pixGetYRes(pix) != 0) {
+            encoder.density_unit = dotsPerInchUnit;
+            encoder.X_density = static_cast<UINT16>(pixGetXRes(pix));
+            encoder.Y_density = static_cast<UINT16>(pixGetYRes(pix));
+        }
+        jpeg_set_quality(&encoder, writingQuality, TRUE);
+        jpeg_start_compress(&encoder, TRUE);
+        JSAMPARRAY row = (*encoder.mem->alloc_sarray)(
+            reinterpret_cast<j_common_ptr>(&encoder), JPOOL_IMAGE, encoder.image_width * encoder.input_components, 1);
+        for (l_int32 y = 0; y < pixGetHeight(pix); ++y) {
+            writeRow(pix, y, row[0]);
+            jpeg_write_scanlines(&encoder, row, 1);
+        }
+        jpeg_finish_compress(&encoder);
+    });
+}
+
+void CJpegEncoder::writeRow(PIX* pix, l_int32 y, JSAMPROW row) const
+{
+    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+    if (encoder.input_components == 1) {
+        for (l_int32 x = 0; x < pixGetWidth(pix); ++x)
+            row[x] = static_cast<JSAMPLE>(GET_DATA_BYTE(line, x));
+        return;
+    }
+    for (l_int32 x = 0; x < pixGetWidth(pix); ++x, row += 3) {
+        row[0] = static_cast<JSAMPLE>(line[x] >> L_RED_SHIFT & 0xFF);
+        row[1] = static_cast<JSAMPLE>(line[x] >> L_GREEN_SHIFT & 0xFF);
+        row[2] = static_cast<JSAMPLE>(line[x] >> L_BLUE_SHIFT & 0xFF);
+    }
+}
+
 } // namespace
 
 CPix ReadJpeg(std::FILE* file, const fs::path& path)
@@ -332,7 +459,12 @@ CPix ReadJpeg(std::FILE* file, const fs::path& path)
 
 std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
-    return EncodeThroughLeptonica(pix, IFF_JFIF_JPEG, path);
+    // A page of one bit is written as grey, black and white.
+    const CPix gray = pixGetDepth(pix) == 1 ? OwnPix(pixConvertTo8(pix, FALSE)) : nullptr;
+    CJpegEncoder encoder;
+    if (!encoder.Encode(gray != nullptr ? gray.get() : pix))
+        Refuse(path, NotEncoded);
+    return encoder.Bytes();
 }
 
 } // namespace Image

@@ -451,6 +451,31 @@ TEST_F(ImageJpegFile, TurnsTheExifResolutionsWithThePage)
     EXPECT_EQ(image->GetInfo()->GetYResolution(), 200);
 }
 
+// A page is written as grey or colour, one bit as grey, its two resolutions as the density of a JFIF segment.
+TEST_F(ImageJpegFile, WritesThePageAndItsResolutionsAsJfif)
+{
+    CImageFormat format(40, 24, 200);
+    format.YResolution = 100;
+    for (const auto& [type, components] :
+        { std::pair(CT_BlackWhite, 1), std::pair(CT_Gray, 1), std::pair(CT_Color, 3) }) {
+        SCOPED_TRACE(type);
+        WriteImageFile(*CreateImage(type, format), folder / "written.jpg");
+        std::ifstream written(folder / "written.jpg", std::ios::binary);
+        const std::string file{ std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>() };
+        ASSERT_EQ(file.substr(6, 5), std::string("JFIF\0", 5));
+        EXPECT_EQ(file.substr(13, 5), std::string("\x01\x00\xC8\x00\x64", 5));
+        const size_t frame = file.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos);
+        EXPECT_EQ(file[frame + 9], components);
+
+        const auto image = ReadImageFile(folder / "written.jpg");
+        EXPECT_EQ(image->GetColorType(), type == CT_Color ? CT_Color : CT_Gray);
+        EXPECT_EQ(image->GetInfo()->GetXResolution(), 200);
+        EXPECT_EQ(image->GetInfo()->GetYResolution(), 100);
+        EXPECT_TRUE(ToArt(image) == CArt(24, std::string(40, '.')));
+    }
+}
+
 // The decoder's warnings and errors go to the read, not to the process's standard error.
 TEST_F(ImageJpegFile, WritesNothingToStandardErrorOnDamagedFiles)
 {
