@@ -209,8 +209,11 @@ void editDirectory(const fs::path& path, const IImage& image, const CTiffLayout&
             * piecesOf(image.GetHeight(), variant.StatedTileSide) * planes;
         directory.SetValue(tileWidthTag, longType, variant.StatedTileSide);
         directory.SetValue(tileLengthTag, longType, variant.StatedTileSide);
-        directory.KeepValues(tileOffsetsTag, tiles);
-        directory.KeepValues(tileByteCountsTag, tiles);
+        // A page of one usual tile is one stated tile as well.
+        if (tiles < directory.Values(tileOffsetsTag).size()) {
+            directory.KeepValues(tileOffsetsTag, tiles);
+            directory.KeepValues(tileByteCountsTag, tiles);
+        }
     }
     if (variant.Resolution) {
         for (const uint16_t tag : { xResolutionTag, yResolutionTag })
