@@ -32,8 +32,7 @@ constexpr int byteToWord = 257;
 constexpr int cmykInks = 4;
 constexpr int greyThreshold = 128;
 constexpr int colourChannels = 3;
-// The opacity of the bottom row; the top row is opaque. White at half opacity tells an opacity laid on white once from
-// one laid twice.
+// The opacity of the bottom row; the top row is opaque.
 constexpr int lowestOpacity = 128;
 constexpr int colourMapSize = 256;
 constexpr int jpegQuality = 90;
@@ -145,16 +144,11 @@ std::array<int, cmykInks> inksOf(int red, int green, int blue)
     return { ink(red), ink(green), ink(blue), fullByte - brightest };
 }
 
-int opacityOf(int y, int height)
-{
-    return fullByte - (fullByte - lowestOpacity) * y / std::max(1, height - 1);
-}
-
 void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout, const CTiffVariant& variant,
     std::vector<int>& samples)
 {
     samples.reserve(static_cast<size_t>(pixels.Width) * layout.Samples);
-    const int opacity = opacityOf(y, pixels.Height);
+    const int opacity = OpacityOfRow(y, pixels.Height);
     const int scale = layout.Bits == 16 ? byteToWord : 1;
     for (int x = 0; x < pixels.Width; ++x) {
         const uint8_t* pixel = pixels.Pixel(x, y);
@@ -310,6 +304,11 @@ std::vector<char> progressive(const std::vector<char>& jpeg)
 }
 
 } // namespace
+
+int OpacityOfRow(int y, int height)
+{
+    return fullByte - (fullByte - lowestOpacity) * y / std::max(1, height - 1);
+}
 
 void WriteTiffVariant(const IImage& image, const fs::path& path, const CTiffVariant& variant)
 {

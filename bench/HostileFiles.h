@@ -46,8 +46,11 @@ struct CTiffVariant {
     int StatedTileSide = 0;
 };
 
-// Written as Leptonica writes a TIFF, with G4 for one bit and Deflate for the rest, at the image's resolutions. An
-// opacity falls from whole at the top row to half at the bottom one.
+// The opacity, of 0 to 255, that a variant with one gives a row: whole at the top row and half at the bottom one, so
+// that white there tells an opacity laid on white once from one laid twice.
+int OpacityOfRow(int y, int height);
+
+// Written as Leptonica writes a TIFF, with G4 for one bit and Deflate for the rest, at the image's resolutions.
 void WriteTiffVariant(const Image::IImage& image, const std::filesystem::path& path, const CTiffVariant& variant);
 
 // A TIFF of the page's grey rows stored once, that states an image of `strips` rows, a strip a row, the strips running

@@ -692,14 +692,11 @@ std::string pnmRow(const CFormSamples& samples, const CPnmForm& form, int64_t st
     return form.IsPlain ? row + "\n" : row;
 }
 
-// One row of a PAM file: the samples of each pixel, and its opacity, which falls from whole at the top row to half at
-// the bottom one.
+// One row of a PAM file: the samples of each pixel, and its opacity.
 std::string pamRow(
     const CFormSamples& samples, int64_t start, int64_t pixels, int channels, int y, int height, bool hasOpacity)
 {
-    constexpr int lowestOpacity = 128;
-    const int opacity = 255 - (255 - lowestOpacity) * y / std::max(1, height - 1);
-    const int scaledOpacity = (opacity * samples.MaxValue + 127) / 255;
+    const int scaledOpacity = (OpacityOfRow(y, height) * samples.MaxValue + 127) / 255;
     std::string row;
     const auto put = [&](int value) {
         if (samples.MaxValue > 255)
