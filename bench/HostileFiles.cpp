@@ -1,5 +1,8 @@
 #include "HostileFiles.h"
 
+#include "HostileEdits.h"
+#include "HostileVariants.h"
+#include "support/ExifBytes.h"
 #include "support/TiffFiles.h"
 
 #include <paginax/platform/image/Transformations.h>
@@ -8,7 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string_view>
+
+#include <jpeglib.h>
 
 namespace Paginax {
 namespace {
@@ -24,28 +32,105 @@ constexpr int byteToWord = 257;
 constexpr int cmykInks = 4;
 constexpr int greyThreshold = 128;
 constexpr int colourChannels = 3;
+// The opacity of the bottom row; the top row is opaque.
+constexpr int lowestOpacity = 128;
+constexpr int colourMapSize = 256;
+constexpr int jpegQuality = 90;
+
+// The TIFF tags that the variants make lie, as the TIFF library does not write them.
+constexpr uint16_t photometricTag = 262;
+constexpr uint16_t stripOffsetsTag = 273;
+constexpr uint16_t xResolutionTag = 282;
+constexpr uint16_t yResolutionTag = 283;
+constexpr uint16_t tileWidthTag = 322;
+constexpr uint16_t tileLengthTag = 323;
+constexpr uint16_t tileOffsetsTag = 324;
+constexpr uint16_t tileByteCountsTag = 325;
+constexpr uint16_t longType = 4;
+
+bool isColourLayout(const CTiffVariant& variant)
+{
+    return variant.IsColour || variant.Compression != 0 || variant.Label != TPhotometricLabel::Right;
+}
+
+bool isGreyLayout(const CTiffVariant& variant)
+{
+    return variant.IsGrey16 || variant.ColourMap != TColourMap::None;
+}
+
+// The image whose samples the file holds: black and white is written as grey but where it keeps its one bit.
+Vexo::CPtr<const IImage> samplesImage(const IImage& image, const CTiffVariant& variant)
+{
+    if (isColourLayout(variant))
+        return image.GetColorType() == CT_Color ? &image : ConvertToColorImage(&image);
+    if (isGreyLayout(variant))
+        return image.GetColorType() == CT_Gray ? &image : ConvertToGrayImage(&image);
+    return image.IsBlackWhite() ? ConvertToGrayImage(&image) : &image;
+}
+
+void setColourMap(TIFF* tiff)
+{
+    // Each grey level is its own index; the values of a byte are what some writers put in a map of 16-bit values.
+    std::array<uint16_t, colourMapSize> levels{};
+    for (int index = 0; index < colourMapSize; ++index)
+        levels[index] = static_cast<uint16_t>(index);
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, levels.data(), levels.data(), levels.data());
+}
+
+void setCompressionTags(TIFF* tiff, const CTiffVariant& variant)
+{
+    if (variant.Compression == COMPRESSION_JPEG) {
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, jpegQuality);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    } else if (variant.Compression == COMPRESSION_WEBP) {
+        TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+    }
+}
 
 // As Leptonica writes a TIFF, with G4 for one bit and Deflate for the rest.
-CTiffLayout layoutOf(const IImage& image, const CTiffVariant& variant)
+CTiffLayout layoutOf(const IImage& image, const IImage& samples, const CTiffVariant& variant)
 {
     CTiffLayout layout{ .IsTiled = variant.IsTiled,
         .IsPlanar = variant.IsPlanar,
-        .Compression = COMPRESSION_ADOBE_DEFLATE,
+        .Compression = variant.Compression != 0 ? variant.Compression : COMPRESSION_ADOBE_DEFLATE,
         .TileSide = tileSide,
         .XResolution = image.GetInfo()->GetXResolution(),
-        .YResolution = image.GetInfo()->GetYResolution() };
+        .YResolution = image.GetInfo()->GetYResolution(),
+        .Orientation = variant.Orientation };
     if (variant.CmykBits != 0) {
         layout.Samples = cmykInks;
         layout.Bits = variant.CmykBits;
         layout.Photometric = PHOTOMETRIC_SEPARATED;
-    } else if (image.IsBlackWhite()) {
+    } else if (image.IsBlackWhite() && samples.GetColorType() == CT_Gray && variant.Opacity == TOpacity::None
+        && !isGreyLayout(variant)) {
         layout.Bits = 1;
         layout.Photometric = PHOTOMETRIC_MINISWHITE;
         layout.Compression = COMPRESSION_CCITTFAX4;
-    } else if (image.GetColorType() == CT_Color) {
+    } else if (samples.GetColorType() == CT_Color) {
         layout.Samples = colourChannels;
-        layout.Photometric = PHOTOMETRIC_RGB;
+        layout.Photometric = variant.Compression == COMPRESSION_JPEG ? PHOTOMETRIC_YCBCR
+            : variant.Label == TPhotometricLabel::Grey               ? PHOTOMETRIC_MINISBLACK
+                                                                     : PHOTOMETRIC_RGB;
+    } else if (variant.ColourMap != TColourMap::None) {
+        layout.Photometric = PHOTOMETRIC_PALETTE;
     }
+    // Strips without offsets are read from wherever a reader takes them to lie; without compression nothing tells.
+    if (variant.HasFewerStrips)
+        layout.Compression = COMPRESSION_NONE;
+    if (variant.IsGrey16)
+        layout.Bits = 16;
+    if (variant.Opacity != TOpacity::None)
+        ++layout.Samples;
+    layout.SetTags = [variant](TIFF* tiff) {
+        if (variant.Opacity != TOpacity::None) {
+            const uint16_t extra =
+                variant.Opacity == TOpacity::Associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        if (variant.ColourMap == TColourMap::OfBytes)
+            setColourMap(tiff);
+        setCompressionTags(tiff, variant);
+    };
     return layout;
 }
 
@@ -59,9 +144,12 @@ std::array<int, cmykInks> inksOf(int red, int green, int blue)
     return { ink(red), ink(green), ink(blue), fullByte - brightest };
 }
 
-void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout, std::vector<int>& samples)
+void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout, const CTiffVariant& variant,
+    std::vector<int>& samples)
 {
     samples.reserve(static_cast<size_t>(pixels.Width) * layout.Samples);
+    const int opacity = OpacityOfRow(y, pixels.Height);
+    const int scale = layout.Bits == 16 ? byteToWord : 1;
     for (int x = 0; x < pixels.Width; ++x) {
         const uint8_t* pixel = pixels.Pixel(x, y);
         const bool isColour = pixels.BytesPerPixel == colourChannels;
@@ -74,30 +162,231 @@ void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout,
         } else if (layout.Bits == 1) {
             samples.push_back(red < greyThreshold ? 1 : 0);
         } else {
-            samples.insert(samples.end(), pixel, pixel + pixels.BytesPerPixel);
+            for (int channel = 0; channel < pixels.BytesPerPixel; ++channel) {
+                const int value = variant.Opacity == TOpacity::Associated
+                    ? (pixel[channel] * opacity + fullByte / 2) / fullByte
+                    : pixel[channel];
+                samples.push_back(value * scale);
+            }
+            if (variant.Opacity != TOpacity::None)
+                samples.push_back(opacity * scale);
         }
     }
 }
 
 int byteAt(const std::vector<char>& bytes, size_t at)
 {
-    return static_cast<unsigned char>(bytes[at]);
+    return static_cast<uint8_t>(bytes[at]);
+}
+
+uint32_t piecesOf(int length, int side)
+{
+    return static_cast<uint32_t>((length + side - 1) / side);
+}
+
+// What the TIFF library does not write: a directory that lies about the file's strips, tiles, kind or resolution.
+void editDirectory(const fs::path& path, const IImage& image, const CTiffLayout& layout, const CTiffVariant& variant)
+{
+    std::vector<char> bytes = ReadFileBytes(path);
+    CTiffDirectory directory(bytes);
+    if (variant.Label == TPhotometricLabel::Missing)
+        directory.Remove(photometricTag);
+    if (variant.HasFewerStrips) {
+        const auto strips = static_cast<uint32_t>(directory.Values(stripOffsetsTag).size());
+        if (strips < 2)
+            throw CUnmadeVariant(path.filename().string() + ": a TIFF of one strip cannot list fewer");
+        directory.KeepValues(stripOffsetsTag, strips / 2);
+    }
+    if (variant.StatedTileSide != 0) {
+        const uint32_t planes = layout.IsPlanar ? layout.Samples : 1;
+        const uint32_t tiles = piecesOf(image.GetWidth(), variant.StatedTileSide)
+            * piecesOf(image.GetHeight(), variant.StatedTileSide) * planes;
+        directory.SetValue(tileWidthTag, longType, variant.StatedTileSide);
+        directory.SetValue(tileLengthTag, longType, variant.StatedTileSide);
+        // A page of one usual tile is one stated tile as well.
+        if (tiles < directory.Values(tileOffsetsTag).size()) {
+            directory.KeepValues(tileOffsetsTag, tiles);
+            directory.KeepValues(tileByteCountsTag, tiles);
+        }
+    }
+    if (variant.Resolution) {
+        for (const uint16_t tag : { xResolutionTag, yResolutionTag })
+            directory.SetRational(tag, variant.Resolution->first, variant.Resolution->second);
+    }
+    WriteFileBytes(path, bytes);
+}
+
+// A JPEG in memory, read or written through libjpeg; any error of the library ends the making.
+[[noreturn]] void throwJpegError(j_common_ptr info)
+{
+    std::array<char, JMSG_LENGTH_MAX> message{};
+    (*info->err->format_message)(info, message.data());
+    throw std::runtime_error(std::string("a JPEG cannot be made progressive: ") + message.data());
+}
+
+struct CJpegTranscoder {
+    jpeg_error_mgr sourceErrors{};
+    jpeg_error_mgr targetErrors{};
+    jpeg_decompress_struct source{};
+    jpeg_compress_struct target{};
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+
+    CJpegTranscoder()
+    {
+        source.err = jpeg_std_error(&sourceErrors);
+        sourceErrors.error_exit = throwJpegError;
+        target.err = jpeg_std_error(&targetErrors);
+        targetErrors.error_exit = throwJpegError;
+        jpeg_create_decompress(&source);
+        jpeg_create_compress(&target);
+    }
+    CJpegTranscoder(const CJpegTranscoder&) = delete;
+    CJpegTranscoder& operator=(const CJpegTranscoder&) = delete;
+    ~CJpegTranscoder()
+    {
+        jpeg_destroy_compress(&target);
+        jpeg_destroy_decompress(&source);
+        std::free(output);
+    }
+};
+
+// A progression of first scans alone: the DC coefficients of every component, then of each component those up to the
+// last and the last alone. The last is near zero on a page, so that its scan takes few bytes.
+std::vector<jpeg_scan_info> scanScript(int components)
+{
+    constexpr int lastCoefficient = DCTSIZE2 - 1;
+    std::vector<jpeg_scan_info> script;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int component = 0; component < components; ++component)
+        dc.component_index[component] = component;
+    script.push_back(dc);
+    for (int component = 0; component < components; ++component) {
+        for (const auto& [first, last] :
+            { std::pair{ 1, lastCoefficient - 1 }, std::pair{ lastCoefficient, lastCoefficient } }) {
+            jpeg_scan_info ac{};
+            ac.comps_in_scan = 1;
+            ac.component_index[0] = component;
+            ac.Ss = first;
+            ac.Se = last;
+            script.push_back(ac);
+        }
+    }
+    return script;
+}
+
+// The same coefficients in progressive scans, the density and the EXIF data kept.
+std::vector<char> progressive(const std::vector<char>& jpeg)
+{
+    constexpr int exifMarker = JPEG_APP0 + 1;
+    constexpr unsigned int markerLimit = 0xFFFF;
+    CJpegTranscoder coder;
+    jpeg_mem_src(&coder.source, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_save_markers(&coder.source, exifMarker, markerLimit);
+    jpeg_read_header(&coder.source, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&coder.source);
+    jpeg_copy_critical_parameters(&coder.source, &coder.target);
+    coder.target.density_unit = coder.source.density_unit;
+    coder.target.X_density = coder.source.X_density;
+    coder.target.Y_density = coder.source.Y_density;
+    const std::vector<jpeg_scan_info> script = scanScript(coder.target.num_components);
+    coder.target.scan_info = script.data();
+    coder.target.num_scans = static_cast<int>(script.size());
+    jpeg_mem_dest(&coder.target, &coder.output, &coder.outputSize);
+    jpeg_write_coefficients(&coder.target, coefficients);
+    for (jpeg_saved_marker_ptr marker = coder.source.marker_list; marker != nullptr; marker = marker->next)
+        jpeg_write_marker(&coder.target, marker->marker, marker->data, marker->data_length);
+    jpeg_finish_compress(&coder.target);
+    jpeg_finish_decompress(&coder.source);
+    return { reinterpret_cast<const char*>(coder.output),
+        reinterpret_cast<const char*>(coder.output) + coder.outputSize };
 }
 
 } // namespace
 
-void WriteTiffVariant(const IImage& image, const fs::path& path, const CTiffVariant& variant)
+int OpacityOfRow(int y, int height)
 {
-    const CTiffLayout layout = layoutOf(image, variant);
-    // Black and white is read as grey, the others as they are.
-    const Vexo::CPtr<IImage> grey = image.IsBlackWhite() ? ConvertToGrayImage(&image) : nullptr;
-    const auto reader = (grey != nullptr ? *grey : image).GetImageReader<IPixelImageReader>();
-    const CConstPixels pixels = reader->GetPixels();
-    WriteTiff(path, image.GetWidth(), image.GetHeight(), layout,
-        [&](int y, std::vector<int>& samples) { appendSamples(pixels, y, layout, samples); });
+    return fullByte - (fullByte - lowestOpacity) * y / std::max(1, height - 1);
 }
 
-std::optional<CJpegFrameSize> RestateJpegWidth(std::vector<char>& bytes, int width)
+void WriteTiffVariant(const IImage& image, const fs::path& path, const CTiffVariant& variant)
+{
+    const Vexo::CPtr<const IImage> samples = samplesImage(image, variant);
+    const CTiffLayout layout = layoutOf(image, *samples, variant);
+    const auto reader = samples->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    WriteTiff(path, image.GetWidth(), image.GetHeight(), layout,
+        [&](int y, std::vector<int>& row) { appendSamples(pixels, y, layout, variant, row); });
+    if (variant.Label == TPhotometricLabel::Missing || variant.HasFewerStrips || variant.StatedTileSide != 0
+        || variant.Resolution)
+        editDirectory(path, image, layout, variant);
+}
+
+void WriteRowStripsTiff(const IImage& image, const fs::path& path, int strips)
+{
+    constexpr uint16_t shortType = 3;
+    constexpr uint16_t rationalType = 5;
+    constexpr uint16_t entries = 12;
+    constexpr uint32_t headerSize = 8;
+    constexpr uint32_t entrySize = 12;
+    // The header, the directory, its two rationals, the strips' offsets and sizes, then the rows.
+    constexpr uint32_t rationalsAt = headerSize + 2 + entries * entrySize + 4;
+    const Vexo::CPtr<const IImage> grey = image.GetColorType() == CT_Gray ? &image : ConvertToGrayImage(&image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const auto width = static_cast<uint32_t>(pixels.Width);
+    const uint32_t offsetsAt = rationalsAt + 16;
+    const uint32_t sizesAt = offsetsAt + 4 * static_cast<uint32_t>(strips);
+    const uint32_t rowsAt = sizesAt + 4 * static_cast<uint32_t>(strips);
+
+    CTiffWriter file(false);
+    file.Put(headerSize, 4).Put(entries, 2);
+    file.Entry(TIFFTAG_IMAGEWIDTH, longType, 1, width);
+    file.Entry(TIFFTAG_IMAGELENGTH, longType, 1, strips);
+    file.Entry(TIFFTAG_BITSPERSAMPLE, shortType, 1, 8);
+    file.Entry(TIFFTAG_COMPRESSION, shortType, 1, COMPRESSION_NONE);
+    file.Entry(TIFFTAG_PHOTOMETRIC, shortType, 1, PHOTOMETRIC_MINISBLACK);
+    file.Entry(TIFFTAG_STRIPOFFSETS, longType, strips, offsetsAt);
+    file.Entry(TIFFTAG_SAMPLESPERPIXEL, shortType, 1, 1);
+    file.Entry(TIFFTAG_ROWSPERSTRIP, longType, 1, 1);
+    file.Entry(TIFFTAG_STRIPBYTECOUNTS, longType, strips, sizesAt);
+    file.Entry(TIFFTAG_XRESOLUTION, rationalType, 1, rationalsAt);
+    file.Entry(TIFFTAG_YRESOLUTION, rationalType, 1, rationalsAt + 8);
+    file.Entry(TIFFTAG_RESOLUTIONUNIT, shortType, 1, RESUNIT_INCH);
+    file.Put(0, 4);
+    file.Put(image.GetInfo()->GetXResolution(), 4).Put(1, 4);
+    file.Put(image.GetInfo()->GetYResolution(), 4).Put(1, 4);
+    file.Bytes.reserve(static_cast<size_t>(rowsAt) + static_cast<size_t>(width) * pixels.Height);
+    for (int strip = 0; strip < strips; ++strip)
+        file.Put(rowsAt + width * static_cast<uint32_t>(strip % pixels.Height), 4);
+    for (int strip = 0; strip < strips; ++strip)
+        file.Put(width, 4);
+    for (int y = 0; y < pixels.Height; ++y)
+        file.Bytes.append(reinterpret_cast<const char*>(pixels.Row(y)), width);
+    WriteFileBytes(path, { file.Bytes.begin(), file.Bytes.end() });
+}
+
+std::vector<char> WithRepeatedScan(const std::vector<char>& jpeg, int scans)
+{
+    std::vector<char> bytes = progressive(jpeg);
+    const std::vector<CJpegScan> written = JpegScans(bytes);
+    if (written.empty() || static_cast<int>(written.size()) >= scans)
+        throw std::runtime_error("a progressive JPEG of more scans than asked was written");
+    const CJpegScan smallest =
+        *std::ranges::min_element(written, std::less{}, [](const CJpegScan& scan) { return scan.End - scan.Begin; });
+    const std::vector<char> scan(
+        bytes.begin() + static_cast<ptrdiff_t>(smallest.Begin), bytes.begin() + static_cast<ptrdiff_t>(smallest.End));
+    std::vector<char> repeated;
+    repeated.reserve(bytes.size() + scan.size() * (scans - written.size()));
+    repeated.insert(repeated.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(smallest.End));
+    for (size_t copy = written.size(); copy < static_cast<size_t>(scans); ++copy)
+        repeated.insert(repeated.end(), scan.begin(), scan.end());
+    repeated.insert(repeated.end(), bytes.begin() + static_cast<ptrdiff_t>(smallest.End), bytes.end());
+    return repeated;
+}
+
+std::optional<CStatedSize> RestateJpegWidth(std::vector<char>& bytes, int width)
 {
     // The segments before the frame header, each a marker and its length.
     constexpr int markerByte = 0xFF;
@@ -106,7 +395,7 @@ std::optional<CJpegFrameSize> RestateJpegWidth(std::vector<char>& bytes, int wid
     for (size_t at = 2; at + 9 <= bytes.size() && byteAt(bytes, at) == markerByte;) {
         const int marker = byteAt(bytes, at + 1);
         if (marker >= firstFrameMarker && marker <= lastFrameMarker) {
-            const CJpegFrameSize stated{ byteAt(bytes, at + 7) << 8 | byteAt(bytes, at + 8),
+            const CStatedSize stated{ byteAt(bytes, at + 7) << 8 | byteAt(bytes, at + 8),
                 byteAt(bytes, at + 5) << 8 | byteAt(bytes, at + 6) };
             bytes[at + 7] = static_cast<char>(width >> 8);
             bytes[at + 8] = static_cast<char>(width & fullByte);
@@ -117,25 +406,37 @@ std::optional<CJpegFrameSize> RestateJpegWidth(std::vector<char>& bytes, int wid
     return std::nullopt;
 }
 
-std::optional<int> RestatePngHeight(std::vector<char>& bytes, int height)
+std::optional<CStatedSize> RestatePngSize(std::vector<char>& bytes, int width, int height)
 {
     // The signature, then the image header's length, type, width and height, and its check sum after its 13 bytes.
     constexpr size_t typeAt = 12;
+    constexpr size_t widthAt = 16;
     constexpr size_t heightAt = 20;
     constexpr size_t checkSumAt = 29;
     constexpr int byteBits = 8;
     if (bytes.size() < checkSumAt + 4 || std::string_view(bytes.data() + typeAt, 4) != "IHDR")
         return std::nullopt;
-    int stated = 0;
-    for (size_t at = heightAt; at < heightAt + 4; ++at)
-        stated = stated << byteBits | byteAt(bytes, at);
-    for (size_t at = heightAt; at < heightAt + 4; ++at)
-        bytes[at] = static_cast<char>(height >> (byteBits * (heightAt + 3 - at)) & fullByte);
+    const auto restate = [&](size_t at, uint32_t value) {
+        uint32_t stated = 0;
+        for (size_t index = at; index < at + 4; ++index) {
+            stated = stated << byteBits | static_cast<uint32_t>(byteAt(bytes, index));
+            if (value != 0)
+                bytes[index] = static_cast<char>(value >> (byteBits * (at + 3 - index)) & fullByte);
+        }
+        return static_cast<int>(stated);
+    };
+    const CStatedSize stated{ restate(widthAt, width), restate(heightAt, height) };
     const auto* checked = reinterpret_cast<const Bytef*>(bytes.data() + typeAt);
     const uLong checkSum = crc32(0, checked, static_cast<uInt>(checkSumAt - typeAt));
     for (size_t at = checkSumAt; at < checkSumAt + 4; ++at)
         bytes[at] = static_cast<char>(checkSum >> (byteBits * (checkSumAt + 3 - at)) & fullByte);
     return stated;
+}
+
+std::optional<int> RestatePngHeight(std::vector<char>& bytes, int height)
+{
+    const std::optional<CStatedSize> stated = RestatePngSize(bytes, 0, height);
+    return stated ? std::optional(stated->Height) : std::nullopt;
 }
 
 } // namespace Paginax

@@ -8,7 +8,9 @@
 // A line a variant tells its seconds, its peak memory, how the run ended and what the host said. A fault is an
 // internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, an odd
 // setting that is taken or refused for another cause, or a refusal without a message; a run over the time or memory
-// limit is reported beside them. The exit code is 1 when there is a fault, or with --strict one over a limit too.
+// limit is reported beside them. A file that states far more than it holds has a memory limit of its own: a run that
+// holds more is stopped, and that is a fault, as is one that runs out of memory on it. The exit code is 1 when there
+// is a fault, or with --strict one over a limit too.
 
 #include "HostileRuns.h"
 #include "HostileVariants.h"
@@ -30,6 +32,8 @@ namespace fs = std::filesystem;
 // Picks of names that cannot be made, in a row, before the corpus is taken to be exhausted.
 constexpr int maxUnmadePicks = 100;
 constexpr int slowestShown = 5;
+// The reasons that the host gives for a damaged file, of which the refusal of some kinds must give one.
+constexpr const char* damageReasons[]{ "too large", "truncated or damaged", "the image's header is damaged" };
 
 struct COptions {
     std::string host;
@@ -71,14 +75,26 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
         const bool namesSetting = run.result.Message.find("--set: ") != std::string::npos;
         if (run.file.HasOddSetting)
             return namesSetting ? "" : "an odd setting refused for another cause";
-        return namesSetting ? "a sound setting refused" : isDamaged ? "" : "a sound file refused";
+        if (namesSetting)
+            return "a sound setting refused";
+        if (!isDamaged)
+            return "a sound file refused";
+        const auto givesReason = [&](const char* reason) {
+            return run.result.Message.find(reason) != std::string::npos;
+        };
+        return !run.file.MustGiveReason || std::ranges::any_of(damageReasons, givesReason)
+            ? ""
+            : "a damaged file refused for another cause";
     }
     case TRunOutcome::Layout:
         if (run.file.HasOddSetting)
             return "an odd setting taken";
         return run.file.MustBeRefused ? "a damaged file analysed" : "";
-    case TRunOutcome::Timeout:
+    case TRunOutcome::OverMemory:
+        return "more memory held than reading the file may take";
     case TRunOutcome::OutOfMemory:
+        return run.file.MemoryMegabytes > 0 ? "out of memory on a file that states more than it holds" : "";
+    case TRunOutcome::Timeout:
         return "";
     }
     return "";
@@ -90,6 +106,8 @@ std::string overLimitOf(const CVariantRun& run, const COptions& options)
         return "over " + std::to_string(static_cast<int>(options.seconds)) + " s";
     if (run.result.Outcome == TRunOutcome::OutOfMemory)
         return "over " + std::to_string(options.addressSpaceMegabytes) + " MB of address space";
+    if (run.result.Outcome == TRunOutcome::OverMemory)
+        return "over the run's " + std::to_string(run.file.MemoryMegabytes) + " MB";
     if (options.megabytes > 0 && run.result.PeakMegabytes > options.megabytes)
         return "over " + std::to_string(options.megabytes) + " MB";
     return "";
@@ -253,7 +271,8 @@ int main(int argc, char** argv)
                             std::error_code ignored;
                             fs::remove(run.file.Path, ignored);
                         }
-                    } };
+                    },
+                    file.MemoryMegabytes };
                 return request;
             } catch (const CUnmadeVariant& error) {
                 ++unmadeCount;

@@ -36,7 +36,9 @@ struct CRunning {
     CClock::time_point end;
     fs::path output;
     fs::path errors;
+    long memoryMegabytes = 0;
     bool isStopped = false;
+    bool isOverMemory = false;
 };
 
 std::string withOption(const char* variable, const std::string& option)
@@ -92,7 +94,10 @@ CRunResult resultOf(const CRunning& running, int status)
     const bool hasSanitizerReport =
         std::ranges::any_of(sanitizerMarks, [&](const char* mark) { return errors.find(mark) != std::string::npos; });
 
-    if (running.isStopped) {
+    if (running.isOverMemory) {
+        result.Outcome = TRunOutcome::OverMemory;
+        result.Message.clear();
+    } else if (running.isStopped) {
         result.Outcome = TRunOutcome::Timeout;
         result.Message.clear();
     } else if (hasSanitizerReport || (WIFEXITED(status) && WEXITSTATUS(status) == sanitizerExitCode)) {
@@ -136,7 +141,7 @@ long peakKilobytesOf(pid_t process, const std::string& hostName)
     return 0;
 }
 
-// Waits for the run to end, and stops it at the time limit.
+// Waits for the run to end, and stops it at the time limit or at its memory limit.
 CRunResult watch(CRunning& running, const std::string& hostName, const CRunLimits& limits)
 {
     int status = 0;
@@ -144,9 +149,11 @@ CRunResult watch(CRunning& running, const std::string& hostName, const CRunLimit
     long peakKilobytes = 0;
     while (wait4(running.process, &status, WNOHANG, &usage) == 0) {
         peakKilobytes = std::max(peakKilobytes, peakKilobytesOf(running.process, hostName));
-        if (!running.isStopped && CClock::now() - running.start > limits.Time) {
+        const bool isOverMemory = running.memoryMegabytes > 0 && peakKilobytes > running.memoryMegabytes * 1024;
+        if (!running.isStopped && (isOverMemory || CClock::now() - running.start > limits.Time)) {
             kill(running.process, SIGKILL);
             running.isStopped = true;
+            running.isOverMemory = isOverMemory;
         }
         std::this_thread::sleep_for(CClock::now() - running.start < firstPollsTime ? firstPollInterval : pollInterval);
     }
@@ -165,7 +172,7 @@ const char* NameOf(TRunOutcome outcome)
 {
     // In the order of the outcomes.
     constexpr const char* names[]{ "layout", "refused", "internal", "crash", "sanitizer", "timeout", "memory",
-        "no-layout" };
+        "no-layout", "over-memory" };
     return names[static_cast<int>(outcome)];
 }
 
@@ -198,7 +205,7 @@ void RunAll(
         setup.arguments.push_back(nullptr);
 
         std::fflush(nullptr);
-        CRunning running{ 0, CClock::now(), {}, setup.output, setup.errors, false };
+        CRunning running{ 0, CClock::now(), {}, setup.output, setup.errors, request->MemoryMegabytes };
         running.process = fork();
         if (running.process < 0)
             throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));

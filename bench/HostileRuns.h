@@ -1,5 +1,6 @@
-// Runs the example host on files, several at a time, each in a process of its own under a time limit, and tells how
-// each run ended, how long it took and how much memory it held at most.
+// Runs the example host on files, several at a time, each in a process of its own under a time limit and, where its
+// request sets one, a limit on the memory that it holds, and tells how each run ended, how long it took and how much
+// memory it held at most.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,7 @@ enum class TRunOutcome {
     Timeout, // stopped at the time limit
     OutOfMemory, // an allocation failed at the limit of the address space
     NoLayout, // ended well but printed no layout
+    OverMemory, // stopped when it held more memory than the run may
 };
 
 const char* NameOf(TRunOutcome outcome);
@@ -42,6 +44,8 @@ struct CRunRequest {
     std::vector<std::string> Arguments; // the program first
     // Called when the run has ended, in the order the runs end.
     std::function<void(const CRunResult&)> Done;
+    // The memory that the run may hold, in megabytes; it is stopped when it holds more. None when 0.
+    long MemoryMegabytes = 0;
 };
 
 // Runs at most `jobs` at once. `next` gives the next request, or nothing when there are no more; it is called

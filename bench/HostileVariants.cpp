@@ -1,9 +1,11 @@
 #include "HostileVariants.h"
 
 #include "DrawnPages.h"
+#include "HostileEdits.h"
 #include "HostileFiles.h"
 #include "HostileMutations.h"
 #include "HostileOrientation.h"
+#include "support/ExifBytes.h"
 
 #include <paginax/platform/base/Factory.h>
 #include <paginax/platform/image/ImageFile.h>
@@ -12,6 +14,7 @@
 #include <paginax/platform/image/Transformations.h>
 
 #include <nlohmann/json.hpp>
+#include <tiff.h>
 
 #include <array>
 #include <cctype>
@@ -68,6 +71,12 @@ constexpr int64_t maxPlainSamples = 120'000'000;
 constexpr int maxDamagedSample = 999'999;
 const std::vector<int> sampleExcesses{ 1, 2, 100, 65536 };
 
+// A file that states far more than it holds must be refused holding little more than the host holds anyway, beside
+// what reading the pixels that it does hold may take: a 32-bit image of them, its rows once more, and a decoder's own
+// copy of them. In megabytes, and in bytes a pixel of the page.
+constexpr long statedMemoryMegabytes = 512;
+constexpr int64_t statedMemoryPerPixel = 12;
+
 // The leading bytes by which each kind of file is known. A PNG's header chunk is guarded by its check sum.
 const std::map<std::string, int> guardedBytes{ { ".png", 33 }, { ".tif", 4 }, { ".pnm", 2 }, { ".jpg", 3 } };
 
@@ -120,9 +129,15 @@ const std::vector<int> restatedWidths{ 1, 8, 16, 64 };
 constexpr int restatedWidthShare = 4;
 constexpr int minRestatedSide = 128;
 
-bool isTiffLayout(const std::string& kind)
+// The kinds of TIFF files beyond those that Leptonica writes. Those after the first three are read wrongly or refused
+// by some readers, or are damaged or state far more than they hold, and are taken alone or beside few others.
+const std::set<std::string> tiffKinds{ "tiled", "planar", "cmyk", "orient", "rgb", "deepgrey", "alpha", "premultiplied",
+    "webp", "ycbcrjpeg", "bytemap", "nocolourmap", "greylabel", "nophotometric", "fewerstrips", "hugetiles",
+    "fractiondpi", "rowstrips" };
+
+bool isTiffLayout(const std::string& kind, const std::string& extension)
 {
-    return kind == "tiled" || kind == "planar" || kind == "cmyk";
+    return tiffKinds.contains(kind) && (kind != "alpha" || extension == ".tif");
 }
 
 // Nothing, or kinds of files of the extension: a TIFF laid out as Leptonica does not write it, or a JPEG's frame
@@ -226,6 +241,50 @@ std::string pnmForms(uint64_t seed, bool mayDamage)
                                    : "+negative" + sample;
     }
     return forms;
+}
+
+// Kinds of files that readers have taken wrongly, damaged ones that they have analysed, and files that state far more
+// than they hold, drawn from the seed given, so that they leave the other picks as they were. Out of a hundred picks of
+// the extension; the damaged ones only where no other damage is done, half of the time then.
+constexpr int readerKindShare = 25;
+const std::map<std::string, std::vector<std::string>> soundReaderKinds{
+    { ".png", { "+trns255", "+trns0", "+trns128", "+trns1" } },
+    { ".jpg", { "+exifdpi150", "+exifdpi200", "+exifdpi600" } },
+    { ".tif",
+        { "+orient8+rgb", "+orient8+rgb+alpha", "+orient8+ycbcrjpeg", "+orient8", "+orient5", "+orient7+rgb", "+alpha",
+            "+premultiplied", "+rgb+alpha", "+rgb+premultiplied", "+deepgrey+alpha", "+deepgrey+premultiplied", "+webp",
+            "+tiled+bytemap", "+ycbcrjpeg", "+fractiondpi2999994.10000", "+tiled+fractiondpi2999994.10000" } },
+    { ".pnm", { "+pam", "+pam+alpha" } },
+};
+const std::map<std::string, std::vector<std::string>> damagedReaderKinds{
+    { ".png", { "+palettegrey", "+states14142x14142", "+states32512x6151" } },
+    { ".jpg", { "+scans2500", "+scanzeroes" } },
+    { ".tif",
+        { "+nocolourmap", "+greylabel", "+nophotometric", "+fewerstrips", "+hugetiles16384", "+hugetiles65536",
+            "+rowstrips4000000" } },
+    { ".pnm", { "+narrower1", "+states14142x14142" } },
+};
+// A PAM file of 8 bits takes one of the maxima beyond them at times.
+constexpr int pamMaximumShare = 50;
+constexpr int minZeroedShare = 10;
+constexpr int maxZeroedShare = 90;
+
+// Nothing where the forms or kinds picked so far are ones that the new kinds are not written with: plain or damaged
+// PNM samples, or TIFF layouts of their own.
+std::string readerKinds(uint64_t seed, const std::string& extension, bool mayDamage, const std::string& picked)
+{
+    std::mt19937_64 random(seed);
+    if (between(random, 1, 100) > readerKindShare || (!picked.empty() && extension == ".tif")
+        || picked.find("+plain") != std::string::npos)
+        return "";
+    const bool isDamaged = mayDamage && random() % 2 == 0;
+    std::string kinds = pick(random, (isDamaged ? damagedReaderKinds : soundReaderKinds).at(extension));
+    if (kinds == "+scanzeroes")
+        kinds += std::to_string(between(random, minZeroedShare, maxZeroedShare));
+    if (kinds.starts_with("+pam") && picked.find("+max") == std::string::npos
+        && between(random, 1, 100) <= pamMaximumShare)
+        kinds += "+max" + std::to_string(pick(random, pnmMaxima));
+    return kinds;
 }
 
 // Names
@@ -416,25 +475,12 @@ void applyMutation(CMadePage& page, const CMutation& mutation, uint64_t seed, co
     }
 }
 
-std::vector<char> readBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-}
-
-void writeBytes(const fs::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush())
-        throw std::runtime_error(path.string() + ": cannot be written");
-}
-
 // PNM forms
 
-bool isPnmForm(const std::string& kind)
+bool isPnmForm(const std::string& kind, const std::string& extension)
 {
-    return kind == "plain" || kind == "max" || kind == "notes" || kind == "above" || kind == "negative";
+    static const std::set<std::string> forms{ "plain", "max", "notes", "above", "negative", "pam", "narrower" };
+    return forms.contains(kind) || ((kind == "alpha" || kind == "states") && extension == ".pnm");
 }
 
 struct CPnmForm {
@@ -443,6 +489,12 @@ struct CPnmForm {
     int NotePlaces = 0;
     // The damaged sample, counted round, and how far above the maximum it is made, or nothing to make it negative.
     std::optional<std::pair<int, std::optional<int>>> DamagedSample;
+    // An arbitrary map of samples, P7, at times with an opacity beside the colours.
+    bool IsPam = false;
+    bool HasOpacity = false;
+    // The header states a width this much less than the samples hold, or another size, its samples left as they are.
+    int Narrowing = 0;
+    std::optional<std::pair<int, int>> StatedSize;
 };
 
 CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& name)
@@ -450,10 +502,22 @@ CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& n
     CPnmForm form;
     for (const CMutation& mutation : mutations) {
         const std::string& kind = mutation.Kind;
-        requireValues(mutation, kind == "plain" ? 0 : kind == "above" ? 2 : 1, name);
+        const bool isBare = kind == "plain" || kind == "pam" || kind == "alpha";
+        requireValues(mutation, isBare ? 0 : kind == "above" || kind == "states" ? 2 : 1, name);
         const auto& values = mutation.Values;
         if (kind == "plain") {
             form.IsPlain = true;
+        } else if (kind == "pam") {
+            form.IsPam = true;
+        } else if (kind == "alpha") {
+            form.HasOpacity = true;
+        } else if (kind == "narrower") {
+            requireRange(values[0], 1, MaxImageDimension - 1, "the narrowing", name);
+            form.Narrowing = values[0];
+        } else if (kind == "states") {
+            requireRange(values[0], 1, std::numeric_limits<int>::max(), "the stated width", name);
+            requireRange(values[1], 1, std::numeric_limits<int>::max(), "the stated height", name);
+            form.StatedSize = { values[0], values[1] };
         } else if (kind == "max") {
             requireRange(values[0], 1, 65535, "the maximum sample", name);
             form.MaxValue = values[0];
@@ -469,6 +533,12 @@ CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& n
     }
     if (form.DamagedSample && !form.IsPlain)
         throw CUnmadeVariant(name + ": only the samples of a plain file are damaged");
+    if (form.IsPam && form.IsPlain)
+        throw CUnmadeVariant(name + ": a PAM file has no plain form");
+    if (form.HasOpacity && !form.IsPam)
+        throw CUnmadeVariant(name + ": only a PAM file holds an opacity");
+    if (form.Narrowing != 0 && form.StatedSize)
+        throw CUnmadeVariant(name + ": a header states one size");
     return form;
 }
 
@@ -521,6 +591,23 @@ std::string pnmHeader(char kind, const std::vector<int>& numbers, int notePlaces
             header += std::to_string(numbers[index]);
     }
     return header;
+}
+
+// The header of a PAM file: a line for each field, and in each place of a note, lines enough of comments that the
+// header runs past ten lines.
+std::string pamHeader(const std::vector<int>& numbers, int channels, bool hasOpacity, int notePlaces)
+{
+    constexpr int noteLines = 4;
+    const auto notes = [&](int place) {
+        std::string lines;
+        for (int line = 0; (notePlaces >> place & 1) != 0 && line < noteLines; ++line)
+            lines += "# 12 34 255 a note\n";
+        return lines;
+    };
+    const std::string tupleType = std::string(channels == 3 ? "RGB" : "GRAYSCALE") + (hasOpacity ? "_ALPHA" : "");
+    return "P7\n" + notes(0) + "WIDTH " + std::to_string(numbers[0]) + "\n" + notes(1) + "HEIGHT "
+        + std::to_string(numbers[1]) + "\n" + notes(2) + "DEPTH " + std::to_string(channels + (hasOpacity ? 1 : 0))
+        + "\nMAXVAL " + std::to_string(numbers[2]) + "\n" + notes(3) + "TUPLTYPE " + tupleType + "\nENDHDR\n";
 }
 
 // Writes out a file a block of bytes at a time: a plain page may take a gigabyte.
@@ -605,6 +692,26 @@ std::string pnmRow(const CFormSamples& samples, const CPnmForm& form, int64_t st
     return form.IsPlain ? row + "\n" : row;
 }
 
+// One row of a PAM file: the samples of each pixel, and its opacity.
+std::string pamRow(
+    const CFormSamples& samples, int64_t start, int64_t pixels, int channels, int y, int height, bool hasOpacity)
+{
+    const int scaledOpacity = (OpacityOfRow(y, height) * samples.MaxValue + 127) / 255;
+    std::string row;
+    const auto put = [&](int value) {
+        if (samples.MaxValue > 255)
+            row += static_cast<char>(value >> 8);
+        row += static_cast<char>(value & 0xff);
+    };
+    for (int64_t pixel = 0; pixel < pixels; ++pixel) {
+        for (int channel = 0; channel < channels; ++channel)
+            put(samples.At(start + pixel * channels + channel));
+        if (hasOpacity)
+            put(scaledOpacity);
+    }
+    return row;
+}
+
 // Writes the PNM file that Leptonica wrote again in the form; whether the file must now be refused.
 bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, const std::string& extension,
     const std::string& name)
@@ -612,9 +719,10 @@ bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, c
     if (extension != ".pnm")
         throw CUnmadeVariant(name + ": " + mutations.front().Kind + " is a form of PNM files");
     const CPnmForm form = pnmFormOf(mutations, name);
-    const std::vector<char> bytes = readBytes(path);
+    const std::vector<char> bytes = ReadFileBytes(path);
     const CWrittenPnm written = writtenPnm(bytes);
-    const bool isBitmap = written.Kind == '4' && !form.MaxValue;
+    // A bitmap whose header states a width one less may need as many bytes: it is written grey, as PAM files are.
+    const bool isBitmap = written.Kind == '4' && !form.MaxValue && !form.IsPam && form.Narrowing == 0;
     const CFormSamples samples{ bytes, written, isBitmap, isBitmap ? 1 : form.MaxValue.value_or(255) };
     const int channels = written.Kind == '6' ? 3 : 1;
     const int64_t rowSamples = int64_t{ written.Width } * channels;
@@ -624,17 +732,30 @@ bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, c
         throw CUnmadeVariant(name + ": a plain file of " + std::to_string(count) + " samples is not made");
     }
 
+    if (form.Narrowing >= written.Width)
+        throw CUnmadeVariant(name + ": the page is " + std::to_string(written.Width) + " pixels wide");
+
     const char kind = static_cast<char>('0' + (isBitmap ? 1 : channels == 3 ? 3 : 2) + (form.IsPlain ? 0 : 3));
-    std::vector<int> numbers{ written.Width, written.Height };
+    const auto [statedWidth, statedHeight] =
+        form.StatedSize.value_or(std::pair{ written.Width - form.Narrowing, written.Height });
+    std::vector<int> numbers{ statedWidth, statedHeight };
     if (!isBitmap)
         numbers.push_back(samples.MaxValue);
     const int64_t damaged = form.DamagedSample ? form.DamagedSample->first % count : -1;
     CBlockWriter file(path);
-    file.Put(pnmHeader(kind, numbers, form.NotePlaces));
-    for (int64_t start = 0; start < count; start += rowSamples)
-        file.Put(pnmRow(samples, form, start, rowSamples, damaged));
+    file.Put(form.IsPam ? pamHeader(numbers, channels, form.HasOpacity, form.NotePlaces)
+                        : pnmHeader(kind, numbers, form.NotePlaces));
+    for (int64_t start = 0; start < count; start += rowSamples) {
+        file.Put(form.IsPam ? pamRow(samples, start, written.Width, channels, static_cast<int>(start / rowSamples),
+                     written.Height, form.HasOpacity)
+                            : pnmRow(samples, form, start, rowSamples, damaged));
+    }
     file.Close();
-    return form.DamagedSample.has_value();
+    const auto held = [&](int64_t width, int64_t height) {
+        return isBitmap && !form.IsPlain ? (width + 7) / 8 * height : width * height;
+    };
+    const bool statesOtherSize = held(statedWidth, statedHeight) != held(written.Width, written.Height);
+    return form.DamagedSample.has_value() || form.Narrowing != 0 || (form.StatedSize && statesOtherSize);
 }
 
 // Where the last sample of a plain PNM file begins, or nothing for another file. A cut at or before it leaves too few
@@ -653,23 +774,101 @@ std::optional<size_t> lastPlainSample(const std::vector<char>& bytes)
     return at;
 }
 
-CTiffVariant tiffVariantOf(
-    const std::vector<CMutation>& mutations, const std::string& extension, const std::string& name)
+// The kinds of a TIFF file, of which at most one states the kind of its pixels.
+const std::set<std::string> tiffPixelKinds{ "cmyk", "rgb", "deepgrey", "webp", "ycbcrjpeg", "bytemap", "nocolourmap",
+    "greylabel", "nophotometric" };
+// Those whose pixels take no opacity beside them.
+const std::set<std::string> opaqueTiffKinds{ "cmyk", "webp", "ycbcrjpeg", "bytemap", "nocolourmap", "greylabel",
+    "nophotometric" };
+// The damaged kinds, which must be refused.
+const std::set<std::string> damagedTiffKinds{ "nocolourmap", "greylabel", "nophotometric", "fewerstrips", "hugetiles" };
+// Stated tiles lie beyond the usual side, on the TIFF format's grid of 16; a strip of a row each takes eight bytes of
+// the file.
+constexpr int tileGrid = 16;
+constexpr int maxStatedTileSide = 1 << 20;
+constexpr int maxRowStrips = 20'000'000;
+constexpr int usualTileSide = 256;
+constexpr int hugeTileInkBits = 16;
+
+struct CTiffKinds {
+    CTiffVariant Variant;
+    // A TIFF of so many one-row strips, written on its own; 0 for none.
+    int RowStrips = 0;
+    bool IsDamaged = false;
+};
+
+void applyTiffKind(CTiffVariant& variant, const CMutation& mutation, const std::string& name)
 {
-    CTiffVariant variant;
+    const std::string& kind = mutation.Kind;
+    const auto& values = mutation.Values;
+    if (kind == "cmyk") {
+        if (values[0] != 8 && values[0] != 16)
+            throw CUnmadeVariant(name + ": inks are of 8 or 16 bits");
+        variant.CmykBits = values[0];
+    } else if (kind == "orient") {
+        requireRange(values[0], MinExifOrientation, MaxExifOrientation, "the orientation", name);
+        variant.Orientation = values[0];
+    } else if (kind == "hugetiles") {
+        requireRange(values[0], usualTileSide + 1, maxStatedTileSide, "the stated side of the tiles", name);
+        if (values[0] % tileGrid != 0)
+            throw CUnmadeVariant(name + ": tiles are a multiple of " + std::to_string(tileGrid) + " wide");
+        variant.StatedTileSide = values[0];
+        variant.IsTiled = true;
+        variant.CmykBits = hugeTileInkBits;
+    } else if (kind == "fractiondpi") {
+        requireRange(values[0], 1, std::numeric_limits<int>::max(), "the numerator", name);
+        requireRange(values[1], 1, std::numeric_limits<int>::max(), "the denominator", name);
+        variant.Resolution = { values[0], values[1] };
+    }
+    variant.IsTiled = variant.IsTiled || kind == "tiled";
+    variant.IsPlanar = variant.IsPlanar || kind == "planar";
+    variant.IsColour = variant.IsColour || kind == "rgb";
+    variant.IsGrey16 = variant.IsGrey16 || kind == "deepgrey";
+    variant.HasFewerStrips = variant.HasFewerStrips || kind == "fewerstrips";
+    if (kind == "alpha" || kind == "premultiplied")
+        variant.Opacity = kind == "alpha" ? TOpacity::Unassociated : TOpacity::Associated;
+    if (kind == "webp" || kind == "ycbcrjpeg")
+        variant.Compression = kind == "webp" ? COMPRESSION_WEBP : COMPRESSION_JPEG;
+    if (kind == "bytemap" || kind == "nocolourmap")
+        variant.ColourMap = kind == "bytemap" ? TColourMap::OfBytes : TColourMap::Missing;
+    if (kind == "greylabel" || kind == "nophotometric")
+        variant.Label = kind == "greylabel" ? TPhotometricLabel::Grey : TPhotometricLabel::Missing;
+}
+
+// The kinds that cannot be written together, as a TIFF states one kind of pixels.
+void requireTiffKindsTogether(const std::vector<CMutation>& mutations, const std::string& name)
+{
+    const auto countOf = [&](const std::set<std::string>& kinds) {
+        return std::ranges::count_if(
+            mutations, [&](const CMutation& mutation) { return kinds.contains(mutation.Kind); });
+    };
+    const auto has = [&](const char* kind) { return countOf({ kind }) > 0; };
+    const bool hasOpacity = countOf({ "alpha", "premultiplied" }) > 0;
+    const bool isAlone = mutations.size() == 1;
+    if (countOf(tiffPixelKinds) > 1 || countOf({ "alpha", "premultiplied" }) > 1
+        || (hasOpacity && countOf(opaqueTiffKinds) > 0) || ((has("hugetiles") || has("rowstrips")) && !isAlone)
+        || (has("fewerstrips") && has("tiled")) || (has("planar") && countOf({ "webp", "ycbcrjpeg" }) > 0))
+        throw CUnmadeVariant(name + ": these kinds of TIFF files are not written together");
+}
+
+CTiffKinds tiffKindsOf(const std::vector<CMutation>& mutations, const std::string& extension, const std::string& name)
+{
+    CTiffKinds kinds;
     for (const CMutation& mutation : mutations) {
         if (extension != ".tif")
             throw CUnmadeVariant(name + ": only a TIFF is " + mutation.Kind);
-        requireValues(mutation, mutation.Kind == "cmyk" ? 1 : 0, name);
-        variant.IsTiled = variant.IsTiled || mutation.Kind == "tiled";
-        variant.IsPlanar = variant.IsPlanar || mutation.Kind == "planar";
-        if (mutation.Kind == "cmyk") {
-            if (mutation.Values[0] != 8 && mutation.Values[0] != 16)
-                throw CUnmadeVariant(name + ": inks are of 8 or 16 bits");
-            variant.CmykBits = mutation.Values[0];
+        const std::string& kind = mutation.Kind;
+        const bool hasOne = kind == "cmyk" || kind == "orient" || kind == "hugetiles" || kind == "rowstrips";
+        requireValues(mutation, kind == "fractiondpi" ? 2 : hasOne ? 1 : 0, name);
+        if (kind == "rowstrips") {
+            requireRange(mutation.Values[0], 1, maxRowStrips, "the strips", name);
+            kinds.RowStrips = mutation.Values[0];
         }
+        applyTiffKind(kinds.Variant, mutation, name);
+        kinds.IsDamaged = kinds.IsDamaged || damagedTiffKinds.contains(kind);
     }
-    return variant;
+    requireTiffKindsTogether(mutations, name);
+    return kinds;
 }
 
 // Whether the data now hold far more than the frame states.
@@ -678,7 +877,7 @@ bool restateJpegWidth(
 {
     requireValues(mutation, 1, name);
     requireRange(mutation.Values[0], 1, MaxImageDimension, "the width", name);
-    const std::optional<CJpegFrameSize> stated =
+    const std::optional<CStatedSize> stated =
         extension == ".jpg" ? RestateJpegWidth(bytes, mutation.Values[0]) : std::nullopt;
     if (!stated)
         throw CUnmadeVariant(name + ": only a JPEG has a frame header");
@@ -701,11 +900,11 @@ bool restatePngHeight(
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
-    std::vector<char> bytes = readBytes(path);
+    std::vector<char> bytes = ReadFileBytes(path);
     if (mutation.Kind == "framewidth" || mutation.Kind == "pngheight") {
         const bool mustBeRefused = mutation.Kind == "framewidth" ? restateJpegWidth(bytes, mutation, extension, name)
                                                                  : restatePngHeight(bytes, mutation, extension, name);
-        writeBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         return mustBeRefused;
     }
     if (mutation.Kind == "cut") {
@@ -713,14 +912,14 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
         requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
         const std::optional<size_t> lastSample = lastPlainSample(bytes);
         bytes.resize(bytes.size() * mutation.Values[0] / 100);
-        writeBytes(path, bytes);
+        WriteFileBytes(path, bytes);
         return !lastSample || bytes.size() <= *lastSample;
     }
     requireValues(mutation, 2, name);
     requireRange(mutation.Values[0], 0, static_cast<int>(bytes.size()) - 1, "the byte", name);
     requireRange(mutation.Values[1], 0, 7, "the bit", name);
     bytes[mutation.Values[0]] = static_cast<char>(bytes[mutation.Values[0]] ^ (1 << mutation.Values[1]));
-    writeBytes(path, bytes);
+    WriteFileBytes(path, bytes);
     return mutation.Values[0] < guardedBytes.at(extension);
 }
 
@@ -762,14 +961,15 @@ const std::set<std::string> orientableExtensions{ ".jpg", ".png" };
 // Out of a hundred picks of a JPEG or PNG file. Drawn from the name picked so far, as the settings are.
 constexpr int orientationShare = 10;
 
-// The name with, at times, an orientation stated by a JPEG or PNG file, and the extension.
-std::string withExtension(const std::string& name, const std::string& extension)
+// The name with the kinds given, at times an orientation stated by a JPEG or PNG file, and the extension. The
+// orientation is drawn from the name without the kinds.
+std::string withExtension(const std::string& name, const std::string& kinds, const std::string& extension)
 {
     std::mt19937_64 random(seedOf(name + extension));
     if (!orientableExtensions.contains(extension) || between(random, 1, 100) > orientationShare)
-        return name + extension;
-    return name + "+" + orientationKind + std::to_string(between(random, MinExifOrientation, MaxExifOrientation))
-        + extension;
+        return name + kinds + extension;
+    return name + kinds + "+" + orientationKind
+        + std::to_string(between(random, MinExifOrientation, MaxExifOrientation)) + extension;
 }
 
 int statedOrientation(const CMutation& mutation, const std::string& extension, const std::string& name)
@@ -779,6 +979,123 @@ int statedOrientation(const CMutation& mutation, const std::string& extension, c
     if (!orientableExtensions.contains(extension))
         throw CUnmadeVariant(name + ": only a JPEG or PNG file states an orientation");
     return mutation.Values[0];
+}
+
+// Edits of the written file
+
+// The kinds of PNG and JPEG files that are made by editing the file as it was written.
+const std::map<std::string, std::set<std::string>> fileEditKinds{ { ".png", { "trns", "palettegrey", "states" } },
+    { ".jpg", { "scans", "scanzeroes", "exifdpi" } } };
+// How many bytes of a scan are zeroed: more than any padding before the end of the image.
+constexpr int zeroedScanBytes = 64;
+// Of a file that repeats a scan, the bytes that are made at most.
+constexpr size_t maxRepeatedScanFile = size_t{ 64 } << 20;
+
+bool isFileEdit(const std::string& kind, const std::string& extension)
+{
+    return std::ranges::any_of(fileEditKinds, [&](const auto& kinds) { return kinds.second.contains(kind); })
+        && (kind != "states" || extension == ".png");
+}
+
+// Whether the kinds need a grey page: a PNG's transparent level and colour map are those of grey levels here.
+bool needsGreyPage(const std::vector<CMutation>& edits)
+{
+    return std::ranges::any_of(
+        edits, [](const CMutation& edit) { return edit.Kind == "trns" || edit.Kind == "palettegrey"; });
+}
+
+bool hasKind(const std::vector<CMutation>& mutations, const std::string& kind)
+{
+    return std::ranges::any_of(mutations, [&](const CMutation& mutation) { return mutation.Kind == kind; });
+}
+
+std::string bigEndian16(int value)
+{
+    return { static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF) };
+}
+
+// A grey PNG that states a level transparent, given at 8 bits and stated at the file's depth.
+void addTransparentLevel(std::vector<char>& bytes, int level, const std::string& name)
+{
+    requireRange(level, 0, 255, "the transparent level", name);
+    const CPngHeader header = PngHeaderOf(bytes);
+    if (header.ColourType != 0 || header.BitDepth > 8)
+        throw std::runtime_error("a grey PNG of at most 8 bits was not written");
+    const int maximum = (1 << header.BitDepth) - 1;
+    InsertPngChunk(bytes, "tRNS", bigEndian16((level * maximum + 127) / 255));
+}
+
+// The colour map of a palette image whose indices are grey levels, left in a file that states grey pixels.
+void addGreyPalette(std::vector<char>& bytes)
+{
+    const CPngHeader header = PngHeaderOf(bytes);
+    if (header.ColourType != 0 || header.BitDepth > 8)
+        throw std::runtime_error("a grey PNG of at most 8 bits was not written");
+    const int maximum = (1 << header.BitDepth) - 1;
+    std::string palette;
+    for (int index = 0; index <= maximum; ++index)
+        palette.append(3, static_cast<char>(index * 255 / maximum));
+    InsertPngChunk(bytes, "PLTE", palette);
+}
+
+void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string& name)
+{
+    requireRange(sharePercent, 0, 99, "the share of the scan before the zeroes", name);
+    const std::optional<CJpegScan> scan = FirstJpegScan(bytes);
+    if (!scan || scan->End - scan->Begin < 2 * zeroedScanBytes)
+        throw CUnmadeVariant(name + ": the scan is too short to zero a part of");
+    const size_t length = scan->End - scan->Begin - zeroedScanBytes;
+    const size_t first = scan->Begin + length * sharePercent / 100;
+    std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(first), zeroedScanBytes, 0);
+}
+
+struct CEditedFile {
+    bool MustBeRefused = false;
+    bool StatesMore = false;
+};
+
+// Edits the PNG or JPEG file as the kinds ask, in their order. A JPEG's EXIF data state the orientation too.
+CEditedFile editFile(
+    const fs::path& path, const std::vector<CMutation>& edits, int orientation, const std::string& name)
+{
+    std::vector<char> bytes = ReadFileBytes(path);
+    CEditedFile edited;
+    for (const CMutation& edit : edits) {
+        const std::string& kind = edit.Kind;
+        requireValues(edit, kind == "states" ? 2 : kind == "palettegrey" ? 0 : 1, name);
+        const auto& values = edit.Values;
+        if (kind == "trns") {
+            addTransparentLevel(bytes, values[0], name);
+        } else if (kind == "palettegrey") {
+            addGreyPalette(bytes);
+            edited.MustBeRefused = true;
+        } else if (kind == "states") {
+            requireRange(values[0], 1, std::numeric_limits<int>::max(), "the stated width", name);
+            requireRange(values[1], 1, std::numeric_limits<int>::max(), "the stated height", name);
+            const CStatedSize stated = RestatePngSize(bytes, values[0], values[1]).value();
+            edited.MustBeRefused = edited.MustBeRefused || stated.Width != values[0] || stated.Height != values[1];
+            edited.StatesMore = true;
+        } else if (kind == "scans") {
+            requireRange(values[0], 2, std::numeric_limits<int>::max(), "the scans", name);
+            bytes = WithRepeatedScan(bytes, values[0]);
+            if (bytes.size() > maxRepeatedScanFile)
+                throw CUnmadeVariant(name + ": a file of " + std::to_string(bytes.size()) + " bytes is not made");
+            edited.MustBeRefused = true;
+            edited.StatesMore = true;
+        } else if (kind == "scanzeroes") {
+            zeroScanBytes(bytes, values[0], name);
+            edited.MustBeRefused = true;
+        } else if (kind == "exifdpi") {
+            requireRange(values[0], 1, std::numeric_limits<uint16_t>::max(), "the resolution", name);
+            if (!DropJfifDensity(bytes))
+                throw std::runtime_error("a JPEG without a JFIF segment was written");
+            const std::string exif =
+                Image::WithExif({ bytes.begin(), bytes.end() }, ExifStatingDensity(orientation, values[0]));
+            bytes.assign(exif.begin(), exif.end());
+        }
+    }
+    WriteFileBytes(path, bytes);
+    return edited;
 }
 
 } // namespace
@@ -835,13 +1152,14 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
         name += "+" + setting(settingRandom);
     int weight = between(random, 1, 100);
     for (const auto& [extension, share] : extensions) {
-        if ((weight -= share) <= 0)
-            return withExtension(name
-                    + (extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged)
-                                                        : fileKinds(seedOf(name), extension, !isDamaged)),
-                extension);
+        if ((weight -= share) <= 0) {
+            const std::string forms = extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged)
+                                                                       : fileKinds(seedOf(name), extension, !isDamaged);
+            return withExtension(
+                name + forms, readerKinds(seedOf(name + forms + extension), extension, !isDamaged, forms), extension);
+        }
     }
-    return withExtension(name, extensions.front().first);
+    return withExtension(name, "", extensions.front().first);
 }
 
 CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>& sources, const fs::path& folder)
@@ -856,6 +1174,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     std::vector<CMutation> pnmForms;
     std::optional<int> orientation;
     std::vector<CMutation> tiffLayouts;
+    std::vector<CMutation> fileEdits;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
@@ -868,35 +1187,70 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         else if (mutation.Kind == "cut" || mutation.Kind == "flip" || mutation.Kind == "framewidth"
             || mutation.Kind == "pngheight")
             damages.push_back(mutation);
-        else if (isPnmForm(mutation.Kind))
+        else if (isPnmForm(mutation.Kind, parsed.Extension))
             pnmForms.push_back(mutation);
-        else if (isTiffLayout(mutation.Kind))
+        else if (isTiffLayout(mutation.Kind, parsed.Extension))
             tiffLayouts.push_back(mutation);
+        else if (isFileEdit(mutation.Kind, parsed.Extension))
+            fileEdits.push_back(mutation);
         else
             applyMutation(page, mutation, seedOf(prefix), name);
     }
+    if (!fileEdits.empty() && !fileEditKinds.at(parsed.Extension).contains(fileEdits.front().Kind))
+        throw CUnmadeVariant(name + ": " + fileEdits.front().Kind + " is no kind of " + parsed.Extension + " file");
     // A JPEG holds grey or colour pixels.
     if (parsed.Extension == ".jpg" && page.Image->IsBlackWhite())
         page.Image = ConvertToGrayImage(page.Image.Ptr());
+    if (needsGreyPage(fileEdits) && page.Image->GetColorType() == CT_Color)
+        page.Image = ConvertToGrayImage(page.Image.Ptr());
 
-    if (orientation)
-        page.Image = StoredForOrientation(*page.Image, *orientation);
+    const std::optional<CTiffKinds> tiffKinds =
+        tiffLayouts.empty() ? std::nullopt : std::optional(tiffKindsOf(tiffLayouts, parsed.Extension, name));
+    const int storedOrientation = tiffKinds ? tiffKinds->Variant.Orientation : orientation.value_or(1);
+    if (storedOrientation != MinExifOrientation)
+        page.Image = StoredForOrientation(*page.Image, storedOrientation);
 
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
-    if (tiffLayouts.empty())
+    bool statesMore = false;
+    if (!tiffKinds) {
         WriteImageFile(*page.Image, file.Path);
-    else
-        WriteTiffVariant(*page.Image, file.Path, tiffVariantOf(tiffLayouts, parsed.Extension, name));
-    if (!pnmForms.empty())
+    } else if (tiffKinds->RowStrips != 0) {
+        WriteRowStripsTiff(*page.Image, file.Path, tiffKinds->RowStrips);
+        statesMore = true;
+        file.MustBeRefused = tiffKinds->RowStrips > MaxImageDimension
+            || int64_t{ tiffKinds->RowStrips } * page.Image->GetWidth() > MaxFilePixels;
+    } else {
+        WriteTiffVariant(*page.Image, file.Path, tiffKinds->Variant);
+        statesMore = tiffKinds->Variant.StatedTileSide != 0;
+        file.MustBeRefused = tiffKinds->IsDamaged;
+    }
+    if (!pnmForms.empty()) {
         file.MustBeRefused = rewritePnm(file.Path, pnmForms, parsed.Extension, name);
-    if (orientation) {
-        const std::vector<char> bytes = readBytes(file.Path);
+        statesMore = hasKind(pnmForms, "states");
+    }
+    const bool statesDensity = hasKind(fileEdits, "exifdpi");
+    if (orientation && !statesDensity) {
+        const std::vector<char> bytes = ReadFileBytes(file.Path);
         const std::string stating = StatingOrientation({ bytes.begin(), bytes.end() }, *orientation);
-        writeBytes(file.Path, { stating.begin(), stating.end() });
+        WriteFileBytes(file.Path, { stating.begin(), stating.end() });
+    }
+    if (!fileEdits.empty()) {
+        const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
+        file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
+        statesMore = statesMore || edited.StatesMore;
+    }
+    // The kinds of files that readers were once wrong about are refused for what is wrong with them.
+    file.MustGiveReason = file.MustBeRefused
+        && (!fileEdits.empty() || tiffKinds || hasKind(pnmForms, "narrower") || hasKind(pnmForms, "states"));
+    if (statesMore) {
+        const int64_t pixels = int64_t{ page.Image->GetWidth() } * page.Image->GetHeight();
+        file.MemoryMegabytes = statedMemoryMegabytes + (pixels * statedMemoryPerPixel >> 20);
     }
     file.IsDamaged = file.MustBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    page.IsResolutionInFile =
+        page.IsResolutionInFile || statesDensity || (tiffKinds && tiffKinds->Variant.Resolution.has_value());
     file.Settings = settingsGiven;
     file.HasOddSetting = hasOddSetting;
     if (page.IsResolutionInFile && !page.StatedResolution)

@@ -29,9 +29,14 @@
 //     plain       the samples written as decimal numbers, P1, P2 or P3; a bitmap's as digits without blanks
 //     maxM        the samples scaled to the maximum M, 1 to 65535; a black-and-white page becomes grey
 //     notesB      comments in the header after the kind (bit 1), the width (2), the height (4) and the maximum (8),
-//                 the one after the last number right after its digits
+//                 the one after the last number right after its digits; in a PAM file four lines of them in each place
 //     aboveI.D    sample I of a plain file, counted round, made D more than the maximum: it must be refused
 //     negativeI   sample I of a plain file, counted round, made negative: it must be refused
+//     pam         a PAM file, P7, of grey or RGB samples; a black-and-white page becomes grey
+//     alpha       a PAM file's opacity beside the colours, from whole at the top row to half at the bottom one
+//     narrowerD   the header states a width D less than the samples hold: it must be refused
+//     statesWxH   the header states W x H, the samples left as they are; where they then hold another number of
+//                 samples, it must be refused
 //
 // TIFF and JPEG files may be of kinds that only some readers read, picked last as well:
 //
@@ -42,6 +47,41 @@
 //                 more than the frame, it must be refused
 //     pngheightH  the PNG's image header states a height of H, its check sum right and its data left whole; where
 //                 the data then hold more rows, it must be refused
+//
+// Kinds of files that readers have taken wrongly, also picked last. A TIFF's opacity falls from whole at the top row to
+// half at the bottom one.
+//
+//     orientO     a TIFF that states the orientation O, its pixels stored so that it shows the page as it was
+//     rgb         a TIFF of RGB samples, whatever the page's kind
+//     deepgrey    a TIFF of grey samples of 16 bits
+//     alpha       a TIFF with an opacity beside colours that it has not touched
+//     premultiplied  a TIFF with an opacity beside colours multiplied by it
+//     webp        a TIFF of RGB samples compressed by WebP without loss
+//     ycbcrjpeg   a TIFF of YCbCr samples compressed by JPEG
+//     bytemap     a TIFF of grey levels as indices into a colour map whose values are bytes, not 16-bit values
+//     fractiondpiN.D  a TIFF that states N / D dots per inch, and the host is left to take them
+//     trnsL       a grey PNG that states its level L, of 0 to 255, transparent; a colour page becomes grey
+//     exifdpiR    a JPEG whose JFIF segment states no density and whose EXIF data state R dpi, and the host is left
+//                 to take them
+//
+// Damaged kinds, which must be refused for what is wrong with them: too large, truncated or damaged, or a damaged
+// header.
+//
+//     nocolourmap    a palette TIFF without its colour map
+//     greylabel      a TIFF of RGB samples that states grey pixels
+//     nophotometric  a TIFF of RGB samples that states no kind of pixels
+//     fewerstrips    a TIFF that lists the offsets of half its strips, which are not compressed
+//     scanzeroesP    64 bytes of the JPEG's first scan zeroed, P % into its data
+//     palettegrey    a grey PNG with a colour map, as a palette image whose header was made to state grey
+//
+// Kinds that state far more than they hold. They must be refused too, and the run may hold 512 MB and 12 bytes a
+// pixel of the page at most: it is stopped when it holds more.
+//
+//     hugetilesN     a TIFF of 16-bit CMYK that states tiles of N x N, its data left in tiles of 256 x 256
+//     rowstripsN     a TIFF that states N rows, a strip a row, the strips running over the page's rows again and again
+//     statesWxH      the PNG's image header states W x H, its check sum right; the PNM's header too (see above)
+//     scansN         a JPEG made progressive without loss, its smallest scan, of the last coefficient of a component,
+//                    repeated until it has N scans
 //
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
@@ -86,6 +126,11 @@ struct CVariantFile {
     // Given to the host as --set, each, and whether one of them is odd.
     std::vector<std::string> Settings;
     bool HasOddSetting = false;
+    // Whether a refusal must give a reason that a damaged file has: too large, truncated or damaged, or a damaged
+    // header.
+    bool MustGiveReason = false;
+    // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
+    long MemoryMegabytes = 0;
 };
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the

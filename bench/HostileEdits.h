@@ -1,0 +1,73 @@
+// Edits of the bytes of a file that the hostile corpus has written: a TIFF's first directory, a PNG's chunks, a JPEG's
+// segments and scans. Each leaves the rest of the file as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Paginax {
+
+std::vector<char> ReadFileBytes(const std::filesystem::path& path);
+// Throws std::runtime_error when the file cannot be written.
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<char>& bytes);
+
+// The first directory of a classic TIFF, in either byte order. Its entries are changed in place.
+class CTiffDirectory {
+public:
+    // Throws std::runtime_error when the bytes are no classic TIFF.
+    explicit CTiffDirectory(std::vector<char>& bytes);
+
+    bool Has(uint16_t tag) const;
+    // The values of the tag, which the directory must hold, read as numbers.
+    std::vector<uint32_t> Values(uint16_t tag) const;
+    // Makes the tag hold one value of its own, of the type LONG, SHORT or the one it has.
+    void SetValue(uint16_t tag, uint16_t type, uint32_t value);
+    // Keeps the first `count` values of the tag, fewer than it holds, in the entry itself where they fit.
+    void KeepValues(uint16_t tag, uint32_t count);
+    // The numerator and denominator of the tag's first RATIONAL value.
+    void SetRational(uint16_t tag, uint32_t numerator, uint32_t denominator);
+    void Remove(uint16_t tag);
+
+private:
+    std::vector<char>& bytes;
+    bool isBigEndian = false;
+    size_t at = 0;
+
+    uint32_t number(size_t offset, int size) const;
+    void putNumber(size_t offset, uint32_t value, int size);
+    uint16_t count() const;
+    size_t entryOf(uint16_t tag) const;
+};
+
+// Adds a chunk of the type before the first image data chunk, its check sum right.
+void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std::string& data);
+
+struct CPngHeader {
+    int Width = 0;
+    int Height = 0;
+    int BitDepth = 8;
+    int ColourType = 0;
+};
+// Throws std::runtime_error where there is no image header.
+CPngHeader PngHeaderOf(const std::vector<char>& bytes);
+
+// Where the entropy-coded data of the JPEG's first scan begin and end.
+struct CJpegScan {
+    size_t Begin = 0;
+    size_t End = 0;
+};
+std::optional<CJpegScan> FirstJpegScan(const std::vector<char>& bytes);
+
+// Every scan of the JPEG, each from its marker to the marker that follows its data.
+std::vector<CJpegScan> JpegScans(const std::vector<char>& bytes);
+
+// The JFIF segment made to state no density: no unit, and pixels as wide as they are high. False where there is none.
+bool DropJfifDensity(std::vector<char>& bytes);
+
+// EXIF data that state the orientation and the resolution in dots per inch.
+std::string ExifStatingDensity(int orientation, int resolution);
+
+} // namespace Paginax
