@@ -22,20 +22,28 @@ const std::map<std::string, Folimar::TTextGraphicsType> scripts{ { "latin", Foli
 constexpr int rectSidesCount = 4;
 
 // A number of the command line is whole and decimal, with a sign or leading zeros if need be, and blanks around it
-// (as in "100, 100, 600, 700"): CLI11 alone would read 0300 as octal and 0x12C as hex. The number is written back
-// plainly, which CLI11 then reads as it is meant; one beyond an int is left for the range that follows to refuse.
+// (as in "100, 100, 600, 700"): CLI11 alone would read 0300 as octal and 0x12C as hex. This is the number written
+// plainly, or nothing when the text is no such number; one beyond an int is left for its range to refuse.
+std::optional<std::string> plainWholeNumber(const std::string& text)
+{
+    const std::string number = CLI::detail::trim_copy(text);
+    const size_t signSize = !number.empty() && (number.front() == '+' || number.front() == '-') ? 1 : 0;
+    const std::string digits = number.substr(signSize);
+    if (digits.empty() || !std::ranges::all_of(digits, [](char letter) { return letter >= '0' && letter <= '9'; }))
+        return std::nullopt;
+    const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    return (number.front() == '-' ? "-" : "") + digits.substr(first);
+}
+
+// The number is written back plainly, which CLI11 then reads as it is meant.
 CLI::Validator wholeNumber()
 {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            const std::string number = CLI::detail::trim_copy(text);
-            const size_t signSize = !number.empty() && (number.front() == '+' || number.front() == '-') ? 1 : 0;
-            const std::string digits = number.substr(signSize);
-            if (digits.empty()
-                || !std::ranges::all_of(digits, [](char letter) { return letter >= '0' && letter <= '9'; }))
+            const std::optional<std::string> number = plainWholeNumber(text);
+            if (!number)
                 return "not a whole number: \"" + text + "\"";
-            const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-            text = (number.front() == '-' ? "-" : "") + digits.substr(first);
+            text = *number;
             return {};
         },
         "");
@@ -140,14 +148,15 @@ struct CNumber {
     bool IsOutOfRange = false;
 };
 
+// Read as the numbers of the other options are.
 CNumber numberOf(const std::string& value)
 {
-    int number = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, number);
-    if (value.empty() || stop != end)
+    const std::optional<std::string> plain = plainWholeNumber(value);
+    if (!plain)
         return {};
-    if (error == std::errc::result_out_of_range)
+    // A plain number is read whole; it fails only beyond an int.
+    int number = 0;
+    if (std::from_chars(plain->data(), plain->data() + plain->size(), number).ec == std::errc::result_out_of_range)
         return { std::nullopt, true };
     return { number };
 }
@@ -157,9 +166,9 @@ CNumber numberOf(const std::string& value)
 std::pair<std::wstring, Vexo::CSettingValue> settingOf(const std::string& assignment)
 {
     const size_t sign = assignment.find('=');
-    const std::string keyName = assignment.substr(0, sign);
+    // Blanks around the key and the value are no part of them, as around the numbers of the other options.
+    const std::string keyName = CLI::detail::trim_copy(assignment.substr(0, sign));
     const std::wstring key = Vexo::FromUtf8(keyName);
-    // Blanks around the value are no part of it, as around the numbers of the other options.
     const std::string value = sign == std::string::npos ? "" : CLI::detail::trim_copy(assignment.substr(sign + 1));
     const auto choices = choicesOf(key);
     if (!choices) {

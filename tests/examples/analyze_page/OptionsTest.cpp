@@ -65,10 +65,19 @@ TEST(Options, StoreTheDeclaredValuesOfASettingByNumberOrName)
         { "Final.ProhibitTableDetection=02", 2 },
         { "Final.ModelIdForDetailedLogs=010", 10 },
         { "Final.ModelIdForDetailedLogs=-0300", -300 },
-        // Blanks around the value are no part of it.
+        // A sign, as the numbers of the other options take it.
+        { "Final.ProhibitTableDetection=+1", 1 },
+        { "Final.ModelIdForDetailedLogs=+5", 5 },
+        { "Final.ModelIdForDetailedLogs= +0300", 300 },
+        { "Final.ModelIdForDetailedLogs=-0", 0 },
+        { "Final.ModelIdForDetailedLogs=+2147483647", intMax },
+        // Blanks around the value and the key are no part of them.
         { "Final.ProhibitTableDetection=1 ", 1 },
         { "Final.ProhibitTableDetection= false", L"False" },
         { "Final.ModelIdForDetailedLogs= 7 ", 7 },
+        { " Final.EnableLogs=1", 1 },
+        { "Final.UseNewCompound =False", L"False" },
+        { "\tFinal.ModelIdForDetailedLogs  = 7", 7 },
     };
     for (const auto& [assignment, stored] : cases)
         EXPECT_EQ(outcomeOf(assignment), (std::variant<Vexo::CSettingValue, std::string>(stored))) << assignment;
@@ -89,7 +98,9 @@ TEST(Options, RefuseAValueThatTheSettingDoesNotTakeAndNameWhatItTakes)
         { "Final.ProhibitTableDetection=", threeStates },
         { "Final.ProhibitTableDetection", threeStates },
         { "Final.ProhibitTableDetection=1 2", threeStates },
-        { "Final.ProhibitTableDetection=+1", threeStates },
+        { "Final.ProhibitTableDetection=+-1", threeStates },
+        { "Final.ProhibitTableDetection=+", threeStates },
+        { "Final.ProhibitTableDetection=1+", threeStates },
         { "Final.UseNewCompound=2", "Final.UseNewCompound takes False (0) or True (1)" },
         { "Final.UseNewCompound=Default", "Final.UseNewCompound takes False (0) or True (1)" },
         { "Final.MixedDirectionTextMode=4294967295", "Final.MixedDirectionTextMode takes -1, 0, 1, 2 or 3" },
@@ -98,6 +109,8 @@ TEST(Options, RefuseAValueThatTheSettingDoesNotTakeAndNameWhatItTakes)
         { "Final.ModelIdForDetailedLogs=2147483648",
             outOfRange + "Final.ModelIdForDetailedLogs=2147483648; Final.ModelIdForDetailedLogs " + anyNumber },
         { "Final.ModelIdForDetailedLogs=-2147483649", outOfRange },
+        { "Final.ModelIdForDetailedLogs=+2147483648", outOfRange },
+        { "Final.ModelIdForDetailedLogs=+00000000002147483648", outOfRange },
         { "Final.ModelIdForDetailedLogs=99999999999", outOfRange },
         { "Final.ModelIdForDetailedLogs=-99999999999", outOfRange },
         { "Final.ModelIdForDetailedLogs=4294967297", outOfRange },
@@ -108,6 +121,8 @@ TEST(Options, RefuseAValueThatTheSettingDoesNotTakeAndNameWhatItTakes)
         { "Final.ModelIdForDetailedLogs=1e3", notAValue },
         { "Final.ModelIdForDetailedLogs=3.5", notAValue },
         { "Final.ModelIdForDetailedLogs", notAValue },
+        { "Final.ModelIdForDetailedLogs=- 5", notAValue },
+        { "Final.ModelIdForDetailedLogs=--5", notAValue },
     };
     for (const auto& [assignment, message] : cases) {
         const auto outcome = outcomeOf(assignment);
@@ -129,6 +144,9 @@ TEST(Options, RefuseAKeyThatTheLibraryDoesNotDeclareAndNameTheNearest)
         { "Final.SingleLines=True", "the nearest are Final.SingleLine, " },
         { "Final.NoSuchKey=5", "no setting \"Final.NoSuchKey\"; the nearest are " },
         { "Final.=1", "no setting \"Final.\"; the nearest are " },
+        // The key is trimmed, and named as trimmed.
+        { " Final.NoSuchKey =5", "no setting \"Final.NoSuchKey\"; the nearest are " },
+        { "Final. EnableLogs=1", "no setting \"Final. EnableLogs\"; the nearest are Final.EnableLogs, " },
         { "=1", "no setting \"\"; the nearest are " },
         { "", "no setting \"\"; the nearest are " },
     };
