@@ -14,9 +14,6 @@ namespace {
 constexpr int wordBits = 32;
 constexpr l_uint32 allBits = ~l_uint32{ 0 };
 
-// Its failures reach us as results; left alone it would also print them.
-[[maybe_unused]] const int originalSeverity = setMsgSeverity(L_SEVERITY_NONE);
-
 class CPixRows {
 public:
     explicit CPixRows(PIX* pix)

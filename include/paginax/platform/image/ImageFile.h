@@ -22,7 +22,8 @@ inline constexpr int64_t MaxFilePixels = 200'000'000;
 
 // The first page of a file, as a black-and-white, grey or colour image; transparent parts come out white.
 // `resolution` replaces the file's. The file's two resolutions may differ: see EvenOutResolution.
-// The codecs cannot be told to keep quiet, so the process's standard error is muted while they run.
+// Reads and writes of different files may run at once on several threads. None of them touches what belongs to the
+// whole process: the standard error, and the handlers that a host gives the codecs' libraries, stay the host's.
 Vexo::CPtr<IImage> ReadImageFile(const std::filesystem::path& path, std::optional<int> resolution = std::nullopt);
 
 // The extension chooses the format; PNG when it names none. A failed write leaves no partial file.
