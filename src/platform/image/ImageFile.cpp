@@ -118,11 +118,12 @@ std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
 {
     if (RectOf(image).IsEmpty())
         throw CImageFileError(path, "the image has no pixels");
-    const CPix pix = ToPix(image);
     std::string extension = path.extension();
     for (char& letter : extension)
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    // The pix is a second copy of the image's pixels: one that does not fit refuses the write as the encoders' do.
     try {
+        const CPix pix = ToPix(image);
         if (extension == ".jpg" || extension == ".jpeg")
             return EncodeJpeg(pix.get(), path);
         if (extension == ".tif" || extension == ".tiff")

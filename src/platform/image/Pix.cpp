@@ -5,7 +5,9 @@
 #include <paginax/platform/base/Rounding.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace Image {
 namespace {
@@ -65,7 +67,7 @@ CRleStroke* bitsToLine(const l_uint32* words, int width, CRleStroke* line)
 
 CPix linesToPix(const IImage& image)
 {
-    CPix pix = OwnPix(pixCreate(image.GetWidth(), image.GetHeight(), 1));
+    CPix pix = CreatePix(image.GetWidth(), image.GetHeight(), 1);
     const CPixRows rows(pix.get());
     const auto reader = image.GetImageReader<IRLEImageReader>();
     for (int y = 0; y < image.GetHeight(); y++) {
@@ -80,7 +82,7 @@ CPix pixelsToPix(const IImage& image)
     const CSourcePixels pixels(image);
     const int width = pixels.Width;
     const bool isGray = image.GetColorType() == CT_Gray;
-    CPix pix = OwnPix(pixCreate(width, pixels.Height, isGray ? 8 : 32));
+    CPix pix = CreatePix(width, pixels.Height, isGray ? 8 : 32);
     const CPixRows rows(pix.get());
     for (int y = 0; y < pixels.Height; y++) {
         const uint8_t* pixel = pixels.Row(y);
@@ -166,6 +168,21 @@ CPix OwnPix(PIX* pix)
 {
     VEXO_ASSUME(pix != nullptr);
     return CPix(pix);
+}
+
+CPix CreatePix(int width, int height, int depth)
+{
+    CPix pix(pixCreateHeader(width, height, depth));
+    if (pix == nullptr)
+        throw std::bad_alloc();
+    // Leptonica frees the pixels with free() unless a host changes its allocator, which none does here.
+    const size_t size =
+        size_t{ static_cast<unsigned>(pixGetWpl(pix.get())) } * sizeof(l_uint32) * static_cast<unsigned>(height);
+    auto* data = static_cast<l_uint32*>(std::calloc(size, 1));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    pixSetData(pix.get(), data);
+    return pix;
 }
 
 CPix ToPix(const IImage& image)

@@ -17,6 +17,9 @@ using CPix = std::unique_ptr<PIX, CPixDeleter>;
 
 // Takes over the result of an operation that had no reason to fail; null raises the internal error.
 CPix OwnPix(PIX* pix);
+// A new pix with every bit 0, as Leptonica makes one. Throws std::bad_alloc where its pixels do not fit, without the
+// message that Leptonica would print.
+CPix CreatePix(int width, int height, int depth);
 
 // Of depth 1, 8 or 32. The image must have pixels.
 CPix ToPix(const IImage& image);
