@@ -46,6 +46,9 @@ constexpr int hostLineCount = 500;
 constexpr int hostLinePause = 1000;
 // Each thread reads every file at least this often, however soon the host has written its lines.
 constexpr int minRounds = 2;
+// Each thread starts this many files further down the list than the one before, so that different formats and kinds
+// of damage are read at once.
+constexpr size_t startShift = 5;
 
 constexpr int pageWidth = 240;
 constexpr int pageHeight = 160;
@@ -469,10 +472,13 @@ struct CRun {
     void readAll(int index, std::vector<std::string>& differences) const
     {
         for (size_t i = 0; i < Files.size(); ++i) {
-            const fs::path& path = Files[(i + static_cast<size_t>(index) * 5) % Files.size()].Path;
+            const fs::path& path = Files[(i + static_cast<size_t>(index) * startShift) % Files.size()].Path;
             const COutcome outcome = readOutcome(path);
-            if (outcome != SerialReads.at(path))
-                differences.push_back("read " + path.filename().string() + ": " + outcome.Refusal);
+            const COutcome& serial = SerialReads.at(path);
+            if (outcome != serial) {
+                differences.push_back("read " + path.filename().string() + ": \"" + outcome.Refusal + "\", serially \""
+                    + serial.Refusal + "\"");
+            }
         }
     }
 
