@@ -18,16 +18,9 @@ namespace Image {
 CPix ReadThroughLeptonica(std::FILE* file, const std::filesystem::path& path, int fileFormat);
 std::vector<uint8_t> EncodeThroughLeptonica(PIX* pix, int fileFormat, const std::filesystem::path& path);
 
-// Why the first image of a TIFF file cannot be read, or nothing: a kind that is not read, or data that the file does
-// not hold. The file is left at its start.
-std::optional<std::string> TiffRefusal(std::FILE* file);
-
 // The decoded pixels of the file as the file says that they are shown: turned and mirrored by the EXIF orientation of
 // a JPEG or PNG file. The file is left at its start.
 CPix ShowAsStated(CPix pix, std::FILE* file);
-
-// The first image of a TIFF file, decoded by Leptonica or through the TIFF library.
-CPix LegacyReadTiff(std::FILE* file, const std::filesystem::path& path);
 
 // Why a PNG file cannot be read: its image's data hold more rows than its header states. The file is left at its
 // start.

@@ -662,10 +662,9 @@ TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
         EXPECT_THAT(refusal(folder / "a.tif"), HasSubstr("truncated or damaged"));
     }
 
-    // What reading the directory reports is no damage of the data: a fourth sample of colour that the file does not
-    // name is taken for an extra one.
+    // What reading the directory reports counts alike: a fourth sample of colour that the file does not name.
     writeTiff(folder / "b.tif", 20, 10, { 4, 8, PHOTOMETRIC_RGB, false, false, COMPRESSION_NONE }, shade);
-    EXPECT_EQ(ReadImageFile(folder / "b.tif")->GetColorType(), CT_Color);
+    EXPECT_THAT(refusal(folder / "b.tif"), HasSubstr("truncated or damaged"));
 }
 
 // A frame header whose width was cut leaves most of the image's data unread, and the decoder says so.

@@ -1,0 +1,139 @@
+#include "platform/image/FileFormats.Tiff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Image {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int byteBits = 8;
+
+// The bytes of a file being written, which the TIFF library writes, reads back and seeks in as in a file.
+struct CTiffBytes {
+    std::vector<uint8_t> Bytes;
+    size_t At = 0;
+};
+
+CTiffBytes& bytesOf(thandle_t handle)
+{
+    return *static_cast<CTiffBytes*>(handle);
+}
+
+tmsize_t readBytes(thandle_t handle, void* bytes, tmsize_t size)
+{
+    CTiffBytes& file = bytesOf(handle);
+    const size_t count = std::min(static_cast<size_t>(size), file.Bytes.size() - std::min(file.At, file.Bytes.size()));
+    std::memcpy(bytes, file.Bytes.data() + file.At, count);
+    file.At += count;
+    return static_cast<tmsize_t>(count);
+}
+
+// Never throws into the library: a write that finds no memory writes nothing, which the library reports.
+tmsize_t writeBytes(thandle_t handle, void* bytes, tmsize_t size)
+{
+    CTiffBytes& file = bytesOf(handle);
+    const auto count = static_cast<size_t>(size);
+    try {
+        if (file.Bytes.size() < file.At + count)
+            file.Bytes.resize(file.At + count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::memcpy(file.Bytes.data() + file.At, bytes, count);
+    file.At += count;
+    return size;
+}
+
+toff_t seekBytes(thandle_t handle, toff_t offset, int whence)
+{
+    CTiffBytes& file = bytesOf(handle);
+    const toff_t base = whence == SEEK_CUR ? file.At : whence == SEEK_END ? file.Bytes.size() : 0;
+    file.At = static_cast<size_t>(base + offset);
+    return file.At;
+}
+
+int closeBytes(thandle_t /*handle*/)
+{
+    return 0;
+}
+
+toff_t sizeOfBytes(thandle_t handle)
+{
+    return bytesOf(handle).Bytes.size();
+}
+
+constexpr CTiffAccess bytesAccess{
+    .Read = &readBytes, .Write = &writeBytes, .Seek = &seekBytes, .Close = &closeBytes, .Size = &sizeOfBytes
+};
+
+// One bit as black ink on white in G4, grey and colour in Deflate, at the pix's resolutions in inches.
+void setTags(TIFF* tiff, PIX* pix)
+{
+    const int depth = pixGetDepth(pix);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(pixGetWidth(pix)));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(pixGetHeight(pix)));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, depth == 1 ? 1 : byteBits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, depth == 32 ? 3 : 1);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+        depth == 1        ? PHOTOMETRIC_MINISWHITE
+            : depth == 32 ? PHOTOMETRIC_RGB
+                          : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, depth == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    if (pixGetXRes(pix) > 0 && pixGetYRes(pix) > 0) {
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(pixGetXRes(pix)));
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(pixGetYRes(pix)));
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
+}
+
+// The samples of a row as the file keeps them: bits and bytes in the order of the pix's, colours without opacity.
+void rowOf(PIX* pix, l_int32 y, std::vector<uint8_t>& row)
+{
+    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+    if (pixGetDepth(pix) == 32) {
+        for (l_int32 x = 0; x < pixGetWidth(pix); ++x) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            extractRGBValues(line[x], &red, &green, &blue);
+            row[3 * x] = static_cast<uint8_t>(red);
+            row[3 * x + 1] = static_cast<uint8_t>(green);
+            row[3 * x + 2] = static_cast<uint8_t>(blue);
+        }
+        return;
+    }
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<uint8_t>(GET_DATA_BYTE(line, i));
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
+{
+    CTiffBytes file;
+    CTiffReports reports;
+    {
+        const CTiff tiff = OpenTiff("w", &file, bytesAccess, reports);
+        if (tiff == nullptr)
+            Refuse(path, NotEncoded);
+        setTags(tiff.get(), pix);
+        std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tiff.get())));
+        for (l_int32 y = 0; y < pixGetHeight(pix); ++y) {
+            rowOf(pix, y, row);
+            if (TIFFWriteScanline(tiff.get(), row.data(), static_cast<uint32_t>(y), 0) < 0)
+                Refuse(path, NotEncoded);
+        }
+        if (TIFFFlush(tiff.get()) == 0)
+            Refuse(path, NotEncoded);
+    }
+    if (reports.HasDamage())
+        Refuse(path, NotEncoded);
+    return std::move(file.Bytes);
+}
+
+} // namespace Image

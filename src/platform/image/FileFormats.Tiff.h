@@ -1,0 +1,74 @@
+// The TIFF library on a handle of one read or one write. Its reports go to the handle's own callbacks, never to the
+// library's process-wide handlers, which stay the host's.
+#pragma once
+
+#include "platform/image/FileFormats.h"
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Image {
+
+// What the TIFF library reports on one handle, errors and warnings alike.
+class CTiffReports {
+public:
+    // Whether a report since the handle was opened tells of damage.
+    bool HasDamage() const { return damageCount > 0; }
+
+    // Takes a report of the library. Never throws: it is called from within the library.
+    void Take(const char* format, va_list arguments) noexcept;
+
+private:
+    size_t damageCount = 0;
+};
+
+struct CTiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+using CTiff = std::unique_ptr<TIFF, CTiffCloser>;
+
+// How the TIFF library reaches the bytes behind a handle.
+struct CTiffAccess {
+    TIFFReadWriteProc Read = nullptr;
+    TIFFReadWriteProc Write = nullptr;
+    TIFFSeekProc Seek = nullptr;
+    TIFFCloseProc Close = nullptr;
+    TIFFSizeProc Size = nullptr;
+    TIFFMapFileProc Map = nullptr;
+    TIFFUnmapFileProc Unmap = nullptr;
+};
+
+// A handle on the client's bytes, opened in `mode`, whose every report goes to `reports`; null when the library
+// cannot open it. The library holds no single block of memory beyond a cap.
+CTiff OpenTiff(const char* mode, thandle_t client, const CTiffAccess& access, CTiffReports& reports);
+
+// What the first directory states of the image, as it is read.
+struct CTiffKind {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    uint16_t Samples = 1;
+    uint16_t Bits = 1;
+    // As the pixels are taken: a guess where the file states none, RGB for JPEG data of YCbCr that the library turns
+    // into RGB.
+    uint16_t Photometric = PHOTOMETRIC_MINISBLACK;
+    uint16_t Planes = PLANARCONFIG_CONTIG;
+    uint16_t Compression = COMPRESSION_NONE;
+    bool IsTiled = false;
+    // The first extra sample, where the file says that it is the opacity.
+    std::optional<TAlpha> Alpha;
+
+    bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
+};
+
+// The pixels of the directory as they are stored, of depth 1, 8 or 32, or with a colour map, transparent parts laid
+// on white. Throws the reason when the data are damaged or too large to be held.
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path);
+
+} // namespace Image
