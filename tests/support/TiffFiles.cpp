@@ -115,4 +115,14 @@ void WriteTiff(
     }
 }
 
+void WriteTiff(const fs::path& path, int width, int height, const CTiffLayout& layout, const CTiffSampleOf& sampleOf)
+{
+    WriteTiff(path, width, height, layout, [&](int y, std::vector<int>& samples) {
+        for (int x = 0; x < width; ++x) {
+            for (int sample = 0; sample < layout.Samples; ++sample)
+                samples.push_back(sampleOf(x, y, sample));
+        }
+    });
+}
+
 } // namespace Image

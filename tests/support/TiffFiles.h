@@ -33,4 +33,10 @@ using CTiffRowSamples = std::function<void(int y, std::vector<int>& samples)>;
 void WriteTiff(const std::filesystem::path& path, int width, int height, const CTiffLayout& layout,
     const CTiffRowSamples& rowSamples);
 
+// The sample of a pixel: a value of the layout's bits.
+using CTiffSampleOf = std::function<int(int x, int y, int sample)>;
+
+void WriteTiff(
+    const std::filesystem::path& path, int width, int height, const CTiffLayout& layout, const CTiffSampleOf& sampleOf);
+
 } // namespace Image

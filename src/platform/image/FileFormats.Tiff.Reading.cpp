@@ -136,13 +136,14 @@ bool lacksColormap(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     return isPalette;
 }
 
-// Dots per inch; a file states none where its unit is none. One resolution stated is taken for both axes.
+// Dots per inch; a file states none where its unit is none. One resolution stated is taken for both axes: the
+// library gives the other as 0.
 void takeResolution(TIFF* tiff, PIX* pix)
 {
     float across = 0;
     float down = 0;
-    const bool hasAcross = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &across) != 0;
-    const bool hasDown = TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &down) != 0;
+    const bool hasAcross = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &across) != 0 && across > 0;
+    const bool hasDown = TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &down) != 0 && down > 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     if ((!hasAcross && !hasDown) || unit == RESUNIT_NONE)

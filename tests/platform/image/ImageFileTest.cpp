@@ -70,17 +70,11 @@ std::string tiffOf(int width, int height, int samples, int bits, std::optional<i
     return file;
 }
 
-// The sample of a pixel: a value of the layout's bits.
-using CSampleOf = std::function<int(int x, int y, int sample)>;
+using CSampleOf = CTiffSampleOf;
 
 void writeTiff(const fs::path& path, int width, int height, const CTiffLayout& layout, const CSampleOf& sampleOf)
 {
-    WriteTiff(path, width, height, layout, [&](int y, std::vector<int>& samples) {
-        for (int x = 0; x < width; ++x) {
-            for (int sample = 0; sample < layout.Samples; ++sample)
-                samples.push_back(sampleOf(x, y, sample));
-        }
-    });
+    WriteTiff(path, width, height, layout, sampleOf);
 }
 
 // The file's first directory has its compression tag made to say `compression`, whatever its data are.

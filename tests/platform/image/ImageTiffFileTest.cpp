@@ -1,0 +1,447 @@
+#include "support/ExifBytes.h"
+#include "support/ImageArt.h"
+#include "support/TiffFiles.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <tuple>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Image {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+constexpr uint16_t shortType = 3;
+constexpr uint16_t longType = 4;
+constexpr uint16_t rationalType = 5;
+
+struct CEntry {
+    uint16_t Tag;
+    uint16_t Type;
+    uint32_t Count;
+    uint32_t Value;
+};
+
+// Where the bytes after a directory of so many entries, right after the header, begin.
+uint32_t dataAt(size_t entries)
+{
+    return static_cast<uint32_t>(8 + 2 + 12 * entries + 4);
+}
+
+// A little-endian TIFF of one directory of the entries, in ascending order of their tags, then the data.
+std::string rawTiff(const std::vector<CEntry>& entries, const std::string& data)
+{
+    CTiffWriter tiff(false);
+    tiff.Put(8, 4).Put(static_cast<uint32_t>(entries.size()), 2);
+    for (const CEntry& entry : entries)
+        tiff.Entry(entry.Tag, entry.Type, entry.Count, entry.Value);
+    tiff.Put(0, 4);
+    return tiff.Bytes + data;
+}
+
+std::string littleEndian(const std::vector<uint32_t>& values, int size)
+{
+    std::string bytes;
+    for (const uint32_t value : values) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+    return bytes;
+}
+
+// The bytes of a pixel: one of grey, or three of colour.
+std::vector<int> pixelAt(const IImage& image, int x, int y)
+{
+    const auto reader = image.GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const uint8_t* pixel = pixels.Row(y) + static_cast<ptrdiff_t>(x) * pixels.BytesPerPixel;
+    return { pixel, pixel + pixels.BytesPerPixel };
+}
+
+// Every pixel's bytes, row by row.
+std::vector<std::vector<int>> pixelsOf(const IImage& image)
+{
+    std::vector<std::vector<int>> pixels;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x)
+            pixels.push_back(pixelAt(image, x, y));
+    }
+    return pixels;
+}
+
+std::string tooLarge(uint32_t width, uint32_t height)
+{
+    return "too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
+std::atomic<int> hostReports = 0;
+
+void countReport(const char* /*module*/, const char* /*format*/, va_list /*arguments*/)
+{
+    ++hostReports;
+}
+
+void countExtReport(thandle_t /*handle*/, const char* /*module*/, const char* /*format*/, va_list /*arguments*/)
+{
+    ++hostReports;
+}
+
+class ImageTiffFile : public testing::Test {
+protected:
+    const fs::path folder = fs::temp_directory_path() / ("paginax-tiff-" + std::to_string(getpid()));
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path fileWith(const std::string& name, const std::string& content) const
+    {
+        std::ofstream(folder / name, std::ios::binary) << content;
+        return folder / name;
+    }
+
+    fs::path tiffOf(int width, int height, const CTiffLayout& layout, const CTiffSampleOf& sampleOf) const
+    {
+        const fs::path path = folder / "a.tif";
+        WriteTiff(path, width, height, layout, sampleOf);
+        return path;
+    }
+
+    // The reason of the refusal, or "read". Nothing may be printed on the way.
+    static std::string verdictOf(const fs::path& path)
+    {
+        std::string verdict = "read";
+        testing::internal::CaptureStderr();
+        try {
+            ReadImageFile(path);
+        } catch (const CImageFileError& error) {
+            verdict = error.what();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        return verdict;
+    }
+
+    // The verdict of a child that reads the file with so much address space, or how the child ended.
+    static std::string verdictInChild(const fs::path& path, rlim_t addressSpace, unsigned seconds)
+    {
+        std::array<int, 2> pipeEnds{};
+        EXPECT_EQ(pipe(pipeEnds.data()), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            const rlimit limit{ addressSpace, addressSpace };
+            setrlimit(RLIMIT_AS, &limit);
+            alarm(seconds);
+            std::string verdict = "read";
+            try {
+                ReadImageFile(path);
+            } catch (const std::exception& error) {
+                verdict = error.what();
+            }
+            const bool isWritten = write(pipeEnds[1], verdict.data(), verdict.size()) >= 0;
+            _exit(isWritten ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        std::string verdict;
+        std::array<char, 256> buffer{};
+        for (ssize_t count = 0; (count = read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
+            verdict.append(buffer.data(), static_cast<size_t>(count));
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : verdict;
+    }
+};
+
+const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
+
+// A host that embeds the library keeps the TIFF library's handlers that it set, and none of them hears of the
+// library's reads and writes, sound or damaged.
+TEST_F(ImageTiffFile, LeavesTheHostsHandlersSetAndUncalled)
+{
+    const fs::path sound = tiffOf(20, 10, { .Samples = 3, .Photometric = PHOTOMETRIC_RGB }, shade);
+    // Its directory warns of a fourth sample that it does not name; its data stop short.
+    const fs::path damaged = folder / "b.tif";
+    WriteTiff(damaged, 20, 10, { .Samples = 4, .Photometric = PHOTOMETRIC_RGB }, shade);
+    const fs::path garbled = folder / "c.tif";
+    WriteTiff(garbled, 200, 100, { .Compression = COMPRESSION_ADOBE_DEFLATE }, shade);
+    std::fstream(garbled, std::ios::in | std::ios::out | std::ios::binary).seekp(20).write("garbled data", 12);
+
+    hostReports = 0;
+    const TIFFErrorHandler warnings = TIFFSetWarningHandler(&countReport);
+    const TIFFErrorHandler errors = TIFFSetErrorHandler(&countReport);
+    const TIFFErrorHandlerExt extWarnings = TIFFSetWarningHandlerExt(&countExtReport);
+    const TIFFErrorHandlerExt extErrors = TIFFSetErrorHandlerExt(&countExtReport);
+    EXPECT_EQ(verdictOf(sound), "read");
+    EXPECT_THAT(verdictOf(damaged), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(verdictOf(garbled), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(verdictOf(fileWith("d.tif", std::string("II*\0\xFF\xFF\xFF\x0F", 8))), HasSubstr("header is damaged"));
+    WriteImageFile(*ReadImageFile(sound), folder / "e.tif");
+
+    EXPECT_EQ(TIFFSetWarningHandler(warnings), &countReport);
+    EXPECT_EQ(TIFFSetErrorHandler(errors), &countReport);
+    EXPECT_EQ(TIFFSetWarningHandlerExt(extWarnings), &countExtReport);
+    EXPECT_EQ(TIFFSetErrorHandlerExt(extErrors), &countExtReport);
+    EXPECT_EQ(hostReports, 0);
+}
+
+// A few hundred bytes that state tiles of gigabytes, or millions of strips, are refused in a moment and without the
+// memory that they state.
+TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    constexpr rlim_t addressSpace = rlim_t{ 512 } << 20;
+    constexpr unsigned seconds = 3;
+    for (const uint32_t tileSide : { 16384U, 65536U }) {
+        SCOPED_TRACE(tileSide);
+        // 16-bit CMYK of 2000 x 2000 in one tile, of which a hundred bytes are there.
+        const std::vector<CEntry> entries{ { 256, longType, 1, 2000 }, { 257, longType, 1, 2000 },
+            { 258, shortType, 4, dataAt(10) }, { 259, shortType, 1, COMPRESSION_NONE },
+            { 262, shortType, 1, PHOTOMETRIC_SEPARATED }, { 277, shortType, 1, 4 }, { 322, longType, 1, tileSide },
+            { 323, longType, 1, tileSide }, { 324, longType, 1, dataAt(10) + 8 }, { 325, longType, 1, 100 } };
+        const fs::path path =
+            fileWith("a.tif", rawTiff(entries, littleEndian({ 16, 16, 16, 16 }, 2) + std::string(100, 'x')));
+        EXPECT_LT(fs::file_size(path), 300U);
+        EXPECT_THAT(verdictInChild(path, addressSpace, seconds), HasSubstr(tooLarge(tileSide, tileSide)));
+    }
+
+    // Four million strips of a row each, every one where the file says it is.
+    constexpr uint32_t strips = 4'000'000;
+    const uint32_t offsetsAt = dataAt(9);
+    const uint32_t countsAt = offsetsAt + 4 * strips;
+    const std::vector<CEntry> entries{ { 256, longType, 1, 1 }, { 257, longType, 1, strips }, { 258, shortType, 1, 8 },
+        { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
+        { 273, longType, strips, offsetsAt }, { 277, shortType, 1, 1 }, { 278, longType, 1, 1 },
+        { 279, longType, strips, countsAt } };
+    std::vector<uint32_t> offsets(strips);
+    for (uint32_t strip = 0; strip < strips; ++strip)
+        offsets[strip] = countsAt + 4 * strips + strip;
+    const std::string data = littleEndian(offsets, 4) + littleEndian(std::vector<uint32_t>(strips, 1), 4);
+    const fs::path path = fileWith("b.tif", rawTiff(entries, data + std::string(strips, 'x')));
+    EXPECT_THAT(verdictInChild(path, addressSpace, seconds), HasSubstr(tooLarge(1, strips)));
+
+    // A strip of Deflate data that states two gigabytes, of which a hundred bytes are there.
+    const std::vector<CEntry> oneStrip{ { 256, longType, 1, 2000 }, { 257, longType, 1, 2000 },
+        { 258, shortType, 1, 8 }, { 259, shortType, 1, COMPRESSION_ADOBE_DEFLATE },
+        { 262, shortType, 1, PHOTOMETRIC_MINISBLACK }, { 273, longType, 1, dataAt(9) }, { 277, shortType, 1, 1 },
+        { 278, longType, 1, 2000 }, { 279, longType, 1, 0x7FFFFFFF } };
+    EXPECT_THAT(verdictInChild(fileWith("c.tif", rawTiff(oneStrip, std::string(100, 'x'))), addressSpace, seconds),
+        HasSubstr("truncated or damaged"));
+}
+
+// Colour, colour with opacity and JPEG of YCbCr stored turned a quarter are shown upright as grey is.
+TEST_F(ImageTiffFile, ShowsEveryKindUprightAtEveryOrientation)
+{
+    constexpr int width = 15;
+    constexpr int height = 11;
+    // A level of its own for every pixel: the grey file tells where each stored pixel is shown.
+    const auto index = [](int x, int y, int /*sample*/) { return y * width + x; };
+    const auto opaque = [](TIFF* tiff) {
+        const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    };
+    const auto colourOf = [&](int x, int y, int sample) { return sample == 3 ? 255 : index(x, y, 0); };
+    const auto inRgb = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB); };
+    const std::vector<std::pair<std::string, CTiffLayout>> kinds{
+        { "RGB", { .Samples = 3, .Photometric = PHOTOMETRIC_RGB } },
+        { "RGBA", { .Samples = 4, .Photometric = PHOTOMETRIC_RGB, .SetTags = opaque } },
+        { "YCbCr JPEG",
+            { .Samples = 3, .Photometric = PHOTOMETRIC_YCBCR, .Compression = COMPRESSION_JPEG, .SetTags = inRgb } },
+    };
+    for (const int orientation : { 1, 2, 3, 4, 5, 6, 7, 8 }) {
+        SCOPED_TRACE(orientation);
+        const auto placesOf = ReadImageFile(tiffOf(width, height, { .Orientation = orientation }, index));
+        for (const auto& [name, layout] : kinds) {
+            SCOPED_TRACE(name);
+            CTiffLayout stored = layout;
+            const auto asStored = ReadImageFile(tiffOf(width, height, stored, colourOf));
+            stored.Orientation = orientation;
+            const auto shown = ReadImageFile(tiffOf(width, height, stored, colourOf));
+            ASSERT_EQ(shown->GetWidth(), placesOf->GetWidth());
+            ASSERT_EQ(shown->GetHeight(), placesOf->GetHeight());
+            for (int y = 0; y < shown->GetHeight(); ++y) {
+                for (int x = 0; x < shown->GetWidth(); ++x) {
+                    const int place = pixelAt(*placesOf, x, y)[0];
+                    ASSERT_EQ(pixelAt(*shown, x, y), pixelAt(*asStored, place % width, place / width));
+                }
+            }
+        }
+    }
+}
+
+MATCHER(isNear, "differs by one at most")
+{
+    return std::abs(std::get<0>(arg) - std::get<1>(arg)) <= 1;
+}
+
+// Opacity is laid on white once, as the file means it: colours multiplied by it already or not, of grey and of
+// colour, in 8 and 16 bits.
+TEST_F(ImageTiffFile, LaysOpacityOnWhiteOnceAsTheFileMeansIt)
+{
+    const auto alphaOf = [](uint16_t meaning) {
+        return [=](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning); };
+    };
+    const auto associated = alphaOf(EXTRASAMPLE_ASSOCALPHA);
+    const auto unassociated = alphaOf(EXTRASAMPLE_UNASSALPHA);
+    // Each colour sample, then the opacity.
+    const auto uniform = [](std::vector<int> samples) { return [=](int, int, int sample) { return samples[sample]; }; };
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        CTiffSampleOf SampleOf;
+        std::vector<int> Expected;
+    };
+    const std::vector<CCase> cases{
+        { "white at half opacity", { .Samples = 4, .Photometric = PHOTOMETRIC_RGB, .SetTags = unassociated },
+            uniform({ 255, 255, 255, 128 }), { 255, 255, 255 } },
+        { "white at half opacity, associated", { .Samples = 4, .Photometric = PHOTOMETRIC_RGB, .SetTags = associated },
+            uniform({ 128, 128, 128, 128 }), { 255, 255, 255 } },
+        { "colour at half opacity, associated",
+            { .Samples = 4, .Photometric = PHOTOMETRIC_RGB, .IsTiled = true, .SetTags = associated },
+            uniform({ 100, 0, 20, 128 }), { 227, 127, 147 } },
+        { "black, transparent", { .Samples = 4, .Photometric = PHOTOMETRIC_RGB, .SetTags = unassociated },
+            uniform({ 0, 0, 0, 0 }), { 255, 255, 255 } },
+        { "grey at half opacity, associated", { .Samples = 2, .SetTags = associated }, uniform({ 64, 128 }), { 191 } },
+        { "opaque black grey in planes", { .Samples = 2, .IsPlanar = true, .SetTags = unassociated },
+            uniform({ 0, 255 }), { 0 } },
+        { "16-bit grey, transparent", { .Samples = 2, .Bits = 16, .SetTags = unassociated }, uniform({ 0, 0 }),
+            { 255 } },
+        { "16-bit grey, opaque", { .Samples = 2, .Bits = 16, .SetTags = unassociated }, uniform({ 0x4000, 65535 }),
+            { 0x40 } },
+    };
+    for (const CCase& tiffCase : cases) {
+        SCOPED_TRACE(tiffCase.Name);
+        const auto image = ReadImageFile(tiffOf(20, 18, tiffCase.Layout, tiffCase.SampleOf));
+        // Leptonica's blend, by which colours without their opacity are laid, may round a step down.
+        for (const auto& pixel : pixelsOf(*image))
+            ASSERT_THAT(pixel, testing::Pointwise(isNear(), tiffCase.Expected));
+    }
+}
+
+// Kinds that the TIFF library decodes are read.
+TEST_F(ImageTiffFile, ReadsWebpData)
+{
+    const auto lossless = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1); };
+    const auto webp = ReadImageFile(tiffOf(37, 21,
+        { .Samples = 3, .Photometric = PHOTOMETRIC_RGB, .Compression = COMPRESSION_WEBP, .SetTags = lossless }, shade));
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(pixelAt(*webp, x, y), (std::vector{ shade(x, y, 0), shade(x, y, 1), shade(x, y, 2) }));
+    }
+}
+
+// The library's notice that it takes the colour map for one of bytes is no damage.
+TEST_F(ImageTiffFile, ReadsATiledPaletteOfByteColours)
+{
+    std::array<std::vector<uint16_t>, 3> map;
+    for (int index = 0; index < 256; ++index) {
+        map[0].push_back(static_cast<uint16_t>(index));
+        map[1].push_back(static_cast<uint16_t>(255 - index));
+        map[2].push_back(static_cast<uint16_t>(index / 2));
+    }
+    const auto byteColours = [&](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    };
+    const auto palette = ReadImageFile(tiffOf(37, 21,
+        { .Photometric = PHOTOMETRIC_PALETTE, .IsTiled = true, .Compression = COMPRESSION_LZW, .SetTags = byteColours },
+        shade));
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            const int index = shade(x, y, 0);
+            ASSERT_EQ(pixelAt(*palette, x, y), (std::vector{ index, 255 - index, index / 2 }));
+        }
+    }
+}
+
+// Files that the TIFF library reads only by guessing what their directory leaves out are refused.
+TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
+{
+    // A palette without its colours.
+    EXPECT_THAT(
+        verdictOf(tiffOf(20, 10, { .Photometric = PHOTOMETRIC_PALETTE }, shade)), HasSubstr("header is damaged"));
+    // Colour labelled grey.
+    EXPECT_THAT(verdictOf(tiffOf(20, 10, { .Samples = 3 }, shade)), HasSubstr("truncated or damaged"));
+
+    // Colour without a photometric tag, and strips that only their first half of offsets and sizes name.
+    constexpr uint32_t rows = 10;
+    constexpr uint32_t rowBytes = 3 * 20;
+    const auto stripsOf = [&](bool hasPhotometric, uint32_t named) {
+        const size_t count = hasPhotometric ? 9 : 8;
+        const uint32_t offsetsAt = dataAt(count) + 6;
+        const uint32_t sizesAt = offsetsAt + 4 * rows;
+        const uint32_t pixelsAt = sizesAt + 4 * rows;
+        std::vector<CEntry> entries{ { 256, longType, 1, 20 }, { 257, longType, 1, rows },
+            { 258, shortType, 3, dataAt(count) }, { 259, shortType, 1, COMPRESSION_NONE } };
+        if (hasPhotometric)
+            entries.push_back({ 262, shortType, 1, PHOTOMETRIC_RGB });
+        entries.insert(entries.end(),
+            { { 273, longType, named, offsetsAt }, { 277, shortType, 1, 3 }, { 278, longType, 1, 1 },
+                { 279, longType, named, sizesAt } });
+        std::vector<uint32_t> offsets;
+        for (uint32_t row = 0; row < rows; ++row)
+            offsets.push_back(pixelsAt + row * rowBytes);
+        return rawTiff(entries,
+            littleEndian({ 8, 8, 8 }, 2) + littleEndian(offsets, 4)
+                + littleEndian(std::vector<uint32_t>(rows, rowBytes), 4) + std::string(rows * rowBytes, 'x'));
+    };
+    EXPECT_EQ(verdictOf(fileWith("a.tif", stripsOf(true, rows))), "read");
+    EXPECT_THAT(verdictOf(fileWith("b.tif", stripsOf(false, rows))), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(verdictOf(fileWith("c.tif", stripsOf(true, rows / 2))), HasSubstr("truncated or damaged"));
+}
+
+// A resolution is the nearest whole number of dots per inch, in strips and tiles alike; a file whose unit is none
+// states none.
+TEST_F(ImageTiffFile, TakesTheNearestWholeResolution)
+{
+    const auto stating = [](double across, double down, std::optional<uint16_t> unit) {
+        return [=](TIFF* tiff) {
+            TIFFSetField(tiff, TIFFTAG_XRESOLUTION, across);
+            TIFFSetField(tiff, TIFFTAG_YRESOLUTION, down);
+            if (unit)
+                TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, *unit);
+            else
+                TIFFUnsetField(tiff, TIFFTAG_RESOLUTIONUNIT);
+        };
+    };
+    const std::vector<std::tuple<std::string, std::function<void(TIFF*)>, int, int>> cases{
+        { "a hair below 300 dpi", stating(299.9994, 299.9994, RESUNIT_INCH), 300, 300 },
+        { "dots per centimetre", stating(118.11, 59.055, RESUNIT_CENTIMETER), 300, 150 },
+        { "no unit", stating(150, 150, RESUNIT_NONE), DefaultResolution, DefaultResolution },
+        { "no unit tag, which means inches", stating(150, 200, std::nullopt), 150, 200 },
+    };
+    for (const auto& [name, setTags, across, down] : cases) {
+        for (const bool isTiled : { false, true }) {
+            SCOPED_TRACE(name + (isTiled ? " in tiles" : " in strips"));
+            const auto image = ReadImageFile(tiffOf(20, 18, { .IsTiled = isTiled, .SetTags = setTags }, shade));
+            EXPECT_EQ(image->GetInfo()->GetXResolution(), across);
+            EXPECT_EQ(image->GetInfo()->GetYResolution(), down);
+        }
+    }
+
+    // One resolution stated, across, is taken for both axes.
+    const uint32_t resolutionAt = dataAt(11);
+    const std::vector<CEntry> entries{ { 256, longType, 1, 4 }, { 257, longType, 1, 2 }, { 258, shortType, 1, 8 },
+        { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
+        { 273, longType, 1, resolutionAt + 8 }, { 277, shortType, 1, 1 }, { 278, longType, 1, 2 },
+        { 279, longType, 1, 8 }, { 282, rationalType, 1, resolutionAt }, { 296, shortType, 1, RESUNIT_INCH } };
+    const auto image = ReadImageFile(fileWith("b.tif", rawTiff(entries, littleEndian({ 1500, 10 }, 4) + "grey pix")));
+    EXPECT_EQ(image->GetInfo()->GetXResolution(), 150);
+    EXPECT_EQ(image->GetInfo()->GetYResolution(), 150);
+}
+
+} // namespace
+} // namespace Image
