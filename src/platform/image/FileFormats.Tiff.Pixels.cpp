@@ -31,27 +31,67 @@ constexpr uint32_t whiteFrom = 128;
 // byte, colours and opacity rounded, as the library's RGBA interface rounds them.
 enum class TSample { Level, Ink, Colour };
 
-uint32_t byteOf(uint32_t value, int bits, TSample sample)
+// The byte of every value of a sample of the bits, a level of grey turned over where 0 stands for white.
+std::vector<uint8_t> bytesOfSamples(int bits, TSample sample, bool isInverted)
 {
-    if (bits == byteBits)
-        return value;
-    if (bits == wideBits)
-        return sample == TSample::Colour ? (value + 128) / 257 : value >> byteBits;
-    return value * fullSample / ((1U << bits) - 1);
+    std::vector<uint8_t> bytes(size_t{ 1 } << bits);
+    for (uint32_t value = 0; value < bytes.size(); ++value) {
+        const uint32_t byte = bits == byteBits ? value
+            : bits == wideBits                 ? (sample == TSample::Colour ? (value + 128) / 257 : value >> byteBits)
+                                               : value * fullSample / ((1U << bits) - 1);
+        bytes[value] = static_cast<uint8_t>(isInverted ? fullSample - byte : byte);
+    }
+    return bytes;
 }
 
 // The sample of the index in a row of samples of the bits, the library's byte order undone.
-uint32_t sampleAt(const uint8_t* row, size_t index, int bits)
+template<int bits>
+uint32_t sampleAt(const uint8_t* row, size_t index)
 {
-    if (bits == byteBits)
+    if constexpr (bits == byteBits) {
         return row[index];
-    if (bits == wideBits) {
+    } else if constexpr (bits == wideBits) {
         uint16_t value = 0;
         std::memcpy(&value, row + 2 * index, sizeof value);
         return value;
+    } else {
+        const size_t bit = index * bits;
+        return (row[bit / byteBits] >> (byteBits - bits - bit % byteBits)) & ((1U << bits) - 1);
     }
-    const size_t bit = index * bits;
-    return (row[bit / byteBits] >> (byteBits - bits - bit % byteBits)) & ((1U << bits) - 1);
+}
+
+// Where the samples of a row go: every `step`-th byte of the pix's line from `first` on, each taken from the
+// samples of a pixel, `stride` apart, at `offset` among them.
+struct CSampleRun {
+    size_t Offset;
+    size_t Stride;
+    size_t First;
+    size_t Step;
+};
+
+template<int bits>
+void putRun(l_uint32* line, const uint8_t* row, uint32_t count, const CSampleRun& run, const uint8_t* bytes)
+{
+    for (uint32_t x = 0; x < count; ++x)
+        SET_DATA_BYTE(line, run.First + x * run.Step, bytes[sampleAt<bits>(row, x * run.Stride + run.Offset)]);
+}
+
+void putRun(int bits, l_uint32* line, const uint8_t* row, uint32_t count, const CSampleRun& run, const uint8_t* bytes)
+{
+    switch (bits) {
+    case 1:
+        return putRun<1>(line, row, count, run, bytes);
+    case 2:
+        return putRun<2>(line, row, count, run, bytes);
+    case 4:
+        return putRun<4>(line, row, count, run, bytes);
+    case byteBits:
+        return putRun<byteBits>(line, row, count, run, bytes);
+    case wideBits:
+        return putRun<wideBits>(line, row, count, run, bytes);
+    default:
+        VEXO_ASSUME(false);
+    }
 }
 
 CPix createPix(uint32_t width, uint32_t height, int depth)
@@ -136,92 +176,92 @@ void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, const CPutPiece& p
     }
 }
 
-// Which sample of a pixel goes to which byte of a pixel of depth 32, and how.
-struct CChannel {
-    int Sample;
-    int Byte;
-    TSample Kind;
-};
-
 bool isGrey(const CTiffKind& kind)
 {
     return kind.Photometric == PHOTOMETRIC_MINISWHITE || kind.Photometric == PHOTOMETRIC_MINISBLACK;
 }
 
-std::vector<CChannel> channelsOf(const CTiffKind& kind)
+// How the samples of a kind become the pixels of a pix.
+enum class TLayout {
+    // One bit or a byte of grey, or palette indices, alone in their pixels: copied as they lie.
+    Packed,
+    // A byte a pixel: levels of grey, or palette indices of a byte beside extra samples.
+    Bytes,
+    // Pixels of depth 32: colours or inks, and the opacity.
+    Channels,
+};
+
+TLayout layoutOf(const CTiffKind& kind)
 {
-    std::vector<CChannel> channels;
-    int colours = 3;
-    if (isGrey(kind)) {
-        channels = { { 0, COLOR_RED, TSample::Level }, { 0, COLOR_GREEN, TSample::Level },
-            { 0, COLOR_BLUE, TSample::Level } };
-        colours = 1;
-    } else if (kind.Photometric == PHOTOMETRIC_SEPARATED) {
-        for (int ink = 0; ink < cmykInks; ++ink)
-            channels.push_back({ ink, ink, TSample::Ink });
-    } else {
-        channels = { { 0, COLOR_RED, TSample::Colour }, { 1, COLOR_GREEN, TSample::Colour },
-            { 2, COLOR_BLUE, TSample::Colour } };
-    }
-    if (kind.Alpha && kind.Photometric != PHOTOMETRIC_SEPARATED)
-        channels.push_back({ colours, alphaByte, TSample::Colour });
-    return channels;
+    const bool isAlone = !kind.HasSamplesTogether() || kind.Samples == 1;
+    if (kind.Photometric == PHOTOMETRIC_PALETTE)
+        return isAlone ? TLayout::Packed : TLayout::Bytes;
+    if (isGrey(kind) && !kind.Alpha)
+        return isAlone && (kind.Bits == 1 || kind.Bits == byteBits) ? TLayout::Packed : TLayout::Bytes;
+    return TLayout::Channels;
 }
 
-// The samples that one bit of grey, or a palette index, are copied as they stand, a byte at a time: a tile starts on
-// a byte of the row, for its width is a multiple of 16.
+// Samples alone in their pixels are copied as they lie, in the byte order of the file until the image is whole: a
+// tile starts on a byte of the row, for its width is a multiple of 16.
 void putPacked(PIX* pix, const CTiffKind& kind, const CPiece& piece)
 {
-    const bool isInverted = kind.Bits == 1 && kind.Photometric == PHOTOMETRIC_MINISBLACK;
-    const size_t perPixel = kind.HasSamplesTogether() ? kind.Samples : 1;
     const size_t firstByte = size_t{ piece.Left } * kind.Bits / byteBits;
     const size_t bytes = (size_t{ piece.Width } * kind.Bits + byteBits - 1) / byteBits;
     for (uint32_t y = 0; y < piece.Rows; ++y) {
-        l_uint32* line = pixGetData(pix) + size_t{ piece.Top + y } * pixGetWpl(pix);
-        const uint8_t* row = piece.Row(y);
-        if (perPixel == 1) {
-            for (size_t i = 0; i < bytes; ++i)
-                SET_DATA_BYTE(line, firstByte + i, isInverted ? ~row[i] & 0xFF : row[i]);
-        } else {
-            // Indices of a byte beside extra samples.
-            for (uint32_t x = 0; x < piece.Width; ++x)
-                SET_DATA_BYTE(line, piece.Left + x, row[x * perPixel]);
-        }
+        auto* line = reinterpret_cast<uint8_t*>(pixGetData(pix) + size_t{ piece.Top + y } * pixGetWpl(pix));
+        std::memcpy(line + firstByte, piece.Row(y), bytes);
     }
 }
 
-void putLevels(PIX* pix, const CTiffKind& kind, const CPiece& piece)
+// The bytes of a sample for each of its values, and which byte of a pixel they go to.
+struct CChannel {
+    int Sample;
+    int Byte;
+    std::vector<uint8_t> Bytes;
+};
+
+std::vector<CChannel> channelsOf(const CTiffKind& kind, TLayout layout)
 {
     const bool isInverted = kind.Photometric == PHOTOMETRIC_MINISWHITE;
-    const size_t perPixel = kind.HasSamplesTogether() ? kind.Samples : 1;
-    for (uint32_t y = 0; y < piece.Rows; ++y) {
-        l_uint32* line = pixGetData(pix) + size_t{ piece.Top + y } * pixGetWpl(pix);
-        const uint8_t* row = piece.Row(y);
-        for (uint32_t x = 0; x < piece.Width; ++x) {
-            const uint32_t level = byteOf(sampleAt(row, x * perPixel, kind.Bits), kind.Bits, TSample::Level);
-            SET_DATA_BYTE(line, piece.Left + x, isInverted ? fullSample - level : level);
-        }
+    if (layout == TLayout::Bytes) {
+        const TSample sample = kind.Photometric == PHOTOMETRIC_PALETTE ? TSample::Colour : TSample::Level;
+        return { { 0, 0, bytesOfSamples(kind.Bits, sample, isInverted) } };
     }
+    std::vector<CChannel> channels;
+    if (layout != TLayout::Channels)
+        return channels;
+    int colours = 3;
+    if (isGrey(kind)) {
+        const std::vector<uint8_t> levels = bytesOfSamples(kind.Bits, TSample::Level, isInverted);
+        channels = { { 0, COLOR_RED, levels }, { 0, COLOR_GREEN, levels }, { 0, COLOR_BLUE, levels } };
+        colours = 1;
+    } else if (kind.Photometric == PHOTOMETRIC_SEPARATED) {
+        for (int ink = 0; ink < cmykInks; ++ink)
+            channels.push_back({ ink, ink, bytesOfSamples(kind.Bits, TSample::Ink, false) });
+    } else {
+        const std::vector<uint8_t> colourBytes = bytesOfSamples(kind.Bits, TSample::Colour, false);
+        channels = { { 0, COLOR_RED, colourBytes }, { 1, COLOR_GREEN, colourBytes }, { 2, COLOR_BLUE, colourBytes } };
+    }
+    if (kind.Alpha && kind.Photometric != PHOTOMETRIC_SEPARATED)
+        channels.push_back({ colours, alphaByte, bytesOfSamples(kind.Bits, TSample::Colour, false) });
+    return channels;
 }
 
 void putChannels(PIX* pix, const CTiffKind& kind, const std::vector<CChannel>& channels, const CPiece& piece)
 {
     const bool isTogether = kind.HasSamplesTogether();
-    const size_t perPixel = isTogether ? kind.Samples : 1;
-    const bool isInverted = kind.Photometric == PHOTOMETRIC_MINISWHITE;
+    const bool isLevels = pixGetDepth(pix) == byteBits;
+    const size_t pixelStep = isLevels ? 1 : pixelBytes;
     for (const CChannel& channel : channels) {
         if (!isTogether && channel.Sample != piece.Plane)
             continue;
-        const size_t offset = isTogether ? channel.Sample : 0;
-        const bool isLevel = channel.Kind == TSample::Level;
+        const CSampleRun run{ .Offset = isTogether ? static_cast<size_t>(channel.Sample) : 0,
+            .Stride = isTogether ? kind.Samples : size_t{ 1 },
+            .First = piece.Left * pixelStep + (isLevels ? 0 : channel.Byte),
+            .Step = pixelStep };
         for (uint32_t y = 0; y < piece.Rows; ++y) {
             l_uint32* line = pixGetData(pix) + size_t{ piece.Top + y } * pixGetWpl(pix);
-            const uint8_t* row = piece.Row(y);
-            for (uint32_t x = 0; x < piece.Width; ++x) {
-                const uint32_t value = byteOf(sampleAt(row, x * perPixel + offset, kind.Bits), kind.Bits, channel.Kind);
-                SET_DATA_BYTE(line, pixelBytes * (piece.Left + x) + channel.Byte,
-                    isLevel && isInverted ? fullSample - value : value);
-            }
+            putRun(kind.Bits, line, piece.Row(y), piece.Width, run, channel.Bytes.data());
         }
     }
 }
@@ -248,6 +288,7 @@ void turnInksIntoColours(PIX* pix)
 // Band by band, so that no second image is held.
 void layOnWhite(PIX* pix, TAlpha alpha)
 {
+    pixSetSpp(pix, 4);
     const auto wpl = static_cast<size_t>(pixGetWpl(pix));
     const auto height = static_cast<uint32_t>(pixGetHeight(pix));
     for (uint32_t top = 0; top < height; top += bandRows) {
@@ -298,16 +339,35 @@ bool isReadAsSamples(const CTiffKind& kind)
     }
 }
 
+// The pix as the file means its pixels, once every piece is in.
+CPix finished(CPix pix, TIFF* tiff, const CTiffKind& kind, TLayout layout, const fs::path& path)
+{
+    if (layout == TLayout::Packed) {
+        pixEndianByteSwap(pix.get());
+        pixSetPadBits(pix.get(), 0);
+        // Leptonica keeps one bit as ink, a byte as light.
+        const uint16_t inverted = kind.Bits == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE;
+        if (kind.Photometric == inverted)
+            pixInvert(pix.get(), pix.get());
+    }
+    if (kind.Photometric == PHOTOMETRIC_PALETTE)
+        takeColormap(tiff, kind, pix.get(), path);
+    if (kind.Photometric == PHOTOMETRIC_SEPARATED)
+        turnInksIntoColours(pix.get());
+    else if (kind.Alpha && layout == TLayout::Channels)
+        layOnWhite(pix.get(), *kind.Alpha);
+    if (isGrey(kind) && layout == TLayout::Channels)
+        return OwnPix(pixGetRGBComponent(pix.get(), COLOR_RED));
+    return pix;
+}
+
 CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    const bool isPalette = kind.Photometric == PHOTOMETRIC_PALETTE;
-    const bool isPacked = isPalette || (kind.Bits == 1 && !kind.Alpha);
-    const bool isGreyLevels = isGrey(kind) && !isPacked && !kind.Alpha;
-    const std::vector<CChannel> channels = channelsOf(kind);
-    const int usedSamples = isPacked || isGreyLevels ? 1 : std::ranges::max(channels, {}, &CChannel::Sample).Sample + 1;
+    const TLayout layout = layoutOf(kind);
+    const std::vector<CChannel> channels = channelsOf(kind, layout);
+    const int usedSamples = channels.empty() ? 1 : std::ranges::max(channels, {}, &CChannel::Sample).Sample + 1;
     if (usedSamples > static_cast<int>(kind.Samples))
         Refuse(path, DamagedHeader);
-    const int planes = kind.HasSamplesTogether() ? 1 : usedSamples;
     // The piece's size is checked before the image is made.
     if (kind.IsTiled) {
         const auto [tileWidth, tileHeight] = tileSizeOf(tiff, path);
@@ -316,34 +376,21 @@ CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         checkPieceSize(TIFFScanlineSize(tiff), kind.Width, 1, path);
     }
 
-    const int depth = isPacked ? kind.Bits : isGreyLevels ? byteBits : 32;
+    const bool isPalette = kind.Photometric == PHOTOMETRIC_PALETTE;
+    const int depth = layout == TLayout::Channels ? 32 : isPalette || layout == TLayout::Packed ? kind.Bits : byteBits;
     CPix pix = createPix(kind.Width, kind.Height, depth);
     const CPutPiece put = [&](const CPiece& piece) {
-        if (isPacked)
+        if (layout == TLayout::Packed)
             putPacked(pix.get(), kind, piece);
-        else if (isGreyLevels)
-            putLevels(pix.get(), kind, piece);
         else
             putChannels(pix.get(), kind, channels, piece);
     };
+    const int planes = kind.HasSamplesTogether() ? 1 : usedSamples;
     if (kind.IsTiled)
         readTiles(tiff, kind, planes, put, path);
     else
         readStrips(tiff, kind, planes, put, path);
-
-    if (isPalette)
-        takeColormap(tiff, kind, pix.get(), path);
-    if (isPacked)
-        pixSetPadBits(pix.get(), 0);
-    if (kind.Photometric == PHOTOMETRIC_SEPARATED)
-        turnInksIntoColours(pix.get());
-    if (kind.Alpha && depth == 32 && kind.Photometric != PHOTOMETRIC_SEPARATED) {
-        pixSetSpp(pix.get(), 4);
-        layOnWhite(pix.get(), *kind.Alpha);
-    }
-    if (isGrey(kind) && depth == 32)
-        return OwnPix(pixGetRGBComponent(pix.get(), COLOR_RED));
-    return pix;
+    return finished(std::move(pix), tiff, kind, layout, path);
 }
 
 struct CRgbaImageEnd {
