@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 constexpr int byteBits = 8;
 constexpr int wideBits = 16;
 constexpr uint32_t fullSample = 255;
+// 16 bits to a byte, rounded: 65535 is 255 times this.
+constexpr uint32_t wideStep = 257;
 constexpr int cmykInks = 4;
 // The bytes of a pixel of depth 32: three colours, or four inks, then the opacity.
 constexpr int pixelBytes = 4;
@@ -37,8 +39,8 @@ std::vector<uint8_t> bytesOfSamples(int bits, TSample sample, bool isInverted)
     std::vector<uint8_t> bytes(size_t{ 1 } << bits);
     for (uint32_t value = 0; value < bytes.size(); ++value) {
         const uint32_t byte = bits == byteBits ? value
-            : bits == wideBits                 ? (sample == TSample::Colour ? (value + 128) / 257 : value >> byteBits)
-                                               : value * fullSample / ((1U << bits) - 1);
+            : bits == wideBits ? (sample == TSample::Colour ? (value + wideStep / 2) / wideStep : value >> byteBits)
+                               : value * fullSample / ((1U << bits) - 1);
         bytes[value] = static_cast<uint8_t>(isInverted ? fullSample - byte : byte);
     }
     return bytes;
