@@ -371,8 +371,8 @@ TEST_F(ImageFile, RefusesTiffsThatItCannotReadWhole)
     EXPECT_EQ(ReadImageFile(fileWith(tiffOf(20, 10, 1, 16, 1)))->GetColorType(), CT_Gray);
 }
 
-// Tiles, separate planes and 16-bit inks, which Leptonica does not decode, come out as their samples say, in the
-// kind of pixels and at the resolution that the file states.
+// Tiles, separate planes and 16-bit inks come out as their samples say, in the kind of pixels and at the resolution
+// that the file states.
 TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
 {
     constexpr int width = 37;
@@ -431,7 +431,7 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
         refusal(folder / "b.tif"), testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
 }
 
-// Leptonica shows the TIFFs that it decodes as their orientation says; those read past it are shown alike, and the
+// TIFFs in strips and in tiles, of bytes and of 16 bits, are shown alike as their orientation says, and the
 // resolutions follow the axes.
 TEST_F(ImageFile, ShowsEveryTiffAsItsOrientationSays)
 {
@@ -447,14 +447,14 @@ TEST_F(ImageFile, ShowsEveryTiffAsItsOrientationSays)
             layout.Bits = bits;
             return layout;
         };
-        // Grey in strips, which Leptonica reads, and in tiles; 8-bit CMYK and the same inks in 16 bits.
+        // Grey in strips and in tiles; 8-bit CMYK and the same inks in 16 bits.
         const std::vector<std::tuple<CTiffLayout, CTiffLayout, CSampleOf>> pairs{
             { oriented(grey, false, 8), oriented(grey, true, 8), shade },
             { oriented(cmyk, false, 8), oriented(cmyk, false, 16), ink16 },
         };
-        for (const auto& [byLeptonica, pastIt, sampleOf] : pairs) {
-            writeTiff(folder / "a.tif", 37, 21, byLeptonica, shade);
-            writeTiff(folder / "b.tif", 37, 21, pastIt, sampleOf);
+        for (const auto& [plain, other, sampleOf] : pairs) {
+            writeTiff(folder / "a.tif", 37, 21, plain, shade);
+            writeTiff(folder / "b.tif", 37, 21, other, sampleOf);
             const auto expected = ReadImageFile(folder / "a.tif");
             const auto image = ReadImageFile(folder / "b.tif");
             EXPECT_EQ(image->GetWidth(), expected->GetWidth());
@@ -468,7 +468,7 @@ TEST_F(ImageFile, ShowsEveryTiffAsItsOrientationSays)
     }
 }
 
-// Kinds of pixels that Leptonica takes otherwise than the file means them come out as the file means them.
+// Kinds of pixels whose samples do not stand for levels of light as they are come out as the file means them.
 TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
 {
     constexpr int width = 23;
@@ -608,7 +608,7 @@ TEST_F(ImageFile, ReadsOldStyleLzwInTiff)
     EXPECT_EQ(pixelsOf(*read), pixelsMadeBy(width, height, 1, [&](int x, int y, int) { return valueAt(x, y); }));
 }
 
-// What neither decoder reads is refused, named as the TIFF library or the file's directory names it.
+// What is not read is refused, named as the TIFF library or the file's directory names it.
 TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
 {
     const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
