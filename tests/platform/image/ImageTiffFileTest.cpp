@@ -379,8 +379,8 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
     // Colour without a photometric tag, and strips that only their first half of offsets and sizes name.
     constexpr uint32_t rows = 10;
     constexpr uint32_t rowBytes = 3 * 20;
-    const auto stripsOf = [&](bool hasPhotometric, uint32_t named) {
-        const size_t count = hasPhotometric ? 9 : 8;
+    const auto stripsOf = [&](bool hasPhotometric, uint32_t named, bool hasPrivateTag = false) {
+        const size_t count = (hasPhotometric ? 9 : 8) + (hasPrivateTag ? 1 : 0);
         const uint32_t offsetsAt = dataAt(count) + 6;
         const uint32_t sizesAt = offsetsAt + 4 * rows;
         const uint32_t pixelsAt = sizesAt + 4 * rows;
@@ -391,6 +391,8 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
         entries.insert(entries.end(),
             { { 273, longType, named, offsetsAt }, { 277, shortType, 1, 3 }, { 278, longType, 1, 1 },
                 { 279, longType, named, sizesAt } });
+        if (hasPrivateTag)
+            entries.push_back({ 65000, shortType, 1, 7 });
         std::vector<uint32_t> offsets;
         for (uint32_t row = 0; row < rows; ++row)
             offsets.push_back(pixelsAt + row * rowBytes);
@@ -399,6 +401,8 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
                 + littleEndian(std::vector<uint32_t>(rows, rowBytes), 4) + std::string(rows * rowBytes, 'x'));
     };
     EXPECT_EQ(verdictOf(fileWith("a.tif", stripsOf(true, rows))), "read");
+    // The library's notice of a tag that it does not know, one of the writer's own, tells of no damage.
+    EXPECT_EQ(verdictOf(fileWith("d.tif", stripsOf(true, rows, true))), "read");
     EXPECT_THAT(verdictOf(fileWith("b.tif", stripsOf(false, rows))), HasSubstr("truncated or damaged"));
     EXPECT_THAT(verdictOf(fileWith("c.tif", stripsOf(true, rows / 2))), HasSubstr("truncated or damaged"));
 }
