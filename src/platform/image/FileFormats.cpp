@@ -1,6 +1,7 @@
 #include "platform/image/FileFormats.h"
 
 #include <paginax/platform/base/Errors.h>
+#include <paginax/platform/base/Rounding.h>
 #include <paginax/platform/image/Image.h>
 #include <paginax/platform/image/ImageFile.h>
 
@@ -44,26 +45,24 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 void LayOnWhite(PIX* band, TAlpha alpha)
 {
     VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);
-    if (alpha == TAlpha::Unassociated) {
-        // Leptonica's own blend, which the pages read before were laid on white by.
-        const CPix blended = OwnPix(pixRemoveAlpha(band));
-        pixCopy(band, blended.get());
-    } else {
-        // A colour multiplied by its opacity shows on white as itself plus the share of white that it lets through.
-        const l_int32 width = pixGetWidth(band);
-        for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
-            l_uint32* line = pixGetData(band) + static_cast<ptrdiff_t>(y) * pixGetWpl(band);
-            for (l_int32 x = 0; x < width; ++x) {
-                l_int32 red = 0;
-                l_int32 green = 0;
-                l_int32 blue = 0;
-                l_int32 opacity = 0;
-                extractRGBAValues(line[x], &red, &green, &blue, &opacity);
-                const auto onWhite = [&](l_int32 colour) {
-                    return std::min(fullSample, colour + fullSample - opacity);
-                };
-                composeRGBPixel(onWhite(red), onWhite(green), onWhite(blue), line + x);
-            }
+    // A colour lets through the share of the white paper that its opacity leaves, rounded to the nearest level: white
+    // stays white at every opacity. A colour multiplied by its opacity already needs only that share added.
+    const auto onWhite = [alpha](l_int32 colour, l_int32 opacity) {
+        const l_int32 paper = fullSample - opacity;
+        if (alpha == TAlpha::Associated)
+            return std::min(fullSample, colour + paper);
+        return fullSample - Vexo::RoundDivHalfUp((fullSample - colour) * opacity, fullSample);
+    };
+    const l_int32 width = pixGetWidth(band);
+    for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
+        l_uint32* line = pixGetData(band) + static_cast<ptrdiff_t>(y) * pixGetWpl(band);
+        for (l_int32 x = 0; x < width; ++x) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            l_int32 opacity = 0;
+            extractRGBAValues(line[x], &red, &green, &blue, &opacity);
+            composeRGBPixel(onWhite(red, opacity), onWhite(green, opacity), onWhite(blue, opacity), line + x);
         }
     }
     pixSetSpp(band, 3);

@@ -207,7 +207,7 @@ TEST_F(ImagePnmFile, LaysTuplesWithOpacityOnWhiteOnce)
         const std::vector<int> read = pixelsOf(file);
         ASSERT_EQ(read.size(), pixels.size());
         for (size_t index = 0; index < read.size(); ++index)
-            EXPECT_NEAR(read[index], pixels[index], 1) << "sample " << index;
+            EXPECT_EQ(read[index], pixels[index]) << "sample " << index;
     }
 
     // Rows beyond one band of rows are laid on white as the first ones are.

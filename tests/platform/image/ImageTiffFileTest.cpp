@@ -283,13 +283,8 @@ TEST_F(ImageTiffFile, ShowsEveryKindUprightAtEveryOrientation)
     }
 }
 
-MATCHER(isNear, "differs by one at most")
-{
-    return std::abs(std::get<0>(arg) - std::get<1>(arg)) <= 1;
-}
-
 // Opacity is laid on white once, as the file means it: colours multiplied by it already or not, of grey and of
-// colour, in 8 and 16 bits.
+// colour, in 8 and 16 bits. White stays white at every opacity.
 TEST_F(ImageTiffFile, LaysOpacityOnWhiteOnceAsTheFileMeansIt)
 {
     const auto alphaOf = [](uint16_t meaning) {
@@ -326,9 +321,8 @@ TEST_F(ImageTiffFile, LaysOpacityOnWhiteOnceAsTheFileMeansIt)
     for (const CCase& tiffCase : cases) {
         SCOPED_TRACE(tiffCase.Name);
         const auto image = ReadImageFile(tiffOf(20, 18, tiffCase.Layout, tiffCase.SampleOf));
-        // Leptonica's blend, by which colours without their opacity are laid, may round a step down.
         for (const auto& pixel : pixelsOf(*image))
-            ASSERT_THAT(pixel, testing::Pointwise(isNear(), tiffCase.Expected));
+            ASSERT_EQ(pixel, tiffCase.Expected);
     }
 }
 
