@@ -47,14 +47,10 @@ private:
 };
 
 // The size that the file's header announces; nothing when the header is damaged.
-std::optional<CSize> readSize(std::FILE* file, int fileFormat)
+std::optional<CSize> readSize(std::FILE* file)
 {
     CSize size;
-    int failed = 0;
-    if (fileFormat == IFF_PNG)
-        failed = freadHeaderPng(file, &size.cx, &size.cy, nullptr, nullptr, nullptr);
-    else
-        failed = freadHeaderTiff(file, 0, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int failed = freadHeaderTiff(file, 0, &size.cx, &size.cy, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::rewind(file);
     if (failed != 0 || size.cx <= 0 || size.cy <= 0)
         return std::nullopt;
@@ -67,22 +63,17 @@ void checkHeader(std::FILE* file, int fileFormat, const fs::path& path)
         if (const auto refusal = TiffRefusal(file))
             Refuse(path, *refusal);
     }
-    const std::optional<CSize> size = readSize(file, fileFormat);
+    const std::optional<CSize> size = readSize(file);
     if (!size)
         Refuse(path, DamagedHeader);
     CheckStatedSize(path, size->cx, size->cy);
 }
 
-// What the TIFF decoder reports of damaged data refuses the file, and so do PNG data beyond the size that the header
-// states.
+// What the TIFF decoder reports of damaged data refuses the file.
 CPix decodeStream(std::FILE* file, int fileFormat, const fs::path& path)
 {
     if (L_FORMAT_IS_TIFF(fileFormat))
         return LegacyReadTiff(file, path);
-    if (fileFormat == IFF_PNG) {
-        if (const auto refusal = PngRefusal(file))
-            Refuse(path, *refusal);
-    }
     CPix pix(pixReadStream(file, 0));
     if (pix == nullptr)
         Refuse(path, DamagedData);

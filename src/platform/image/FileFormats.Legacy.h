@@ -29,8 +29,4 @@ CPix ShowAsStated(CPix pix, std::FILE* file);
 // The first image of a TIFF file, decoded by Leptonica or through the TIFF library.
 CPix LegacyReadTiff(std::FILE* file, const std::filesystem::path& path);
 
-// Why a PNG file cannot be read: its image's data hold more rows than its header states. The file is left at its
-// start.
-std::optional<std::string> PngRefusal(std::FILE* file);
-
 } // namespace Image
