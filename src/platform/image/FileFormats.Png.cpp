@@ -593,13 +593,15 @@ public:
                 depth == 32 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         });
-        const int xResolution = pixGetXRes(pix);
-        const int yResolution = pixGetYRes(pix);
-        if (xResolution > 0 && yResolution > 0) {
-            const auto perMetre = [](int resolution) {
-                return static_cast<png_uint_32>(std::lround(resolution / metresPerInch));
-            };
-            run([&] { png_set_pHYs(png, info, perMetre(xResolution), perMetre(yResolution), PNG_RESOLUTION_METER); });
+        const auto perMetre = [](int resolution) { return std::llround(resolution / metresPerInch); };
+        const long long xPerMetre = perMetre(pixGetXRes(pix));
+        const long long yPerMetre = perMetre(pixGetYRes(pix));
+        // A resolution that the format's numbers cannot hold is not written, as none is where the pix states none.
+        if (std::min(xPerMetre, yPerMetre) > 0 && std::max<uint64_t>(xPerMetre, yPerMetre) <= maxNumber) {
+            run([&] {
+                png_set_pHYs(png, info, static_cast<png_uint_32>(xPerMetre), static_cast<png_uint_32>(yPerMetre),
+                    PNG_RESOLUTION_METER);
+            });
         }
         run([&] { png_write_info(png, info); });
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
