@@ -10,6 +10,8 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -37,6 +39,8 @@ constexpr size_t checkSumSize = 4;
 // A number of the format has at most 31 bits.
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 constexpr double metresPerInch = 0.0254;
+// A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
+constexpr int firstRows = 64;
 // The opacity of a band of this many rows is laid on white at a time, so that the working set stays small.
 constexpr int bandRows = 32;
 constexpr int bitsPerByte = 8;
@@ -168,7 +172,7 @@ template<int bits>
 unsigned sampleAt(const png_byte* samples, size_t index)
 {
     if constexpr (bits == 2 * bitsPerByte) {
-        return unsigned{ samples[2 * index] } << bitsPerByte | samples[2 * index + 1];
+        return static_cast<unsigned>(NumberOf({ samples + 2 * index, 2 }, true));
     } else if constexpr (bits == bitsPerByte) {
         return samples[index];
     } else {
@@ -218,22 +222,61 @@ void withBits(int bits, const TStep& step)
     }
 }
 
+CPix pixHeader(int width, int height, int depth)
+{
+    PIX* pix = pixCreateHeader(width, height, depth);
+    if (pix == nullptr)
+        throw std::bad_alloc();
+    return CPix(pix);
+}
+
+// Makes room in a pix for its rows as the file's rows reach them, doubling from a few, so that a file that states far
+// more rows than its data hold is refused holding little more than the rows that it holds.
+class CRoomForRows {
+public:
+    explicit CRoomForRows(PIX* pix)
+        : pix(pix)
+        , rowBytes(static_cast<size_t>(pixGetWpl(pix)) * sizeof(l_uint32))
+    {
+    }
+
+    // The new rows are 0, as pixCreate makes them.
+    void Reach(int row)
+    {
+        if (row < rows)
+            return;
+        const int reached = std::min(pixGetHeight(pix), std::max({ row + 1, 2 * rows, firstRows }));
+        // Leptonica frees the pixels with free, as it allocates them with malloc.
+        auto* data = static_cast<uint8_t*>(std::realloc(pixGetData(pix), reached * rowBytes));
+        if (data == nullptr)
+            throw std::bad_alloc();
+        std::memset(data + rows * rowBytes, 0, (reached - rows) * rowBytes);
+        pixSetData(pix, reinterpret_cast<l_uint32*>(data));
+        rows = reached;
+    }
+
+private:
+    PIX* pix;
+    size_t rowBytes;
+    int rows = 0;
+};
+
 // Leptonica keeps a row in words of 32 bits, the first pixel in the highest bits, its padding bits 0.
 void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInverted)
 {
     constexpr size_t wordBits = 32;
     constexpr size_t wordBytes = wordBits / bitsPerByte;
     const l_uint32 flip = isInverted ? ~l_uint32{ 0 } : 0;
-    const size_t words = (bits + wordBits - 1) / wordBits;
     const size_t bytes = (bits + bitsPerByte - 1) / bitsPerByte;
-    for (size_t i = 0; i < words; ++i) {
-        l_uint32 word = 0;
-        for (size_t byte = i * wordBytes; byte < (i + 1) * wordBytes; ++byte)
-            word = word << bitsPerByte | (byte < bytes ? samples[byte] : 0);
-        line[i] = word ^ flip;
+    for (size_t word = 0; word * wordBytes < bytes; ++word) {
+        const size_t first = word * wordBytes;
+        const size_t size = std::min(wordBytes, bytes - first);
+        const auto value =
+            static_cast<l_uint32>(NumberOf({ samples + first, size }, true) << (bitsPerByte * (wordBytes - size)));
+        line[word] = value ^ flip;
     }
     if (const size_t lastBits = bits % wordBits; lastBits != 0)
-        line[words - 1] &= ~l_uint32{ 0 } << (wordBits - lastBits);
+        line[bits / wordBits] &= ~l_uint32{ 0 } << (wordBits - lastBits);
 }
 
 // The palette's colours laid on white through their opacities.
@@ -262,22 +305,23 @@ public:
             paletteOnWhite = coloursOnWhite(image);
     }
 
+    // Without its rows, which the rows of the file make room for as they come.
     CPix CreatePix() const
     {
         const auto width = static_cast<int>(image.Width);
         const auto height = static_cast<int>(image.Height);
         switch (kind) {
         case TPngKind::Bilevel:
-            return createPix(width, height, 1);
+            return pixHeader(width, height, 1);
         case TPngKind::Grey:
-            return createPix(width, height, bitsPerByte);
+            return pixHeader(width, height, bitsPerByte);
         case TPngKind::Indexed:
             return indexedPix(width, height);
         case TPngKind::IndexedOnWhite:
         case TPngKind::Colour:
-            return createPix(width, height, 32);
+            return pixHeader(width, height, 32);
         case TPngKind::ColourWithOpacity: {
-            CPix pix = createPix(width, height, 32);
+            CPix pix = pixHeader(width, height, 32);
             pixSetSpp(pix.get(), 4);
             return pix;
         }
@@ -349,7 +393,7 @@ private:
 
     CPix indexedPix(int width, int height) const
     {
-        CPix pix = createPix(width, height, image.BitDepth);
+        CPix pix = pixHeader(width, height, image.BitDepth);
         PIXCMAP* colourMap = pixcmapCreate(image.BitDepth);
         if (colourMap == nullptr)
             throw std::bad_alloc();
@@ -489,15 +533,20 @@ public:
     {
         const CPixelsOfRows pixels(image);
         CPix pix = pixels.CreatePix();
+        CRoomForRows room(pix.get());
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         for (const CRowSet& set : rowSetsOf(image)) {
             for (int i = 0; i < set.Rows; ++i) {
                 run([&] { png_read_row(png, row, nullptr); });
-                if (!pixels.PutRow(row, set.Row(i), pix.get()))
+                const CRowPixels where = set.Row(i);
+                room.Reach(where.Row);
+                if (!pixels.PutRow(row, where, pix.get()))
                     Refuse(path, DamagedData);
             }
         }
+        // Every row lies in a pass; the pix holds all of them whatever the passes were.
+        room.Reach(pixGetHeight(pix.get()) - 1);
         // The chunks after the pixels are checked too; what they state is not taken.
         run([&] { png_read_end(png, nullptr); });
         pixels.Finish(pix.get());

@@ -214,11 +214,11 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
     }
 }
 
-// Run in a child whose address space is limited, so that a read that takes the memory a header states fails.
-TEST_F(PngFiles, RefusesAStatedSizeBeyondTheLimitsWithoutTakingItsMemory)
+// A size beyond the limits is refused before anything is allocated, and one within them whose data are missing
+// before the rows that the data hold take much memory. Run in a child whose address space is limited, so that a read
+// that takes the memory a header states fails.
+TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
 {
-    // Beyond the address space that the test program and the libraries take, room for a working set but not for the
-    // stated images.
     constexpr rlim_t spareAddressSpace = rlim_t{ 256 } << 20;
     const std::string rows = PngImageData(8, 2, 8, false, [](int x, int) { return std::vector{ x }; });
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -229,9 +229,14 @@ TEST_F(PngFiles, RefusesAStatedSizeBeyondTheLimitsWithoutTakingItsMemory)
         { pngOf(PngHeader(0, 10, 8, PCT_Grey), {}, rows), "the image's header is damaged" },
         { pngOf(PngHeader(0x80000000, 10, 8, PCT_Grey), {}, rows), "the image's header is damaged" },
         { pngOf(PngHeader(10, 10, 3, PCT_Grey), {}, rows), "the image is truncated or damaged" },
+        // The data hold the first hundred rows, or the first fifty of the first pass.
+        { pngOf(PngHeader(14142, 14142, 8, PCT_Colour), {}, PngZeroImageData(14142 * 3, 100)),
+            "the image is truncated or damaged" },
+        { pngOf(PngHeader(14142, 14142, 16, PCT_ColourAlpha, true), {}, PngZeroImageData((14142 + 7) / 8 * 8, 50)),
+            "the image is truncated or damaged" },
     };
     for (const auto& [file, reason] : cases) {
-        SCOPED_TRACE(reason);
+        SCOPED_TRACE(testing::Message() << "the header " << testing::PrintToString(file.substr(16, 13)));
         const fs::path path = fileWith(file);
         EXPECT_EQ(exitCodeInChild([&] {
             if (isAddressSpaceLimited && !limitAddressSpace(spareAddressSpace))
