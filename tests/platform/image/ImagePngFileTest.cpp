@@ -1,3 +1,4 @@
+#include "support/ChildRuns.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
 
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Image {
@@ -18,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-// The sanitizers reserve far more address space than any limit that a test sets.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool isAddressSpaceLimited = false;
-#else
-constexpr bool isAddressSpaceLimited = true;
-#endif
 
 enum TPngColourType { PCT_Grey = 0, PCT_Colour = 2, PCT_Palette = 3, PCT_GreyAlpha = 4, PCT_ColourAlpha = 6 };
 
@@ -82,29 +74,6 @@ CPngChunk transparent(std::initializer_list<int> samples)
 CPngChunk physical(uint32_t x, uint32_t y, int unit)
 {
     return { "pHYs", PngBigEndian(x) + PngBigEndian(y) + bytesOf({ unit }) };
-}
-
-// The exit code of the body run in a child process; -1 where the child did not exit.
-int exitCodeInChild(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Limits the address space of this process to what it takes now and so many bytes more.
-bool limitAddressSpace(rlim_t spare)
-{
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = pages * sysconf(_SC_PAGESIZE) + spare;
-    const rlimit addressSpace{ limit, limit };
-    return pages > 0 && setrlimit(RLIMIT_AS, &addressSpace) == 0;
 }
 
 class PngFiles : public testing::Test {
@@ -238,8 +207,8 @@ TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(testing::Message() << "the header " << testing::PrintToString(file.substr(16, 13)));
         const fs::path path = fileWith(file);
-        EXPECT_EQ(exitCodeInChild([&] {
-            if (isAddressSpaceLimited && !limitAddressSpace(spareAddressSpace))
+        EXPECT_EQ(ExitCodeInChild([&] {
+            if (IsAddressSpaceLimited && !LimitAddressSpace(spareAddressSpace))
                 return 2;
             try {
                 ReadImageFile(path);
@@ -256,15 +225,15 @@ TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
 // little more memory than its pixels.
 TEST_F(PngFiles, ReadsAPageWithinLittleMoreThanTheMemoryOfItsPixels)
 {
-    if (!isAddressSpaceLimited)
+    if (!IsAddressSpaceLimited)
         GTEST_SKIP() << "the address space cannot be limited";
     constexpr int side = 3000;
     constexpr rlim_t pixelsSize = rlim_t{ side } * side * 4;
     constexpr rlim_t workingSet = rlim_t{ 32 } << 20;
     const fs::path path =
         fileWith(pngOf(PngHeader(side, side, 8, PCT_ColourAlpha), {}, PngZeroImageData(side * 4, side)));
-    EXPECT_EQ(exitCodeInChild([&] {
-        if (!limitAddressSpace(pixelsSize + workingSet))
+    EXPECT_EQ(ExitCodeInChild([&] {
+        if (!LimitAddressSpace(pixelsSize + workingSet))
             return 2;
         try {
             const auto image = ReadImageFile(path);
@@ -398,7 +367,7 @@ TEST_F(PngFiles, PrintsNothingOfWhatLibpngReports)
     constexpr std::string_view hostsOwn = "the host's own words\n";
     std::array<int, 2> pipeEnds{};
     ASSERT_EQ(::pipe(pipeEnds.data()), 0);
-    const int exitCode = exitCodeInChild([&] {
+    const int exitCode = ExitCodeInChild([&] {
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
