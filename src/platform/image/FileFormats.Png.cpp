@@ -74,15 +74,6 @@ bool attempt(png_structp png, const TStep& step)
     return true;
 }
 
-CPix createPix(int width, int height, int depth)
-{
-    // The size has been checked against the limits: only the memory can fail.
-    PIX* pix = pixCreate(width, height, depth);
-    if (pix == nullptr)
-        throw std::bad_alloc();
-    return CPix(pix);
-}
-
 // How the samples of the file's rows become pixels.
 enum class TPngKind {
     // One-bit grey, as a pix of one bit.
@@ -282,7 +273,7 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
 // The palette's colours laid on white through their opacities.
 std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
 {
-    const CPix band = createPix(static_cast<int>(image.Palette.size()), 1, 32);
+    const CPix band = CreatePix(static_cast<int>(image.Palette.size()), 1, 32);
     pixSetSpp(band.get(), 4);
     l_uint32* colours = pixGetData(band.get());
     for (size_t i = 0; i < image.Palette.size(); ++i) {
@@ -306,7 +297,7 @@ public:
     }
 
     // Without its rows, which the rows of the file make room for as they come.
-    CPix CreatePix() const
+    CPix PixWithoutRows() const
     {
         const auto width = static_cast<int>(image.Width);
         const auto height = static_cast<int>(image.Height);
@@ -532,7 +523,7 @@ public:
     CPix ReadPixels(const CPngImage& image)
     {
         const CPixelsOfRows pixels(image);
-        CPix pix = pixels.CreatePix();
+        CPix pix = pixels.PixWithoutRows();
         CRoomForRows room(pix.get());
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
