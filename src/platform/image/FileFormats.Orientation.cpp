@@ -1,5 +1,4 @@
 #include "platform/image/FileFormats.h"
-#include "platform/image/FileFormats.Legacy.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +8,6 @@
 
 namespace Image {
 namespace {
-
-using CBytes = std::vector<uint8_t>;
 
 // How the stored pixels are shown, as EXIF numbers it (the numbers of the TIFF orientation tag): a turn clockwise
 // by so many quarters, then a mirror image left to right. Numbered from 1; 1 shows the pixels as stored.
@@ -44,24 +41,6 @@ constexpr double centimetresPerInch = 2.54;
 
 // The units of the resolution tags; a structure that names none states inches.
 enum TResolutionUnit : uint32_t { RU_None = 1, RU_Inch = 2, RU_Centimetre = 3 };
-
-constexpr std::array<uint8_t, 2> jpegStart{ 0xFF, 0xD8 };
-constexpr std::array<uint8_t, 8> pngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-constexpr std::array<uint8_t, 6> exifIdentifier{ 'E', 'x', 'i', 'f', 0, 0 };
-
-enum TJpegMarker : uint8_t {
-    JM_Temporary = 0x01,
-    JM_FirstRestart = 0xD0,
-    JM_LastRestart = 0xD7,
-    JM_EndOfImage = 0xD9,
-    JM_StartOfScan = 0xDA,
-    JM_Exif = 0xE1,
-};
-
-// A PNG chunk's length has 31 bits. EXIF data is kilobytes; a chunk that claims more is not worth holding.
-constexpr uint32_t maxPngChunkLength = 0x7FFFFFFF;
-constexpr uint32_t maxExifLength = 1 << 24;
-constexpr uint32_t crcPolynomial = 0xEDB88320;
 
 // A TIFF structure in memory; every read is checked against its end.
 class CTiffBytes {
@@ -174,119 +153,6 @@ std::optional<double> unitsPerInchIn(const CTiffBytes& reader, const CDirectory&
     return std::nullopt;
 }
 
-uint32_t bigEndian(std::span<const uint8_t> bytes)
-{
-    uint32_t value = 0;
-    for (const uint8_t byte : bytes)
-        value = value << 8 | byte;
-    return value;
-}
-
-bool readExactly(std::FILE* file, std::span<uint8_t> bytes)
-{
-    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
-template<size_t size>
-bool startsWith(std::FILE* file, const std::array<uint8_t, size>& expected)
-{
-    std::array<uint8_t, size> bytes{};
-    return readExactly(file, bytes) && bytes == expected;
-}
-
-bool isStandalone(uint8_t marker)
-{
-    return marker == JM_Temporary || (marker >= JM_FirstRestart && marker <= JM_LastRestart);
-}
-
-// The TIFF structure of the first EXIF segment before the scan; nothing where there is none.
-std::optional<CBytes> jpegExif(std::FILE* file)
-{
-    if (!startsWith(file, jpegStart))
-        return std::nullopt;
-    for (;;) {
-        int marker = std::fgetc(file);
-        if (marker != 0xFF)
-            return std::nullopt;
-        // A marker may be preceded by any number of fill bytes.
-        while (marker == 0xFF)
-            marker = std::fgetc(file);
-        if (marker == EOF || marker == JM_StartOfScan || marker == JM_EndOfImage)
-            return std::nullopt;
-        if (isStandalone(static_cast<uint8_t>(marker)))
-            continue;
-        std::array<uint8_t, 2> lengthBytes{};
-        if (!readExactly(file, lengthBytes) || bigEndian(lengthBytes) < lengthBytes.size())
-            return std::nullopt;
-        const size_t segmentSize = bigEndian(lengthBytes) - lengthBytes.size();
-        if (marker != JM_Exif || segmentSize < exifIdentifier.size()) {
-            if (std::fseek(file, static_cast<long>(segmentSize), SEEK_CUR) != 0)
-                return std::nullopt;
-            continue;
-        }
-        CBytes segment(segmentSize);
-        if (!readExactly(file, segment))
-            return std::nullopt;
-        if (std::equal(exifIdentifier.begin(), exifIdentifier.end(), segment.begin()))
-            return CBytes(segment.begin() + exifIdentifier.size(), segment.end());
-    }
-}
-
-uint32_t crcOf(std::span<const uint8_t> bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (const uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 1 ? crc >> 1 ^ crcPolynomial : crc >> 1;
-    }
-    return ~crc;
-}
-
-// The data of the eXIf chunk before the pixels; nothing where there is none or its check sum is wrong, as a PNG
-// reader then drops it.
-std::optional<CBytes> pngExif(std::FILE* file)
-{
-    if (!startsWith(file, pngSignature))
-        return std::nullopt;
-    constexpr size_t typeSize = 4;
-    constexpr size_t crcSize = 4;
-    for (;;) {
-        std::array<uint8_t, 4 + typeSize> header{};
-        if (!readExactly(file, header))
-            return std::nullopt;
-        const uint32_t length = bigEndian(std::span(header).first(4));
-        const std::string type(header.begin() + 4, header.end());
-        if (length > maxPngChunkLength || type == "IDAT" || type == "IEND")
-            return std::nullopt;
-        if (type != "eXIf") {
-            if (std::fseek(file, static_cast<long>(length + crcSize), SEEK_CUR) != 0)
-                return std::nullopt;
-            continue;
-        }
-        if (length > maxExifLength)
-            return std::nullopt;
-        CBytes chunk(typeSize + length + crcSize);
-        std::copy(header.begin() + 4, header.end(), chunk.begin());
-        if (!readExactly(file, std::span(chunk).subspan(typeSize)))
-            return std::nullopt;
-        const auto checked = std::span(chunk).first(typeSize + length);
-        if (crcOf(checked) != bigEndian(std::span(chunk).last(crcSize)))
-            return std::nullopt;
-        return CBytes(checked.begin() + typeSize, checked.end());
-    }
-}
-
-int statedOrientation(std::FILE* file)
-{
-    std::optional<CBytes> exif = jpegExif(file);
-    std::rewind(file);
-    if (!exif)
-        exif = pngExif(file);
-    std::rewind(file);
-    return exif ? ReadExif(*exif).Orientation : asStored;
-}
-
 } // namespace
 
 CExif ReadExif(std::span<const uint8_t> tiff)
@@ -305,11 +171,6 @@ CExif ReadExif(std::span<const uint8_t> tiff)
     return exif;
 }
 
-CPix ShowAsStated(CPix pix, std::FILE* file)
-{
-    return ShowOriented(std::move(pix), statedOrientation(file));
-}
-
 CPix ShowOriented(CPix pix, int number)
 {
     if (number < 1 || number > static_cast<int>(orientations.size()) || number == asStored)
@@ -317,10 +178,13 @@ CPix ShowOriented(CPix pix, int number)
     const COrientation orientation = orientations[number - 1];
     const int xResolution = pixGetXRes(pix.get());
     const int yResolution = pixGetYRes(pix.get());
-    if (orientation.QuarterTurns != 0)
+    // A half turn and a mirror image are made in place; only a quarter turn needs a second image.
+    if (orientation.QuarterTurns == 2)
+        pixRotate180(pix.get(), pix.get());
+    else if (orientation.QuarterTurns != 0)
         pix = OwnPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
     if (orientation.IsMirrored)
-        pix = OwnPix(pixFlipLR(nullptr, pix.get()));
+        pixFlipLR(pix.get(), pix.get());
     if (orientation.QuarterTurns % 2 == 0)
         pixSetResolution(pix.get(), xResolution, yResolution);
     else

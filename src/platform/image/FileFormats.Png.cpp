@@ -1,184 +1,732 @@
 #include "platform/image/FileFormats.h"
-#include "platform/image/FileFormats.Legacy.h"
 
-#include <zlib.h>
+#include <paginax/platform/base/Errors.h>
+#include <paginax/platform/image/Image.h>
+
+#include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Image {
 namespace {
 
-constexpr std::array<uint8_t, 8> pngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-constexpr size_t chunkHeaderSize = 8;
-constexpr size_t imageHeaderSize = 13;
+namespace fs = std::filesystem;
+
+// What libpng reports of a file and reads on: data beyond the rows that the header states (the top of the image
+// would be taken for all of it), a check sum that does not match, and a chunk that the colour type does not allow
+// (a palette image relabelled grey keeps its PLTE, and its indices would be shown as greys).
+constexpr std::array<std::string_view, 6> damageReports{ "CRC error", "Extra compress", "Too many IDATs",
+    "Too much image data", "ignored in grayscale PNG", "invalid with alpha channel" };
+// An ancillary chunk holds text, a colour profile or EXIF data, kilobytes; libpng's own bound refuses more.
+constexpr png_alloc_size_t maxChunkSize = 8'000'000;
+// The header chunk follows the signature: its length and type, its data with the width and the height first, and its
+// check sum.
+constexpr size_t chunkStartSize = 8;
+constexpr size_t headerDataSize = 13;
 constexpr size_t checkSumSize = 4;
-// The image's data are read and inflated through windows of this many bytes: they are counted, not kept.
-constexpr size_t windowSize = size_t{ 1 } << 16;
+// A number of the format has at most 31 bits.
+constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
+constexpr double metresPerInch = 0.0254;
+// A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
+constexpr int firstRows = 64;
+// The opacity of a band of this many rows is laid on white at a time, so that the working set stays small.
+constexpr int bandRows = 32;
 constexpr int bitsPerByte = 8;
+constexpr uint8_t fullSample = 255;
 
-enum TPngColorType { PCT_Gray = 0, PCT_Rgb = 2, PCT_Palette = 3, PCT_GrayAlpha = 4, PCT_Rgba = 6 };
-
-// The first column and row of each pass of an interlaced image, and the steps between its columns and rows.
-struct CInterlacePass {
-    uint32_t Column;
-    uint32_t Row;
-    uint32_t ColumnStep;
-    uint32_t RowStep;
+// What libpng reported of one read or write: its errors end the step, its warnings say whether the file is damaged.
+struct CReports {
+    bool IsDamaged = false;
 };
-constexpr std::array<CInterlacePass, 7> interlacePasses{ {
-    { 0, 0, 8, 8 },
-    { 4, 0, 8, 8 },
-    { 0, 4, 4, 8 },
-    { 2, 0, 4, 4 },
-    { 0, 2, 2, 4 },
-    { 1, 0, 2, 2 },
-    { 0, 1, 1, 2 },
-} };
 
-struct CPngHeader {
-    uint32_t Width = 0;
-    uint32_t Height = 0;
+[[noreturn]] void onError(png_structp png, png_const_charp /*message*/)
+{
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp png, png_const_charp message)
+{
+    const std::string_view report(message);
+    if (std::ranges::any_of(damageReports, [&](std::string_view damage) { return report.find(damage) != report.npos; }))
+        static_cast<CReports*>(png_get_error_ptr(png))->IsDamaged = true;
+}
+
+// Runs a step of libpng on the struct; false where libpng gave up. An error of libpng jumps back here, past the
+// step's frames, so a step holds nothing that needs a destructor.
+template<class TStep>
+bool attempt(png_structp png, const TStep& step)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    step();
+    return true;
+}
+
+// How the samples of the file's rows become pixels.
+enum class TPngKind {
+    // One-bit grey, as a pix of one bit.
+    Bilevel,
+    Grey,
+    // Palette indices, as a pix with a colour map of the palette.
+    Indexed,
+    // Palette indices with the palette's opacities, as colours on white.
+    IndexedOnWhite,
+    Colour,
+    // Grey or colour with an opacity channel, as colours laid on white once the image is read.
+    ColourWithOpacity,
+};
+
+// What the chunks before the pixels state.
+struct CPngImage {
+    png_uint_32 Width = 0;
+    png_uint_32 Height = 0;
     int BitDepth = 0;
-    int ColorType = 0;
+    int ColourType = 0;
+    int Channels = 0;
     bool IsInterlaced = false;
+    std::span<const png_color> Palette;
+    // The opacities of the first palette entries; the others are opaque.
+    std::span<const png_byte> PaletteOpacities;
+    // The grey or colour whose pixels are transparent, in samples of the image's depth.
+    std::optional<png_color_16> TransparentColour;
+    int XResolution = 0;
+    int YResolution = 0;
+    int Orientation = 1;
+
+    TPngKind Kind() const
+    {
+        if (ColourType == PNG_COLOR_TYPE_PALETTE)
+            return PaletteOpacities.empty() ? TPngKind::Indexed : TPngKind::IndexedOnWhite;
+        if ((ColourType & PNG_COLOR_MASK_ALPHA) != 0)
+            return TPngKind::ColourWithOpacity;
+        if ((ColourType & PNG_COLOR_MASK_COLOR) != 0)
+            return TPngKind::Colour;
+        return BitDepth == 1 ? TPngKind::Bilevel : TPngKind::Grey;
+    }
 };
 
-uint32_t bigEndian(const uint8_t* bytes)
+// The pixels of the image that a row of the file holds: those of one row from a column on, so many columns apart.
+struct CRowPixels {
+    int Row = 0;
+    int FirstColumn = 0;
+    int ColumnStep = 1;
+    int Count = 0;
+};
+
+// The rows of the image that the file holds one after the other: all of them, or those of one pass of an interlaced
+// image.
+struct CRowSet {
+    int FirstRow = 0;
+    int RowStep = 1;
+    int Rows = 0;
+    int FirstColumn = 0;
+    int ColumnStep = 1;
+    int Columns = 0;
+
+    CRowPixels Row(int index) const { return { FirstRow + index * RowStep, FirstColumn, ColumnStep, Columns }; }
+};
+
+std::vector<CRowSet> rowSetsOf(const CPngImage& image)
 {
-    return uint32_t{ bytes[0] } << 24 | uint32_t{ bytes[1] } << 16 | uint32_t{ bytes[2] } << 8 | bytes[3];
+    if (!image.IsInterlaced)
+        return { { .Rows = static_cast<int>(image.Height), .Columns = static_cast<int>(image.Width) } };
+    // libpng passes over a pass without rows or columns.
+    std::vector<CRowSet> passes;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const CRowSet set{ .FirstRow = PNG_PASS_START_ROW(pass),
+            .RowStep = PNG_PASS_ROW_OFFSET(pass),
+            .Rows = static_cast<int>(PNG_PASS_ROWS(image.Height, pass)),
+            .FirstColumn = PNG_PASS_START_COL(pass),
+            .ColumnStep = PNG_PASS_COL_OFFSET(pass),
+            .Columns = static_cast<int>(PNG_PASS_COLS(image.Width, pass)) };
+        if (set.Rows > 0 && set.Columns > 0)
+            passes.push_back(set);
+    }
+    return passes;
 }
 
-int channelsOf(int colorType)
+// Sample `index` of a row of samples of so many bits, packed from the highest bits of each byte, or of two bytes
+// with the higher first.
+template<int bits>
+unsigned sampleAt(const png_byte* samples, size_t index)
 {
-    switch (colorType) {
-    case PCT_Gray:
-    case PCT_Palette:
-        return 1;
-    case PCT_GrayAlpha:
-        return 2;
-    case PCT_Rgb:
-        return 3;
-    case PCT_Rgba:
-        return 4;
+    if constexpr (bits == 2 * bitsPerByte) {
+        return static_cast<unsigned>(NumberOf({ samples + 2 * index, 2 }, true));
+    } else if constexpr (bits == bitsPerByte) {
+        return samples[index];
+    } else {
+        const size_t bit = index * bits;
+        return samples[bit / bitsPerByte] >> (bitsPerByte - bits - bit % bitsPerByte) & ((1U << bits) - 1);
+    }
+}
+
+// The sample as a byte: the low bits of a byte spread over it, the higher byte of two.
+template<int bits>
+uint8_t byteOf(unsigned sample)
+{
+    if constexpr (bits == 2 * bitsPerByte)
+        return static_cast<uint8_t>(sample >> bitsPerByte);
+    else
+        return static_cast<uint8_t>(sample * fullSample / ((1U << bits) - 1));
+}
+
+template<int bits>
+void setIndex(l_uint32* line, int x, unsigned index)
+{
+    if constexpr (bits == 1)
+        SET_DATA_BIT_VAL(line, x, index);
+    else if constexpr (bits == 2)
+        SET_DATA_DIBIT(line, x, index);
+    else if constexpr (bits == 4)
+        SET_DATA_QBIT(line, x, index);
+    else
+        SET_DATA_BYTE(line, x, index);
+}
+
+// Calls `step` with the bits of the samples as a constant.
+template<class TStep>
+void withBits(int bits, const TStep& step)
+{
+    switch (bits) {
+    case 1:
+        return step(std::integral_constant<int, 1>());
+    case 2:
+        return step(std::integral_constant<int, 2>());
+    case 4:
+        return step(std::integral_constant<int, 4>());
+    case bitsPerByte:
+        return step(std::integral_constant<int, bitsPerByte>());
     default:
-        return 0;
+        return step(std::integral_constant<int, 2 * bitsPerByte>());
     }
 }
 
-// The bytes of the rows that the header announces, each a filter byte and its samples, for every pass.
-uint64_t announcedDataSize(const CPngHeader& header)
+CPix pixHeader(int width, int height, int depth)
 {
-    const uint64_t pixelBits = static_cast<uint64_t>(channelsOf(header.ColorType)) * header.BitDepth;
-    const auto rowsSize = [&](uint64_t width, uint64_t height) {
-        return width == 0 ? 0 : height * (1 + (width * pixelBits + bitsPerByte - 1) / bitsPerByte);
-    };
-    if (!header.IsInterlaced)
-        return rowsSize(header.Width, header.Height);
-    const auto passLength = [](uint32_t length, uint32_t first, uint32_t step) -> uint64_t {
-        return length > first ? (length - first + step - 1) / step : 0;
-    };
-    uint64_t size = 0;
-    for (const CInterlacePass& pass : interlacePasses) {
-        size += rowsSize(
-            passLength(header.Width, pass.Column, pass.ColumnStep), passLength(header.Height, pass.Row, pass.RowStep));
+    PIX* pix = pixCreateHeader(width, height, depth);
+    if (pix == nullptr)
+        throw std::bad_alloc();
+    return CPix(pix);
+}
+
+// Makes room in a pix for its rows as the file's rows reach them, doubling from a few, so that a file that states far
+// more rows than its data hold is refused holding little more than the rows that it holds.
+class CRoomForRows {
+public:
+    explicit CRoomForRows(PIX* pix)
+        : pix(pix)
+        , rowBytes(static_cast<size_t>(pixGetWpl(pix)) * sizeof(l_uint32))
+    {
     }
-    return size;
+
+    // The new rows are 0, as pixCreate makes them.
+    void Reach(int row)
+    {
+        if (row < rows)
+            return;
+        const int reached = std::min(pixGetHeight(pix), std::max({ row + 1, 2 * rows, firstRows }));
+        // Leptonica frees the pixels with free, as it allocates them with malloc.
+        auto* data = static_cast<uint8_t*>(std::realloc(pixGetData(pix), reached * rowBytes));
+        if (data == nullptr)
+            throw std::bad_alloc();
+        std::memset(data + rows * rowBytes, 0, (reached - rows) * rowBytes);
+        pixSetData(pix, reinterpret_cast<l_uint32*>(data));
+        rows = reached;
+    }
+
+private:
+    PIX* pix;
+    size_t rowBytes;
+    int rows = 0;
+};
+
+// Leptonica keeps a row in words of 32 bits, the first pixel in the highest bits, its padding bits 0.
+void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInverted)
+{
+    constexpr size_t wordBits = 32;
+    constexpr size_t wordBytes = wordBits / bitsPerByte;
+    const l_uint32 flip = isInverted ? ~l_uint32{ 0 } : 0;
+    const size_t bytes = (bits + bitsPerByte - 1) / bitsPerByte;
+    for (size_t word = 0; word * wordBytes < bytes; ++word) {
+        const size_t first = word * wordBytes;
+        const size_t size = std::min(wordBytes, bytes - first);
+        const auto value =
+            static_cast<l_uint32>(NumberOf({ samples + first, size }, true) << (bitsPerByte * (wordBytes - size)));
+        line[word] = value ^ flip;
+    }
+    if (const size_t lastBits = bits % wordBits; lastBits != 0)
+        line[bits / wordBits] &= ~l_uint32{ 0 } << (wordBits - lastBits);
 }
 
-std::optional<CPngHeader> readHeader(std::FILE* file)
+// The palette's colours laid on white through their opacities.
+std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
 {
-    std::array<uint8_t, pngSignature.size() + chunkHeaderSize + imageHeaderSize> bytes{};
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()
-        || !std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin()))
-        return std::nullopt;
-    const uint8_t* chunk = bytes.data() + pngSignature.size();
-    if (bigEndian(chunk) != imageHeaderSize || std::string_view(reinterpret_cast<const char*>(chunk + 4), 4) != "IHDR")
-        return std::nullopt;
-    const uint8_t* data = chunk + chunkHeaderSize;
-    CPngHeader header{ .Width = bigEndian(data),
-        .Height = bigEndian(data + 4),
-        .BitDepth = data[8],
-        .ColorType = data[9],
-        .IsInterlaced = data[12] != 0 };
-    if (channelsOf(header.ColorType) == 0 || std::fseek(file, checkSumSize, SEEK_CUR) != 0)
-        return std::nullopt;
-    return header;
+    const CPix band = CreatePix(static_cast<int>(image.Palette.size()), 1, 32);
+    pixSetSpp(band.get(), 4);
+    l_uint32* colours = pixGetData(band.get());
+    for (size_t i = 0; i < image.Palette.size(); ++i) {
+        const png_color& colour = image.Palette[i];
+        const uint8_t opacity = i < image.PaletteOpacities.size() ? image.PaletteOpacities[i] : fullSample;
+        composeRGBAPixel(colour.red, colour.green, colour.blue, opacity, colours + i);
+    }
+    LayOnWhite(band.get(), TAlpha::Unassociated);
+    return { colours, colours + image.Palette.size() };
 }
 
-// Inflates the image's data, chunk by chunk, and tells whether they hold more than the header announces. Nothing
-// where the data cannot be inflated: what is wrong with them then is for the decoder to find.
-std::optional<bool> holdsMoreThan(std::FILE* file, uint64_t announced)
-{
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return std::nullopt;
-    std::vector<uint8_t> input(windowSize);
-    std::vector<uint8_t> output(windowSize);
-    uint64_t inflated = 0;
-    std::optional<bool> result = false;
-    std::array<uint8_t, chunkHeaderSize> chunk{};
-    while (result == false && std::fread(chunk.data(), 1, chunk.size(), file) == chunk.size()) {
-        const std::string_view type(reinterpret_cast<const char*>(chunk.data() + 4), 4);
-        uint64_t left = bigEndian(chunk.data());
-        if (type == "IEND")
-            break;
-        if (type != "IDAT") {
-            if (std::fseek(file, static_cast<long>(left + checkSumSize), SEEK_CUR) != 0)
-                break;
-            continue;
+// Makes the pixels of the image from the samples of the file's rows.
+class CPixelsOfRows {
+public:
+    explicit CPixelsOfRows(const CPngImage& image)
+        : image(image)
+        , kind(image.Kind())
+    {
+        if (kind == TPngKind::IndexedOnWhite)
+            paletteOnWhite = coloursOnWhite(image);
+    }
+
+    // Without its rows, which the rows of the file make room for as they come.
+    CPix PixWithoutRows() const
+    {
+        const auto width = static_cast<int>(image.Width);
+        const auto height = static_cast<int>(image.Height);
+        switch (kind) {
+        case TPngKind::Bilevel:
+            return pixHeader(width, height, 1);
+        case TPngKind::Grey:
+            return pixHeader(width, height, bitsPerByte);
+        case TPngKind::Indexed:
+            return indexedPix(width, height);
+        case TPngKind::IndexedOnWhite:
+        case TPngKind::Colour:
+            return pixHeader(width, height, 32);
+        case TPngKind::ColourWithOpacity: {
+            CPix pix = pixHeader(width, height, 32);
+            pixSetSpp(pix.get(), 4);
+            return pix;
         }
-        while (left > 0 && result == false) {
-            const size_t size = std::fread(input.data(), 1, std::min<uint64_t>(left, input.size()), file);
-            if (size == 0)
-                break;
-            left -= size;
-            stream.next_in = input.data();
-            stream.avail_in = static_cast<uInt>(size);
-            while (stream.avail_in > 0 && result == false) {
-                stream.next_out = output.data();
-                stream.avail_out = static_cast<uInt>(output.size());
-                const int status = inflate(&stream, Z_NO_FLUSH);
-                inflated += output.size() - stream.avail_out;
-                if (inflated > announced)
-                    result = true;
-                else if (status == Z_STREAM_END)
-                    stream.avail_in = 0;
-                else if (status != Z_OK)
-                    result = std::nullopt;
+        }
+        VEXO_ASSUME(false);
+    }
+
+    // False where a palette index lies beyond the palette.
+    bool PutRow(const png_byte* samples, const CRowPixels& where, PIX* pix) const
+    {
+        l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(where.Row) * pixGetWpl(pix);
+        if (isPackedAlike() && where.FirstColumn == 0 && where.ColumnStep == 1) {
+            putPacked(samples, static_cast<size_t>(where.Count) * image.BitDepth, line, kind == TPngKind::Bilevel);
+            return kind != TPngKind::Indexed || image.Palette.size() >= size_t{ 1 } << image.BitDepth
+                || indicesWithinPalette(samples, where.Count);
+        }
+        bool isSound = true;
+        withBits(image.BitDepth, [&](auto bits) {
+            if (kind == TPngKind::Indexed || kind == TPngKind::IndexedOnWhite)
+                isSound = putIndices<bits>(samples, where, line);
+            else if (kind == TPngKind::Bilevel || kind == TPngKind::Grey)
+                putGreys<bits>(samples, where, line);
+            else
+                putColours<bits>(samples, where, line);
+        });
+        return isSound;
+    }
+
+    // Lays the opacity of the image on white, a band of rows at a time.
+    void Finish(PIX* pix) const
+    {
+        if (kind != TPngKind::ColourWithOpacity)
+            return;
+        for (int top = 0; top < pixGetHeight(pix); top += bandRows)
+            layOnWhite(pix, top, std::min(bandRows, pixGetHeight(pix) - top));
+        pixSetSpp(pix, 3);
+    }
+
+private:
+    const CPngImage& image;
+    TPngKind kind;
+    std::vector<l_uint32> paletteOnWhite;
+
+    // Whether the samples are the pixels as the pix keeps them, packed alike: palette indices, bytes of grey, or the
+    // bits of black and white the other way round.
+    bool isPackedAlike() const
+    {
+        switch (kind) {
+        case TPngKind::Indexed:
+            return true;
+        case TPngKind::Grey:
+            return image.BitDepth == bitsPerByte && !image.TransparentColour;
+        case TPngKind::Bilevel:
+            return !image.TransparentColour;
+        default:
+            return false;
+        }
+    }
+
+    bool indicesWithinPalette(const png_byte* samples, int count) const
+    {
+        bool isWithin = true;
+        withBits(image.BitDepth, [&](auto bits) {
+            for (int i = 0; i < count && isWithin; ++i)
+                isWithin = sampleAt<bits>(samples, i) < image.Palette.size();
+        });
+        return isWithin;
+    }
+
+    CPix indexedPix(int width, int height) const
+    {
+        CPix pix = pixHeader(width, height, image.BitDepth);
+        PIXCMAP* colourMap = pixcmapCreate(image.BitDepth);
+        if (colourMap == nullptr)
+            throw std::bad_alloc();
+        pixSetColormap(pix.get(), colourMap);
+        // libpng keeps no more entries than the indices can reach.
+        for (const png_color& colour : image.Palette)
+            pixcmapAddColor(colourMap, colour.red, colour.green, colour.blue);
+        return pix;
+    }
+
+    template<int bits>
+    bool putIndices(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
+        for (int i = 0; i < where.Count; ++i) {
+            const unsigned index = sampleAt<bits>(samples, i);
+            if (index >= image.Palette.size())
+                return false;
+            const int x = where.FirstColumn + i * where.ColumnStep;
+            if (kind == TPngKind::Indexed)
+                setIndex<bits>(line, x, index);
+            else
+                line[x] = paletteOnWhite[index];
+        }
+        return true;
+    }
+
+    template<int bits>
+    void putGreys(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
+        const std::optional<unsigned> transparent =
+            image.TransparentColour ? std::optional<unsigned>(image.TransparentColour->gray) : std::nullopt;
+        for (int i = 0; i < where.Count; ++i) {
+            const unsigned sample = sampleAt<bits>(samples, i);
+            const int x = where.FirstColumn + i * where.ColumnStep;
+            const bool isTransparent = sample == transparent;
+            if constexpr (bits == 1) {
+                // The format's 0 is black, Leptonica's 1.
+                if (sample == 0 && !isTransparent)
+                    SET_DATA_BIT(line, x);
+            } else {
+                SET_DATA_BYTE(line, x, isTransparent ? fullSample : byteOf<bits>(sample));
             }
         }
-        if (std::fseek(file, static_cast<long>(left + checkSumSize), SEEK_CUR) != 0)
-            break;
     }
-    inflateEnd(&stream);
-    return result;
-}
+
+    template<int bits>
+    void putColours(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
+        const int channels = image.Channels;
+        const bool isGrey = (image.ColourType & PNG_COLOR_MASK_COLOR) == 0;
+        const std::optional<png_color_16>& transparent = image.TransparentColour;
+        for (int i = 0; i < where.Count; ++i) {
+            const size_t first = static_cast<size_t>(i) * channels;
+            const unsigned red = sampleAt<bits>(samples, first);
+            const unsigned green = isGrey ? red : sampleAt<bits>(samples, first + 1);
+            const unsigned blue = isGrey ? red : sampleAt<bits>(samples, first + 2);
+            l_uint32* pixel = line + where.FirstColumn + i * where.ColumnStep;
+            if (kind == TPngKind::ColourWithOpacity) {
+                const unsigned opacity = sampleAt<bits>(samples, first + channels - 1);
+                composeRGBAPixel(
+                    byteOf<bits>(red), byteOf<bits>(green), byteOf<bits>(blue), byteOf<bits>(opacity), pixel);
+            } else if (transparent && red == transparent->red && green == transparent->green
+                && blue == transparent->blue) {
+                composeRGBPixel(fullSample, fullSample, fullSample, pixel);
+            } else {
+                composeRGBPixel(byteOf<bits>(red), byteOf<bits>(green), byteOf<bits>(blue), pixel);
+            }
+        }
+    }
+
+    // The band is seen as a pix of its own that shares the rows' memory.
+    static void layOnWhite(PIX* pix, int top, int rows)
+    {
+        struct CBandDeleter {
+            void operator()(PIX* band) const
+            {
+                pixSetData(band, nullptr);
+                pixDestroy(&band);
+            }
+        };
+        const std::unique_ptr<PIX, CBandDeleter> band(pixCreateHeader(pixGetWidth(pix), rows, 32));
+        if (band == nullptr)
+            throw std::bad_alloc();
+        pixSetData(band.get(), pixGetData(pix) + static_cast<ptrdiff_t>(top) * pixGetWpl(pix));
+        pixSetSpp(band.get(), 4);
+        LayOnWhite(band.get(), TAlpha::Unassociated);
+    }
+};
+
+// One read of a file: libpng's structs for it, and what libpng reported on the way.
+class CPngRead {
+public:
+    CPngRead(std::FILE* file, const fs::path& path)
+        : file(file)
+        , path(path)
+        , png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &reports, onError, onWarning))
+        , info(png == nullptr ? nullptr : png_create_info_struct(png))
+    {
+        if (info == nullptr) {
+            png_destroy_read_struct(&png, nullptr, nullptr);
+            throw std::bad_alloc();
+        }
+        png_init_io(png, file);
+        png_set_user_limits(png, MaxImageDimension, MaxImageDimension);
+        png_set_chunk_malloc_max(png, maxChunkSize);
+        // Benign errors reach the warning handler, which tells damage from the rest.
+        png_set_benign_errors(png, 1);
+    }
+
+    ~CPngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+
+    CPngRead(const CPngRead&) = delete;
+    CPngRead& operator=(const CPngRead&) = delete;
+
+    // Refuses a size beyond the limits and a file that is damaged before its pixels.
+    CPngImage ReadHeader()
+    {
+        if (!attempt(png, [&] { png_read_info(png, info); }) || reports.IsDamaged)
+            refuseHeader();
+        CPngImage image;
+        int interlace = PNG_INTERLACE_NONE;
+        png_get_IHDR(
+            png, info, &image.Width, &image.Height, &image.BitDepth, &image.ColourType, &interlace, nullptr, nullptr);
+        CheckStatedSize(path, image.Width, image.Height);
+        image.IsInterlaced = interlace != PNG_INTERLACE_NONE;
+        image.Channels = png_get_channels(png, info);
+        readColours(image);
+        readResolution(image);
+        png_uint_32 exifSize = 0;
+        png_bytep exif = nullptr;
+        if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0)
+            image.Orientation = ReadExif({ exif, exifSize }).Orientation;
+        return image;
+    }
+
+    CPix ReadPixels(const CPngImage& image)
+    {
+        const CPixelsOfRows pixels(image);
+        CPix pix = pixels.PixWithoutRows();
+        CRoomForRows room(pix.get());
+        std::vector<png_byte> samples(png_get_rowbytes(png, info));
+        png_bytep row = samples.data();
+        for (const CRowSet& set : rowSetsOf(image)) {
+            for (int i = 0; i < set.Rows; ++i) {
+                run([&] { png_read_row(png, row, nullptr); });
+                const CRowPixels where = set.Row(i);
+                room.Reach(where.Row);
+                if (!pixels.PutRow(row, where, pix.get()))
+                    Refuse(path, DamagedData);
+            }
+        }
+        // Every row lies in a pass; the pix holds all of them whatever the passes were.
+        room.Reach(pixGetHeight(pix.get()) - 1);
+        // The chunks after the pixels are checked too; what they state is not taken.
+        run([&] { png_read_end(png, nullptr); });
+        pixels.Finish(pix.get());
+        return pix;
+    }
+
+private:
+    std::FILE* file;
+    const fs::path& path;
+    CReports reports;
+    png_structp png;
+    png_infop info;
+
+    template<class TStep>
+    void run(const TStep& step)
+    {
+        if (!attempt(png, step) || reports.IsDamaged)
+            Refuse(path, DamagedData);
+    }
+
+    // libpng gave up before the pixels: on a size beyond the limits, on one that is no size, or on damage. The size is
+    // taken from a header chunk that the file holds whole.
+    [[noreturn]] void refuseHeader() const
+    {
+        std::array<uint8_t, chunkStartSize + headerDataSize + checkSumSize> chunk{};
+        if (std::fseek(file, static_cast<long>(PngSignature.size()), SEEK_SET) != 0
+            || std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size())
+            Refuse(path, DamagedHeader);
+        const auto number = [&](size_t at) {
+            const uint64_t value = NumberOf(std::span(chunk).subspan(chunkStartSize + at, 4), true);
+            return value > maxNumber ? 0 : static_cast<int64_t>(value);
+        };
+        CheckStatedSize(path, number(0), number(4));
+        Refuse(path, DamagedData);
+    }
+
+    void readColours(CPngImage& image) const
+    {
+        png_colorp palette = nullptr;
+        int paletteSize = 0;
+        if (png_get_PLTE(png, info, &palette, &paletteSize) != 0 && image.ColourType == PNG_COLOR_TYPE_PALETTE)
+            image.Palette = { palette, static_cast<size_t>(paletteSize) };
+        png_bytep opacities = nullptr;
+        int opacitiesCount = 0;
+        png_color_16p transparent = nullptr;
+        if (png_get_tRNS(png, info, &opacities, &opacitiesCount, &transparent) == 0)
+            return;
+        if (image.ColourType == PNG_COLOR_TYPE_PALETTE)
+            image.PaletteOpacities = { opacities, static_cast<size_t>(opacitiesCount) };
+        else if (transparent != nullptr)
+            image.TransparentColour = *transparent;
+    }
+
+    void readResolution(CPngImage& image) const
+    {
+        png_uint_32 x = 0;
+        png_uint_32 y = 0;
+        int unit = PNG_RESOLUTION_UNKNOWN;
+        // Without a unit the numbers give only the pixels' aspect, not a resolution.
+        if (png_get_pHYs(png, info, &x, &y, &unit) == 0 || unit != PNG_RESOLUTION_METER)
+            return;
+        image.XResolution = RoundedResolution(x, metresPerInch);
+        image.YResolution = RoundedResolution(y, metresPerInch);
+    }
+};
+
+// One write into memory: libpng's structs and the bytes written.
+class CPngWrite {
+public:
+    explicit CPngWrite(const fs::path& path)
+        : path(path)
+        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &reports, onError, onWarning))
+        , info(png == nullptr ? nullptr : png_create_info_struct(png))
+    {
+        if (info == nullptr) {
+            png_destroy_write_struct(&png, nullptr);
+            throw std::bad_alloc();
+        }
+        png_set_write_fn(png, this, onWrite, onFlush);
+    }
+
+    ~CPngWrite() { png_destroy_write_struct(&png, &info); }
+
+    CPngWrite(const CPngWrite&) = delete;
+    CPngWrite& operator=(const CPngWrite&) = delete;
+
+    std::vector<uint8_t> Write(PIX* pix)
+    {
+        const int depth = pixGetDepth(pix);
+        const int width = pixGetWidth(pix);
+        run([&] {
+            png_set_IHDR(png, info, width, pixGetHeight(pix), depth == 32 ? bitsPerByte : depth,
+                depth == 32 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        });
+        const auto perMetre = [](int resolution) { return std::llround(resolution / metresPerInch); };
+        const long long xPerMetre = perMetre(pixGetXRes(pix));
+        const long long yPerMetre = perMetre(pixGetYRes(pix));
+        // A resolution that the format's numbers cannot hold is not written, as none is where the pix states none.
+        if (std::min(xPerMetre, yPerMetre) > 0 && std::max<uint64_t>(xPerMetre, yPerMetre) <= maxNumber) {
+            run([&] {
+                png_set_pHYs(png, info, static_cast<png_uint_32>(xPerMetre), static_cast<png_uint_32>(yPerMetre),
+                    PNG_RESOLUTION_METER);
+            });
+        }
+        run([&] { png_write_info(png, info); });
+        std::vector<png_byte> samples(png_get_rowbytes(png, info));
+        png_bytep row = samples.data();
+        for (int y = 0; y < pixGetHeight(pix); ++y) {
+            samplesOf(pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix), width, depth, samples);
+            run([&] { png_write_row(png, row); });
+        }
+        run([&] { png_write_end(png, nullptr); });
+        return std::move(bytes);
+    }
+
+private:
+    const fs::path& path;
+    CReports reports;
+    png_structp png;
+    png_infop info;
+    std::vector<uint8_t> bytes;
+
+    template<class TStep>
+    void run(const TStep& step)
+    {
+        if (!attempt(png, step))
+            Refuse(path, NotEncoded);
+    }
+
+    // False where the memory ran out.
+    bool append(std::span<const png_byte> data) noexcept
+    {
+        try {
+            bytes.insert(bytes.end(), data.begin(), data.end());
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    static void onWrite(png_structp png, png_bytep data, size_t size)
+    {
+        if (!static_cast<CPngWrite*>(png_get_io_ptr(png))->append({ data, size }))
+            png_error(png, "out of memory");
+    }
+
+    static void onFlush(png_structp /*png*/) { }
+
+    // A row of Leptonica's words as the format's samples: bytes in order, 0 black for one bit, colours without
+    // the fourth byte.
+    static void samplesOf(const l_uint32* line, int width, int depth, std::vector<png_byte>& samples)
+    {
+        if (depth == 32) {
+            for (int x = 0; x < width; ++x) {
+                l_int32 red = 0;
+                l_int32 green = 0;
+                l_int32 blue = 0;
+                extractRGBValues(line[x], &red, &green, &blue);
+                samples[3 * x] = static_cast<png_byte>(red);
+                samples[3 * x + 1] = static_cast<png_byte>(green);
+                samples[3 * x + 2] = static_cast<png_byte>(blue);
+            }
+            return;
+        }
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const auto byte = static_cast<png_byte>(GET_DATA_BYTE(line, i));
+            samples[i] = depth == 1 ? static_cast<png_byte>(~byte) : byte;
+        }
+    }
+};
 
 } // namespace
 
-// A header that understates the image leaves the decoder rows that it never reads, and it says nothing of them: the
-// pixels would be the top of the image, taken for all of it.
-std::optional<std::string> PngRefusal(std::FILE* file)
+CPix ReadPng(std::FILE* file, const fs::path& path)
 {
-    std::optional<std::string> refusal;
-    if (const auto header = readHeader(file); header && holdsMoreThan(file, announcedDataSize(*header)) == true)
-        refusal = "the image is truncated or damaged";
-    std::rewind(file);
-    return refusal;
+    CPngRead read(file, path);
+    const CPngImage image = read.ReadHeader();
+    CPix pix = read.ReadPixels(image);
+    pixSetResolution(pix.get(), image.XResolution, image.YResolution);
+    return ShowOriented(std::move(pix), image.Orientation);
 }
 
-CPix ReadPng(std::FILE* file, const std::filesystem::path& path)
+std::vector<uint8_t> EncodePng(PIX* pix, const fs::path& path)
 {
-    return ReadThroughLeptonica(file, path, IFF_PNG);
-}
-
-std::vector<uint8_t> EncodePng(PIX* pix, const std::filesystem::path& path)
-{
-    return EncodeThroughLeptonica(pix, IFF_PNG, path);
+    const int depth = pixGetDepth(pix);
+    if ((depth != 1 && depth != bitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
+        Refuse(path, NotEncoded);
+    return CPngWrite(path).Write(pix);
 }
 
 } // namespace Image

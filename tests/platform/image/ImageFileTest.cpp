@@ -1,4 +1,5 @@
 #include "support/ImageArt.h"
+#include "support/PngFiles.h"
 #include "support/TiffFiles.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -12,7 +13,6 @@
 #include <random>
 
 #include <unistd.h>
-#include <zlib.h>
 
 namespace Image {
 namespace {
@@ -687,35 +687,9 @@ TEST_F(ImageFile, RefusesAJpegWhoseFrameHeaderWasCut)
 std::string greyPng(
     int width, int height, int statedHeight, bool isInterlaced, const std::function<int(int, int)>& valueAt)
 {
-    const std::vector<std::array<int, 4>> interlaced{ { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
-        { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
-    const std::vector<std::array<int, 4>> whole{ { 0, 0, 1, 1 } };
-    std::string rows;
-    for (const auto& [column, row, columnStep, rowStep] : isInterlaced ? interlaced : whole) {
-        for (int y = row; y < height && column < width; y += rowStep) {
-            rows.push_back(0);
-            for (int x = column; x < width; x += columnStep)
-                rows.push_back(static_cast<char>(valueAt(x, y)));
-        }
-    }
-    std::string packed(compressBound(rows.size()), '\0');
-    uLongf packedSize = packed.size();
-    compress(
-        reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), rows.size());
-    packed.resize(packedSize);
-
-    const auto number = [](uint32_t value) {
-        return std::string{ static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value) };
-    };
-    const auto chunk = [&](const std::string& type, const std::string& data) {
-        const std::string checked = type + data;
-        return number(static_cast<uint32_t>(data.size())) + checked
-            + number(crc32(0, reinterpret_cast<const Bytef*>(checked.data()), static_cast<uInt>(checked.size())));
-    };
-    const std::string header =
-        number(width) + number(statedHeight) + std::string{ 8, 0, 0, 0, static_cast<char>(isInterlaced) };
-    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+    const auto samplesOf = [&](int x, int y) { return std::vector{ valueAt(x, y) }; };
+    return PngFile({ { "IHDR", PngHeader(width, statedHeight, 8, 0, isInterlaced) },
+        { "IDAT", PngImageData(width, height, 8, isInterlaced, samplesOf) }, { "IEND", "" } });
 }
 
 // A PNG whose header was made to state fewer rows, its data left whole, would be read as the top of the image; the

@@ -203,7 +203,8 @@ TEST_F(ImageOrientation, ReadsThePixelsAsStoredWhereTheOrientationCannotBeRead)
         }
     }
     const std::string png = written(stored, "a.png", CT_Gray);
-    EXPECT_TRUE(ToArt(read(WithExif(png, stated, false), "a.png")) == stored);
+    // A check sum that does not match tells of a damaged file, not of data that cannot be read.
+    EXPECT_THROW(read(WithExif(png, stated, false), "a.png"), CImageFileError);
     EXPECT_TRUE(ToArt(read(WithExif(png, stated), "a.png")) == uprightPage());
 }
 

@@ -1,0 +1,418 @@
+#include "support/ChildRuns.h"
+#include "support/ImageArt.h"
+#include "support/PngFiles.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/MemoryImage.h>
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace Image {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+enum TPngColourType { PCT_Grey = 0, PCT_Colour = 2, PCT_Palette = 3, PCT_GreyAlpha = 4, PCT_ColourAlpha = 6 };
+
+using CPixelRows = std::vector<std::vector<int>>;
+
+// The samples of every pixel of a grey or colour image, row by row.
+CPixelRows samplesOf(const IImage& image)
+{
+    const auto reader = image.GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    CPixelRows rows;
+    for (int y = 0; y < pixels.Height; ++y)
+        rows.emplace_back(pixels.Row(y), pixels.Row(y) + pixels.Width * pixels.BytesPerPixel);
+    return rows;
+}
+
+// A file of one image: its header, the chunks between the header and the data, the data and the end.
+std::string pngOf(const std::string& header, std::vector<CPngChunk> chunks, const std::string& data)
+{
+    chunks.insert(chunks.begin(), { "IHDR", header });
+    chunks.push_back({ "IDAT", data });
+    chunks.push_back({ "IEND", "" });
+    return PngFile(chunks);
+}
+
+// A file of one row of samples, one a pixel, as the header states them.
+std::string rowPng(int bitDepth, int colourType, const std::vector<int>& samples, std::vector<CPngChunk> chunks = {})
+{
+    const int channels = colourType == PCT_Colour ? 3 : 1;
+    const int width = static_cast<int>(samples.size()) / channels;
+    const auto samplesAt = [&](int x, int) {
+        return std::vector(samples.begin() + x * channels, samples.begin() + (x + 1) * channels);
+    };
+    return pngOf(PngHeader(width, 1, bitDepth, colourType), std::move(chunks),
+        PngImageData(width, 1, bitDepth, false, samplesAt));
+}
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (const int value : values)
+        bytes += static_cast<char>(value);
+    return bytes;
+}
+
+// The transparency of a grey level or of a colour, each sample in two bytes whatever the bit depth.
+CPngChunk transparent(std::initializer_list<int> samples)
+{
+    std::string data;
+    for (const int sample : samples)
+        data += PngBigEndian(sample, 2);
+    return { "tRNS", data };
+}
+
+CPngChunk physical(uint32_t x, uint32_t y, int unit)
+{
+    return { "pHYs", PngBigEndian(x) + PngBigEndian(y) + bytesOf({ unit }) };
+}
+
+class PngFiles : public testing::Test {
+protected:
+    const fs::path folder = fs::temp_directory_path() / ("paginax-png-" + std::to_string(getpid()));
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path fileWith(const std::string& content, const std::string& name = "file.png") const
+    {
+        std::ofstream(folder / name, std::ios::binary) << content;
+        return folder / name;
+    }
+
+    CPtr<IImage> read(const std::string& content) const { return ReadImageFile(fileWith(content)); }
+
+    // The error's text. Nothing may be printed on the way.
+    std::string refusal(const std::string& content) const
+    {
+        std::string text = "accepted";
+        testing::internal::CaptureStderr();
+        try {
+            ReadImageFile(fileWith(content));
+        } catch (const CImageFileError& error) {
+            text = error.what();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        return text;
+    }
+};
+
+// Only the pixels of the transparent level, compared in the samples of the file, are laid on white; a grey page stays
+// grey and a bilevel page bilevel.
+TEST_F(PngFiles, ShowsOnlyThePixelsOfTheTransparentGreyAsWhite)
+{
+    struct CCase {
+        const char* What;
+        int BitDepth;
+        std::vector<int> Samples;
+        int Level;
+        std::vector<int> Shown;
+    };
+    const std::vector<CCase> cases{
+        { "no pixel of the level", 8, { 0, 100, 200, 255 }, 50, { 0, 100, 200, 255 } },
+        { "the white level", 8, { 0, 100, 200, 255 }, 255, { 0, 100, 200, 255 } },
+        { "some pixels of the level", 8, { 0, 100, 200, 100 }, 100, { 0, 255, 200, 255 } },
+        { "the black level", 8, { 0, 100, 200, 0 }, 0, { 255, 100, 200, 255 } },
+        { "levels of two bits", 2, { 0, 1, 2, 3 }, 1, { 0, 255, 170, 255 } },
+        { "levels of four bits", 4, { 0, 1, 2, 15 }, 2, { 0, 17, 255, 255 } },
+        // Of two samples with the same higher byte only the one of the level is transparent.
+        { "levels of sixteen bits", 16, { 0, 0x6400, 0x64FF, 0xFFFF }, 0x6400, { 0, 255, 100, 255 } },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        const auto image = read(rowPng(test.BitDepth, PCT_Grey, test.Samples, { transparent({ test.Level }) }));
+        EXPECT_EQ(image->GetColorType(), CT_Gray);
+        EXPECT_EQ(samplesOf(*image), CPixelRows{ test.Shown });
+    }
+
+    const std::vector<int> bilevel{ 0, 1, 0, 1 };
+    EXPECT_TRUE(ToArt(read(rowPng(1, PCT_Grey, bilevel, { transparent({ 1 }) }))) == CArt({ "#.#." }));
+    const auto blackTransparent = read(rowPng(1, PCT_Grey, bilevel, { transparent({ 0 }) }));
+    EXPECT_EQ(blackTransparent->GetColorType(), CT_BlackWhite);
+    EXPECT_TRUE(ToArt(blackTransparent) == CArt({ "...." }));
+}
+
+TEST_F(PngFiles, ShowsTheTransparentColourAndPaletteEntriesAsWhite)
+{
+    const std::vector<int> colours{ 10, 20, 30, 40, 50, 60 };
+    EXPECT_EQ(samplesOf(*read(rowPng(8, PCT_Colour, colours, { transparent({ 10, 20, 30 }) }))),
+        CPixelRows({ { 255, 255, 255, 40, 50, 60 } }));
+    EXPECT_EQ(samplesOf(*read(rowPng(8, PCT_Colour, colours, { transparent({ 10, 20, 31 }) }))), CPixelRows{ colours });
+
+    const CPngChunk palette{ "PLTE", bytesOf({ 255, 0, 0, 0, 0, 255, 0, 255, 0 }) };
+    const auto image = read(rowPng(8, PCT_Palette, { 0, 1, 2, 0 }, { palette, { "tRNS", bytesOf({ 0, 255 }) } }));
+    EXPECT_EQ(samplesOf(*image), CPixelRows({ { 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255 } }));
+}
+
+// What libpng reads on from, with a report, is damage that the pixels would not show.
+TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
+{
+    const std::string grey = PngHeader(4, 1, 8, PCT_Grey);
+    const std::string palette = bytesOf({ 0, 0, 0, 90, 90, 90, 255, 255, 255 });
+    const std::string rows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x % 3 }; });
+    const std::string opaqueRows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x, 255 }; });
+    EXPECT_EQ(samplesOf(*read(pngOf(PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette } }, rows))),
+        CPixelRows({ { 0, 90, 255, 0 } }));
+    EXPECT_EQ(samplesOf(*read(pngOf(grey, { physical(5906, 5906, 1) }, rows))), CPixelRows({ { 0, 1, 2, 0 } }));
+
+    const std::vector<std::pair<std::string, std::string>> cases{
+        // The palette's indices would be shown as levels of grey.
+        { "a palette image relabelled grey, its palette left in", pngOf(grey, { { "PLTE", palette } }, rows) },
+        { "the transparency of a grey level in an image with opacity",
+            pngOf(PngHeader(4, 1, 8, PCT_GreyAlpha), { transparent({ 0 }) }, opaqueRows) },
+        { "a check sum that does not match in the image data",
+            PngFile({ { "IHDR", grey }, { "IDAT", rows, false }, { "IEND", "" } }) },
+        { "a check sum that does not match in an ancillary chunk",
+            pngOf(grey, { { "pHYs", physical(5906, 5906, 1).Data, false } }, rows) },
+        { "an index beyond the palette",
+            pngOf(PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette.substr(0, 6) } }, rows) },
+        { "no end", PngFile({ { "IHDR", grey }, { "IDAT", rows } }) },
+    };
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THAT(refusal(file), HasSubstr("the image is truncated or damaged"));
+    }
+}
+
+// A size beyond the limits is refused before anything is allocated, and one within them whose data are missing
+// before the rows that the data hold take much memory. Run in a child whose address space is limited, so that a read
+// that takes the memory a header states fails.
+TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
+{
+    constexpr rlim_t spareAddressSpace = rlim_t{ 256 } << 20;
+    const std::string rows = PngImageData(8, 2, 8, false, [](int x, int) { return std::vector{ x }; });
+    const std::vector<std::pair<std::string, std::string>> cases{
+        { pngOf(PngHeader(30000, 30000, 8, PCT_Grey), {}, rows), "the image is too large (30000 x 30000)" },
+        { pngOf(PngHeader(30000, 30000, 16, PCT_ColourAlpha), {}, rows), "the image is too large (30000 x 30000)" },
+        { pngOf(PngHeader(40000, 10, 8, PCT_Grey), {}, rows), "the image is too large (40000 x 10)" },
+        { pngOf(PngHeader(10, 40000, 8, PCT_Grey), {}, rows), "the image is too large (10 x 40000)" },
+        { pngOf(PngHeader(0, 10, 8, PCT_Grey), {}, rows), "the image's header is damaged" },
+        { pngOf(PngHeader(0x80000000, 10, 8, PCT_Grey), {}, rows), "the image's header is damaged" },
+        { pngOf(PngHeader(10, 10, 3, PCT_Grey), {}, rows), "the image is truncated or damaged" },
+        // The data hold the first hundred rows, or the first fifty of the first pass.
+        { pngOf(PngHeader(14142, 14142, 8, PCT_Colour), {}, PngZeroImageData(14142 * 3, 100)),
+            "the image is truncated or damaged" },
+        { pngOf(PngHeader(14142, 14142, 16, PCT_ColourAlpha, true), {}, PngZeroImageData((14142 + 7) / 8 * 8, 50)),
+            "the image is truncated or damaged" },
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(testing::Message() << "the header " << testing::PrintToString(file.substr(16, 13)));
+        const fs::path path = fileWith(file);
+        EXPECT_EQ(ExitCodeInChild([&] {
+            if (IsAddressSpaceLimited && !LimitAddressSpace(spareAddressSpace))
+                return 2;
+            try {
+                ReadImageFile(path);
+            } catch (const CImageFileError& error) {
+                return std::string(error.what()).ends_with(reason) ? 0 : 1;
+            }
+            return 1;
+        }),
+            0);
+    }
+}
+
+// A page is decoded into its own pixels a few rows at a time, its opacity laid on white a band at a time: it needs
+// little more memory than its pixels.
+TEST_F(PngFiles, ReadsAPageWithinLittleMoreThanTheMemoryOfItsPixels)
+{
+    if (!IsAddressSpaceLimited)
+        GTEST_SKIP() << "the address space cannot be limited";
+    constexpr int side = 3000;
+    constexpr rlim_t pixelsSize = rlim_t{ side } * side * 4;
+    constexpr rlim_t workingSet = rlim_t{ 32 } << 20;
+    const fs::path path =
+        fileWith(pngOf(PngHeader(side, side, 8, PCT_ColourAlpha), {}, PngZeroImageData(side * 4, side)));
+    EXPECT_EQ(ExitCodeInChild([&] {
+        if (!LimitAddressSpace(pixelsSize + workingSet))
+            return 2;
+        try {
+            const auto image = ReadImageFile(path);
+            const auto reader = image->GetImageReader<IPixelImageReader>();
+            return image->GetWidth() == side && reader->GetPixels().Row(side - 1)[3 * side - 1] == 255 ? 0 : 1;
+        } catch (const std::exception&) {
+            return 3;
+        }
+    }),
+        0);
+}
+
+// The numbers without a unit give the pixels' aspect only; with metres they are rounded to the nearest whole dpi.
+TEST_F(PngFiles, TakesAResolutionOnlyWithItsUnit)
+{
+    const std::vector<std::tuple<CPngChunk, int, int>> cases{
+        { physical(5906, 5906, 0), DefaultResolution, DefaultResolution },
+        { physical(11811, 11811, 0), DefaultResolution, DefaultResolution },
+        { physical(5906, 5906, 1), 150, 150 },
+        // 299.9994 dpi.
+        { physical(11811, 5906, 1), 300, 150 },
+        { physical(19665, 19665, 1), 499, 499 },
+        { physical(19666, 19666, 1), 500, 500 },
+    };
+    for (const auto& [chunk, x, y] : cases) {
+        const auto image = read(rowPng(8, PCT_Grey, { 0, 255 }, { chunk }));
+        EXPECT_EQ(std::pair(image->GetInfo()->GetXResolution(), image->GetInfo()->GetYResolution()), std::pair(x, y));
+    }
+}
+
+// Every kind of the format, interlaced or not, shows its samples as bytes, opacity on white, palettes as their
+// colours, two bytes by the higher.
+TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
+{
+    constexpr int width = 13;
+    constexpr int height = 11;
+    const auto level = [](int x, int y, int levels) { return (x * 7 + y * 3) % levels; };
+    const std::string palette = bytesOf({ 255, 0, 0, 0, 128, 0, 0, 0, 255, 40, 40, 40 });
+    const auto entry = [&](int index, int channel) { return static_cast<uint8_t>(palette[3 * index + channel]); };
+    struct CKind {
+        int ColourType;
+        int BitDepth;
+        TColorType Type;
+        std::function<std::vector<int>(int x, int y)> Samples;
+        std::function<std::vector<int>(int x, int y)> Shown;
+    };
+    const std::vector<CKind> kinds{
+        { PCT_Grey, 2, CT_Gray, [&](int x, int y) { return std::vector{ level(x, y, 4) }; },
+            [&](int x, int y) { return std::vector{ 85 * level(x, y, 4) }; } },
+        { PCT_Grey, 4, CT_Gray, [&](int x, int y) { return std::vector{ level(x, y, 16) }; },
+            [&](int x, int y) { return std::vector{ 17 * level(x, y, 16) }; } },
+        { PCT_Grey, 8, CT_Gray, [&](int x, int y) { return std::vector{ level(x, y, 256) }; },
+            [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
+        { PCT_Grey, 16, CT_Gray, [&](int x, int y) { return std::vector{ 256 * level(x, y, 256) + x }; },
+            [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
+        { PCT_Colour, 8, CT_Color,
+            [&](int x, int y) {
+                return std::vector{ x, y, level(x, y, 256) };
+            },
+            [&](int x, int y) {
+                return std::vector{ x, y, level(x, y, 256) };
+            } },
+        { PCT_Colour, 16, CT_Color,
+            [&](int x, int y) {
+                return std::vector{ 256 * x + 255, 256 * y, 1 };
+            },
+            [&](int x, int y) {
+                return std::vector{ x, y, 0 };
+            } },
+        { PCT_Palette, 2, CT_Color, [&](int x, int y) { return std::vector{ level(x, y, 4) }; },
+            [&](int x, int y) {
+                const int index = level(x, y, 4);
+                return std::vector<int>{ entry(index, 0), entry(index, 1), entry(index, 2) };
+            } },
+        { PCT_GreyAlpha, 8, CT_Color,
+            [&](int x, int y) {
+                return std::vector{ level(x, y, 256), 255 * (x % 2) };
+            },
+            [&](int x, int y) { return std::vector(3, x % 2 == 0 ? 255 : level(x, y, 256)); } },
+        { PCT_ColourAlpha, 16, CT_Color,
+            [&](int x, int y) {
+                return std::vector{ 256 * x, 256 * y, 0, 65535 * (y % 2) };
+            },
+            [&](int x, int y) {
+                return y % 2 == 0 ? std::vector{ 255, 255, 255 } : std::vector{ x, y, 0 };
+            } },
+    };
+    for (const CKind& kind : kinds) {
+        for (const bool isInterlaced : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "colour type " << kind.ColourType << " of " << kind.BitDepth << " bits"
+                                            << (isInterlaced ? ", interlaced" : ""));
+            std::vector<CPngChunk> chunks;
+            if (kind.ColourType == PCT_Palette)
+                chunks.push_back({ "PLTE", palette });
+            const auto image = read(pngOf(PngHeader(width, height, kind.BitDepth, kind.ColourType, isInterlaced),
+                chunks, PngImageData(width, height, kind.BitDepth, isInterlaced, kind.Samples)));
+            EXPECT_EQ(image->GetColorType(), kind.Type);
+            CPixelRows shown(height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    std::ranges::copy(kind.Shown(x, y), std::back_inserter(shown[y]));
+            }
+            EXPECT_EQ(samplesOf(*image), shown);
+        }
+    }
+    CArt bilevel(height, std::string(width, '.'));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            bilevel[y][x] = level(x, y, 3) == 0 ? '#' : '.';
+    }
+    for (const bool isInterlaced : { false, true }) {
+        const auto image = read(pngOf(PngHeader(width, height, 1, PCT_Grey, isInterlaced), {},
+            PngImageData(width, height, 1, isInterlaced,
+                [&](int x, int y) { return std::vector{ level(x, y, 3) == 0 ? 0 : 1 }; })));
+        EXPECT_TRUE(ToArt(image) == bilevel);
+    }
+}
+
+// libpng's warnings and errors go to the read's own handlers; the standard error stays the host's.
+TEST_F(PngFiles, PrintsNothingOfWhatLibpngReports)
+{
+    const std::string grey = PngHeader(4, 1, 8, PCT_Grey);
+    const std::string rows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x }; });
+    const std::vector<fs::path> files{
+        fileWith(pngOf(grey, { { "PLTE", bytesOf({ 0, 0, 0 }) } }, rows), "palette.png"),
+        fileWith(pngOf(grey, { { "tEXt", "no keyword end", false } }, rows), "text.png"),
+        fileWith(pngOf(PngHeader(4, 1, 3, PCT_Grey), {}, rows), "depth.png"),
+        fileWith(PngFile({ { "IHDR", grey }, { "IDAT", rows + rows } }), "data.png"),
+        fileWith(pngOf(grey, { { "eXIf", "IM" } }, rows), "exif.png"),
+    };
+    constexpr std::string_view hostsOwn = "the host's own words\n";
+    std::array<int, 2> pipeEnds{};
+    ASSERT_EQ(::pipe(pipeEnds.data()), 0);
+    const int exitCode = ExitCodeInChild([&] {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        for (const fs::path& file : files) {
+            try {
+                ReadImageFile(file);
+            } catch (const CImageFileError&) {
+            }
+        }
+        return write(STDERR_FILENO, hostsOwn.data(), hostsOwn.size()) == static_cast<ssize_t>(hostsOwn.size()) ? 0 : 1;
+    });
+    close(pipeEnds[1]);
+    std::string printed;
+    std::array<char, 256> buffer{};
+    for (ssize_t size = 0; (size = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
+        printed.append(buffer.data(), size);
+    close(pipeEnds[0]);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(printed, hostsOwn);
+}
+
+// Bilevel, grey and colour pages are written as the format's one-bit grey, grey and colour of a byte, with their
+// resolution in dots per metre.
+TEST_F(PngFiles, WritesEachPageTypeAsItsKindWithItsResolution)
+{
+    const CArt art{ "#..#.", ".##.#" };
+    for (const auto& [type, bitDepth, colourType] : { std::tuple(CT_BlackWhite, 1, PCT_Grey),
+             std::tuple(CT_Gray, 8, PCT_Grey), std::tuple(CT_Color, 8, PCT_Colour) }) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        const fs::path path = folder / "written.png";
+        WriteImageFile(*FromArt(art, type, 200), path);
+        std::ifstream stream(path, std::ios::binary);
+        const std::string file{ std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>() };
+        EXPECT_EQ(file.substr(12, 4 + 13), "IHDR" + PngHeader(5, 2, bitDepth, colourType));
+        const size_t physicalAt = file.find("pHYs");
+        ASSERT_NE(physicalAt, std::string::npos);
+        EXPECT_EQ(file.substr(physicalAt + 4, 9), physical(7874, 7874, 1).Data);
+
+        const auto image = ReadImageFile(path);
+        EXPECT_EQ(image->GetColorType(), type);
+        EXPECT_TRUE(ToArt(image) == art);
+        EXPECT_EQ(
+            std::pair(image->GetInfo()->GetXResolution(), image->GetInfo()->GetYResolution()), std::pair(200, 200));
+    }
+}
+
+} // namespace
+} // namespace Image
