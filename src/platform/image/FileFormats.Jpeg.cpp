@@ -173,6 +173,7 @@ private:
     void readHeader();
     void checkCoefficients() const;
     CPix decode();
+    bool createPage(CPix& pix, int depth) const;
     void copyRow(JSAMPROW row, PIX* pix) const;
     void setResolution(PIX* pix, const std::optional<CExif>& stated) const;
     std::optional<CExif> exif() const;
@@ -255,9 +256,7 @@ CPix CJpegDecoder::decode()
         isKnownKind = components == 1 || (components == 3 && decoder.out_color_space == JCS_RGB) || isInks;
         if (!isKnownKind)
             return;
-        pix.reset(pixCreate(static_cast<l_int32>(decoder.output_width), static_cast<l_int32>(decoder.output_height),
-            components == 1 ? 8 : 32));
-        if (pix == nullptr)
+        if (!createPage(pix, components == 1 ? 8 : 32))
             fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::OutOfMemory);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * components, 1);
@@ -271,6 +270,17 @@ CPix CJpegDecoder::decode()
     if (!isKnownKind)
         Refuse(path, DamagedData);
     return pix;
+}
+
+// False where the page does not fit in memory. The library's failure is raised outside the handler, as it jumps.
+bool CJpegDecoder::createPage(CPix& pix, int depth) const
+{
+    try {
+        pix = CreatePix(static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), depth);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // A row of samples as the pix's row, inks as the colours that they leave of white paper.

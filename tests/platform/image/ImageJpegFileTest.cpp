@@ -340,6 +340,20 @@ TEST_F(ImageJpegFile, RefusesStatedSizesBeyondTheLimitsBeforeDecoding)
     }
 }
 
+// A page that its file may well hold but that does not fit in memory is refused as too large, and nothing is printed
+// of it.
+TEST_F(ImageJpegFile, RefusesAPageThatDoesNotFitInMemoryAsTooLarge)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const int side = 12000;
+    const Paginax::CChildRun read = readInChild(
+        fileWith(statingOnly(baselineFrame, side, side, 1)), Paginax::CAddressSpaceLimit{ 64, size_t{ side } * side });
+    EXPECT_TRUE(read.IsLimited);
+    EXPECT_THAT(read.Verdict, testing::EndsWith("too large (12000 x 12000)"));
+    EXPECT_EQ(read.StandardError, "");
+}
+
 // The samples of inks are stored as the share of paper that each leaves, and a colour is the share that both its ink
 // and the black leave, rounded down.
 TEST_F(ImageJpegFile, ReadsInksAsTheColoursThatTheyLeave)

@@ -265,6 +265,23 @@ TEST_F(ImagePnmFile, RefusesFilesTooShortForTheirSamplesBeforeTheyTakeMemory)
     }
 }
 
+// A file that holds every sample of a page that does not fit in memory is refused as too large, and nothing is
+// printed of it.
+TEST_F(ImagePnmFile, RefusesAPageThatDoesNotFitInMemoryAsTooLarge)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const int side = 12000;
+    const size_t pageBytes = size_t{ side } * side;
+    const std::string header = "P5 " + std::to_string(side) + " " + std::to_string(side) + " 255\n";
+    const fs::path path = fileWith(header);
+    // Sparse: the file holds the samples without their taking the disk.
+    fs::resize_file(path, header.size() + pageBytes);
+    const auto [text, isLimited] = refusalWithLittleMemory(path, pageBytes);
+    EXPECT_TRUE(isLimited);
+    EXPECT_THAT(text, testing::EndsWith(": the image is too large"));
+}
+
 // After the image come blanks, or another image, which is not read; anything else is samples beyond the size that
 // the header states, as of a page of one column less, which would show sheared.
 TEST_F(ImagePnmFile, RefusesSamplesBeyondTheStatedSize)
