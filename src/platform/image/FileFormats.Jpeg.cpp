@@ -459,6 +459,23 @@ void CJpegEncoder::writeRow(PIX* pix, l_int32 y, JSAMPROW row) const
     }
 }
 
+// A page of one bit as grey, black and white, at its resolutions; its pixels through our own allocation, so that one
+// that does not fit refuses the write rather than make Leptonica print.
+CPix grayOf(PIX* bitmap)
+{
+    const int width = pixGetWidth(bitmap);
+    const int height = pixGetHeight(bitmap);
+    CPix gray = CreatePix(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* bits = pixGetData(bitmap) + static_cast<ptrdiff_t>(y) * pixGetWpl(bitmap);
+        l_uint32* line = pixGetData(gray.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(gray.get());
+        for (int x = 0; x < width; ++x)
+            SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : fullSample);
+    }
+    pixSetResolution(gray.get(), pixGetXRes(bitmap), pixGetYRes(bitmap));
+    return gray;
+}
+
 } // namespace
 
 CPix ReadJpeg(std::FILE* file, const fs::path& path)
@@ -469,8 +486,7 @@ CPix ReadJpeg(std::FILE* file, const fs::path& path)
 
 std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
-    // A page of one bit is written as grey, black and white.
-    const CPix gray = pixGetDepth(pix) == 1 ? OwnPix(pixConvertTo8(pix, FALSE)) : nullptr;
+    const CPix gray = pixGetDepth(pix) == 1 ? grayOf(pix) : nullptr;
     CJpegEncoder encoder;
     if (!encoder.Encode(gray != nullptr ? gray.get() : pix))
         Refuse(path, NotEncoded);

@@ -26,8 +26,12 @@ TEST(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsNot
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
     const fs::path folder = fs::temp_directory_path() / ("paginax-memory-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const auto page = CreateImage(CT_Gray, CImageFormat(pageSide, pageSide, 300));
-    for (const char* name : { "page.png", "page.jpg", "page.tif", "page.pnm" }) {
+    const auto grey = CreateImage(CT_Gray, CImageFormat(pageSide, pageSide, 300));
+    // A JPEG file holds a page of one bit as grey, which is a second copy of eight times its size.
+    const auto bitmap = CreateImage(CT_BlackWhite, CImageFormat(pageSide, pageSide, 300));
+    const std::vector<std::pair<CPtr<IImage>, std::string>> writes{ { grey, "page.png" }, { grey, "page.jpg" },
+        { grey, "page.tif" }, { grey, "page.pnm" }, { bitmap, "bits.jpg" } };
+    for (const auto& [page, name] : writes) {
         const Paginax::CChildRun write = Paginax::RunInChild(
             [&] {
                 WriteImageFile(*page, folder / name);
