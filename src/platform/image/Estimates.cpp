@@ -116,6 +116,15 @@ uint8_t medianComponent(std::span<CColorValue> samples, uint8_t CColorValue::*co
     return (*middle).*component;
 }
 
+// Whether the sweep over the range finds its best angle inside it. Where the best lies at an end, the search warns on
+// the standard error and answers without confidence; the sweep alone says so quietly, and fails where the search
+// would find nothing either.
+bool isSweptInside(PIX* pix, float range)
+{
+    float angle = 0;
+    return pixFindSkewSweep(pix, &angle, sweepReduction, range, sweepStep) == 0 && std::abs(angle) != range;
+}
+
 } // namespace
 
 CColorValue FindBackgroundColor(const IImage& image, const IRegion* region)
@@ -139,6 +148,8 @@ std::optional<rational> FindSkewAngle(const IImage& image, unsigned flags)
         return std::nullopt;
     const CPix pix = image.IsBlackWhite() ? ToPix(image) : ToPix(*Binarize(&image, nullptr));
     const float range = (flags & SF_WideRange) != 0 ? wideSkewRange : usualSkewRange;
+    if (!isSweptInside(pix.get(), range))
+        return std::nullopt;
     float angle = 0;
     float confidence = 0;
     // Leptonica reports a blank page as a failure.

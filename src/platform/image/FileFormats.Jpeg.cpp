@@ -173,6 +173,7 @@ private:
     void readHeader();
     void checkCoefficients() const;
     CPix decode();
+    bool createPage(CPix& pix, int depth) const;
     void copyRow(JSAMPROW row, PIX* pix) const;
     void setResolution(PIX* pix, const std::optional<CExif>& stated) const;
     std::optional<CExif> exif() const;
@@ -255,9 +256,7 @@ CPix CJpegDecoder::decode()
         isKnownKind = components == 1 || (components == 3 && decoder.out_color_space == JCS_RGB) || isInks;
         if (!isKnownKind)
             return;
-        pix.reset(pixCreate(static_cast<l_int32>(decoder.output_width), static_cast<l_int32>(decoder.output_height),
-            components == 1 ? 8 : 32));
-        if (pix == nullptr)
+        if (!createPage(pix, components == 1 ? 8 : 32))
             fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::OutOfMemory);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * components, 1);
@@ -271,6 +270,17 @@ CPix CJpegDecoder::decode()
     if (!isKnownKind)
         Refuse(path, DamagedData);
     return pix;
+}
+
+// False where the page does not fit in memory. The library's failure is raised outside the handler, as it jumps.
+bool CJpegDecoder::createPage(CPix& pix, int depth) const
+{
+    try {
+        pix = CreatePix(static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), depth);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // A row of samples as the pix's row, inks as the colours that they leave of white paper.
@@ -449,6 +459,23 @@ void CJpegEncoder::writeRow(PIX* pix, l_int32 y, JSAMPROW row) const
     }
 }
 
+// A page of one bit as grey, black and white, at its resolutions; its pixels through our own allocation, so that one
+// that does not fit refuses the write rather than make Leptonica print.
+CPix grayOf(PIX* bitmap)
+{
+    const int width = pixGetWidth(bitmap);
+    const int height = pixGetHeight(bitmap);
+    CPix gray = CreatePix(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* bits = pixGetData(bitmap) + static_cast<ptrdiff_t>(y) * pixGetWpl(bitmap);
+        l_uint32* line = pixGetData(gray.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(gray.get());
+        for (int x = 0; x < width; ++x)
+            SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : fullSample);
+    }
+    pixSetResolution(gray.get(), pixGetXRes(bitmap), pixGetYRes(bitmap));
+    return gray;
+}
+
 } // namespace
 
 CPix ReadJpeg(std::FILE* file, const fs::path& path)
@@ -459,8 +486,7 @@ CPix ReadJpeg(std::FILE* file, const fs::path& path)
 
 std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
-    // A page of one bit is written as grey, black and white.
-    const CPix gray = pixGetDepth(pix) == 1 ? OwnPix(pixConvertTo8(pix, FALSE)) : nullptr;
+    const CPix gray = pixGetDepth(pix) == 1 ? grayOf(pix) : nullptr;
     CJpegEncoder encoder;
     if (!encoder.Encode(gray != nullptr ? gray.get() : pix))
         Refuse(path, NotEncoded);

@@ -465,7 +465,7 @@ l_uint32* lineOf(PIX* pix, int y)
 // The bits of a row are the file's bytes as they stand.
 CPix readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    CPix pix = OwnPix(pixCreate(header.Width, header.Height, 1));
+    CPix pix = CreatePix(header.Width, header.Height, 1);
     std::vector<uint8_t> row(header.RowBytes());
     for (int y = 0; y < header.Height; ++y) {
         if (std::fread(row.data(), 1, row.size(), file) != row.size())
@@ -485,7 +485,7 @@ CPix readBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
     if (header.Form == TSampleForm::Bits)
         return readPackedBitmap(file, header, path);
     CSampleRows rows(file, header, path);
-    CPix pix = OwnPix(pixCreate(header.Width, header.Height, 1));
+    CPix pix = CreatePix(header.Width, header.Height, 1);
     for (int y = 0; y < header.Height; ++y) {
         l_uint32* line = lineOf(pix.get(), y);
         const std::span<const int> samples = rows.Next();
@@ -502,7 +502,7 @@ CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
     const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
     CSampleRows rows(file, header, path);
-    CPix pix = OwnPix(pixCreate(header.Width, header.Height, bitsPerByte));
+    CPix pix = CreatePix(header.Width, header.Height, bitsPerByte);
     for (int y = 0; y < header.Height; ++y) {
         l_uint32* line = lineOf(pix.get(), y);
         const std::span<const int> samples = rows.Next();
@@ -517,7 +517,7 @@ CPix readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
     const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
     CSampleRows rows(file, header, path);
-    CPix pix = OwnPix(pixCreate(header.Width, header.Height, 32));
+    CPix pix = CreatePix(header.Width, header.Height, 32);
     pixSetSpp(pix.get(), colorChannels);
     for (int y = 0; y < header.Height; ++y) {
         l_uint32* line = lineOf(pix.get(), y);
@@ -551,9 +551,9 @@ CPix readWithAlpha(std::FILE* file, const CPnmHeader& header, const fs::path& pa
 {
     const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
     CSampleRows rows(file, header, path);
-    CPix pix = OwnPix(pixCreate(header.Width, header.Height, 32));
+    CPix pix = CreatePix(header.Width, header.Height, 32);
     pixSetSpp(pix.get(), colorChannels);
-    const CPix band = OwnPix(pixCreate(header.Width, std::min(header.Height, alphaBandRows), 32));
+    const CPix band = CreatePix(header.Width, std::min(header.Height, alphaBandRows), 32);
     const int wordsPerLine = pixGetWpl(pix.get());
     for (int top = 0; top < header.Height; top += alphaBandRows) {
         const int bandRows = std::min(alphaBandRows, header.Height - top);

@@ -15,6 +15,8 @@ namespace {
 // Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
 constexpr int wordBits = 32;
 constexpr l_uint32 allBits = ~l_uint32{ 0 };
+// Leptonica makes no pix of this many bytes of pixels or more, and prints that it would not.
+constexpr uint64_t maxPixBytes = uint64_t{ 1 } << 31;
 
 class CPixRows {
 public:
@@ -172,6 +174,10 @@ CPix OwnPix(PIX* pix)
 
 CPix CreatePix(int width, int height, int depth)
 {
+    const uint64_t wordsPerRow =
+        (static_cast<uint64_t>(width) * static_cast<uint64_t>(depth) + wordBits - 1) / wordBits;
+    if (wordsPerRow * sizeof(l_uint32) * static_cast<uint64_t>(height) >= maxPixBytes)
+        throw std::bad_alloc();
     CPix pix(pixCreateHeader(width, height, depth));
     if (pix == nullptr)
         throw std::bad_alloc();

@@ -9,6 +9,39 @@
 namespace Image {
 namespace {
 
+// Leptonica smooths only where both scales are below this; above, it interpolates.
+constexpr float smoothingScale = 0.7F;
+// Leptonica smooths by averaging boxes about as wide as one over the smaller scale. Below this smaller scale, where the
+// box is wider than the image's shorter side, it warns on the standard error and gives the pixel at the image's centre.
+constexpr double leastBoxedScale = 0.02;
+
+// Whether Leptonica's smoothing would give the centre pixel alone, and warn of it.
+bool isSmoothedToTheCentre(PIX* pix, float scaleX, float scaleY)
+{
+    const float smallest = std::min(scaleX, scaleY);
+    if (std::max(scaleX, scaleY) >= smoothingScale || static_cast<double>(smallest) >= leastBoxedScale)
+        return false;
+    const auto boxSide = static_cast<int64_t>(1.0F / smallest + 0.5F);
+    return boxSide > std::min(pixGetWidth(pix), pixGetHeight(pix));
+}
+
+// The pixel at the centre, as a pix of one pixel.
+CPix centrePixel(PIX* pix)
+{
+    CPix centre = CreatePix(1, 1, pixGetDepth(pix));
+    l_uint32 value = 0;
+    pixGetPixel(pix, pixGetWidth(pix) / 2, pixGetHeight(pix) / 2, &value);
+    pixSetPixel(centre.get(), 0, 0, value);
+    return centre;
+}
+
+CPix smoothed(PIX* pix, float scaleX, float scaleY)
+{
+    if (isSmoothedToTheCentre(pix, scaleX, scaleY))
+        return centrePixel(pix);
+    return CPix(pixScaleGeneral(pix, scaleX, scaleY, 0, 0));
+}
+
 // `format` says what the result is to be.
 CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchMethod method)
 {
@@ -21,8 +54,8 @@ CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchM
         const float scaleX = static_cast<float>(format.Width) / static_cast<float>(image.GetWidth());
         const float scaleY = static_cast<float>(format.Height) / static_cast<float>(image.GetHeight());
         // Smoothing refuses results of a pixel or two and may round a side its own way: sampling settles both.
-        if (CPix smoothed{ pixScaleGeneral(pix.get(), scaleX, scaleY, 0, 0) })
-            pix = std::move(smoothed);
+        if (CPix result = smoothed(pix.get(), scaleX, scaleY))
+            pix = std::move(result);
     }
     if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
         pix = OwnPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));

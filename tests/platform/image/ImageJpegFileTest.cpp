@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/ExifBytes.h"
 #include "support/ImageArt.h"
 
@@ -6,7 +7,6 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <fstream>
@@ -14,8 +14,6 @@
 #include <random>
 
 #include <jpeglib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <jerror.h>
@@ -25,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-// The sanitizers reserve far more address space than any limit that a test sets.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool isAddressSpaceLimited = false;
-#else
-constexpr bool isAddressSpaceLimited = true;
-#endif
 
 constexpr uint8_t startOfImage = 0xD8;
 constexpr uint8_t endOfImage = 0xD9;
@@ -127,60 +118,16 @@ std::string statingOnly(uint8_t frame, int width, int height, int components)
         + std::string{ '\xFF', static_cast<char>(endOfImage) };
 }
 
-// What a read in a child process gave: the error's text or "accepted", what it wrote to standard error and how long
-// it took. The child's address space may be limited.
-struct CChildRead {
-    std::string Verdict;
-    std::string StandardError;
-    double Seconds = 0;
-};
-
-std::string readAll(int descriptor)
+// What a read in a child process says: the error's text or "accepted", with what it wrote to standard error and how
+// long it took, under the limit where one is given.
+Paginax::CChildRun readInChild(const fs::path& path, std::optional<Paginax::CAddressSpaceLimit> limit)
 {
-    std::string text;
-    std::array<char, 4096> buffer{};
-    for (ssize_t size = 0; (size = read(descriptor, buffer.data(), buffer.size())) > 0;)
-        text.append(buffer.data(), size);
-    close(descriptor);
-    return text;
-}
-
-CChildRead readInChild(const fs::path& path, std::optional<rlim_t> addressSpace)
-{
-    std::array<int, 2> verdict{};
-    std::array<int, 2> standardError{};
-    if (pipe(verdict.data()) != 0 || pipe(standardError.data()) != 0)
-        return { "no pipe" };
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(verdict[0]);
-        close(standardError[0]);
-        dup2(standardError[1], STDERR_FILENO);
-        if (addressSpace) {
-            const rlimit limit{ *addressSpace, *addressSpace };
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        std::string text = "accepted";
-        try {
+    return Paginax::RunInChild(
+        [&] {
             ReadImageFile(path);
-        } catch (const std::exception& error) {
-            text = error.what();
-        }
-        const ssize_t written = write(verdict[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(verdict[1]);
-    close(standardError[1]);
-    CChildRead read;
-    read.StandardError = readAll(standardError[0]);
-    read.Verdict = readAll(verdict[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    read.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        read.Verdict += " (the child ended with status " + std::to_string(status) + ")";
-    return read;
+            return std::string("accepted");
+        },
+        limit);
 }
 
 // The warnings of a decode of the file by the JPEG library on its own, as they are printed; "failed" where it gave
@@ -365,8 +312,8 @@ TEST_F(ImageJpegFile, RefusesAProgressiveFileOfEndlessScansQuickly)
 {
     const std::string file = repeatingProgressive(14000, 2500);
     ASSERT_LT(file.size(), 1'100'000U);
-    const CChildRead read =
-        readInChild(fileWith(file), isAddressSpaceLimited ? std::optional<rlim_t>(2UL << 30) : std::nullopt);
+    const Paginax::CChildRun read = readInChild(fileWith(file),
+        Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ 2048 }) : std::nullopt);
     EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
     EXPECT_LT(read.Seconds, 30);
 
@@ -387,10 +334,24 @@ TEST_F(ImageJpegFile, RefusesStatedSizesBeyondTheLimitsBeforeDecoding)
     };
     for (const auto& [what, file, verdict] : cases) {
         SCOPED_TRACE(what);
-        const CChildRead read =
-            readInChild(fileWith(file), isAddressSpaceLimited ? std::optional<rlim_t>(3UL << 30) : std::nullopt);
+        const Paginax::CChildRun read = readInChild(fileWith(file),
+            Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ 3072 }) : std::nullopt);
         EXPECT_THAT(read.Verdict, HasSubstr(verdict));
     }
+}
+
+// A page that its file may well hold but that does not fit in memory is refused as too large, and nothing is printed
+// of it.
+TEST_F(ImageJpegFile, RefusesAPageThatDoesNotFitInMemoryAsTooLarge)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const int side = 12000;
+    const Paginax::CChildRun read = readInChild(
+        fileWith(statingOnly(baselineFrame, side, side, 1)), Paginax::CAddressSpaceLimit{ 64, size_t{ side } * side });
+    EXPECT_TRUE(read.IsLimited);
+    EXPECT_THAT(read.Verdict, testing::EndsWith("too large (12000 x 12000)"));
+    EXPECT_EQ(read.StandardError, "");
 }
 
 // The samples of inks are stored as the share of paper that each leaves, and a colour is the share that both its ink
@@ -486,7 +447,7 @@ TEST_F(ImageJpegFile, WritesNothingToStandardErrorOnDamagedFiles)
     scan.replace(sound.find("\xFF\xDA") + 40, 64, std::string(64, '\x55'));
     for (const std::string& file :
         { sound.substr(0, sound.size() / 2), scan, header, sound.substr(0, 200), repeatingProgressive(256, 200) }) {
-        const CChildRead read = readInChild(fileWith(file), std::nullopt);
+        const Paginax::CChildRun read = readInChild(fileWith(file), std::nullopt);
         EXPECT_EQ(read.StandardError, "") << read.Verdict;
     }
 }

@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/ImageArt.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -8,9 +9,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Image {
@@ -21,7 +19,7 @@ using testing::HasSubstr;
 
 // The memory that a read may take beyond what the test program holds already: a few rows of the largest page, far
 // less than the pixels of the pages that the files below state.
-constexpr rlim_t spareMemory = rlim_t{ 64 } << 20;
+constexpr int spareMegabytes = 64;
 
 // The header of a tuple file, its lines in the order of the format's own description.
 std::string tupleHeader(int width, int height, int depth, int maxValue, const std::string& tupleType)
@@ -41,15 +39,6 @@ std::string samplesOf(const std::vector<int>& samples, int maxValue)
         bytes += static_cast<char>(sample & 0xFF);
     }
     return bytes;
-}
-
-// The address space that the program holds now.
-rlim_t addressSpace()
-{
-    std::ifstream status("/proc/self/statm");
-    rlim_t pages = 0;
-    status >> pages;
-    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
 class ImagePnmFile : public testing::Test {
@@ -92,46 +81,19 @@ protected:
         return "accepted";
     }
 
-    // What a read of the file says in a child whose address space allows only `spareMemory` more, and whether that
+    // What a read of the file says in a child whose address space allows only `spareMegabytes` more, and whether that
     // limit refuses a page of the size that the file states, as it must for the test to mean anything.
-    std::pair<std::string, bool> refusalWithLittleMemory(const fs::path& path, size_t statedPageBytes) const
+    static std::pair<std::string, bool> refusalWithLittleMemory(const fs::path& path, size_t statedPageBytes)
     {
-        std::array<int, 2> pipe{};
-        EXPECT_EQ(::pipe(pipe.data()), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipe[0]);
-            const rlimit limit{ addressSpace() + spareMemory, addressSpace() + spareMemory };
-            setrlimit(RLIMIT_AS, &limit);
-            std::string text = "accepted";
-            try {
+        const Paginax::CChildRun read = Paginax::RunInChild(
+            [&] {
                 ReadImageFile(path);
-            } catch (const std::exception& error) {
-                text = error.what();
-            }
-            // Mapped, not allocated, so that a sanitizer's allocator does not end the child when it is refused.
-            void* page = mmap(nullptr, statedPageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            const bool isLimited = page == MAP_FAILED;
-            if (!isLimited)
-                munmap(page, statedPageBytes);
-            text += isLimited ? '1' : '0';
-            write(pipe[1], text.data(), text.size());
-            _exit(0);
-        }
-        close(pipe[1]);
-        std::string text;
-        std::array<char, 256> buffer{};
-        for (ssize_t size = 0; (size = read(pipe[0], buffer.data(), buffer.size())) > 0;)
-            text.append(buffer.data(), size);
-        close(pipe[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (text.empty())
-            return { "no answer", false };
-        const bool isLimited = text.back() == '1';
-        text.pop_back();
-        return { text, isLimited };
+                return std::string("accepted");
+            },
+            Paginax::CAddressSpaceLimit{ spareMegabytes, statedPageBytes });
+        EXPECT_TRUE(read.IsFinished) << read.Verdict;
+        EXPECT_EQ(read.StandardError, "");
+        return { read.Verdict, read.IsLimited };
     }
 };
 
@@ -288,7 +250,8 @@ TEST_F(ImagePnmFile, RefusesFilesTooShortForTheirSamplesBeforeTheyTakeMemory)
         { "P2 14142 14142 255\n0 0 0\n", side * side },
         { tupleHeader(side, side, 4, 255, "RGB_ALPHA"), 4 * side * side },
     };
-    for (const auto& [content, statedPageBytes] : files) {
+    // The sanitizers cannot run with a limited address space.
+    for (const auto& [content, statedPageBytes] : Paginax::CanLimitAddressSpace ? files : decltype(files){}) {
         SCOPED_TRACE(content);
         const auto [text, isLimited] = refusalWithLittleMemory(fileWith(content), statedPageBytes);
         EXPECT_TRUE(isLimited);
@@ -300,6 +263,23 @@ TEST_F(ImagePnmFile, RefusesFilesTooShortForTheirSamplesBeforeTheyTakeMemory)
         SCOPED_TRACE(file);
         EXPECT_THAT(refusal(file), testing::EndsWith(": the image is truncated or damaged"));
     }
+}
+
+// A file that holds every sample of a page that does not fit in memory is refused as too large, and nothing is
+// printed of it.
+TEST_F(ImagePnmFile, RefusesAPageThatDoesNotFitInMemoryAsTooLarge)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const int side = 12000;
+    const size_t pageBytes = size_t{ side } * side;
+    const std::string header = "P5 " + std::to_string(side) + " " + std::to_string(side) + " 255\n";
+    const fs::path path = fileWith(header);
+    // Sparse: the file holds the samples without their taking the disk.
+    fs::resize_file(path, header.size() + pageBytes);
+    const auto [text, isLimited] = refusalWithLittleMemory(path, pageBytes);
+    EXPECT_TRUE(isLimited);
+    EXPECT_THAT(text, testing::EndsWith(": the image is too large"));
 }
 
 // After the image come blanks, or another image, which is not read; anything else is samples beyond the size that
