@@ -410,8 +410,6 @@ private:
     CJpegReports reports;
     CJpegOutput output;
     bool isCreated = false;
-
-    void writeRow(PIX* pix, l_int32 y, JSAMPROW row) const;
 };
 
 // Grey of depth 8 as one component, colour of depth 32 as three.
@@ -437,26 +435,11 @@ bool CJpegEncoder::Encode(PIX* pix)
         JSAMPARRAY row = (*encoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&encoder), JPOOL_IMAGE, encoder.image_width * encoder.input_components, 1);
         for (l_int32 y = 0; y < pixGetHeight(pix); ++y) {
-            writeRow(pix, y, row[0]);
+            PutRowBytes(pix, y, std::span(row[0], RowBytes(pixGetWidth(pix), pixGetDepth(pix))));
             jpeg_write_scanlines(&encoder, row, 1);
         }
         jpeg_finish_compress(&encoder);
     });
-}
-
-void CJpegEncoder::writeRow(PIX* pix, l_int32 y, JSAMPROW row) const
-{
-    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
-    if (encoder.input_components == 1) {
-        for (l_int32 x = 0; x < pixGetWidth(pix); ++x)
-            row[x] = static_cast<JSAMPLE>(GET_DATA_BYTE(line, x));
-        return;
-    }
-    for (l_int32 x = 0; x < pixGetWidth(pix); ++x, row += 3) {
-        row[0] = static_cast<JSAMPLE>(line[x] >> L_RED_SHIFT & 0xFF);
-        row[1] = static_cast<JSAMPLE>(line[x] >> L_GREEN_SHIFT & 0xFF);
-        row[2] = static_cast<JSAMPLE>(line[x] >> L_BLUE_SHIFT & 0xFF);
-    }
 }
 
 // A page of one bit as grey, black and white, at its resolutions; its pixels through our own allocation, so that one

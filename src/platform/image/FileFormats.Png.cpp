@@ -647,7 +647,11 @@ public:
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         for (int y = 0; y < pixGetHeight(pix); ++y) {
-            samplesOf(pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix), width, depth, samples);
+            PutRowBytes(pix, y, samples);
+            // The format's bits are 0 for black.
+            if (depth == 1)
+                std::ranges::transform(
+                    samples, samples.begin(), [](png_byte byte) { return static_cast<png_byte>(~byte); });
             run([&] { png_write_row(png, row); });
         }
         run([&] { png_write_end(png, nullptr); });
@@ -686,28 +690,6 @@ private:
     }
 
     static void onFlush(png_structp /*png*/) { }
-
-    // A row of Leptonica's words as the format's samples: bytes in order, 0 black for one bit, colours without
-    // the fourth byte.
-    static void samplesOf(const l_uint32* line, int width, int depth, std::vector<png_byte>& samples)
-    {
-        if (depth == 32) {
-            for (int x = 0; x < width; ++x) {
-                l_int32 red = 0;
-                l_int32 green = 0;
-                l_int32 blue = 0;
-                extractRGBValues(line[x], &red, &green, &blue);
-                samples[3 * x] = static_cast<png_byte>(red);
-                samples[3 * x + 1] = static_cast<png_byte>(green);
-                samples[3 * x + 2] = static_cast<png_byte>(blue);
-            }
-            return;
-        }
-        for (size_t i = 0; i < samples.size(); ++i) {
-            const auto byte = static_cast<png_byte>(GET_DATA_BYTE(line, i));
-            samples[i] = depth == 1 ? static_cast<png_byte>(~byte) : byte;
-        }
-    }
 };
 
 } // namespace

@@ -567,34 +567,6 @@ CPix readWithAlpha(std::FILE* file, const CPnmHeader& header, const fs::path& pa
     return pix;
 }
 
-size_t encodedRowBytes(int width, int depth)
-{
-    const size_t pixels = width;
-    return depth == 1 ? (pixels + bitsPerByte - 1) / bitsPerByte : depth == 32 ? pixels * colorChannels : pixels;
-}
-
-void putRow(const l_uint32* line, int width, int depth, std::vector<uint8_t>& bytes)
-{
-    if (depth == 32) {
-        for (int x = 0; x < width; ++x) {
-            l_int32 red = 0;
-            l_int32 green = 0;
-            l_int32 blue = 0;
-            extractRGBValues(line[x], &red, &green, &blue);
-            bytes.insert(
-                bytes.end(), { static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue) });
-        }
-        return;
-    }
-    const size_t rowBytes = encodedRowBytes(width, depth);
-    for (size_t x = 0; x < rowBytes; ++x)
-        bytes.push_back(static_cast<uint8_t>(GET_DATA_BYTE(line, x)));
-    // The bits after the last pixel of a bitmap's row are written as white, whatever the pix holds there.
-    const int lastBits = width % bitsPerByte;
-    if (depth == 1 && lastBits != 0)
-        bytes.back() &= static_cast<uint8_t>(0xFF << (bitsPerByte - lastBits));
-}
-
 } // namespace
 
 CPix ReadPnm(std::FILE* file, const fs::path& path)
@@ -628,10 +600,11 @@ std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
     std::string header = std::string(magic) + std::to_string(width) + " " + std::to_string(height) + "\n";
     if (depth != 1)
         header += std::to_string(byteMax) + "\n";
+    const size_t rowBytes = RowBytes(width, depth);
     std::vector<uint8_t> bytes(header.begin(), header.end());
-    bytes.reserve(bytes.size() + encodedRowBytes(width, depth) * height);
+    bytes.resize(header.size() + rowBytes * height);
     for (int y = 0; y < height; ++y)
-        putRow(lineOf(pix, y), width, depth, bytes);
+        PutRowBytes(pix, y, std::span(bytes).subspan(header.size() + rowBytes * y, rowBytes));
     return bytes;
 }
 

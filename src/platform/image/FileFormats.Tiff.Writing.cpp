@@ -92,25 +92,6 @@ void setTags(TIFF* tiff, PIX* pix)
 }
 
 // The samples of a row as the file keeps them: bits and bytes in the order of the pix's, colours without opacity.
-void rowOf(PIX* pix, l_int32 y, std::vector<uint8_t>& row)
-{
-    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
-    if (pixGetDepth(pix) == 32) {
-        for (l_int32 x = 0; x < pixGetWidth(pix); ++x) {
-            l_int32 red = 0;
-            l_int32 green = 0;
-            l_int32 blue = 0;
-            extractRGBValues(line[x], &red, &green, &blue);
-            row[3 * x] = static_cast<uint8_t>(red);
-            row[3 * x + 1] = static_cast<uint8_t>(green);
-            row[3 * x + 2] = static_cast<uint8_t>(blue);
-        }
-        return;
-    }
-    for (size_t i = 0; i < row.size(); ++i)
-        row[i] = static_cast<uint8_t>(GET_DATA_BYTE(line, i));
-}
-
 } // namespace
 
 std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
@@ -124,7 +105,7 @@ std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
         setTags(tiff.get(), pix);
         std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tiff.get())));
         for (l_int32 y = 0; y < pixGetHeight(pix); ++y) {
-            rowOf(pix, y, row);
+            PutRowBytes(pix, y, row);
             if (TIFFWriteScanline(tiff.get(), row.data(), static_cast<uint32_t>(y), 0) < 0)
                 Refuse(path, NotEncoded);
         }

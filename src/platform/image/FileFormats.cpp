@@ -13,6 +13,8 @@ namespace Image {
 namespace {
 
 constexpr l_int32 fullSample = 255;
+constexpr int bitsPerByte = 8;
+constexpr int colourBytes = 3;
 
 } // namespace
 
@@ -66,6 +68,39 @@ void LayOnWhite(PIX* band, TAlpha alpha)
         }
     }
     pixSetSpp(band, 3);
+}
+
+size_t RowBytes(int width, int depth)
+{
+    const auto pixels = static_cast<size_t>(width);
+    return depth == 1 ? (pixels + bitsPerByte - 1) / bitsPerByte : depth == 32 ? pixels * colourBytes : pixels;
+}
+
+void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
+{
+    const int width = pixGetWidth(pix);
+    const int depth = pixGetDepth(pix);
+    VEXO_ASSUME(bytes.size() >= RowBytes(width, depth));
+    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+    if (depth == 32) {
+        for (int x = 0; x < width; ++x) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            extractRGBValues(line[x], &red, &green, &blue);
+            bytes[colourBytes * x] = static_cast<uint8_t>(red);
+            bytes[colourBytes * x + 1] = static_cast<uint8_t>(green);
+            bytes[colourBytes * x + 2] = static_cast<uint8_t>(blue);
+        }
+        return;
+    }
+    const size_t count = RowBytes(width, depth);
+    for (size_t index = 0; index < count; ++index)
+        bytes[index] = static_cast<uint8_t>(GET_DATA_BYTE(line, index));
+    // What a pix holds after the last pixel of a row is no pixel of the page.
+    const int lastBits = width % bitsPerByte;
+    if (depth == 1 && lastBits != 0)
+        bytes[count - 1] &= static_cast<uint8_t>(fullSample << (bitsPerByte - lastBits));
 }
 
 } // namespace Image

@@ -76,6 +76,11 @@ CPix ReadJpeg(std::FILE* file, const std::filesystem::path& path);
 CPix ReadTiff(std::FILE* file, const std::filesystem::path& path);
 CPix ReadPnm(std::FILE* file, const std::filesystem::path& path);
 
+// The bytes of a row of a pix of depth 1, 8 or 32 as the formats store them: a bit a pixel, 1 for black, the first
+// pixel in the highest bit and the bits after the last one clear; a byte a pixel; or red, green and blue bytes.
+size_t RowBytes(int width, int depth);
+void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes);
+
 // The bytes of a file of the format that holds the pix, of depth 1, 8 or 32, at its resolutions. TIFF files are of
 // G4 for one bit and Deflate for the rest. Throws the reason when it cannot be encoded.
 std::vector<uint8_t> EncodePng(PIX* pix, const std::filesystem::path& path);
