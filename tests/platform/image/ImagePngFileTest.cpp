@@ -1,4 +1,4 @@
-#include "support/ChildRuns.h"
+#include "support/ChildProcess.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
 
@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -16,7 +18,10 @@ namespace Image {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::EndsWith;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 enum TPngColourType { PCT_Grey = 0, PCT_Colour = 2, PCT_Palette = 3, PCT_GreyAlpha = 4, PCT_ColourAlpha = 6 };
 
@@ -188,7 +193,9 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
 // that takes the memory a header states fails.
 TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
 {
-    constexpr rlim_t spareAddressSpace = rlim_t{ 256 } << 20;
+    constexpr int spareMegabytes = 256;
+    // Twice the spare room: the limit must refuse it for the runs to be held to the room.
+    constexpr size_t refusedBytes = size_t{ 2 * spareMegabytes } << 20;
     const std::string rows = PngImageData(8, 2, 8, false, [](int x, int) { return std::vector{ x }; });
     const std::vector<std::pair<std::string, std::string>> cases{
         { pngOf(PngHeader(30000, 30000, 8, PCT_Grey), {}, rows), "the image is too large (30000 x 30000)" },
@@ -207,17 +214,19 @@ TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(testing::Message() << "the header " << testing::PrintToString(file.substr(16, 13)));
         const fs::path path = fileWith(file);
-        EXPECT_EQ(ExitCodeInChild([&] {
-            if (IsAddressSpaceLimited && !LimitAddressSpace(spareAddressSpace))
-                return 2;
-            try {
-                ReadImageFile(path);
-            } catch (const CImageFileError& error) {
-                return std::string(error.what()).ends_with(reason) ? 0 : 1;
-            }
-            return 1;
-        }),
-            0);
+        const Paginax::CChildRun read = Paginax::RunInChild(
+            [&] {
+                try {
+                    ReadImageFile(path);
+                } catch (const CImageFileError& error) {
+                    return "refused: " + std::string(error.what());
+                }
+                return std::string("read");
+            },
+            Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ spareMegabytes, refusedBytes })
+                                          : std::nullopt);
+        EXPECT_EQ(read.IsLimited, Paginax::CanLimitAddressSpace);
+        EXPECT_THAT(read.Verdict, AllOf(StartsWith("refused: "), EndsWith(reason)));
     }
 }
 
@@ -225,25 +234,27 @@ TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
 // little more memory than its pixels.
 TEST_F(PngFiles, ReadsAPageWithinLittleMoreThanTheMemoryOfItsPixels)
 {
-    if (!IsAddressSpaceLimited)
+    if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the address space cannot be limited";
     constexpr int side = 3000;
-    constexpr rlim_t pixelsSize = rlim_t{ side } * side * 4;
-    constexpr rlim_t workingSet = rlim_t{ 32 } << 20;
+    constexpr size_t pixelsSize = size_t{ side } * side * 4;
+    constexpr size_t workingSet = size_t{ 32 } << 20;
+    constexpr size_t megabyte = size_t{ 1 } << 20;
+    constexpr auto spareMegabytes = static_cast<int>((pixelsSize + workingSet + megabyte - 1) / megabyte);
     const fs::path path =
         fileWith(pngOf(PngHeader(side, side, 8, PCT_ColourAlpha), {}, PngZeroImageData(side * 4, side)));
-    EXPECT_EQ(ExitCodeInChild([&] {
-        if (!LimitAddressSpace(pixelsSize + workingSet))
-            return 2;
-        try {
+    const Paginax::CChildRun read = Paginax::RunInChild(
+        [&] {
             const auto image = ReadImageFile(path);
             const auto reader = image->GetImageReader<IPixelImageReader>();
-            return image->GetWidth() == side && reader->GetPixels().Row(side - 1)[3 * side - 1] == 255 ? 0 : 1;
-        } catch (const std::exception&) {
-            return 3;
-        }
-    }),
-        0);
+            return image->GetWidth() == side && reader->GetPixels().Row(side - 1)[3 * side - 1] == 255
+                ? std::string("read")
+                : std::string("read wrongly");
+        },
+        // Twice the spare room, which the limit must refuse for the run to hold the read to it.
+        Paginax::CAddressSpaceLimit{ spareMegabytes, 2 * (pixelsSize + workingSet) });
+    EXPECT_TRUE(read.IsLimited);
+    EXPECT_EQ(read.Verdict, "read");
 }
 
 // The numbers without a unit give the pixels' aspect only; with metres they are rounded to the nearest whole dpi.
@@ -365,28 +376,19 @@ TEST_F(PngFiles, PrintsNothingOfWhatLibpngReports)
         fileWith(pngOf(grey, { { "eXIf", "IM" } }, rows), "exif.png"),
     };
     constexpr std::string_view hostsOwn = "the host's own words\n";
-    std::array<int, 2> pipeEnds{};
-    ASSERT_EQ(::pipe(pipeEnds.data()), 0);
-    const int exitCode = ExitCodeInChild([&] {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+    const Paginax::CChildRun run = Paginax::RunInChild([&] {
         for (const fs::path& file : files) {
             try {
                 ReadImageFile(file);
             } catch (const CImageFileError&) {
             }
         }
-        return write(STDERR_FILENO, hostsOwn.data(), hostsOwn.size()) == static_cast<ssize_t>(hostsOwn.size()) ? 0 : 1;
+        const bool isWritten =
+            write(STDERR_FILENO, hostsOwn.data(), hostsOwn.size()) == static_cast<ssize_t>(hostsOwn.size());
+        return std::string(isWritten ? "done" : "not written");
     });
-    close(pipeEnds[1]);
-    std::string printed;
-    std::array<char, 256> buffer{};
-    for (ssize_t size = 0; (size = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
-        printed.append(buffer.data(), size);
-    close(pipeEnds[0]);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(printed, hostsOwn);
+    EXPECT_EQ(run.Verdict, "done");
+    EXPECT_EQ(run.StandardError, hostsOwn);
 }
 
 // Bilevel, grey and colour pages are written as the format's one-bit grey, grey and colour of a byte, with their

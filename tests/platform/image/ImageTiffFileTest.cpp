@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/ExifBytes.h"
 #include "support/ImageArt.h"
 #include "support/TiffFiles.h"
@@ -14,8 +15,6 @@
 #include <optional>
 #include <tuple>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Image {
@@ -133,35 +132,19 @@ protected:
         return verdict;
     }
 
-    // The verdict of a child that reads the file with so much address space, or how the child ended.
-    static std::string verdictInChild(const fs::path& path, rlim_t addressSpace, unsigned seconds)
+    // The verdict of a child that reads the file with so much address space to spare, or how the child ended.
+    static std::string verdictInChild(const fs::path& path, int spareMegabytes, double seconds)
     {
-        std::array<int, 2> pipeEnds{};
-        EXPECT_EQ(pipe(pipeEnds.data()), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
-            const rlimit limit{ addressSpace, addressSpace };
-            setrlimit(RLIMIT_AS, &limit);
-            alarm(seconds);
-            std::string verdict = "read";
-            try {
+        const Paginax::CChildRun read = Paginax::RunInChild(
+            [&] {
                 ReadImageFile(path);
-            } catch (const std::exception& error) {
-                verdict = error.what();
-            }
-            const bool isWritten = write(pipeEnds[1], verdict.data(), verdict.size()) >= 0;
-            _exit(isWritten ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        std::string verdict;
-        std::array<char, 256> buffer{};
-        for (ssize_t count = 0; (count = read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
-            verdict.append(buffer.data(), static_cast<size_t>(count));
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : verdict;
+                return std::string("read");
+            },
+            // Twice the spare room, which the limit must refuse for the read to be held to the room.
+            Paginax::CAddressSpaceLimit{ spareMegabytes, size_t{ 2U * static_cast<unsigned>(spareMegabytes) } << 20 });
+        EXPECT_TRUE(read.IsLimited);
+        EXPECT_LT(read.Seconds, seconds);
+        return read.Verdict;
     }
 };
 
@@ -201,11 +184,10 @@ TEST_F(ImageTiffFile, LeavesTheHostsHandlersSetAndUncalled)
 // memory that they state.
 TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
-    constexpr rlim_t addressSpace = rlim_t{ 512 } << 20;
-    constexpr unsigned seconds = 3;
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    constexpr int spareMegabytes = 512;
+    constexpr double seconds = 3;
     for (const uint32_t tileSide : { 16384U, 65536U }) {
         SCOPED_TRACE(tileSide);
         // 16-bit CMYK of 2000 x 2000 in one tile, of which a hundred bytes are there.
@@ -216,7 +198,7 @@ TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
         const fs::path path =
             fileWith("a.tif", rawTiff(entries, littleEndian({ 16, 16, 16, 16 }, 2) + std::string(100, 'x')));
         EXPECT_LT(fs::file_size(path), 300U);
-        EXPECT_THAT(verdictInChild(path, addressSpace, seconds), HasSubstr(tooLarge(tileSide, tileSide)));
+        EXPECT_THAT(verdictInChild(path, spareMegabytes, seconds), HasSubstr(tooLarge(tileSide, tileSide)));
     }
 
     // Four million strips of a row each, every one where the file says it is.
@@ -232,14 +214,14 @@ TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
         offsets[strip] = countsAt + 4 * strips + strip;
     const std::string data = littleEndian(offsets, 4) + littleEndian(std::vector<uint32_t>(strips, 1), 4);
     const fs::path path = fileWith("b.tif", rawTiff(entries, data + std::string(strips, 'x')));
-    EXPECT_THAT(verdictInChild(path, addressSpace, seconds), HasSubstr(tooLarge(1, strips)));
+    EXPECT_THAT(verdictInChild(path, spareMegabytes, seconds), HasSubstr(tooLarge(1, strips)));
 
     // A strip of Deflate data that states two gigabytes, of which a hundred bytes are there.
     const std::vector<CEntry> oneStrip{ { 256, longType, 1, 2000 }, { 257, longType, 1, 2000 },
         { 258, shortType, 1, 8 }, { 259, shortType, 1, COMPRESSION_ADOBE_DEFLATE },
         { 262, shortType, 1, PHOTOMETRIC_MINISBLACK }, { 273, longType, 1, dataAt(9) }, { 277, shortType, 1, 1 },
         { 278, longType, 1, 2000 }, { 279, longType, 1, 0x7FFFFFFF } };
-    EXPECT_THAT(verdictInChild(fileWith("c.tif", rawTiff(oneStrip, std::string(100, 'x'))), addressSpace, seconds),
+    EXPECT_THAT(verdictInChild(fileWith("c.tif", rawTiff(oneStrip, std::string(100, 'x'))), spareMegabytes, seconds),
         HasSubstr("truncated or damaged"));
 }
 
