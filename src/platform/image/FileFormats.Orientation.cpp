@@ -182,7 +182,7 @@ CPix ShowOriented(CPix pix, int number)
     if (orientation.QuarterTurns == 2)
         pixRotate180(pix.get(), pix.get());
     else if (orientation.QuarterTurns != 0)
-        pix = OwnPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
+        pix = OwnNewPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
     if (orientation.IsMirrored)
         pixFlipLR(pix.get(), pix.get());
     if (orientation.QuarterTurns % 2 == 0)

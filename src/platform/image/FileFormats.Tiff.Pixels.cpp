@@ -96,12 +96,10 @@ void putRun(int bits, l_uint32* line, const uint8_t* row, uint32_t count, const 
     }
 }
 
+// The sizes are within the limits, which the header's were checked against.
 CPix createPix(uint32_t width, uint32_t height, int depth)
 {
-    PIX* pix = pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), depth);
-    if (pix == nullptr)
-        throw std::bad_alloc();
-    return CPix(pix);
+    return CreatePix(static_cast<int>(width), static_cast<int>(height), depth);
 }
 
 // Rows of samples as stored, one plane's or all of a pixel's, of a part of the image.
@@ -359,7 +357,7 @@ CPix finished(CPix pix, TIFF* tiff, const CTiffKind& kind, TLayout layout, const
     else if (kind.Alpha && layout == TLayout::Channels)
         layOnWhite(pix.get(), *kind.Alpha);
     if (isGrey(kind) && layout == TLayout::Channels)
-        return OwnPix(pixGetRGBComponent(pix.get(), COLOR_RED));
+        return OwnNewPix(pixGetRGBComponent(pix.get(), COLOR_RED));
     return pix;
 }
 

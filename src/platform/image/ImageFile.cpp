@@ -75,7 +75,6 @@ CPix readStream(std::FILE* file, const fs::path& path)
     Refuse(path, NotAnImage);
 }
 
-// A read that runs out of memory is refused as too large for this process, whatever the file states.
 CPix decode(const fs::path& path)
 {
     std::error_code ignored;
@@ -83,24 +82,20 @@ CPix decode(const fs::path& path)
         throw CImageFileError(path, "not a regular file");
 
     const CFile file = openFile(path, "rb");
-    try {
-        return readStream(file.get(), path);
-    } catch (const std::bad_alloc&) {
-        Refuse(path, "the image is too large");
-    }
+    return readStream(file.get(), path);
 }
 
 // Depth 1, 8 or 32, without a colour map or transparency.
 CPix normalize(CPix pix)
 {
     if (pixGetColormap(pix.get()) != nullptr)
-        pix = OwnPix(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
+        pix = OwnNewPix(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
     const int depth = pixGetDepth(pix.get());
     if (depth == 32)
-        return pixGetSpp(pix.get()) == 4 ? OwnPix(pixRemoveAlpha(pix.get())) : std::move(pix);
+        return pixGetSpp(pix.get()) == 4 ? OwnNewPix(pixRemoveAlpha(pix.get())) : std::move(pix);
     if (depth == 1 || depth == 8)
         return pix;
-    return OwnPix(depth == 24 ? pixConvert24To32(pix.get()) : pixConvertTo8(pix.get(), false));
+    return OwnNewPix(depth == 24 ? pixConvert24To32(pix.get()) : pixConvertTo8(pix.get(), false));
 }
 
 CImageFormat formatOf(PIX* pix, std::optional<int> resolution)
@@ -143,12 +138,18 @@ CImageFileError::CImageFileError(const fs::path& path, const std::string& reason
 {
 }
 
+// A read that runs out of memory, in its decoder or in the transforms after it, is refused as too large for this
+// process, whatever the file states.
 CPtr<IImage> ReadImageFile(const fs::path& path, std::optional<int> resolution)
 {
-    CPix pix = decode(path);
-    const CImageFormat format = formatOf(pix.get(), resolution);
-    pix = normalize(std::move(pix));
-    return TakeOverPix(std::move(pix), format);
+    try {
+        CPix pix = decode(path);
+        const CImageFormat format = formatOf(pix.get(), resolution);
+        pix = normalize(std::move(pix));
+        return TakeOverPix(std::move(pix), format);
+    } catch (const std::bad_alloc&) {
+        Refuse(path, "the image is too large");
+    }
 }
 
 void WriteImageFile(const IImage& image, const fs::path& path)

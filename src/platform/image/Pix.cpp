@@ -172,6 +172,13 @@ CPix OwnPix(PIX* pix)
     return CPix(pix);
 }
 
+CPix OwnNewPix(PIX* pix)
+{
+    if (pix == nullptr)
+        throw std::bad_alloc();
+    return CPix(pix);
+}
+
 CPix CreatePix(int width, int height, int depth)
 {
     const uint64_t wordsPerRow =

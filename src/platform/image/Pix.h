@@ -17,6 +17,10 @@ using CPix = std::unique_ptr<PIX, CPixDeleter>;
 
 // Takes over the result of an operation that had no reason to fail; null raises the internal error.
 CPix OwnPix(PIX* pix);
+// Takes over the new image that an operation made, which gives null where the image's memory cannot be had: null
+// throws std::bad_alloc, which refuses the read or write that asked for the image rather than raising the internal
+// error.
+CPix OwnNewPix(PIX* pix);
 // A new pix with every bit 0, as Leptonica makes one. Throws std::bad_alloc where its pixels do not fit, without the
 // message that Leptonica would print.
 CPix CreatePix(int width, int height, int depth);
