@@ -2,6 +2,7 @@
 #include <paginax/platform/image/MemoryImage.h>
 
 #include "support/ChildProcess.h"
+#include "support/FileTest.h"
 #include "support/TiffFiles.h"
 
 #include <gmock/gmock.h>
@@ -26,14 +27,14 @@ constexpr int spareMegabytes = 12;
 constexpr int readPageSide = 4000;
 constexpr int readingSpareMegabytes = 24;
 
+class ImageFileMemory : public CFileTest { };
+
 // The pixels of a write are a second copy of the page; where they do not fit, the write is refused as the others
 // are, and nothing is printed.
-TEST(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsNothing)
+TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsNothing)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
-    const fs::path folder = fs::temp_directory_path() / ("paginax-memory-" + std::to_string(getpid()));
-    fs::create_directories(folder);
     const auto grey = CreateImage(CT_Gray, CImageFormat(pageSide, pageSide, 300));
     // A JPEG file holds a page of one bit as grey, which is a second copy of eight times its size.
     const auto bitmap = CreateImage(CT_BlackWhite, CImageFormat(pageSide, pageSide, 300));
@@ -51,18 +52,15 @@ TEST(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsNot
         EXPECT_EQ(write.StandardError, "") << name;
         EXPECT_FALSE(fs::exists(folder / name)) << name;
     }
-    fs::remove_all(folder);
 }
 
 // A read whose pixels, or the second image that showing them upright or as depth 8 or 32 makes, do not fit is refused
 // as too large rather than raising the internal error; one that runs out in the decoder's own allocation prints
 // nothing.
-TEST(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
+TEST_F(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
-    const fs::path folder = fs::temp_directory_path() / ("paginax-memory-" + std::to_string(getpid()));
-    fs::create_directories(folder);
     std::array<std::vector<uint16_t>, 3> colours;
     for (int index = 0; index < 256; ++index) {
         colours[0].push_back(static_cast<uint16_t>(index * 257));
@@ -116,7 +114,6 @@ TEST(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
             EXPECT_EQ(read.StandardError, "");
         }
     }
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
 #include "support/TiffFiles.h"
@@ -125,19 +126,8 @@ std::vector<std::vector<int>> pixelsMadeBy(
     return rows;
 }
 
-class ImageFile : public testing::Test {
+class ImageFile : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-image-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path fileWith(const std::string& content) const
-    {
-        std::ofstream(folder / "file", std::ios::binary) << content;
-        return folder / "file";
-    }
-
     static CArt noise()
     {
         std::mt19937 random(3);
@@ -155,20 +145,6 @@ protected:
         const uint8_t* row = reader->GetPixels().Row(0);
         return { row, row + (image->GetColorType() == CT_Color ? 3 : 1) * image->GetWidth() };
     }
-
-    // The error's text. Nothing may be printed on the way.
-    static std::string refusal(const fs::path& path)
-    {
-        std::string text = "accepted";
-        testing::internal::CaptureStderr();
-        try {
-            ReadImageFile(path);
-        } catch (const CImageFileError& error) {
-            text = error.what();
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        return text;
-    }
 };
 
 TEST_F(ImageFile, ReadsWhatItWroteAndRefusesItOnceTruncated)
@@ -184,7 +160,7 @@ TEST_F(ImageFile, ReadsWhatItWroteAndRefusesItOnceTruncated)
             EXPECT_EQ(image->GetResolution(), name == "a.pnm" ? DefaultResolution : 200);
 
             fs::resize_file(path, fs::file_size(path) / 2);
-            EXPECT_THAT(refusal(path), HasSubstr("damaged"));
+            EXPECT_THAT(VerdictOf(path), HasSubstr("damaged"));
         }
     }
 }
@@ -249,9 +225,9 @@ TEST_F(ImageFile, ReadsBinaryPnmSamplesThatLookLikeBlanks)
     EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xff));
     EXPECT_THAT(firstRowOf(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), testing::ElementsAre(0x09, 0x20, 0x0d));
 
-    EXPECT_THAT(refusal(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
-    EXPECT_THAT(refusal(fileWith("P4\n8 2x\x20\x20")), HasSubstr("damaged"));
-    EXPECT_THAT(refusal(fileWith("P5\n8 2\n\x20\x20")), HasSubstr("damaged"));
+    EXPECT_THAT(VerdictOf(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
+    EXPECT_THAT(VerdictOf(fileWith("P4\n8 2x\x20\x20")), HasSubstr("damaged"));
+    EXPECT_THAT(VerdictOf(fileWith("P5\n8 2\n\x20\x20")), HasSubstr("damaged"));
 }
 
 // Comments may stand after the kind and after every number of the header, where the number's blank would be.
@@ -268,7 +244,7 @@ TEST_F(ImageFile, ReadsPnmHeadersWithCommentsBetweenTheirNumbers)
 
     for (const std::string header : { "P5 2 # 1 255\n", "P5 2 1 0\n", "P5 2 1 65536\n" }) {
         SCOPED_TRACE(header);
-        EXPECT_THAT(refusal(fileWith(header + "\x20\x80")), HasSubstr("damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(header + "\x20\x80")), HasSubstr("damaged"));
     }
 }
 
@@ -350,7 +326,7 @@ TEST_F(ImageFile, RefusesPnmSamplesThatTheHeaderDoesNotAllow)
     };
     for (const auto& [content, reason] : cases) {
         SCOPED_TRACE(content);
-        EXPECT_THAT(refusal(fileWith(content)), testing::EndsWith(": " + reason));
+        EXPECT_THAT(VerdictOf(fileWith(content)), testing::EndsWith(": " + reason));
     }
 }
 
@@ -362,12 +338,12 @@ TEST_F(ImageFile, RefusesTiffsThatItCannotReadWhole)
     EXPECT_EQ(image->GetHeight(), 30);
 
     // The directory is whole, but the last rows are missing.
-    EXPECT_THAT(refusal(fileWith(color.substr(0, color.size() * 69 / 100))), HasSubstr("truncated or damaged"));
-    EXPECT_THAT(refusal(fileWith(color.substr(0, color.size() - 1))), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(fileWith(color.substr(0, color.size() * 69 / 100))), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(fileWith(color.substr(0, color.size() - 1))), HasSubstr("truncated or damaged"));
 
-    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, 3))), HasSubstr("32-bit floating-point samples are not read"));
-    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, 1))), HasSubstr("32-bit integer samples are not read"));
-    EXPECT_THAT(refusal(fileWith(tiffOf(20, 10, 1, 32, std::nullopt))), HasSubstr("are not read"));
+    EXPECT_THAT(VerdictOf(fileWith(tiffOf(20, 10, 1, 32, 3))), HasSubstr("32-bit floating-point samples are not read"));
+    EXPECT_THAT(VerdictOf(fileWith(tiffOf(20, 10, 1, 32, 1))), HasSubstr("32-bit integer samples are not read"));
+    EXPECT_THAT(VerdictOf(fileWith(tiffOf(20, 10, 1, 32, std::nullopt))), HasSubstr("are not read"));
     EXPECT_EQ(ReadImageFile(fileWith(tiffOf(20, 10, 1, 16, 1)))->GetColorType(), CT_Gray);
 }
 
@@ -427,8 +403,8 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
 
     // The TIFF library's reason names a kind that it cannot decode.
     writeTiff(folder / "b.tif", width, height, { 1, 1, PHOTOMETRIC_MASK, true, false, COMPRESSION_NONE }, dots);
-    EXPECT_THAT(
-        refusal(folder / "b.tif"), testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
+    EXPECT_THAT(VerdictOf(folder / "b.tif"),
+        testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
 }
 
 // TIFFs in strips and in tiles, of bytes and of 16 bits, are shown alike as their orientation says, and the
@@ -629,7 +605,7 @@ TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
     for (const auto& [layout, reason] : cases) {
         SCOPED_TRACE(reason);
         writeTiff(folder / "a.tif", 20, 10, layout, shade);
-        EXPECT_THAT(refusal(folder / "a.tif"), HasSubstr(reason));
+        EXPECT_THAT(VerdictOf(folder / "a.tif"), HasSubstr(reason));
     }
 }
 
@@ -653,12 +629,12 @@ TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
         writeTiff(folder / "a.tif", 64, 40, layout, sampleOf);
         EXPECT_EQ(ReadImageFile(folder / "a.tif")->GetWidth(), 64);
         relabelCompression(folder / "a.tif", label);
-        EXPECT_THAT(refusal(folder / "a.tif"), HasSubstr("truncated or damaged"));
+        EXPECT_THAT(VerdictOf(folder / "a.tif"), HasSubstr("truncated or damaged"));
     }
 
     // What reading the directory reports counts alike: a fourth sample of colour that the file does not name.
     writeTiff(folder / "b.tif", 20, 10, { 4, 8, PHOTOMETRIC_RGB, false, false, COMPRESSION_NONE }, shade);
-    EXPECT_THAT(refusal(folder / "b.tif"), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(folder / "b.tif"), HasSubstr("truncated or damaged"));
 }
 
 // A frame header whose width was cut leaves most of the image's data unread, and the decoder says so.
@@ -679,7 +655,7 @@ TEST_F(ImageFile, RefusesAJpegWhoseFrameHeaderWasCut)
 
         bytes[frame + 7] = 0;
         bytes[frame + 8] = 8;
-        EXPECT_THAT(refusal(fileWith(bytes)), HasSubstr("truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(bytes)), HasSubstr("truncated or damaged"));
     }
 }
 
@@ -705,9 +681,9 @@ TEST_F(ImageFile, RefusesAPngWhoseHeaderUnderstatesItsRows)
             EXPECT_EQ(
                 pixelsOf(*image), pixelsMadeBy(width, height, 1, [&](int x, int y, int) { return valueAt(x, y); }));
             if (height > 1) {
-                EXPECT_THAT(refusal(fileWith(greyPng(width, height, height / 2, isInterlaced, valueAt))),
+                EXPECT_THAT(VerdictOf(fileWith(greyPng(width, height, height / 2, isInterlaced, valueAt))),
                     HasSubstr("truncated or damaged"));
-                EXPECT_THAT(refusal(fileWith(greyPng(width, height, height - 1, isInterlaced, valueAt))),
+                EXPECT_THAT(VerdictOf(fileWith(greyPng(width, height, height - 1, isInterlaced, valueAt))),
                     HasSubstr("truncated or damaged"));
             }
         }
@@ -716,12 +692,12 @@ TEST_F(ImageFile, RefusesAPngWhoseHeaderUnderstatesItsRows)
 
 TEST_F(ImageFile, SaysWhyAFileCannotBeUsed)
 {
-    EXPECT_THAT(refusal(folder / "missing.png"), HasSubstr("missing.png: No such file"));
-    EXPECT_THAT(refusal(folder), HasSubstr("not a regular file"));
-    EXPECT_THAT(refusal(fileWith("")), HasSubstr("not a PNG"));
-    EXPECT_THAT(refusal(fileWith("Just a few words of text")), HasSubstr("not a PNG"));
-    EXPECT_THAT(refusal(fileWith("P5\n40000 10\n255\n")), HasSubstr("too large (40000 x 10)"));
-    EXPECT_THAT(refusal(fileWith("P5\n30000 30000\n255\n")), HasSubstr("too large"));
+    EXPECT_THAT(VerdictOf(folder / "missing.png"), HasSubstr("missing.png: No such file"));
+    EXPECT_THAT(VerdictOf(folder), HasSubstr("not a regular file"));
+    EXPECT_THAT(VerdictOf(fileWith("")), HasSubstr("not a PNG"));
+    EXPECT_THAT(VerdictOf(fileWith("Just a few words of text")), HasSubstr("not a PNG"));
+    EXPECT_THAT(VerdictOf(fileWith("P5\n40000 10\n255\n")), HasSubstr("too large (40000 x 10)"));
+    EXPECT_THAT(VerdictOf(fileWith("P5\n30000 30000\n255\n")), HasSubstr("too large"));
     EXPECT_THROW(WriteImageFile(*FromArt({ "#" }), folder / "none" / "a.png"), CImageFileError);
 }
 

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/ExifBytes.h"
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -216,34 +217,13 @@ std::string exifStating(uint32_t x, uint32_t y, uint32_t denominator, std::optio
     return exif.Put(0, 4).Put(x, 4).Put(denominator, 4).Put(y, 4).Put(denominator, 4).Bytes;
 }
 
-class ImageJpegFile : public testing::Test {
+class ImageJpegFile : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-jpeg-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path fileWith(const std::string& content) const
-    {
-        std::ofstream(folder / "a.jpg", std::ios::binary) << content;
-        return folder / "a.jpg";
-    }
-
     std::string written(const CArt& art, TColorType type, int resolution = 300) const
     {
         WriteImageFile(*FromArt(art, type, resolution), folder / "written.jpg");
         std::ifstream file(folder / "written.jpg", std::ios::binary);
         return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    }
-
-    std::string verdictOn(const std::string& content) const
-    {
-        try {
-            ReadImageFile(fileWith(content));
-        } catch (const CImageFileError& error) {
-            return error.what();
-        }
-        return "accepted";
     }
 
     // Specks over a white bottom margin.
@@ -278,7 +258,7 @@ TEST_F(ImageJpegFile, RefusesDataThatTheDecoderSkipsBeforeTheEndMarker)
                 zeroed = damaged;
         }
         ASSERT_TRUE(zeroed) << "no 64 zeroed bytes that the decoder takes for a few before the end marker";
-        EXPECT_THAT(verdictOn(*zeroed), HasSubstr("truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(*zeroed)), HasSubstr("truncated or damaged"));
 
         const auto padded = [&](const std::string& padding) {
             return std::string(sound).insert(sound.size() - 2, padding);
@@ -287,7 +267,7 @@ TEST_F(ImageJpegFile, RefusesDataThatTheDecoderSkipsBeforeTheEndMarker)
         EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(std::string(12, '\0') + "\xFF\xFF")))) == page());
         const std::string notZero = std::string(11, '\0') + "\x01";
         for (const std::string& skipped : { std::string(40, '\0'), std::string(12, '\x37'), notZero })
-            EXPECT_THAT(verdictOn(padded(skipped)), HasSubstr("truncated or damaged"));
+            EXPECT_THAT(VerdictOf(fileWith(padded(skipped))), HasSubstr("truncated or damaged"));
     }
 }
 
@@ -302,7 +282,7 @@ TEST_F(ImageJpegFile, RefusesAFileWhoseHeadersDrawAWarning)
     bytesBetween.insert(sound.find("\xFF\xDB"), "\x01\x02\x03");
     for (const std::string& file : { laterVersion, bytesBetween }) {
         ASSERT_EQ(warningsOf(file).size(), 1U);
-        EXPECT_THAT(verdictOn(file), HasSubstr("truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("truncated or damaged"));
     }
 }
 

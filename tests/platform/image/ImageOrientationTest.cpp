@@ -1,4 +1,5 @@
 #include "support/ExifBytes.h"
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -90,13 +91,8 @@ std::string tiffStating(const CArt& art, int orientation)
     return tiff.Bytes;
 }
 
-class ImageOrientation : public testing::Test {
+class ImageOrientation : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-orientation-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
     // The file's bytes as written from the art.
     std::string written(const CArt& art, const std::string& name, TColorType type) const
     {
@@ -107,8 +103,7 @@ protected:
 
     CPtr<IImage> read(const std::string& content, const std::string& name) const
     {
-        std::ofstream(folder / name, std::ios::binary) << content;
-        return ReadImageFile(folder / name);
+        return ReadImageFile(fileWith(content, name));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
 
@@ -81,34 +82,9 @@ CPngChunk physical(uint32_t x, uint32_t y, int unit)
     return { "pHYs", PngBigEndian(x) + PngBigEndian(y) + bytesOf({ unit }) };
 }
 
-class PngFiles : public testing::Test {
+class PngFiles : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-png-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path fileWith(const std::string& content, const std::string& name = "file.png") const
-    {
-        std::ofstream(folder / name, std::ios::binary) << content;
-        return folder / name;
-    }
-
     CPtr<IImage> read(const std::string& content) const { return ReadImageFile(fileWith(content)); }
-
-    // The error's text. Nothing may be printed on the way.
-    std::string refusal(const std::string& content) const
-    {
-        std::string text = "accepted";
-        testing::internal::CaptureStderr();
-        try {
-            ReadImageFile(fileWith(content));
-        } catch (const CImageFileError& error) {
-            text = error.what();
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        return text;
-    }
 };
 
 // Only the pixels of the transparent level, compared in the samples of the file, are laid on white; a grey page stays
@@ -184,7 +160,7 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
     };
     for (const auto& [what, file] : cases) {
         SCOPED_TRACE(what);
-        EXPECT_THAT(refusal(file), HasSubstr("the image is truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
     }
 }
 

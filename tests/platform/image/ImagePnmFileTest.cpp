@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 
 #include <paginax/platform/image/ImageFile.h>
@@ -41,19 +42,8 @@ std::string samplesOf(const std::vector<int>& samples, int maxValue)
     return bytes;
 }
 
-class ImagePnmFile : public testing::Test {
+class ImagePnmFile : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-pnm-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path fileWith(const std::string& content, const std::string& name = "file") const
-    {
-        std::ofstream(folder / name, std::ios::binary) << content;
-        return folder / name;
-    }
-
     // The bytes of every pixel of the page read from the file, row after row.
     std::vector<int> pixelsOf(const std::string& content) const
     {
@@ -69,16 +59,6 @@ protected:
     TColorType colorTypeOf(const std::string& content) const
     {
         return ReadImageFile(fileWith(content))->GetColorType();
-    }
-
-    std::string refusal(const std::string& content) const
-    {
-        try {
-            ReadImageFile(fileWith(content));
-        } catch (const CImageFileError& error) {
-            return error.what();
-        }
-        return "accepted";
     }
 
     // What a read of the file says in a child whose address space allows only `spareMegabytes` more, and whether that
@@ -232,9 +212,9 @@ TEST_F(ImagePnmFile, ReadsTupleHeadersOfAnyNumberOfLines)
     };
     for (const std::string& file : damaged) {
         SCOPED_TRACE(file);
-        EXPECT_THAT(refusal(file + samples), testing::EndsWith(": the image's header is damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(file + samples)), testing::EndsWith(": the image's header is damaged"));
     }
-    EXPECT_THAT(refusal(tupleHeader(40000, 2, 1, 255, "GRAYSCALE")), HasSubstr("too large (40000 x 2)"));
+    EXPECT_THAT(VerdictOf(fileWith(tupleHeader(40000, 2, 1, 255, "GRAYSCALE"))), HasSubstr("too large (40000 x 2)"));
 }
 
 // A file of a few bytes that states a page of 200 million pixels is refused before the page is made, and so takes
@@ -261,7 +241,7 @@ TEST_F(ImagePnmFile, RefusesFilesTooShortForTheirSamplesBeforeTheyTakeMemory)
     for (const std::string& file : { std::string("P5 3 2 255\n\x01\x02\x03\x04\x05"),
              std::string("P4 9 2\n\x01\x02\x03"), tupleHeader(2, 1, 3, 65535, "RGB") + std::string(11, '\x01') }) {
         SCOPED_TRACE(file);
-        EXPECT_THAT(refusal(file), testing::EndsWith(": the image is truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(file)), testing::EndsWith(": the image is truncated or damaged"));
     }
 }
 
@@ -301,7 +281,7 @@ TEST_F(ImagePnmFile, RefusesSamplesBeyondTheStatedSize)
     };
     for (const std::string& file : accepted) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(refusal(file), "accepted");
+        EXPECT_EQ(VerdictOf(fileWith(file)), "accepted");
     }
 
     // The same samples under a header of one column less.
@@ -322,7 +302,7 @@ TEST_F(ImagePnmFile, RefusesSamplesBeyondTheStatedSize)
     };
     for (const std::string& file : refused) {
         SCOPED_TRACE(file);
-        EXPECT_THAT(refusal(file), testing::EndsWith(": the image is truncated or damaged"));
+        EXPECT_THAT(VerdictOf(fileWith(file)), testing::EndsWith(": the image is truncated or damaged"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/ExifBytes.h"
+#include "support/FileTest.h"
 #include "support/ImageArt.h"
 #include "support/TiffFiles.h"
 
@@ -98,38 +99,13 @@ void countExtReport(thandle_t /*handle*/, const char* /*module*/, const char* /*
     ++hostReports;
 }
 
-class ImageTiffFile : public testing::Test {
+class ImageTiffFile : public CFileTest {
 protected:
-    const fs::path folder = fs::temp_directory_path() / ("paginax-tiff-" + std::to_string(getpid()));
-
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path fileWith(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(folder / name, std::ios::binary) << content;
-        return folder / name;
-    }
-
     fs::path tiffOf(int width, int height, const CTiffLayout& layout, const CTiffSampleOf& sampleOf) const
     {
         const fs::path path = folder / "a.tif";
         WriteTiff(path, width, height, layout, sampleOf);
         return path;
-    }
-
-    // The reason of the refusal, or "read". Nothing may be printed on the way.
-    static std::string verdictOf(const fs::path& path)
-    {
-        std::string verdict = "read";
-        testing::internal::CaptureStderr();
-        try {
-            ReadImageFile(path);
-        } catch (const CImageFileError& error) {
-            verdict = error.what();
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        return verdict;
     }
 
     // The verdict of a child that reads the file with so much address space to spare, or how the child ended.
@@ -167,10 +143,10 @@ TEST_F(ImageTiffFile, LeavesTheHostsHandlersSetAndUncalled)
     const TIFFErrorHandler errors = TIFFSetErrorHandler(&countReport);
     const TIFFErrorHandlerExt extWarnings = TIFFSetWarningHandlerExt(&countExtReport);
     const TIFFErrorHandlerExt extErrors = TIFFSetErrorHandlerExt(&countExtReport);
-    EXPECT_EQ(verdictOf(sound), "read");
-    EXPECT_THAT(verdictOf(damaged), HasSubstr("truncated or damaged"));
-    EXPECT_THAT(verdictOf(garbled), HasSubstr("truncated or damaged"));
-    EXPECT_THAT(verdictOf(fileWith("d.tif", std::string("II*\0\xFF\xFF\xFF\x0F", 8))), HasSubstr("header is damaged"));
+    EXPECT_EQ(VerdictOf(sound), "accepted");
+    EXPECT_THAT(VerdictOf(damaged), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(garbled), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(fileWith(std::string("II*\0\xFF\xFF\xFF\x0F", 8), "d.tif")), HasSubstr("header is damaged"));
     WriteImageFile(*ReadImageFile(sound), folder / "e.tif");
 
     EXPECT_EQ(TIFFSetWarningHandler(warnings), &countReport);
@@ -196,7 +172,7 @@ TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
             { 262, shortType, 1, PHOTOMETRIC_SEPARATED }, { 277, shortType, 1, 4 }, { 322, longType, 1, tileSide },
             { 323, longType, 1, tileSide }, { 324, longType, 1, dataAt(10) + 8 }, { 325, longType, 1, 100 } };
         const fs::path path =
-            fileWith("a.tif", rawTiff(entries, littleEndian({ 16, 16, 16, 16 }, 2) + std::string(100, 'x')));
+            fileWith(rawTiff(entries, littleEndian({ 16, 16, 16, 16 }, 2) + std::string(100, 'x')), "a.tif");
         EXPECT_LT(fs::file_size(path), 300U);
         EXPECT_THAT(verdictInChild(path, spareMegabytes, seconds), HasSubstr(tooLarge(tileSide, tileSide)));
     }
@@ -213,7 +189,7 @@ TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
     for (uint32_t strip = 0; strip < strips; ++strip)
         offsets[strip] = countsAt + 4 * strips + strip;
     const std::string data = littleEndian(offsets, 4) + littleEndian(std::vector<uint32_t>(strips, 1), 4);
-    const fs::path path = fileWith("b.tif", rawTiff(entries, data + std::string(strips, 'x')));
+    const fs::path path = fileWith(rawTiff(entries, data + std::string(strips, 'x')), "b.tif");
     EXPECT_THAT(verdictInChild(path, spareMegabytes, seconds), HasSubstr(tooLarge(1, strips)));
 
     // A strip of Deflate data that states two gigabytes, of which a hundred bytes are there.
@@ -221,7 +197,7 @@ TEST_F(ImageTiffFile, RefusesHugeTilesAndStripsWithoutTheirMemory)
         { 258, shortType, 1, 8 }, { 259, shortType, 1, COMPRESSION_ADOBE_DEFLATE },
         { 262, shortType, 1, PHOTOMETRIC_MINISBLACK }, { 273, longType, 1, dataAt(9) }, { 277, shortType, 1, 1 },
         { 278, longType, 1, 2000 }, { 279, longType, 1, 0x7FFFFFFF } };
-    EXPECT_THAT(verdictInChild(fileWith("c.tif", rawTiff(oneStrip, std::string(100, 'x'))), spareMegabytes, seconds),
+    EXPECT_THAT(verdictInChild(fileWith(rawTiff(oneStrip, std::string(100, 'x')), "c.tif"), spareMegabytes, seconds),
         HasSubstr("truncated or damaged"));
 }
 
@@ -348,9 +324,9 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
 {
     // A palette without its colours.
     EXPECT_THAT(
-        verdictOf(tiffOf(20, 10, { .Photometric = PHOTOMETRIC_PALETTE }, shade)), HasSubstr("header is damaged"));
+        VerdictOf(tiffOf(20, 10, { .Photometric = PHOTOMETRIC_PALETTE }, shade)), HasSubstr("header is damaged"));
     // Colour labelled grey.
-    EXPECT_THAT(verdictOf(tiffOf(20, 10, { .Samples = 3 }, shade)), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(tiffOf(20, 10, { .Samples = 3 }, shade)), HasSubstr("truncated or damaged"));
 
     // Colour without a photometric tag, and strips that only their first half of offsets and sizes name.
     constexpr uint32_t rows = 10;
@@ -376,11 +352,11 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
             littleEndian({ 8, 8, 8 }, 2) + littleEndian(offsets, 4)
                 + littleEndian(std::vector<uint32_t>(rows, rowBytes), 4) + std::string(rows * rowBytes, 'x'));
     };
-    EXPECT_EQ(verdictOf(fileWith("a.tif", stripsOf(true, rows))), "read");
+    EXPECT_EQ(VerdictOf(fileWith(stripsOf(true, rows), "a.tif")), "accepted");
     // The library's notice of a tag that it does not know, one of the writer's own, tells of no damage.
-    EXPECT_EQ(verdictOf(fileWith("d.tif", stripsOf(true, rows, true))), "read");
-    EXPECT_THAT(verdictOf(fileWith("b.tif", stripsOf(false, rows))), HasSubstr("truncated or damaged"));
-    EXPECT_THAT(verdictOf(fileWith("c.tif", stripsOf(true, rows / 2))), HasSubstr("truncated or damaged"));
+    EXPECT_EQ(VerdictOf(fileWith(stripsOf(true, rows, true), "d.tif")), "accepted");
+    EXPECT_THAT(VerdictOf(fileWith(stripsOf(false, rows), "b.tif")), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(fileWith(stripsOf(true, rows / 2), "c.tif")), HasSubstr("truncated or damaged"));
 }
 
 // A resolution is the nearest whole number of dots per inch, in strips and tiles alike; a file whose unit is none
@@ -418,7 +394,7 @@ TEST_F(ImageTiffFile, TakesTheNearestWholeResolution)
         { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
         { 273, longType, 1, resolutionAt + 8 }, { 277, shortType, 1, 1 }, { 278, longType, 1, 2 },
         { 279, longType, 1, 8 }, { 282, rationalType, 1, resolutionAt }, { 296, shortType, 1, RESUNIT_INCH } };
-    const auto image = ReadImageFile(fileWith("b.tif", rawTiff(entries, littleEndian({ 1500, 10 }, 4) + "grey pix")));
+    const auto image = ReadImageFile(fileWith(rawTiff(entries, littleEndian({ 1500, 10 }, 4) + "grey pix"), "b.tif"));
     EXPECT_EQ(image->GetInfo()->GetXResolution(), 150);
     EXPECT_EQ(image->GetInfo()->GetYResolution(), 150);
 }
