@@ -12,9 +12,11 @@
 namespace Image {
 namespace {
 
-constexpr l_int32 fullSample = 255;
-constexpr int bitsPerByte = 8;
+constexpr l_int32 fullSample = FullSample;
+constexpr int bitsPerByte = BitsPerByte;
 constexpr int colourBytes = 3;
+// 65535 is 255 times this: a byte's level in 16 bits.
+constexpr int wideLevelStep = 257;
 
 } // namespace
 
@@ -36,6 +38,52 @@ void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t h
         Refuse(path, TooLarge(width, height));
 }
 
+void CheckBacked(const std::filesystem::path& path, uint64_t heldBytes, uint64_t bytesPerHeldByte, uint64_t neededBytes)
+{
+    if (bytesPerHeldByte != 0
+        && heldBytes < neededBytes / bytesPerHeldByte + (neededBytes % bytesPerHeldByte != 0 ? 1 : 0))
+        Refuse(path, DamagedData);
+}
+
+uint8_t NearestByte(uint16_t sample)
+{
+    return static_cast<uint8_t>(Vexo::RoundDivHalfUp(sample, wideLevelStep));
+}
+
+uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha)
+{
+    // A colour lets through the share of the white paper that its opacity leaves. A colour multiplied by its opacity
+    // already needs only that share added.
+    const l_int32 paper = fullSample - opacity;
+    if (alpha == TAlpha::Associated)
+        return static_cast<uint8_t>(std::min(fullSample, sample + paper));
+    return static_cast<uint8_t>(fullSample - Vexo::RoundDivHalfUp((fullSample - sample) * opacity, fullSample));
+}
+
+CPix CPageRead::Read()
+{
+    const CStatedImage stated = readHeader();
+    check();
+    CheckStatedSize(path, stated.Width, stated.Height);
+    CPix pix = decode(stated);
+    check();
+    pixSetResolution(pix.get(), stated.XResolution, stated.YResolution);
+    return ShowOriented(std::move(pix), stated.Orientation);
+}
+
+void CPageRead::check() const
+{
+    if (worst == TReport::Header)
+        refuse(DamagedHeader);
+    if (worst == TReport::Pixels)
+        refuse(DamagedData);
+}
+
+void CPageRead::refuse(std::string_view reason) const
+{
+    Refuse(path, reason);
+}
+
 int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 {
     const double dotsPerInch = dotsPerUnit * unitsPerInch;
@@ -47,13 +95,8 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 void LayOnWhite(PIX* band, TAlpha alpha)
 {
     VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);
-    // A colour lets through the share of the white paper that its opacity leaves, rounded to the nearest level: white
-    // stays white at every opacity. A colour multiplied by its opacity already needs only that share added.
     const auto onWhite = [alpha](l_int32 colour, l_int32 opacity) {
-        const l_int32 paper = fullSample - opacity;
-        if (alpha == TAlpha::Associated)
-            return std::min(fullSample, colour + paper);
-        return fullSample - Vexo::RoundDivHalfUp((fullSample - colour) * opacity, fullSample);
+        return OnWhite(static_cast<uint8_t>(colour), static_cast<uint8_t>(opacity), alpha);
     };
     const l_int32 width = pixGetWidth(band);
     for (l_int32 y = 0; y < pixGetHeight(band); ++y) {

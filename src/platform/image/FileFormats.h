@@ -6,6 +6,7 @@
 
 #include "platform/image/Pix.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,20 @@ std::string TooLarge(int64_t width, int64_t height);
 // Refuses, before anything is allocated for the pixels, a size that a header states beyond the limits of a page
 // (too large) or without pixels (a damaged header).
 void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t height);
+
+// Refuses as damaged, before the memory of the image is taken, data that cannot decode to the bytes that the image
+// needs: `heldBytes` that the file holds (or states for a strip or tile and that lie within the file), decoded by a
+// codec that makes at most `bytesPerHeldByte` bytes of each.
+void CheckBacked(
+    const std::filesystem::path& path, uint64_t heldBytes, uint64_t bytesPerHeldByte, uint64_t neededBytes);
+
+// The constants that every format shares.
+inline constexpr int BitsPerByte = 8;
+inline constexpr uint8_t FullSample = 255;
+inline constexpr double CentimetresPerInch = 2.54;
+
+// A sample of 16 bits as the byte of the nearest level, as every format brings 16 bits to 8.
+uint8_t NearestByte(uint16_t sample);
 
 inline constexpr std::array<uint8_t, 8> PngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
@@ -60,6 +75,9 @@ CExif ReadExif(std::span<const uint8_t> tiff);
 
 // How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
 enum class TAlpha { Unassociated, Associated };
+// A grey level or a colour sample seen on white paper through its opacity, rounded to the nearest level: white stays
+// white at every opacity. The one rule by which every format lays opacity on white.
+uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha);
 // Lays a band of pixels of depth 32 and four samples, the opacity in the fourth, on white paper, in place; the band
 // then has three samples. A reader lays each band of rows as it decodes them, so that no second image is held.
 void LayOnWhite(PIX* band, TAlpha alpha);
@@ -67,6 +85,64 @@ void LayOnWhite(PIX* band, TAlpha alpha);
 // The pixels as the orientation, numbered as EXIF and the TIFF tag number it, shows them, the two resolutions
 // swapped with the axes; any other number shows them as they are stored.
 CPix ShowOriented(CPix pix, int number);
+
+// What a library's report during a read says of the page. The one rule of refusal of every format: a file is
+// refused where some pixel would be unknown, guessed or made up, and read where it only breaks a rule of form.
+enum class TReport {
+    // A rule of form broken, every pixel still decoded as written: the file is read.
+    Form,
+    // The header cannot be taken as it stands: refused as a damaged header.
+    Header,
+    // Some pixel would be unknown, guessed or made up: refused as damaged.
+    Pixels,
+};
+
+// What a header states of the first image before any of its pixels is decoded.
+struct CStatedImage {
+    int64_t Width = 0;
+    int64_t Height = 0;
+    // Dots per inch, 0 where the file states none.
+    int XResolution = 0;
+    int YResolution = 0;
+    // Numbered as EXIF and the TIFF tag number it; 1 shows the pixels as stored.
+    int Orientation = 1;
+};
+
+// One read of one file, the same steps for every format: the header, the size that it states held against the limits
+// of a page, the pixels, then the page at its resolution shown upright. A format gives the header and the pixels and
+// classes the reports of its library; the refusal that the reports call for is decided here.
+class CPageRead {
+public:
+    CPageRead(const CPageRead&) = delete;
+    CPageRead& operator=(const CPageRead&) = delete;
+
+    CPix Read();
+
+protected:
+    CPageRead(std::FILE* file, const std::filesystem::path& path)
+        : file(file)
+        , path(path)
+    {
+    }
+    virtual ~CPageRead() = default;
+
+    // What the header states; throws the reason where it cannot be read or states a kind that is not read.
+    virtual CStatedImage readHeader() = 0;
+    // The pixels that the header states, of depth 1, 8 or 32, or with a colour map, transparent parts laid on white.
+    virtual CPix decode(const CStatedImage& stated) = 0;
+
+    // Notes a report of the library; the worst so far refuses the file at the next check.
+    void take(TReport report) { worst = std::max(worst, report); }
+    // Throws the refusal that the reports so far call for.
+    void check() const;
+    [[noreturn]] void refuse(std::string_view reason) const;
+
+    std::FILE* const file;
+    const std::filesystem::path& path;
+
+private:
+    TReport worst = TReport::Form;
+};
 
 // The first image of a file of the format, shown upright as the file states it, transparent parts laid on white, at
 // the resolution that the file states (0 where it states none), of depth 1, 8 or 32, or with a colour map. Throws the
