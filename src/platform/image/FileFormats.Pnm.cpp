@@ -615,6 +615,53 @@ private:
     }
 };
 
+// A kind of file that an extension names: the depth of the pixels that it holds, and why a page of more cannot be
+// written to it. The extension .pnm names any kind.
+struct CPnmExtension {
+    std::string_view Extension;
+    int Depth;
+    // Why a page of greater depth cannot be written to it.
+    std::string_view Holds;
+};
+constexpr std::array<CPnmExtension, 3> pnmExtensions{ {
+    { ".pbm", 1, "a PBM file holds black and white only" },
+    { ".pgm", BitsPerByte, "a PGM file holds no colour" },
+    { ".ppm", 32, "" },
+} };
+
+// The depth of the file that the path names: that of the kind that its extension names, or that of the page. A page
+// of less depth is widened to it; one of greater depth is refused, as the kind cannot hold it.
+int depthWritten(PIX* pix, const fs::path& path)
+{
+    std::string extension = path.extension();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const int depth = pixGetDepth(pix);
+    const auto named = std::ranges::find(pnmExtensions, extension, &CPnmExtension::Extension);
+    if (named == pnmExtensions.end())
+        return depth;
+    if (depth > named->Depth)
+        Refuse(path, std::string(NotEncoded) + ": " + std::string(named->Holds));
+    return named->Depth;
+}
+
+uint8_t levelAt(const l_uint32* line, int x, int depth)
+{
+    if (depth == 1)
+        return GET_DATA_BIT(line, x) != 0 ? 0 : FullSample;
+    return static_cast<uint8_t>(GET_DATA_BYTE(line, x));
+}
+
+// The bytes of a row of a pix of less depth, in the samples of the depth written: a level for grey, the same level in
+// the three colours.
+void putWidenedRow(PIX* pix, int y, int depthWritten, std::span<uint8_t> bytes)
+{
+    const size_t samples = depthWritten == 32 ? colorChannels : 1;
+    const l_uint32* line = lineOf(pix, y);
+    for (int x = 0; x < pixGetWidth(pix); ++x)
+        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(samples * x), samples, levelAt(line, x, pixGetDepth(pix)));
+}
+
 } // namespace
 
 CPix ReadPnm(std::FILE* file, const fs::path& path)
@@ -622,23 +669,30 @@ CPix ReadPnm(std::FILE* file, const fs::path& path)
     return CPnmRead(file, path).Read();
 }
 
-// A bitmap as bits (P4), grey as bytes (P5) and colour as three bytes a pixel (P6), each row as it stands.
+// A bitmap as bits (P4), grey as bytes (P5) and colour as three bytes a pixel (P6), each row as it stands, or widened
+// to the kind that the extension names.
 std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
 {
     const int depth = pixGetDepth(pix);
     if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
         Refuse(path, NotEncoded);
+    const int written = depthWritten(pix, path);
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
-    const std::string_view magic = depth == 1 ? "P4\n" : depth == BitsPerByte ? "P5\n" : "P6\n";
+    const std::string_view magic = written == 1 ? "P4\n" : written == BitsPerByte ? "P5\n" : "P6\n";
     std::string header = std::string(magic) + std::to_string(width) + " " + std::to_string(height) + "\n";
-    if (depth != 1)
+    if (written != 1)
         header += std::to_string(FullSample) + "\n";
-    const size_t rowBytes = RowBytes(width, depth);
+    const size_t rowBytes = RowBytes(width, written);
     std::vector<uint8_t> bytes(header.begin(), header.end());
     bytes.resize(header.size() + rowBytes * height);
-    for (int y = 0; y < height; ++y)
-        PutRowBytes(pix, y, std::span(bytes).subspan(header.size() + rowBytes * y, rowBytes));
+    for (int y = 0; y < height; ++y) {
+        const std::span<uint8_t> row = std::span(bytes).subspan(header.size() + rowBytes * y, rowBytes);
+        if (written == depth)
+            PutRowBytes(pix, y, row);
+        else
+            putWidenedRow(pix, y, written, row);
+    }
     return bytes;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -400,6 +401,50 @@ TEST_F(ImagePnmFile, WritesBitsGreyAndColourAsTheirBinaryKinds)
     }
     EXPECT_EQ(written(CT_Gray, "a.pgm"), grey);
     EXPECT_EQ(written(CT_Color, "a.ppm"), colour);
+    EXPECT_EQ(written(CT_Gray, "a.pnm"), grey);
+    EXPECT_EQ(written(CT_Color, "a.PNM"), colour);
+}
+
+// Each extension of a kind writes that kind: a page of less depth widened to it, one that the kind cannot hold
+// refused, and the file not made.
+TEST_F(ImagePnmFile, WritesTheKindThatTheExtensionNames)
+{
+    const CArt art{ "#.#", ".#." };
+    const auto written = [&](TColorType type, const std::string& name) {
+        const fs::path path = folder / name;
+        try {
+            WriteImageFile(*FromArt(art, type), path);
+        } catch (const CImageFileError& error) {
+            EXPECT_FALSE(fs::exists(path));
+            return std::string(error.what()).substr(path.string().size());
+        }
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string levels = std::string("\0\xff\0\xff\0\xff", 6);
+    std::string colours;
+    for (const char level : levels)
+        colours += std::string(3, level);
+    const std::string bits = std::string("P4\n3 2\n\xa0\x40", 9);
+    const std::string grey = "P5\n3 2\n255\n" + levels;
+    const std::string colour = "P6\n3 2\n255\n" + colours;
+    const std::string notHeld = ": the image cannot be encoded: ";
+
+    const std::vector<std::tuple<TColorType, std::string, std::string>> cases{
+        { CT_BlackWhite, "a.pbm", bits },
+        { CT_BlackWhite, "a.pgm", grey },
+        { CT_BlackWhite, "a.ppm", colour },
+        { CT_Gray, "a.PGM", grey },
+        { CT_Gray, "a.ppm", colour },
+        { CT_Color, "a.ppm", colour },
+        { CT_Gray, "b.pbm", notHeld + "a PBM file holds black and white only" },
+        { CT_Color, "layout.pbm", notHeld + "a PBM file holds black and white only" },
+        { CT_Color, "b.pgm", notHeld + "a PGM file holds no colour" },
+    };
+    for (const auto& [type, name, bytes] : cases) {
+        SCOPED_TRACE(name + " of colour type " + std::to_string(static_cast<int>(type)));
+        EXPECT_EQ(written(type, name), bytes);
+    }
 }
 
 } // namespace
