@@ -73,6 +73,10 @@ struct CExif {
 };
 CExif ReadExif(std::span<const uint8_t> tiff);
 
+// A colour sample of a pixel of inks on white paper, from the ink that takes that colour away and the black ink. The
+// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB.
+uint8_t ColourOfInks(uint8_t ink, uint8_t black);
+
 // How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
 enum class TAlpha { Unassociated, Associated };
 // A grey level or a colour sample seen on white paper through its opacity, rounded to the nearest level: white stays

@@ -222,7 +222,7 @@ TEST_F(ImageFile, ReadsBinaryPnmSamplesThatLookLikeBlanks)
 
     EXPECT_THAT(firstRowOf(std::string("P5\n2 1\n255\n\x20\x80", 13)), testing::ElementsAre(0x20, 0x80));
     // Two-byte samples, the higher byte first.
-    EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xff));
+    EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xfe));
     EXPECT_THAT(firstRowOf(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), testing::ElementsAre(0x09, 0x20, 0x0d));
 
     EXPECT_THAT(VerdictOf(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
@@ -248,8 +248,8 @@ TEST_F(ImageFile, ReadsPnmHeadersWithCommentsBetweenTheirNumbers)
     }
 }
 
-// Every maximum is legal, and the page keeps each sample scaled to 8 bits, rounded to the nearest; above 255, the
-// higher byte of the sample scaled to 16 bits. The text kinds read as the binary ones.
+// Every maximum is legal, and the page keeps each sample scaled to 8 bits, rounded to the nearest level. The text
+// kinds read as the binary ones.
 TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
 {
     struct CCase {
@@ -265,9 +265,9 @@ TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
         { 100, { 1, 50, 99, 100 }, { 3, 128, 252, 255 } },
         { 255, { 0, 32, 255 }, { 0, 32, 255 } },
         { 256, { 1, 128, 255, 256 }, { 1, 128, 254, 255 } },
-        { 1000, { 2, 500, 993, 1000 }, { 0, 128, 254, 255 } },
+        { 1000, { 2, 500, 993, 1000 }, { 1, 128, 253, 255 } },
         { 4095, { 16, 2048, 4075, 4095 }, { 1, 128, 254, 255 } },
-        { 65535, { 255, 256, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 255, 255 } },
+        { 65535, { 128, 255, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 254, 255 } },
     };
     // The file of both forms, binary and text, with the samples in one row of this many pixels.
     const auto files = [](std::string kinds, const std::vector<int>& samples, int width, int maxValue) {
