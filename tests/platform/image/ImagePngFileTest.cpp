@@ -106,7 +106,7 @@ TEST_F(PngFiles, ShowsOnlyThePixelsOfTheTransparentGreyAsWhite)
         { "levels of two bits", 2, { 0, 1, 2, 3 }, 1, { 0, 255, 170, 255 } },
         { "levels of four bits", 4, { 0, 1, 2, 15 }, 2, { 0, 17, 255, 255 } },
         // Of two samples with the same higher byte only the one of the level is transparent.
-        { "levels of sixteen bits", 16, { 0, 0x6400, 0x64FF, 0xFFFF }, 0x6400, { 0, 255, 100, 255 } },
+        { "levels of sixteen bits", 16, { 0, 0x6400, 0x64FF, 0xFFFF }, 0x6400, { 0, 255, 101, 255 } },
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.What);
@@ -130,8 +130,8 @@ TEST_F(PngFiles, ShowsTheTransparentColourAndPaletteEntriesAsWhite)
     EXPECT_EQ(samplesOf(*read(rowPng(8, PCT_Colour, colours, { transparent({ 10, 20, 31 }) }))), CPixelRows{ colours });
 
     const CPngChunk palette{ "PLTE", bytesOf({ 255, 0, 0, 0, 0, 255, 0, 255, 0 }) };
-    const auto image = read(rowPng(8, PCT_Palette, { 0, 1, 2, 0 }, { palette, { "tRNS", bytesOf({ 0, 255 }) } }));
-    EXPECT_EQ(samplesOf(*image), CPixelRows({ { 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255 } }));
+    const auto image = read(rowPng(8, PCT_Palette, { 0, 1, 2, 0 }, { palette, { "tRNS", bytesOf({ 0, 255, 128 }) } }));
+    EXPECT_EQ(samplesOf(*image), CPixelRows({ { 255, 255, 255, 0, 0, 255, 127, 255, 127, 255, 255, 255 } }));
 }
 
 // What libpng reads on from, with a report, is damage that the pixels would not show.
@@ -252,7 +252,7 @@ TEST_F(PngFiles, TakesAResolutionOnlyWithItsUnit)
 }
 
 // Every kind of the format, interlaced or not, shows its samples as bytes, opacity on white, palettes as their
-// colours, two bytes by the higher.
+// colours, grey with opacity as grey.
 TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
 {
     constexpr int width = 13;
@@ -274,7 +274,7 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
             [&](int x, int y) { return std::vector{ 17 * level(x, y, 16) }; } },
         { PCT_Grey, 8, CT_Gray, [&](int x, int y) { return std::vector{ level(x, y, 256) }; },
             [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
-        { PCT_Grey, 16, CT_Gray, [&](int x, int y) { return std::vector{ 256 * level(x, y, 256) + x }; },
+        { PCT_Grey, 16, CT_Gray, [&](int x, int y) { return std::vector{ 257 * level(x, y, 256) }; },
             [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
         { PCT_Colour, 8, CT_Color,
             [&](int x, int y) {
@@ -285,7 +285,7 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
             } },
         { PCT_Colour, 16, CT_Color,
             [&](int x, int y) {
-                return std::vector{ 256 * x + 255, 256 * y, 1 };
+                return std::vector{ 257 * x, 257 * y, 1 };
             },
             [&](int x, int y) {
                 return std::vector{ x, y, 0 };
@@ -295,11 +295,11 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
                 const int index = level(x, y, 4);
                 return std::vector<int>{ entry(index, 0), entry(index, 1), entry(index, 2) };
             } },
-        { PCT_GreyAlpha, 8, CT_Color,
+        { PCT_GreyAlpha, 8, CT_Gray,
             [&](int x, int y) {
                 return std::vector{ level(x, y, 256), 255 * (x % 2) };
             },
-            [&](int x, int y) { return std::vector(3, x % 2 == 0 ? 255 : level(x, y, 256)); } },
+            [&](int x, int y) { return std::vector{ x % 2 == 0 ? 255 : level(x, y, 256) }; } },
         { PCT_ColourAlpha, 16, CT_Color,
             [&](int x, int y) {
                 return std::vector{ 256 * x, 256 * y, 0, 65535 * (y % 2) };
