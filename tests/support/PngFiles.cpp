@@ -53,18 +53,6 @@ std::string packed(const std::vector<int>& samples, int bitDepth)
     return bytes;
 }
 
-std::string compressed(const std::string& bytes)
-{
-    std::string result(compressBound(bytes.size()), '\0');
-    uLongf size = result.size();
-    if (compress(
-            reinterpret_cast<Bytef*>(result.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())
-        != Z_OK)
-        throw std::runtime_error("the rows cannot be compressed");
-    result.resize(size);
-    return result;
-}
-
 } // namespace
 
 std::string PngBigEndian(uint32_t value, int size)
@@ -105,7 +93,19 @@ std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced,
             rows += '\0' + packed(samples, bitDepth);
         }
     }
-    return compressed(rows);
+    return PngCompressed(rows);
+}
+
+std::string PngCompressed(const std::string& bytes)
+{
+    std::string result(compressBound(bytes.size()), '\0');
+    uLongf size = result.size();
+    if (compress(
+            reinterpret_cast<Bytef*>(result.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())
+        != Z_OK)
+        throw std::runtime_error("the rows cannot be compressed");
+    result.resize(size);
+    return result;
 }
 
 std::string PngZeroImageData(size_t rowSize, int height)

@@ -29,6 +29,9 @@ using CPngSamplesOf = std::function<std::vector<int>(int x, int y)>;
 // packs them, and compressed.
 std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf);
 
+// The bytes compressed as the format compresses its data and its compressed chunks.
+std::string PngCompressed(const std::string& bytes);
+
 // The compressed rows of an image whose samples are all 0, made a row at a time, for large images.
 std::string PngZeroImageData(size_t rowSize, int height);
 
