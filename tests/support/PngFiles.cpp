@@ -69,7 +69,8 @@ std::string PngFile(const std::vector<CPngChunk>& chunks)
     for (const CPngChunk& chunk : chunks) {
         const std::string checked = chunk.Type + chunk.Data;
         const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(checked.data()), checked.size());
-        file += PngBigEndian(chunk.Data.size()) + checked + PngBigEndian(chunk.IsCrcRight ? crc : ~crc);
+        file += PngBigEndian(chunk.StatedLength.value_or(chunk.Data.size())) + checked
+            + PngBigEndian(chunk.IsCrcRight ? crc : ~crc);
     }
     return file;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct CPngChunk {
     std::string Type;
     std::string Data;
     bool IsCrcRight = true;
+    // The length that the chunk states, where it is not that of its data.
+    std::optional<uint32_t> StatedLength;
 };
 
 // The signature, then each chunk with its length and check sum.

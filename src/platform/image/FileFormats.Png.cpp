@@ -26,6 +26,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int bitsPerByte = BitsPerByte;
+constexpr uint8_t fullSample = FullSample;
+
+// A chunk type as libpng numbers it: its four letters, the first in the highest byte.
+constexpr png_uint_32 chunkType(std::string_view letters)
+{
+    png_uint_32 type = 0;
+    for (const char letter : letters)
+        type = type << bitsPerByte | static_cast<uint8_t>(letter);
+    return type;
+}
+
 // What libpng reports of a chunk that the read uses and reads on from: data beyond the rows that the header states
 // (the top of the image would be taken for all of it), a check sum that does not match (the chunk is dropped), and a
 // chunk that the colour type does not allow (a palette image relabelled grey keeps its PLTE, and its indices would be
@@ -33,15 +45,14 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 6> damageReports{ "CRC error", "Extra compress", "Too many IDATs",
     "Too much image data", "ignored in grayscale PNG", "invalid with alpha channel" };
 // The chunks whose contents the read takes: the critical ones, the transparency, the resolution and the EXIF data.
-// libpng skips every other chunk unread, text and colour profiles among them, and whatever it reports of one does not
-// touch the page.
-constexpr std::array<std::string_view, 7> usedChunks{ "IHDR", "PLTE", "IDAT", "IEND", "tRNS", "pHYs", "eXIf" };
-// The ancillary chunks among them, which libpng would skip with the rest unless told otherwise.
+// libpng reads every other chunk through without taking its contents, text and colour profiles among them, and
+// whatever it reports of one leaves the page as it is.
+constexpr std::array usedChunks{ chunkType("IHDR"), chunkType("PLTE"), chunkType("IDAT"), chunkType("IEND"),
+    chunkType("tRNS"), chunkType("pHYs"), chunkType("eXIf") };
+// The ancillary chunks among them that libpng would skip with the rest unless told otherwise, each name ended by 0.
 constexpr std::array<png_byte, 10> ancillaryChunksRead{ 'p', 'H', 'Y', 's', '\0', 'e', 'X', 'I', 'f', '\0' };
 // libpng keeps every chunk that it caches until the read ends; this many leaves room for none.
 constexpr png_uint_32 chunkCacheRoom = 1;
-// A deflate stream makes at most this many bytes of one: 258 bytes of a match coded in two bits.
-constexpr uint64_t deflatedBytesPerByte = 1032;
 // The byte before each row of the data that names its filter.
 constexpr uint64_t filterBytes = 1;
 // The header chunk follows the signature: its length and type, its data with the width and the height first, and its
@@ -51,11 +62,10 @@ constexpr size_t headerDataSize = 13;
 constexpr size_t checkSumSize = 4;
 // A number of the format has at most 31 bits.
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
-constexpr double metresPerInch = CentimetresPerInch / 100;
+constexpr double centimetresPerMetre = 100;
+constexpr double metresPerInch = CentimetresPerInch / centimetresPerMetre;
 // A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
 constexpr int firstRows = 64;
-constexpr int bitsPerByte = BitsPerByte;
-constexpr uint8_t fullSample = FullSample;
 
 [[noreturn]] void onError(png_structp png, png_const_charp /*message*/)
 {
@@ -68,12 +78,7 @@ void onWriteWarning(png_structp /*png*/, png_const_charp /*message*/) { }
 // What a report of libpng says of the page, in the chunk that it was reading.
 TReport reportOf(std::string_view message, png_uint_32 chunk)
 {
-    // libpng numbers a chunk type by its four letters, the first in the highest byte.
-    const auto isChunk = [chunk](std::string_view type) {
-        return std::ranges::equal(type, std::array{ chunk >> 24, chunk >> 16 & 0xFF, chunk >> 8 & 0xFF, chunk & 0xFF },
-            {}, [](char letter) { return static_cast<png_uint_32>(letter); });
-    };
-    if (std::ranges::none_of(usedChunks, isChunk))
+    if (std::ranges::find(usedChunks, chunk) == usedChunks.end())
         return TReport::Form;
     const bool isDamage = std::ranges::any_of(
         damageReports, [&](std::string_view damage) { return message.find(damage) != message.npos; });
@@ -534,7 +539,7 @@ private:
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ancillaryChunksRead.data(),
             static_cast<int>(ancillaryChunksRead.size()) / chunkNameBytes);
         png_set_chunk_cache_max(png, chunkCacheRoom);
-        // No chunk holds more than the file: libpng refuses a longer one before it takes its memory.
+        // No chunk holds more than the file: libpng takes no memory for one that states more.
         if (fileSize)
             png_set_chunk_malloc_max(png, std::max<uint64_t>(*fileSize, 1));
     }
@@ -611,7 +616,7 @@ private:
         if (!fileSize || at < 0)
             return;
         const uint64_t heldBytes = *fileSize > static_cast<uint64_t>(at) ? *fileSize - at : 0;
-        CheckBacked(path, heldBytes, deflatedBytesPerByte, filteredBytes(image));
+        CheckBacked(path, heldBytes, DeflatedBytesPerByte, filteredBytes(image));
     }
 
     void readColours()

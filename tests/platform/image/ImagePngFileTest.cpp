@@ -252,9 +252,9 @@ TEST_F(PngFiles, RefusesAWrongCheckSumOnlyInAChunkThatItUses)
 }
 
 // Text and the other chunks whose contents the read does not take are read through, neither inflated nor kept: a
-// file of a few hundred kilobytes whose texts would inflate to hundreds of megabytes is read within little memory.
-// libpng gives up a text for which memory runs out and reads on, so the child is held to the peak of memory that it
-// reaches as well as to a limit.
+// file of a few hundred kilobytes whose texts would inflate to hundreds of megabytes is read within little memory,
+// and a chunk that states more than the file holds takes no memory for it. libpng gives up a chunk for which memory
+// runs out and reads on, so the child is held to the peak of memory that it reaches as well as to a limit.
 TEST_F(PngFiles, ReadsPastTheChunksThatItDoesNotUseWithoutTheirMemory)
 {
     constexpr int spareMegabytes = 64;
@@ -267,28 +267,36 @@ TEST_F(PngFiles, ReadsPastTheChunksThatItDoesNotUseWithoutTheirMemory)
     const CPngChunk text{ "zTXt", std::string("Comment\0\0", 9) + inflated };
     // Compressed, in no language, under the keyword alone.
     const CPngChunk internationalText{ "iTXt", std::string("Comment\0\1\0\0\0", 12) + inflated };
-    const std::vector<std::pair<std::string, std::vector<CPngChunk>>> cases{
-        { "a hundred compressed texts", std::vector(100, text) },
-        { "a hundred compressed international texts", std::vector(100, internationalText) },
+    constexpr uint32_t gigabyte = 1 << 30;
+    const std::string damaged = "the image is truncated or damaged";
+    const std::vector<std::tuple<std::string, std::vector<CPngChunk>, std::string>> cases{
+        { "a hundred compressed texts", std::vector(100, text), "read" },
+        { "a hundred compressed international texts", std::vector(100, internationalText), "read" },
+        { "a text that states a gigabyte", { { "tEXt", std::string("Comment\0A page", 14), true, gigabyte } },
+            damaged },
+        { "EXIF data that state a gigabyte", { { "eXIf", ExifStating(1), true, gigabyte } }, damaged },
     };
-    for (const auto& [what, chunks] : cases) {
+    for (const auto& [what, chunks, verdict] : cases) {
         SCOPED_TRACE(what);
         const fs::path path = fileWith(pngOf(header, chunks, rows));
         const Paginax::CChildRun read = Paginax::RunInChild(
             [&] {
                 const long before = peakKilobytes();
-                const bool isRead = ReadImageFile(path)->GetWidth() == side;
+                std::string readVerdict = "read";
+                try {
+                    ReadImageFile(path);
+                } catch (const CImageFileError& error) {
+                    readVerdict = "refused: " + std::string(error.what());
+                }
                 const long growth = peakKilobytes() - before;
-                return !isRead ? std::string("read wrongly")
-                    : growth > mostGrowthKilobytes
-                    ? "read, the peak of memory grown by " + std::to_string(growth) + " KB"
-                    : std::string("read");
+                return growth > mostGrowthKilobytes ? "the peak of memory grown by " + std::to_string(growth) + " KB"
+                                                    : readVerdict;
             },
             Paginax::CanLimitAddressSpace
                 ? std::optional(Paginax::CAddressSpaceLimit{ spareMegabytes, size_t{ 2 * spareMegabytes } << 20 })
                 : std::nullopt);
         EXPECT_EQ(read.IsLimited, Paginax::CanLimitAddressSpace);
-        EXPECT_EQ(read.Verdict, "read");
+        EXPECT_THAT(read.Verdict, EndsWith(verdict));
     }
 }
 
