@@ -49,10 +49,14 @@ constexpr std::array<std::string_view, 6> damageReports{ "CRC error", "Extra com
 // whatever it reports of one leaves the page as it is.
 constexpr std::array usedChunks{ chunkType("IHDR"), chunkType("PLTE"), chunkType("IDAT"), chunkType("IEND"),
     chunkType("tRNS"), chunkType("pHYs"), chunkType("eXIf") };
-// The ancillary chunks among them that libpng would skip with the rest unless told otherwise, each name ended by 0.
-constexpr std::array<png_byte, 10> ancillaryChunksRead{ 'p', 'H', 'Y', 's', '\0', 'e', 'X', 'I', 'f', '\0' };
-// libpng keeps every chunk that it caches until the read ends; this many leaves room for none.
-constexpr png_uint_32 chunkCacheRoom = 1;
+// The names that libpng is given of the ancillary chunks read, which it would skip with the rest unless told
+// otherwise, each ended by 0. The EXIF data are kept as a chunk that libpng does not know, as only then does it hold
+// their memory to a bound.
+constexpr std::array<png_byte, 5> resolutionChunk{ 'p', 'H', 'Y', 's', '\0' };
+constexpr std::array<png_byte, 5> exifChunk{ 'e', 'X', 'I', 'f', '\0' };
+// libpng counts down from this as it keeps chunks that it does not know, and keeps none once it reaches 2: room for
+// the first EXIF chunk.
+constexpr png_uint_32 chunkCacheRoom = 3;
 // The byte before each row of the data that names its filter.
 constexpr uint64_t filterBytes = 1;
 // The header chunk follows the signature: its length and type, its data with the width and the height first, and its
@@ -534,12 +538,11 @@ private:
     // but for their check sums: neither inflated nor kept.
     void skipUnusedChunks()
     {
-        constexpr int chunkNameBytes = 5;
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ancillaryChunksRead.data(),
-            static_cast<int>(ancillaryChunksRead.size()) / chunkNameBytes);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, resolutionChunk.data(), 1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, exifChunk.data(), 1);
         png_set_chunk_cache_max(png, chunkCacheRoom);
-        // No chunk holds more than the file: libpng takes no memory for one that states more.
+        // No chunk holds more than the file: libpng takes no memory for a kept one that states more.
         if (fileSize)
             png_set_chunk_malloc_max(png, std::max<uint64_t>(*fileSize, 1));
     }
@@ -638,9 +641,12 @@ private:
 
     CExif exifData() const
     {
-        png_uint_32 size = 0;
-        png_bytep exif = nullptr;
-        return png_get_eXIf_1(png, info, &size, &exif) != 0 ? ReadExif({ exif, size }) : CExif{};
+        png_unknown_chunkp chunks = nullptr;
+        const int count = png_get_unknown_chunks(png, info, &chunks);
+        const std::span kept(chunks, static_cast<size_t>(std::max(0, count)));
+        const auto exif = std::ranges::find_if(
+            kept, [](const png_unknown_chunk& chunk) { return std::ranges::equal(chunk.name, exifChunk); });
+        return exif == kept.end() ? CExif{} : ReadExif({ exif->data, exif->size });
     }
 
     // The pHYs chunk's resolution where it states one in metres, else that of the EXIF data. Without a unit the
