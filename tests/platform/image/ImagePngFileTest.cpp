@@ -386,6 +386,9 @@ TEST_F(PngFiles, TakesTheExifResolutionWherePhysStatesNone)
         { "pHYs in metres over EXIF", WithExif(rowPng(8, PCT_Grey, { 0, 255 }, { physical(5906, 5906, 1) }), exif), 150,
             150 },
         { "pHYs without a unit", WithExif(rowPng(8, PCT_Grey, { 0, 255 }, { physical(1, 2, 0) }), exif), 200, 100 },
+        // Each is put right after the header chunk.
+        { "the first of two EXIF chunks",
+            WithExif(WithExif(rowPng(8, PCT_Grey, { 0, 255 }), exifStatingResolution(150, 150)), exif), 200, 100 },
         { "neither", rowPng(8, PCT_Grey, { 0, 255 }), DefaultResolution, DefaultResolution },
     };
     for (const auto& [what, file, x, y] : cases) {
@@ -526,6 +529,8 @@ TEST_F(PngFiles, PrintsNothingOfWhatLibpngReports)
         fileWith(pngOf(PngHeader(4, 1, 3, PCT_Grey), {}, rows), "depth.png"),
         fileWith(PngFile({ { "IHDR", grey }, { "IDAT", rows + rows } }), "data.png"),
         fileWith(pngOf(grey, { { "eXIf", "IM" } }, rows), "exif.png"),
+        // libpng has room for the first EXIF chunk only, and reports the second.
+        fileWith(WithExif(WithExif(pngOf(grey, {}, rows), ExifStating(1)), ExifStating(1)), "two exifs.png"),
     };
     constexpr std::string_view hostsOwn = "the host's own words\n";
     const Paginax::CChildRun run = Paginax::RunInChild([&] {
