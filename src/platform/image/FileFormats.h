@@ -38,6 +38,8 @@ void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t h
 // codec that makes at most `bytesPerHeldByte` bytes of each.
 void CheckBacked(
     const std::filesystem::path& path, uint64_t heldBytes, uint64_t bytesPerHeldByte, uint64_t neededBytes);
+// The most bytes that a Deflate stream makes of one of its bytes: a match of 258 bytes coded in two bits.
+inline constexpr uint64_t DeflatedBytesPerByte = 1032;
 
 // The constants that every format shares.
 inline constexpr int BitsPerByte = 8;
