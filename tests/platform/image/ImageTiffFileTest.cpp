@@ -338,6 +338,7 @@ TEST_F(ImageTiffFile, TakesNoMemoryForAPieceBeforeItsDataAreDecoded)
         { 277, shortType, 1, 1 }, { 322, longType, 1, 16000 }, { 323, longType, 1, 16000 },
         { 324, longType, 1, dataAt(9) }, { 325, longType, 1, 150 } };
     const fs::path path = fileWith(rawTiff(entries, std::string(150, 'x')), "a.tif");
+    // What the read gives, and by how many megabytes the child's resident memory grew meanwhile.
     const Paginax::CChildRun read = Paginax::RunInChild([&] {
         const auto residentKilobytes = [] {
             rusage usage{};
@@ -351,15 +352,17 @@ TEST_F(ImageTiffFile, TakesNoMemoryForAPieceBeforeItsDataAreDecoded)
         } catch (const CImageFileError& error) {
             verdict = error.what();
         }
-        return verdict + "; grew by " + std::to_string((residentKilobytes() - before) >> 10) + " MB";
+        return verdict + "\n" + std::to_string((residentKilobytes() - before) >> 10);
     });
-    EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
+    const size_t end = read.Verdict.find('\n');
+    ASSERT_NE(end, std::string::npos) << read.Verdict;
+    EXPECT_THAT(read.Verdict.substr(0, end), HasSubstr("truncated or damaged"));
     // The tile states 244 MB.
-    EXPECT_THAT(read.Verdict, testing::ContainsRegex("grew by [0-9]? MB"));
+    EXPECT_LT(std::stoi(read.Verdict.substr(end + 1)), 32);
 }
 
 // Sound pieces that their codecs pack as tightly as they can are read: the bound by which stated pieces are refused
-// is no lower than the codec's.
+// is no lower than the codec's. A white tile of 1024 x 1024 takes PackBits' 64 bytes a byte, Deflate's nearly 1032.
 TEST_F(ImageTiffFile, ReadsPiecesThatTheirCodecsPackTightly)
 {
     const auto white = [](int, int, int) { return 255; };
@@ -367,7 +370,7 @@ TEST_F(ImageTiffFile, ReadsPiecesThatTheirCodecsPackTightly)
         for (const bool isTiled : { false, true }) {
             SCOPED_TRACE(std::to_string(compression) + (isTiled ? " in tiles" : " in strips"));
             const fs::path path =
-                tiffOf(2000, 1000, { .IsTiled = isTiled, .Compression = compression, .TileSide = 256 }, white);
+                tiffOf(2048, 1024, { .IsTiled = isTiled, .Compression = compression, .TileSide = 1024 }, white);
             EXPECT_EQ(VerdictOf(path), "accepted");
         }
     }
