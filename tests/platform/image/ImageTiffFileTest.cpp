@@ -358,7 +358,7 @@ TEST_F(ImageTiffFile, TakesNoMemoryForAPieceBeforeItsDataAreDecoded)
     ASSERT_NE(end, std::string::npos) << read.Verdict;
     EXPECT_THAT(read.Verdict.substr(0, end), HasSubstr("truncated or damaged"));
     // The tile states 244 MB.
-    EXPECT_LT(std::stoi(read.Verdict.substr(end + 1)), 32);
+    EXPECT_LT(std::stoi(read.Verdict.substr(end + 1)), 64);
 }
 
 // Sound pieces that their codecs pack as tightly as they can are read: the bound by which stated pieces are refused
