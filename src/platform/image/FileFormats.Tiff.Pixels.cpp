@@ -414,14 +414,12 @@ void putChannels(PIX* pix, const CTiffKind& kind, const std::vector<CChannel>& c
     }
 }
 
-// As the TIFF library turns 8-bit CMYK into RGB, which the pages read before were turned by. The opacity byte is
-// left clear.
+// The opacity byte is left clear.
 void turnInksIntoColours(l_uint32* line, uint32_t x)
 {
-    const auto ink = [&](int index) { return static_cast<uint32_t>(GET_DATA_BYTE(line, pixelBytes * x + index)); };
-    const uint32_t paper = FullSample - ink(blackInk);
-    const auto colour = [&](int index) { return static_cast<l_int32>(paper * (FullSample - ink(index)) / FullSample); };
-    composeRGBPixel(colour(0), colour(1), colour(2), line + x);
+    const auto ink = [&](int index) { return static_cast<uint8_t>(GET_DATA_BYTE(line, pixelBytes * x + index)); };
+    const uint8_t black = ink(blackInk);
+    composeRGBPixel(ColourOfInks(ink(0), black), ColourOfInks(ink(1), black), ColourOfInks(ink(2), black), line + x);
 }
 
 void turnInksIntoColours(PIX* pix, const CPiece& piece)
