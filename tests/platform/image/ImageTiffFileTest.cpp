@@ -382,21 +382,12 @@ TEST_F(ImageTiffFile, PrintsNothingAtAnyMemoryLimit)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-    std::array<std::vector<uint16_t>, 3> map;
-    for (int index = 0; index < 256; ++index) {
-        map[0].push_back(static_cast<uint16_t>(index * 257));
-        map[1].push_back(static_cast<uint16_t>((255 - index) * 257));
-        map[2].push_back(static_cast<uint16_t>(index / 2 * 257));
-    }
-    const auto colours = [&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
-    };
     const auto opacity = [](TIFF* tiff) {
         const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
     };
     const std::vector<std::pair<std::string, CTiffLayout>> kinds{
-        { "palette", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = colours } },
+        { "palette", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = SetColourMap } },
         { "grey with opacity", { .Samples = 2, .SetTags = opacity } },
     };
     for (const auto& [name, layout] : kinds) {
