@@ -313,10 +313,11 @@ struct CSampleMap {
     }
 };
 
-// Leptonica keeps one bit as ink, a byte as light.
-CSampleMap packedOf(const CTiffKind& kind, bool isWhiteOne)
+// Leptonica keeps one bit as ink, a byte as light: samples whose highest value is white are turned over in a bit, those
+// whose highest value is black in a byte.
+CSampleMap packedOf(const CTiffKind& kind, bool isHighWhite)
 {
-    return { .Layout = TLayout::Packed, .IsInverted = kind.Bits == 1 ? isWhiteOne : !isWhiteOne };
+    return { .Layout = TLayout::Packed, .IsInverted = kind.Bits == 1 ? isHighWhite : !isHighWhite };
 }
 
 // A palette of greys is a grey page, one of black and white in a bit a page of black and white: a palette is never
