@@ -49,6 +49,12 @@ inline constexpr double CentimetresPerInch = 2.54;
 // A sample of 16 bits as the byte of the nearest level, as every format brings 16 bits to 8.
 uint8_t NearestByte(uint16_t sample);
 
+// The first word of row y of the pix: the one way a reader addresses a row of the pixels that it makes.
+inline l_uint32* LineOf(PIX* pix, uint32_t y)
+{
+    return pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+}
+
 inline constexpr std::array<uint8_t, 8> PngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
 // The unsigned number of the bytes, the first byte the highest in big-endian order, the last in little-endian order.

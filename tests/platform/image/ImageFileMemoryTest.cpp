@@ -61,20 +61,12 @@ TEST_F(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
-    std::array<std::vector<uint16_t>, 3> colours;
-    for (int index = 0; index < 256; ++index) {
-        colours[0].push_back(static_cast<uint16_t>(index * 257));
-        colours[1].push_back(static_cast<uint16_t>((255 - index) * 257));
-        colours[2].push_back(static_cast<uint16_t>(index / 2 * 257));
-    }
     const CTiffLayout grey{ .Compression = COMPRESSION_ADOBE_DEFLATE };
     CTiffLayout turned = grey;
     turned.Orientation = ORIENTATION_RIGHTTOP;
     CTiffLayout palette = grey;
     palette.Photometric = PHOTOMETRIC_PALETTE;
-    palette.SetTags = [&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, colours[0].data(), colours[1].data(), colours[2].data());
-    };
+    palette.SetTags = SetColourMap;
     struct CCase {
         std::string Name;
         int Side;
@@ -89,7 +81,7 @@ TEST_F(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
         // The page alone fits: the other cases are refused for what they make of it.
         { "page.tif", readPageSide, grey, "read", true },
         { "turned.tif", readPageSide, turned, tooLarge, false },
-        { "palette.tif", readPageSide, palette, tooLarge, false },
+        { "palette.tif", readPageSide, palette, tooLarge, true },
         { "huge.tif", pageSide, grey, tooLarge, true },
     };
     for (const CCase& page : cases) {

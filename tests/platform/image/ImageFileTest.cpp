@@ -126,6 +126,12 @@ std::vector<std::vector<int>> pixelsMadeBy(
     return rows;
 }
 
+// A sample of 16 bits as the byte of the nearest of the 256 levels.
+int nearestByte(int sample)
+{
+    return (sample + 128) / 257;
+}
+
 class ImageFile : public CFileTest {
 protected:
     static CArt noise()
@@ -355,10 +361,13 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
     constexpr int height = 21;
     const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
     const auto dots = [](int x, int y, int /*sample*/) { return (x * 3 + y * 5) % 7 < 3 ? 1 : 0; };
-    // The low byte is finer than a page keeps.
+    // The low byte is finer than a page keeps; it takes the samples to the nearest level.
     const auto ink16 = [&](int x, int y, int sample) { return shade(x, y, sample) * 256 + (x * 5) % 256; };
     const auto printed = [&](int x, int y, int channel) {
         return (255 - shade(x, y, 3)) * (255 - shade(x, y, channel)) / 255;
+    };
+    const auto printed16 = [&](int x, int y, int channel) {
+        return (255 - nearestByte(ink16(x, y, 3))) * (255 - nearestByte(ink16(x, y, channel))) / 255;
     };
     struct CCase {
         std::string Name;
@@ -377,9 +386,9 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
         { "8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, shade, CT_Color, printed },
         { "planar 8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, true, COMPRESSION_NONE }, shade, CT_Color,
             printed },
-        { "16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, ink16, CT_Color, printed },
+        { "16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, ink16, CT_Color, printed16 },
         { "planar tiled 16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, true, true, COMPRESSION_LZW }, ink16, CT_Color,
-            printed },
+            printed16 },
     };
     for (const CCase& tiffCase : cases) {
         SCOPED_TRACE(tiffCase.Name);
@@ -492,7 +501,7 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
             whiteAt(4, 17) },
         { "8-bit grey, 0 for white", { .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(8), CT_Gray, whiteAt(8, 1) },
         { "16-bit grey, 0 for white", { .Bits = 16, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(16), CT_Gray,
-            [&](int x, int y, int /*channel*/) { return 255 - (levelOf(16)(x, y, 0) >> 8); } },
+            [&](int x, int y, int /*channel*/) { return 255 - nearestByte(levelOf(16)(x, y, 0)); } },
         { "palette of byte colours", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = byteColours(256, false) },
             levelOf(8), CT_Color, colourOf(8, false) },
         { "palette of byte greys",
@@ -502,7 +511,7 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
                 .SetTags = byteColours(16, true) },
             levelOf(4), CT_Gray, colourOf(4, true) },
         { "16-bit grey with alpha", { .Samples = 2, .Bits = 16, .SetTags = opaque }, greyAndAlpha, CT_Gray,
-            [&](int x, int y, int /*channel*/) { return levelOf(16)(x, y, 0) >> 8; } },
+            [&](int x, int y, int /*channel*/) { return nearestByte(levelOf(16)(x, y, 0)); } },
     };
     for (const CCase& tiffCase : cases) {
         SCOPED_TRACE(tiffCase.Name);
