@@ -481,6 +481,18 @@ TEST_F(ImageTiffFile, RefusesSamplesThatTheDirectoryDoesNotState)
         SCOPED_TRACE(name);
         EXPECT_THAT(VerdictOf(fileWith(bytes, "a.tif")), HasSubstr("the image's header is damaged"));
     }
+
+    // Where compressed strips end the library only guesses when the directory does not say: the pixels would be
+    // decoded from bytes that the file may not mean for them. The same strip with its size is read.
+    // A literal run of each row.
+    const std::string packed = '\x03' + greyPixels.substr(0, 4) + '\x03' + greyPixels.substr(4);
+    const auto packBits = replaced({ 259, shortType, 1, COMPRESSION_PACKBITS });
+    const auto sized = replaced({ 279, longType, 1, static_cast<uint32_t>(packed.size()) });
+    EXPECT_EQ(
+        VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), sized), "", packed), "b.tif")), "accepted");
+    EXPECT_THAT(
+        VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), withoutTag(279)), "", packed), "c.tif")),
+        HasSubstr("truncated or damaged"));
 }
 
 // Each kind that is not read is refused in the system's own words, naming the kind.
