@@ -323,6 +323,8 @@ CStatedImage CTiffRead::readHeader()
     if (lacksColormap(tiff.get(), kind, path))
         refuse(DamagedHeader);
     take(reports.Worst());
+    // The sizes of compressed strips that the library computes are a guess: each strip is given all the bytes after
+    // it, and what the file holds of it is unknown.
     if (reports.HasComputedStripSizes() && kind.Compression != COMPRESSION_NONE)
         take(TReport::Pixels);
     // The library turns JPEG data of YCbCr into RGB itself, at every subsampling.

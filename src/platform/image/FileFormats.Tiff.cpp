@@ -32,7 +32,8 @@ struct CReportKind {
 constexpr std::string_view computedStripSizes =
     "TIFF directory is missing required \"StripByteCounts\" field, calculating from imagelength";
 
-// The reports that are not damage. Any other report tells of data that the library could not decode as written.
+// What the reports that are known say of the page. Any other report tells of data that the library could not decode
+// as written.
 constexpr std::array<CReportKind, 15> reportKinds{ {
     // Told whatever the data: the library still decodes the old kinds of JPEG and LZW right.
     { "Deprecated and troublesome old-style JPEG compression mode", "", TReport::Form },
@@ -42,8 +43,9 @@ constexpr std::array<CReportKind, 15> reportKinds{ {
     // A writer's private tag, which the page does not need.
     { "Unknown field with tag", "", TReport::Form },
     // Rules of form that a writer broke and that leave every pixel as written: tags out of order, text without its
-    // closing null, tiles of a side that is no multiple of 16, and an orientation out of range, which is dropped so
-    // that the pixels are shown as stored.
+    // closing null, tiles of a side that is no multiple of 16, an orientation out of range, which is dropped so that
+    // the pixels are shown as stored, and strips whose sizes the directory leaves out, which the read refuses where
+    // they are compressed.
     { "Invalid TIFF directory; tags are not sorted in ascending order", "", TReport::Form },
     { "ASCII value for tag \"", "\" does not end in null byte", TReport::Form },
     { "ASCII value for tag \"", "\" does not end in null byte. Forcing it to be null", TReport::Form },

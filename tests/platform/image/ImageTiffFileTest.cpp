@@ -482,8 +482,8 @@ TEST_F(ImageTiffFile, RefusesSamplesThatTheDirectoryDoesNotState)
         EXPECT_THAT(VerdictOf(fileWith(bytes, "a.tif")), HasSubstr("the image's header is damaged"));
     }
 
-    // Where compressed strips end the library only guesses when the directory does not say: the pixels would be
-    // decoded from bytes that the file may not mean for them. The same strip with its size is read.
+    // Where compressed strips end the library only guesses when the directory does not say, giving each strip all the
+    // bytes after it: what the file holds of each is unknown. The same strip with its size is read.
     // A literal run of each row.
     const std::string packed = '\x03' + greyPixels.substr(0, 4) + '\x03' + greyPixels.substr(4);
     const auto packBits = replaced({ 259, shortType, 1, COMPRESSION_PACKBITS });
