@@ -163,7 +163,8 @@ void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         refuseKind(path, "subsampled YCbCr samples in separate planes");
 }
 
-// What the library cannot decode of the kinds that are read, named by the kind: its reason is its own.
+// Refuses what the library cannot decode of the colour models that are read, naming the kind rather than giving the
+// library's reason, which is in its own words.
 void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     std::array<char, libraryReasonSize> reason{};
