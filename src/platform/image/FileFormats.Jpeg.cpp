@@ -52,7 +52,7 @@ constexpr int dotsPerCentimetreUnit = 2;
 constexpr std::array<uint8_t, 6> exifIdentifier{ 'E', 'x', 'i', 'f', 0, 0 };
 
 // A frame of the processes that the library does not decode: lossless, hierarchical, or both.
-constexpr std::string_view ProcessNotRead = "JPEG images of lossless or hierarchical coding are not read";
+constexpr std::string_view processNotRead = "JPEG images of lossless or hierarchical coding are not read";
 
 std::string samplesNotRead(int bits)
 {
@@ -331,7 +331,7 @@ void CJpegRead::takeFailure()
     case JERR_COMPONENT_COUNT:
         refuse(componentsNotRead(errors.msg_parm.i[0]));
     case JERR_SOF_UNSUPPORTED:
-        refuse(ProcessNotRead);
+        refuse(processNotRead);
     default:
         // A warning that ended the read was taken already.
         take(stage == TStage::Header ? TReport::Header : TReport::Pixels);

@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -176,8 +177,9 @@ std::vector<std::string> warningsOf(std::string file)
     return errors.Warnings;
 }
 
-// A file of inks, every pixel of the same four samples, at the finest quality, as the JPEG library writes it.
-std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
+// What the JPEG library writes of the rows, its defaults for the colour space of the input changed by `configure`.
+std::string encodedByLibrary(const std::vector<std::vector<JSAMPLE>>& rows, int components, J_COLOR_SPACE space,
+    const std::function<void(jpeg_compress_struct&)>& configure)
 {
     jpeg_compress_struct encoder{};
     jpeg_error_mgr errors{};
@@ -186,24 +188,34 @@ std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
     unsigned char* bytes = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&encoder, &bytes, &size);
-    encoder.image_width = 16;
-    encoder.image_height = 16;
-    encoder.input_components = 4;
-    encoder.in_color_space = JCS_CMYK;
+    encoder.image_width = static_cast<JDIMENSION>(rows[0].size() / components);
+    encoder.image_height = static_cast<JDIMENSION>(rows.size());
+    encoder.input_components = components;
+    encoder.in_color_space = space;
     jpeg_set_defaults(&encoder);
-    jpeg_set_colorspace(&encoder, space);
-    jpeg_set_quality(&encoder, 100, TRUE);
+    configure(encoder);
     jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row;
-    for (unsigned x = 0; x < encoder.image_width; ++x)
-        row.insert(row.end(), samples.begin(), samples.end());
-    for (JSAMPROW rows = row.data(); encoder.next_scanline < encoder.image_height;)
-        jpeg_write_scanlines(&encoder, &rows, 1);
+    while (encoder.next_scanline < encoder.image_height) {
+        auto row = const_cast<JSAMPROW>(rows[encoder.next_scanline].data());
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
     jpeg_finish_compress(&encoder);
     jpeg_destroy_compress(&encoder);
     std::string file(reinterpret_cast<const char*>(bytes), size);
     std::free(bytes);
     return file;
+}
+
+// A file of inks, every pixel of the same four samples, at the finest quality, as the JPEG library writes it.
+std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
+{
+    std::vector<JSAMPLE> row;
+    for (int x = 0; x < 16; ++x)
+        row.insert(row.end(), samples.begin(), samples.end());
+    return encodedByLibrary(std::vector(16, row), 4, JCS_CMYK, [&](jpeg_compress_struct& encoder) {
+        jpeg_set_colorspace(&encoder, space);
+        jpeg_set_quality(&encoder, 100, TRUE);
+    });
 }
 
 // The file without its first segment, a JFIF segment.
@@ -215,32 +227,12 @@ std::string withoutJfif(const std::string& file)
 // A grey file of the art coded arithmetically, as the JPEG library writes it.
 std::string arithmeticOf(const CArt& art)
 {
-    jpeg_compress_struct encoder{};
-    jpeg_error_mgr errors{};
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&encoder, &bytes, &size);
-    encoder.image_width = static_cast<JDIMENSION>(art[0].size());
-    encoder.image_height = static_cast<JDIMENSION>(art.size());
-    encoder.input_components = 1;
-    encoder.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&encoder);
-    encoder.arith_code = TRUE;
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row(encoder.image_width);
-    while (encoder.next_scanline < encoder.image_height) {
-        std::ranges::transform(
-            art[encoder.next_scanline], row.begin(), [](char pixel) { return pixel == '#' ? 0 : 255; });
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&encoder, &rows, 1);
+    std::vector<std::vector<JSAMPLE>> rows;
+    for (const std::string& line : art) {
+        rows.emplace_back(line.size());
+        std::ranges::transform(line, rows.back().begin(), [](char pixel) { return pixel == '#' ? 0 : 255; });
     }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    std::string file(reinterpret_cast<const char*>(bytes), size);
-    std::free(bytes);
-    return file;
+    return encodedByLibrary(rows, 1, JCS_GRAYSCALE, [](jpeg_compress_struct& encoder) { encoder.arith_code = TRUE; });
 }
 
 // The rows that the JPEG library decodes after it has reached the marker that ends the data.
