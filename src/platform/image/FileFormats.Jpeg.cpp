@@ -114,7 +114,8 @@ struct CJpegSource {
     // First, so that the library's pointer to it leads to the rest.
     jpeg_source_mgr Manager{};
     std::FILE* File = nullptr;
-    std::array<JOCTET, inputChunkSize> Chunk{};
+    // On the heap: a read lies on the stack, and the decoder takes its bytes faster from apart.
+    std::vector<JOCTET> Chunk = std::vector<JOCTET>(inputChunkSize);
     size_t ChunkBytes = 0;
     uint64_t ZerosBeforeChunk = 0;
     uint64_t BytesRead = 0;
