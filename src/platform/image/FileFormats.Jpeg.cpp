@@ -222,6 +222,8 @@ private:
     CJpegSource source;
     std::optional<uint64_t> fileBytes;
     TStage stage = TStage::Header;
+    // Whether a report of the library, taken already, ended its step.
+    bool isEndedByReport = false;
     bool isCreated = false;
 
     CStatedImage readHeader() override;
@@ -276,7 +278,8 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
     CJpegRead& read = *reportsOf(codec).Read;
     const TReport report = read.warningReport();
     read.take(report);
-    if (report != TReport::Form)
+    read.isEndedByReport = report != TReport::Form;
+    if (read.isEndedByReport)
         onError(codec);
 }
 
@@ -284,7 +287,9 @@ void CJpegRead::onProgress(j_common_ptr codec)
 {
     if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number <= maxScans)
         return;
-    reportsOf(codec).Read->take(TReport::Pixels);
+    CJpegRead& read = *reportsOf(codec).Read;
+    read.take(TReport::Pixels);
+    read.isEndedByReport = true;
     onError(codec);
 }
 
@@ -320,6 +325,8 @@ bool CJpegRead::isPaddingBeforeEnd() const
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
 void CJpegRead::takeFailure()
 {
+    if (isEndedByReport)
+        return;
     const jpeg_error_mgr& errors = reports.Errors;
     switch (errors.msg_code) {
     case JERR_OUT_OF_MEMORY:
@@ -334,7 +341,6 @@ void CJpegRead::takeFailure()
     case JERR_SOF_UNSUPPORTED:
         refuse(processNotRead);
     default:
-        // A warning that ended the read was taken already.
         take(stage == TStage::Header ? TReport::Header : TReport::Pixels);
     }
 }

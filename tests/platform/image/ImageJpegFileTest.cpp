@@ -329,7 +329,8 @@ TEST_F(ImageJpegFile, ReadsZeroPaddingBeforeTheEndMarkerAndRefusesOtherSkippedDa
 }
 
 // What the decoder warns of in the headers: bytes between two segments and a later JFIF version break only a rule of
-// form, and every pixel is decoded as written; a colour transform that the header does not name is guessed.
+// form, and every pixel is decoded as written; a colour transform that the header does not name, and the coefficients
+// of a scan that does not state them all, are guessed.
 TEST_F(ImageJpegFile, ReadsHeadersThatBreakOnlyARuleOfForm)
 {
     for (const TColorType type : { CT_Gray, CT_Color }) {
@@ -352,8 +353,15 @@ TEST_F(ImageJpegFile, ReadsHeadersThatBreakOnlyARuleOfForm)
     const std::string colour = withoutJfif(written(page(), CT_Color));
     const std::string unknownTransform =
         std::string(colour).insert(2, segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\x07", 12)));
-    ASSERT_EQ(warningsOf(unknownTransform).size(), 1U);
-    EXPECT_THAT(VerdictOf(fileWith(unknownTransform)), HasSubstr("header is damaged"));
+    // A scan of a sequential file that states less than every coefficient is decoded as one of all of them.
+    std::string partScan = colour;
+    const size_t scan = partScan.find("\xFF\xDA");
+    ASSERT_EQ(partScan[scan + 4], 3);
+    partScan[scan + 12] = 62;
+    for (const std::string& file : { unknownTransform, partScan }) {
+        ASSERT_EQ(warningsOf(file).size(), 1U);
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("header is damaged"));
+    }
 }
 
 // Samples of 12 bits, two or more than four components, and lossless or hierarchical frames are kinds that are not
