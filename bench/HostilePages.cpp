@@ -34,6 +34,8 @@ constexpr int maxUnmadePicks = 100;
 constexpr int slowestShown = 5;
 // The reasons that the host gives for a damaged file, of which the refusal of some kinds must give one.
 constexpr const char* damageReasons[]{ "too large", "truncated or damaged", "the image's header is damaged" };
+// What the host says of a kind of file that the system does not read.
+constexpr const char* notReadReason = "are not read";
 
 struct COptions {
     std::string host;
@@ -82,6 +84,8 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
         const auto givesReason = [&](const char* reason) {
             return run.result.Message.find(reason) != std::string::npos;
         };
+        if (run.file.MustSayNotRead)
+            return givesReason(notReadReason) ? "" : "a kind that is not read refused for another cause";
         return !run.file.MustGiveReason || std::ranges::any_of(damageReasons, givesReason)
             ? ""
             : "a damaged file refused for another cause";
@@ -89,6 +93,8 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Layout:
         if (run.file.HasOddSetting)
             return "an odd setting taken";
+        if (run.file.MustSayNotRead)
+            return "a kind that is not read analysed";
         return run.file.MustBeRefused ? "a damaged file analysed" : "";
     case TRunOutcome::OverMemory:
         return "more memory held than reading the file may take";
