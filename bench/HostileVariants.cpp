@@ -291,6 +291,12 @@ std::string readerKinds(uint64_t seed, const std::string& extension, bool mayDam
 // Of the kinds that hold one rule of the readers each.
 constexpr const char* laterKindsSeed = "+kinds";
 
+// The drawings that the host may be asked for, out of a hundred picks, drawn from a seed of their own as well.
+constexpr const char* drawingSeed = "+drawing";
+constexpr int drawingShare = 5;
+const std::map<std::string, TDrawing> drawings{ { "drawbmp", TDrawing::Unwritten }, { "drawpbm", TDrawing::Bitmap },
+    { "drawover", TDrawing::OverExisting } };
+
 // Names
 
 struct CMutation {
@@ -1199,6 +1205,10 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
             if (std::mt19937_64 kindRandom(seedOf(name + forms + extension + laterKindsSeed));
                 kinds.empty() && forms.empty())
                 kinds = PickKindOfFile(kindRandom, extension, !isDamaged);
+            if (std::mt19937_64 drawingRandom(seedOf(name + forms + kinds + extension + drawingSeed));
+                between(drawingRandom, 1, 100) <= drawingShare)
+                kinds +=
+                    "+" + std::next(drawings.begin(), static_cast<ptrdiff_t>(drawingRandom() % drawings.size()))->first;
             return withExtension(name + forms, kinds, extension);
         }
     }
@@ -1219,11 +1229,17 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     std::vector<CMutation> tiffLayouts;
     std::vector<CMutation> fileEdits;
     std::vector<CKindMutation> kindsOfFile;
+    TDrawing drawing = TDrawing::None;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
             settingsGiven.push_back(mutation.Text.substr(std::string(settingKind).size()));
             hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
+            continue;
+        }
+        if (drawings.contains(mutation.Kind)) {
+            requireValues(mutation, 0, name);
+            drawing = drawings.at(mutation.Kind);
             continue;
         }
         if (mutation.Kind == orientationKind)
@@ -1312,6 +1328,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     page.IsResolutionInFile =
         page.IsResolutionInFile || statesDensity || (tiffKinds && tiffKinds->Variant.Resolution.has_value());
     file.Settings = settingsGiven;
+    file.Drawing = drawing;
     file.HasOddSetting = hasOddSetting;
     if (page.IsResolutionInFile && !page.StatedResolution)
         return file;

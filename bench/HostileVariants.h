@@ -93,6 +93,14 @@
 // a kind that is not read. An A0 page at 300 dpi is written as a progressive JPEG of full resolution, within the limit
 // of pixels.
 //
+// Beside the file, the host may be asked to draw its result:
+//
+//     drawbmp     into a BMP file, which is not written: it must be refused
+//     drawpbm     into a PBM file, which must be a bitmap, or refused
+//     drawover    into a PNG file over one that is there, under a limit of file size that the drawing exceeds: it must
+//     be
+//                 refused, the old file left whole and nothing beside it
+//
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
 //     setA=V      the host is given --set A=V; a sound setting must give a layout, an odd one (a number beyond an
@@ -125,6 +133,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The host may be asked to draw its result into a file beside the variant's.
+enum class TDrawing {
+    None,
+    // Of an extension that names no format that is written: it must be refused.
+    Unwritten,
+    // A PBM file: a bitmap, P4, or refused where the drawing has colours.
+    Bitmap,
+    // A PNG file over one that is there, under a limit of file size that the drawing exceeds: it must be refused, the
+    // old file left as it was and nothing left beside it.
+    OverExisting,
+};
+
 struct CVariantFile {
     std::filesystem::path Path;
     // To be stated to the host; 0 where the host takes the file's.
@@ -143,6 +163,7 @@ struct CVariantFile {
     bool MustSayNotRead = false;
     // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
     long MemoryMegabytes = 0;
+    TDrawing Drawing = TDrawing::None;
 };
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
