@@ -45,6 +45,7 @@ const std::map<std::string, CKindRule> kindRules{
     { "nobytecounts", { ".tif", TKindVerdict::Read, 0 } },
     { "smalltiles", { ".tif", TKindVerdict::Read, 0 } },
     { "hugestrip", { ".tif", TKindVerdict::Refused, 1 } },
+    { "oldjpeg", { ".tif", TKindVerdict::Refused, 1 } },
     { "zerodensity", { ".jpg", TKindVerdict::Read, 1 } },
     { "straybyte", { ".jpg", TKindVerdict::Read, 0 } },
     { "endpadding", { ".jpg", TKindVerdict::Read, 0 } },
@@ -67,7 +68,7 @@ const std::map<std::string, std::vector<std::string>> soundKinds{
 };
 const std::map<std::string, std::vector<std::string>> refusedKinds{
     { ".png", { "+firstpass14000" } },
-    { ".tif", { "+hugestrip9216", "+hugetiles16000", "+ycbcrjpeg+planar" } },
+    { ".tif", { "+hugestrip9216", "+hugetiles16000", "+oldjpeg14000", "+ycbcrjpeg+planar" } },
     { ".jpg", { "+arithrows14000", "+precision12", "+twocomponents" } },
     { ".pnm", { "+pam+oddtuple" } },
 };
@@ -88,6 +89,11 @@ constexpr int pngGrey = 0;
 constexpr int pngColour = 2;
 constexpr int pngGreyAlpha = 4;
 constexpr int pngColourAlpha = 6;
+// A run on a file that states far more than it holds may hold what the host holds before it reads, and for each pixel
+// that the file does hold a 32-bit image of it, its rows once more and a decoder's own copy. Far less than what such a
+// file states: a read that takes room for what is only stated goes beyond it. In megabytes, and bytes a pixel.
+constexpr long baseMemoryMegabytes = 128;
+constexpr int64_t memoryPerHeldPixel = 12;
 
 void requireRange(int value, int min, int max, const std::string& what, const std::string& name)
 {
@@ -110,6 +116,20 @@ Vexo::CPtr<const IImage> bytesImage(const IImage& image)
 Vexo::CPtr<const IImage> colourImage(const IImage& image)
 {
     return image.GetColorType() == CT_Color ? &image : ConvertToColorImage(&image);
+}
+
+// The page within a square of the side, for a file that must state far more than it holds: what it holds is small
+// beside what a read takes room for if it believes the file.
+constexpr int thumbnailSide = 128;
+
+Vexo::CPtr<const IImage> thumbnailOf(const IImage& image)
+{
+    const double scale =
+        std::min(1.0, static_cast<double>(thumbnailSide) / std::max(image.GetWidth(), image.GetHeight()));
+    const int width = std::max(1, static_cast<int>(image.GetWidth() * scale));
+    const int height = std::max(1, static_cast<int>(image.GetHeight() * scale));
+    const int resolution = std::max(1, static_cast<int>(image.GetInfo()->GetXResolution() * scale));
+    return StretchImage(&image, { width, height }, resolution, resolution, SM_Smooth);
 }
 
 int64_t pixelsOf(const IImage& image)
@@ -314,6 +334,44 @@ void writeSmallTilesTiff(const IImage& image, const fs::path& path)
     WriteFileBytes(path, { file.Bytes.begin(), file.Bytes.end() });
 }
 
+// A TIFF of old-style JPEG compression that states N x N grey levels in one strip, which is the page's JPEG file.
+void writeOldJpegTiff(const IImage& image, const fs::path& path, int side, const std::string& name)
+{
+    constexpr uint16_t shortType = 3;
+    constexpr uint16_t longType = 4;
+    constexpr uint16_t oldJpeg = 6;
+    constexpr uint16_t interchangeFormatTag = 513;
+    constexpr uint16_t interchangeLengthTag = 514;
+    constexpr uint16_t entries = 12;
+    constexpr uint32_t headerSize = 8;
+    constexpr uint32_t entrySize = 12;
+    constexpr uint32_t jpegAt = headerSize + 2 + entries * entrySize + 4;
+    requireRange(side, std::max(image.GetWidth(), image.GetHeight()) + 1, MaxImageDimension, "the stated side", name);
+    fs::path jpegPath = path;
+    jpegPath += ".jpg";
+    WriteImageFile(*greyImage(image), jpegPath);
+    const std::vector<char> jpeg = ReadFileBytes(jpegPath);
+    fs::remove(jpegPath);
+    const auto jpegSize = static_cast<uint32_t>(jpeg.size());
+    CTiffWriter file(false);
+    file.Put(headerSize, 4).Put(entries, 2);
+    file.Entry(TIFFTAG_IMAGEWIDTH, longType, 1, side);
+    file.Entry(TIFFTAG_IMAGELENGTH, longType, 1, side);
+    file.Entry(TIFFTAG_BITSPERSAMPLE, shortType, 1, 8);
+    file.Entry(TIFFTAG_COMPRESSION, shortType, 1, oldJpeg);
+    file.Entry(TIFFTAG_PHOTOMETRIC, shortType, 1, PHOTOMETRIC_MINISBLACK);
+    file.Entry(TIFFTAG_STRIPOFFSETS, longType, 1, jpegAt);
+    file.Entry(TIFFTAG_SAMPLESPERPIXEL, shortType, 1, 1);
+    file.Entry(TIFFTAG_ROWSPERSTRIP, longType, 1, side);
+    file.Entry(TIFFTAG_STRIPBYTECOUNTS, longType, 1, jpegSize);
+    file.Entry(TIFFTAG_RESOLUTIONUNIT, shortType, 1, RESUNIT_NONE);
+    file.Entry(interchangeFormatTag, longType, 1, jpegAt);
+    file.Entry(interchangeLengthTag, longType, 1, jpegSize);
+    file.Put(0, 4);
+    file.Bytes.append(jpeg.begin(), jpeg.end());
+    WriteFileBytes(path, { file.Bytes.begin(), file.Bytes.end() });
+}
+
 void editTiff(const fs::path& path, const std::function<void(CTiffDirectory&)>& edit)
 {
     std::vector<char> bytes = ReadFileBytes(path);
@@ -331,15 +389,17 @@ void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutatio
     constexpr uint16_t stripByteCountsTag = 279;
     if (kind.Kind == "smalltiles")
         return writeSmallTilesTiff(image, path);
+    if (kind.Kind == "oldjpeg")
+        return writeOldJpegTiff(*thumbnailOf(image), path, kind.Values[0], name);
     const bool isUncompressed = kind.Kind == "nobytecounts";
-    writeOneStripTiff(image, path, isUncompressed ? COMPRESSION_NONE : COMPRESSION_ADOBE_DEFLATE, [&](TIFF* tiff) {
-        if (kind.Kind == "opendate")
-            TIFFSetField(tiff, TIFFTAG_DATETIME, "2026:01:01 12:00:00");
-    });
+    writeOneStripTiff(kind.Kind == "hugestrip" ? *thumbnailOf(image) : image, path,
+        isUncompressed ? COMPRESSION_NONE : COMPRESSION_ADOBE_DEFLATE, [&](TIFF* tiff) {
+            if (kind.Kind == "opendate")
+                TIFFSetField(tiff, TIFFTAG_DATETIME, "2026:01:01 12:00:00");
+        });
     if (kind.Kind == "hugestrip") {
         const int side = kind.Values[0];
-        requireRange(
-            side, std::max(image.GetWidth(), image.GetHeight()) + 1, MaxImageDimension, "the stated side", name);
+        requireRange(side, thumbnailSide + 1, MaxImageDimension, "the stated side", name);
         editTiff(path, [side](CTiffDirectory& directory) {
             for (const uint16_t tag : { TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP })
                 directory.SetValue(tag, longType, static_cast<uint32_t>(side));
@@ -425,12 +485,18 @@ CKindFile WriteKindOfFile(
         WriteFileBytes(path, jpegKindFile(image, path, kind, orientation, name));
     }
     file.StatesResolution = kind.Kind == "exifdensity" || kind.Kind == "zerodensity";
-    if (kind.Kind == "ztxt" || kind.Kind == "hugestrip")
-        file.BoundedPixels = pixelsOf(image);
+    int64_t heldPixels = 0;
+    if (kind.Kind == "ztxt")
+        heldPixels = pixelsOf(image);
+    else if (kind.Kind == "hugestrip" || kind.Kind == "oldjpeg")
+        heldPixels = pixelsOf(*thumbnailOf(image));
     else if (kind.Kind == "firstpass")
-        file.BoundedPixels = int64_t{ kind.Values[0] / firstPassStep + 1 } * (kind.Values[0] / firstPassStep + 1);
+        heldPixels = int64_t{ kind.Values[0] / firstPassStep + 1 } * (kind.Values[0] / firstPassStep + 1);
+    // Arithmetic coding does not bound the rows by the data: the page that the frame states is taken.
     else if (kind.Kind == "arithrows")
-        file.BoundedPixels = int64_t{ image.GetWidth() } * kind.Values[0];
+        heldPixels = int64_t{ image.GetWidth() } * kind.Values[0];
+    if (heldPixels > 0)
+        file.MemoryMegabytes = baseMemoryMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
     return file;
 }
 

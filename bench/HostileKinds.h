@@ -11,7 +11,9 @@
 //     of the type BYTE unsortedtags   a TIFF whose first two tags are swapped, out of ascending order opendate       a
 //     TIFF whose DateTime lacks its closing NUL nobytecounts   a TIFF of one uncompressed strip without StripByteCounts
 //     smalltiles     a TIFF of grey levels in tiles of 8 x 8, uncompressed
-//     hugestripN     a TIFF of RGB that states N x N in one strip, its data those of the page
+//     hugestripN     a TIFF of RGB that states N x N in one strip, its data those of the page within 128 x 128
+//     oldjpegN       a TIFF of old-style JPEG compression that states N x N grey levels, its strip a JPEG file of the
+//                    page within 128 x 128
 //     zerodensityR   a JPEG whose JFIF segment states a density of 0 dots per inch, its EXIF data R dpi
 //     straybyte      a JPEG with one byte between two segments of its header
 //     endpadding     a JPEG with 40 zero bytes before its end marker
@@ -45,9 +47,9 @@ struct CKindMutation {
 
 struct CKindFile {
     TKindVerdict Verdict = TKindVerdict::Read;
-    // The pixels that the run may take room for, where the file states far more than it holds or holds far more than
-    // the page needs; 0 where the run's memory is not bounded.
-    int64_t BoundedPixels = 0;
+    // The memory that the run may hold, in megabytes, where the file states far more than it holds or holds far more
+    // than the page needs; 0 where it is not bounded.
+    long MemoryMegabytes = 0;
     bool StatesResolution = false;
 };
 

@@ -1316,12 +1316,12 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
         && (!fileEdits.empty() || tiffKinds || kindFile || hasKind(pnmForms, "narrower")
             || hasKind(pnmForms, "states"));
-    if (statesMore || (kindFile && kindFile->BoundedPixels > 0)) {
-        const int64_t pixels = kindFile && kindFile->BoundedPixels > 0
-            ? kindFile->BoundedPixels
-            : int64_t{ page.Image->GetWidth() } * page.Image->GetHeight();
+    if (statesMore) {
+        const int64_t pixels = int64_t{ page.Image->GetWidth() } * page.Image->GetHeight();
         file.MemoryMegabytes = statedMemoryMegabytes + (pixels * statedMemoryPerPixel >> 20);
     }
+    if (kindFile)
+        file.MemoryMegabytes = kindFile->MemoryMegabytes;
     file.IsDamaged = file.MustBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
