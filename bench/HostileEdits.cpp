@@ -182,11 +182,20 @@ std::vector<uint32_t> CTiffDirectory::Values(uint16_t tag) const
 
 void CTiffDirectory::SetValue(uint16_t tag, uint16_t type, uint32_t value)
 {
+    SetValues(tag, type, { value });
+}
+
+void CTiffDirectory::SetValues(uint16_t tag, uint16_t type, const std::vector<uint32_t>& values)
+{
     const size_t entry = entryOf(tag);
+    const int size = typeSize(type);
+    if (values.empty() || values.size() * size > entryValueSize)
+        throw std::runtime_error("TIFF values that do not fit in their entry");
     putNumber(entry + 2, type, 2);
-    putNumber(entry + 4, 1, 4);
+    putNumber(entry + 4, static_cast<uint32_t>(values.size()), 4);
     putNumber(entry + 8, 0, entryValueSize);
-    putNumber(entry + 8, value, typeSize(type));
+    for (size_t index = 0; index < values.size(); ++index)
+        putNumber(entry + 8 + index * size, values[index], size);
 }
 
 void CTiffDirectory::KeepValues(uint16_t tag, uint32_t kept)
@@ -223,6 +232,23 @@ void CTiffDirectory::Remove(uint16_t tag)
         bytes.begin() + static_cast<ptrdiff_t>(entry));
     std::fill(bytes.begin() + static_cast<ptrdiff_t>(end - entrySize), bytes.begin() + static_cast<ptrdiff_t>(end), 0);
     putNumber(at, count() - 1, 2);
+}
+
+void CTiffDirectory::SwapFirstEntries()
+{
+    if (count() < 2)
+        throw std::runtime_error("a TIFF directory of fewer than two entries");
+    const auto first = bytes.begin() + static_cast<ptrdiff_t>(at + 2);
+    std::swap_ranges(first, first + entrySize, first + entrySize);
+}
+
+void CTiffDirectory::UnterminateText(uint16_t tag)
+{
+    const size_t entry = entryOf(tag);
+    const uint32_t length = number(entry + 4, 4);
+    if (number(entry + 2, 2) != asciiType || length <= entryValueSize)
+        throw std::runtime_error("the TIFF tag " + std::to_string(tag) + " holds no text beyond its entry");
+    bytes.at(number(entry + 8, 4) + length - 1) = ' ';
 }
 
 void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std::string& data)
@@ -287,18 +313,31 @@ std::optional<CJpegScan> FirstJpegScan(const std::vector<char>& bytes)
 
 bool DropJfifDensity(std::vector<char>& bytes)
 {
+    return StateJfifDensity(bytes, 0, 1);
+}
+
+bool StateJfifDensity(std::vector<char>& bytes, int unit, int density)
+{
     // After the start of the image: the marker, the length, "JFIF\0", the version, the unit and the two densities.
     constexpr size_t unitAt = 13;
     constexpr size_t densitiesAt = 14;
     if (bytes.size() < densitiesAt + 4 || byteAt(bytes, 0) != markerByte || byteAt(bytes, 1) != startOfImage
         || byteAt(bytes, 3) != jfifMarker || std::string_view(bytes.data() + 6, 5) != std::string_view("JFIF\0", 5))
         return false;
-    bytes[unitAt] = 0;
-    for (const size_t density : { densitiesAt, densitiesAt + 2 }) {
-        bytes[density] = 0;
-        bytes[density + 1] = 1;
+    bytes[unitAt] = static_cast<char>(unit);
+    for (const size_t at : { densitiesAt, densitiesAt + 2 }) {
+        bytes[at] = static_cast<char>(density >> byteBits);
+        bytes[at + 1] = static_cast<char>(density & fullByte);
     }
     return true;
+}
+
+size_t EndOfFirstJpegSegment(const std::vector<char>& bytes)
+{
+    constexpr size_t firstSegment = 2;
+    if (bytes.size() < firstSegment + 4 || byteAt(bytes, firstSegment) != markerByte)
+        throw std::runtime_error("a JPEG without a segment after its start was written");
+    return firstSegment + 2 + segmentLength(bytes, firstSegment);
 }
 
 std::string ExifStatingDensity(int orientation, int resolution)

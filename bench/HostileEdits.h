@@ -25,11 +25,17 @@ public:
     std::vector<uint32_t> Values(uint16_t tag) const;
     // Makes the tag hold one value of its own, of the type LONG, SHORT or the one it has.
     void SetValue(uint16_t tag, uint16_t type, uint32_t value);
+    // Makes the tag hold the values, of the type, which must fit in the entry itself.
+    void SetValues(uint16_t tag, uint16_t type, const std::vector<uint32_t>& values);
     // Keeps the first `count` values of the tag, fewer than it holds, in the entry itself where they fit.
     void KeepValues(uint16_t tag, uint32_t count);
     // The numerator and denominator of the tag's first RATIONAL value.
     void SetRational(uint16_t tag, uint32_t numerator, uint32_t denominator);
     void Remove(uint16_t tag);
+    // The first two entries swap places, out of the ascending order of their tags.
+    void SwapFirstEntries();
+    // The last byte of the tag's text, which must lie beyond the entry, becomes a blank in place of its closing NUL.
+    void UnterminateText(uint16_t tag);
 
 private:
     std::vector<char>& bytes;
@@ -66,6 +72,10 @@ std::vector<CJpegScan> JpegScans(const std::vector<char>& bytes);
 
 // The JFIF segment made to state no density: no unit, and pixels as wide as they are high. False where there is none.
 bool DropJfifDensity(std::vector<char>& bytes);
+// The JFIF segment made to state the unit and the density on both axes. False where there is none.
+bool StateJfifDensity(std::vector<char>& bytes, int unit, int density);
+// Where the JPEG's first segment after the start of the image ends.
+size_t EndOfFirstJpegSegment(const std::vector<char>& bytes);
 
 // EXIF data that state the orientation and the resolution in dots per inch.
 std::string ExifStatingDensity(int orientation, int resolution);

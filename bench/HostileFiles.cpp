@@ -29,6 +29,7 @@ constexpr int tileSide = 256;
 constexpr int fullByte = 255;
 // A 16-bit sample of the same shade as a byte.
 constexpr int byteToWord = 257;
+constexpr int maxWord = 65535;
 constexpr int cmykInks = 4;
 constexpr int greyThreshold = 128;
 constexpr int colourChannels = 3;
@@ -39,6 +40,7 @@ constexpr int jpegQuality = 90;
 
 // The TIFF tags that the variants make lie, as the TIFF library does not write them.
 constexpr uint16_t photometricTag = 262;
+constexpr uint16_t orientationTag = 274;
 constexpr uint16_t stripOffsetsTag = 273;
 constexpr uint16_t xResolutionTag = 282;
 constexpr uint16_t yResolutionTag = 283;
@@ -46,11 +48,15 @@ constexpr uint16_t tileWidthTag = 322;
 constexpr uint16_t tileLengthTag = 323;
 constexpr uint16_t tileOffsetsTag = 324;
 constexpr uint16_t tileByteCountsTag = 325;
+constexpr uint16_t subsamplingTag = 530;
+// The subsampling that a planar YCbCr JPEG TIFF states, which the TIFF library does not turn into RGB.
+constexpr uint32_t statedPlanarSubsampling = 2;
+constexpr uint16_t shortType = 3;
 constexpr uint16_t longType = 4;
 
 bool isColourLayout(const CTiffVariant& variant)
 {
-    return variant.IsColour || variant.Compression != 0 || variant.Label != TPhotometricLabel::Right;
+    return variant.IsColour || variant.IsRgb16 || variant.Compression != 0 || variant.Label != TPhotometricLabel::Right;
 }
 
 bool isGreyLayout(const CTiffVariant& variant)
@@ -81,10 +87,22 @@ void setCompressionTags(TIFF* tiff, const CTiffVariant& variant)
 {
     if (variant.Compression == COMPRESSION_JPEG) {
         TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, jpegQuality);
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        // The library turns RGB into YCbCr only where the samples of a pixel lie together; planes of their own are
+        // written as the samples are given, at full resolution.
+        if (variant.IsPlanar)
+            TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+        else
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     } else if (variant.Compression == COMPRESSION_WEBP) {
         TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
     }
+}
+
+// The orientation that the TIFF library writes, where the variant's names none: the directory is made to state it
+// after.
+int writtenOrientation(int orientation)
+{
+    return orientation >= ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT ? orientation : ORIENTATION_BOTLEFT;
 }
 
 // As Leptonica writes a TIFF, with G4 for one bit and Deflate for the rest.
@@ -96,7 +114,7 @@ CTiffLayout layoutOf(const IImage& image, const IImage& samples, const CTiffVari
         .TileSide = tileSide,
         .XResolution = image.GetInfo()->GetXResolution(),
         .YResolution = image.GetInfo()->GetYResolution(),
-        .Orientation = variant.Orientation };
+        .Orientation = writtenOrientation(variant.Orientation) };
     if (variant.CmykBits != 0) {
         layout.Samples = cmykInks;
         layout.Bits = variant.CmykBits;
@@ -117,7 +135,7 @@ CTiffLayout layoutOf(const IImage& image, const IImage& samples, const CTiffVari
     // Strips without offsets are read from wherever a reader takes them to lie; without compression nothing tells.
     if (variant.HasFewerStrips)
         layout.Compression = COMPRESSION_NONE;
-    if (variant.IsGrey16)
+    if (variant.IsGrey16 || variant.IsRgb16)
         layout.Bits = 16;
     if (variant.Opacity != TOpacity::None)
         ++layout.Samples;
@@ -134,16 +152,6 @@ CTiffLayout layoutOf(const IImage& image, const IImage& samples, const CTiffVari
     return layout;
 }
 
-// The inks that print the colour, black first taking the darkness that the three share.
-std::array<int, cmykInks> inksOf(int red, int green, int blue)
-{
-    const int brightest = std::max({ red, green, blue });
-    if (brightest == 0)
-        return { 0, 0, 0, fullByte };
-    const auto ink = [&](int channel) { return fullByte - channel * fullByte / brightest; };
-    return { ink(red), ink(green), ink(blue), fullByte - brightest };
-}
-
 void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout, const CTiffVariant& variant,
     std::vector<int>& samples)
 {
@@ -157,8 +165,10 @@ void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout,
         const int green = isColour ? pixel[1] : red;
         const int blue = isColour ? pixel[2] : red;
         if (layout.Photometric == PHOTOMETRIC_SEPARATED) {
-            for (const int ink : inksOf(red, green, blue))
-                samples.push_back(layout.Bits == 16 ? ink * byteToWord : ink);
+            for (const int ink : InksOf(red, green, blue))
+                samples.push_back(ink * scale);
+            if (variant.Opacity != TOpacity::None)
+                samples.push_back(opacity * scale);
         } else if (layout.Bits == 1) {
             samples.push_back(red < greyThreshold ? 1 : 0);
         } else {
@@ -166,7 +176,8 @@ void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout,
                 const int value = variant.Opacity == TOpacity::Associated
                     ? (pixel[channel] * opacity + fullByte / 2) / fullByte
                     : pixel[channel];
-                samples.push_back(value * scale);
+                samples.push_back(
+                    variant.IsRgb16 ? std::min(value * scale + fullByte / 2 + 1, maxWord) : value * scale);
             }
             if (variant.Opacity != TOpacity::None)
                 samples.push_back(opacity * scale);
@@ -209,6 +220,10 @@ void editDirectory(const fs::path& path, const IImage& image, const CTiffLayout&
             directory.KeepValues(tileByteCountsTag, tiles);
         }
     }
+    if (variant.IsPlanar && variant.Compression == COMPRESSION_JPEG)
+        directory.SetValues(subsamplingTag, shortType, { statedPlanarSubsampling, statedPlanarSubsampling });
+    if (variant.Orientation != writtenOrientation(variant.Orientation))
+        directory.SetValue(orientationTag, shortType, static_cast<uint32_t>(variant.Orientation));
     if (variant.Resolution) {
         for (const uint16_t tag : { xResolutionTag, yResolutionTag })
             directory.SetRational(tag, variant.Resolution->first, variant.Resolution->second);
@@ -221,7 +236,7 @@ void editDirectory(const fs::path& path, const IImage& image, const CTiffLayout&
 {
     std::array<char, JMSG_LENGTH_MAX> message{};
     (*info->err->format_message)(info, message.data());
-    throw std::runtime_error(std::string("a JPEG cannot be made progressive: ") + message.data());
+    throw std::runtime_error(std::string("a JPEG cannot be made: ") + message.data());
 }
 
 struct CJpegTranscoder {
@@ -276,8 +291,9 @@ std::vector<jpeg_scan_info> scanScript(int components)
     return script;
 }
 
-// The same coefficients in progressive scans, the density and the EXIF data kept.
-std::vector<char> progressive(const std::vector<char>& jpeg)
+// The same coefficients written again, as `setUp` asks, the density and the EXIF data kept.
+template<class TSetUp>
+std::vector<char> transcoded(const std::vector<char>& jpeg, const TSetUp& setUp)
 {
     constexpr int exifMarker = JPEG_APP0 + 1;
     constexpr unsigned int markerLimit = 0xFFFF;
@@ -290,9 +306,7 @@ std::vector<char> progressive(const std::vector<char>& jpeg)
     coder.target.density_unit = coder.source.density_unit;
     coder.target.X_density = coder.source.X_density;
     coder.target.Y_density = coder.source.Y_density;
-    const std::vector<jpeg_scan_info> script = scanScript(coder.target.num_components);
-    coder.target.scan_info = script.data();
-    coder.target.num_scans = static_cast<int>(script.size());
+    setUp(coder.target);
     jpeg_mem_dest(&coder.target, &coder.output, &coder.outputSize);
     jpeg_write_coefficients(&coder.target, coefficients);
     for (jpeg_saved_marker_ptr marker = coder.source.marker_list; marker != nullptr; marker = marker->next)
@@ -303,7 +317,61 @@ std::vector<char> progressive(const std::vector<char>& jpeg)
         reinterpret_cast<const char*>(coder.output) + coder.outputSize };
 }
 
+// The same coefficients in progressive scans.
+std::vector<char> progressive(const std::vector<char>& jpeg)
+{
+    std::vector<jpeg_scan_info> script;
+    return transcoded(jpeg, [&script](jpeg_compress_struct& target) {
+        script = scanScript(target.num_components);
+        target.scan_info = script.data();
+        target.num_scans = static_cast<int>(script.size());
+    });
+}
+
+// A JPEG's frame header: its marker, length, precision, height, width and components.
+constexpr int markerByte = 0xFF;
+constexpr int firstFrameMarker = 0xC0;
+constexpr int extendedFrameMarker = 0xC1;
+constexpr int lastFrameMarker = 0xC2;
+constexpr size_t framePrecisionAt = 4;
+constexpr size_t frameHeightAt = 5;
+constexpr size_t frameWidthAt = 7;
+constexpr int twoComponents = 2;
+
+// Where the frame header begins, after the segments before it, each a marker and its length.
+std::optional<size_t> frameHeaderAt(const std::vector<char>& bytes)
+{
+    for (size_t at = 2; at + frameWidthAt + 2 <= bytes.size() && byteAt(bytes, at) == markerByte;) {
+        const int marker = byteAt(bytes, at + 1);
+        if (marker >= firstFrameMarker && marker <= lastFrameMarker)
+            return at;
+        at += 2 + static_cast<size_t>(byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3));
+    }
+    return std::nullopt;
+}
+
+CStatedSize statedFrameSize(const std::vector<char>& bytes, size_t frame)
+{
+    const auto numberAt = [&](size_t at) { return byteAt(bytes, frame + at) << 8 | byteAt(bytes, frame + at + 1); };
+    return { numberAt(frameWidthAt), numberAt(frameHeightAt) };
+}
+
+void putFrameNumber(std::vector<char>& bytes, size_t at, int value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & fullByte);
+}
+
 } // namespace
+
+std::array<int, cmykInks> InksOf(int red, int green, int blue)
+{
+    const int brightest = std::max({ red, green, blue });
+    if (brightest == 0)
+        return { 0, 0, 0, fullByte };
+    const auto ink = [&](int channel) { return fullByte - channel * fullByte / brightest; };
+    return { ink(red), ink(green), ink(blue), fullByte - brightest };
+}
 
 int OpacityOfRow(int y, int height)
 {
@@ -319,13 +387,13 @@ void WriteTiffVariant(const IImage& image, const fs::path& path, const CTiffVari
     WriteTiff(path, image.GetWidth(), image.GetHeight(), layout,
         [&](int y, std::vector<int>& row) { appendSamples(pixels, y, layout, variant, row); });
     if (variant.Label == TPhotometricLabel::Missing || variant.HasFewerStrips || variant.StatedTileSide != 0
-        || variant.Resolution)
+        || variant.Resolution || variant.Orientation != writtenOrientation(variant.Orientation)
+        || (variant.IsPlanar && variant.Compression == COMPRESSION_JPEG))
         editDirectory(path, image, layout, variant);
 }
 
 void WriteRowStripsTiff(const IImage& image, const fs::path& path, int strips)
 {
-    constexpr uint16_t shortType = 3;
     constexpr uint16_t rationalType = 5;
     constexpr uint16_t entries = 12;
     constexpr uint32_t headerSize = 8;
@@ -388,22 +456,80 @@ std::vector<char> WithRepeatedScan(const std::vector<char>& jpeg, int scans)
 
 std::optional<CStatedSize> RestateJpegWidth(std::vector<char>& bytes, int width)
 {
-    // The segments before the frame header, each a marker and its length.
-    constexpr int markerByte = 0xFF;
-    constexpr int firstFrameMarker = 0xC0;
-    constexpr int lastFrameMarker = 0xC2;
-    for (size_t at = 2; at + 9 <= bytes.size() && byteAt(bytes, at) == markerByte;) {
-        const int marker = byteAt(bytes, at + 1);
-        if (marker >= firstFrameMarker && marker <= lastFrameMarker) {
-            const CStatedSize stated{ byteAt(bytes, at + 7) << 8 | byteAt(bytes, at + 8),
-                byteAt(bytes, at + 5) << 8 | byteAt(bytes, at + 6) };
-            bytes[at + 7] = static_cast<char>(width >> 8);
-            bytes[at + 8] = static_cast<char>(width & fullByte);
-            return stated;
-        }
-        at += 2 + static_cast<size_t>(byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3));
+    const std::optional<size_t> frame = frameHeaderAt(bytes);
+    if (!frame)
+        return std::nullopt;
+    const CStatedSize stated = statedFrameSize(bytes, *frame);
+    putFrameNumber(bytes, *frame + frameWidthAt, width);
+    return stated;
+}
+
+std::optional<CStatedSize> RestateJpegHeight(std::vector<char>& bytes, int height)
+{
+    const std::optional<size_t> frame = frameHeaderAt(bytes);
+    if (!frame)
+        return std::nullopt;
+    const CStatedSize stated = statedFrameSize(bytes, *frame);
+    putFrameNumber(bytes, *frame + frameHeightAt, height);
+    return stated;
+}
+
+bool RestateJpegPrecision(std::vector<char>& bytes, int bits)
+{
+    const std::optional<size_t> frame = frameHeaderAt(bytes);
+    if (!frame)
+        return false;
+    bytes[*frame + 1] = static_cast<char>(extendedFrameMarker);
+    bytes[*frame + framePrecisionAt] = static_cast<char>(bits);
+    return true;
+}
+
+std::vector<char> ArithmeticCoded(const std::vector<char>& jpeg)
+{
+    return transcoded(jpeg, [](jpeg_compress_struct& target) { target.arith_code = TRUE; });
+}
+
+std::vector<char> JpegOfPixels(const IImage& image, TJpegLayout layout)
+{
+    const bool isGrey = layout == TJpegLayout::TwoComponents;
+    const Vexo::CPtr<const IImage> samples = isGrey
+        ? (image.GetColorType() == CT_Gray ? &image : ConvertToGrayImage(&image))
+        : (image.GetColorType() == CT_Color ? &image : ConvertToColorImage(&image));
+    const auto reader = samples->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    CJpegTranscoder coder;
+    jpeg_compress_struct& target = coder.target;
+    target.image_width = static_cast<JDIMENSION>(pixels.Width);
+    target.image_height = static_cast<JDIMENSION>(pixels.Height);
+    target.input_components = isGrey ? twoComponents : colourChannels;
+    target.in_color_space = isGrey ? JCS_UNKNOWN : JCS_RGB;
+    jpeg_set_defaults(&target);
+    jpeg_set_quality(&target, jpegQuality, TRUE);
+    for (int component = 0; component < target.num_components; ++component) {
+        target.comp_info[component].h_samp_factor = 1;
+        target.comp_info[component].v_samp_factor = 1;
     }
-    return std::nullopt;
+    if (layout == TJpegLayout::Progressive444)
+        jpeg_simple_progression(&target);
+    target.density_unit = 1;
+    target.X_density = static_cast<UINT16>(image.GetInfo()->GetXResolution());
+    target.Y_density = static_cast<UINT16>(image.GetInfo()->GetYResolution());
+    jpeg_mem_dest(&target, &coder.output, &coder.outputSize);
+    jpeg_start_compress(&target, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(pixels.Width) * target.input_components);
+    for (int y = 0; y < pixels.Height; ++y) {
+        JSAMPROW rowPointer = row.data();
+        if (isGrey) {
+            for (int x = 0; x < pixels.Width; ++x)
+                std::fill_n(row.begin() + static_cast<ptrdiff_t>(x) * twoComponents, twoComponents, pixels.Row(y)[x]);
+        } else {
+            rowPointer = const_cast<JSAMPROW>(pixels.Row(y));
+        }
+        jpeg_write_scanlines(&target, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&target);
+    return { reinterpret_cast<const char*>(coder.output),
+        reinterpret_cast<const char*>(coder.output) + coder.outputSize };
 }
 
 std::optional<CStatedSize> RestatePngSize(std::vector<char>& bytes, int width, int height)

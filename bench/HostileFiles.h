@@ -6,6 +6,7 @@
 
 #include <paginax/platform/image/Image.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,13 +31,17 @@ struct CTiffVariant {
     bool IsColour = false;
     // Grey samples of 16 bits.
     bool IsGrey16 = false;
+    // RGB samples of 16 bits, each a byte's level and a half, so that a reader that takes the high byte tells from one
+    // that takes the nearest level.
+    bool IsRgb16 = false;
     TOpacity Opacity = TOpacity::None;
     // Grey levels as indices into a colour map that holds them.
     TColourMap ColourMap = TColourMap::None;
     TPhotometricLabel Label = TPhotometricLabel::Right;
     // 0 for as Leptonica writes; COMPRESSION_JPEG in YCbCr, or COMPRESSION_WEBP without loss, of RGB samples.
     int Compression = 0;
-    // As the TIFF tag numbers it; the pixels are stored as given.
+    // As the TIFF tag numbers it; the pixels are stored as given. 0 and 9 name no orientation, and the pixels are
+    // stored upright.
     int Orientation = 1;
     // The resolution stated as this fraction of dots per inch, on both axes, in place of the image's.
     std::optional<std::pair<uint32_t, uint32_t>> Resolution;
@@ -49,6 +54,10 @@ struct CTiffVariant {
 // The opacity, of 0 to 255, that a variant with one gives a row: whole at the top row and half at the bottom one, so
 // that white there tells an opacity laid on white once from one laid twice.
 int OpacityOfRow(int y, int height);
+
+// The inks of cyan, magenta, yellow and black, 0 to 255, that print the colour, black taking the darkness that the
+// three share.
+std::array<int, 4> InksOf(int red, int green, int blue);
 
 // Written as Leptonica writes a TIFF, with G4 for one bit and Deflate for the rest, at the image's resolutions.
 void WriteTiffVariant(const Image::IImage& image, const std::filesystem::path& path, const CTiffVariant& variant);
@@ -68,6 +77,19 @@ struct CStatedSize {
 // The size that the JPEG's frame header stated before it was made to state `width`; nothing where there is no frame
 // header.
 std::optional<CStatedSize> RestateJpegWidth(std::vector<char>& bytes, int width);
+
+// The size that the JPEG's frame header stated before it was made to state `height`; nothing where there is none.
+std::optional<CStatedSize> RestateJpegHeight(std::vector<char>& bytes, int height);
+// The frame header made to state samples of `bits`, as an extended frame; false where there is none.
+bool RestateJpegPrecision(std::vector<char>& bytes, int bits);
+
+// The same coefficients coded arithmetically.
+std::vector<char> ArithmeticCoded(const std::vector<char>& jpeg);
+
+// A JPEG of the image's pixels, each component at full resolution: colour in progressive scans, or the grey levels
+// twice as two components that no colour space names.
+enum class TJpegLayout { Progressive444, TwoComponents };
+std::vector<char> JpegOfPixels(const Image::IImage& image, TJpegLayout layout);
 
 // The height that the PNG's image header stated before it was made to state `height`, its check sum made right;
 // nothing where there is no image header.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <ranges>
@@ -34,6 +35,11 @@ constexpr int maxUnmadePicks = 100;
 constexpr int slowestShown = 5;
 // The reasons that the host gives for a damaged file, of which the refusal of some kinds must give one.
 constexpr const char* damageReasons[]{ "too large", "truncated or damaged", "the image's header is damaged" };
+// What the host says of a kind of file that the system does not read.
+constexpr const char* notReadReason = "are not read";
+// What lies where the host is asked to draw over a file, and the size beyond which its writes fail then.
+constexpr const char* earlierDrawing = "an earlier drawing\n";
+constexpr long drawingFileSizeBytes = 16 << 10;
 
 struct COptions {
     std::string host;
@@ -59,6 +65,52 @@ struct CVariantRun {
     std::string overLimit;
 };
 
+fs::path drawingPathOf(const CVariantFile& file)
+{
+    const char* extension = file.Drawing == TDrawing::Unwritten ? ".bmp"
+        : file.Drawing == TDrawing::Bitmap                      ? ".pbm"
+                                                                : ".png";
+    return file.Path.string() + "-drawing" + extension;
+}
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+// Whether another file than the drawing's own bears its name, as a write's temporary file would.
+bool hasFileBeside(const fs::path& drawing)
+{
+    const std::string name = drawing.filename().string();
+    return std::ranges::any_of(fs::directory_iterator(drawing.parent_path()), [&](const fs::directory_entry& entry) {
+        const std::string other = entry.path().filename().string();
+        return other != name && other.find(name) != std::string::npos;
+    });
+}
+
+// What is wrong with the drawing that the host was asked for, or nothing.
+std::string drawingFaultOf(const CVariantRun& run)
+{
+    const fs::path drawing = drawingPathOf(run.file);
+    const bool isLayout = run.result.Outcome == TRunOutcome::Layout;
+    switch (run.file.Drawing) {
+    case TDrawing::None:
+        return "";
+    case TDrawing::Unwritten:
+        return isLayout ? "a drawing of a format that is not written taken" : "";
+    case TDrawing::Bitmap:
+        return isLayout && !readText(drawing).starts_with("P4") ? "a drawing into a PBM file that is no bitmap" : "";
+    case TDrawing::OverExisting:
+        if (isLayout)
+            return "a drawing written beyond the limit of file size";
+        if (readText(drawing) != earlierDrawing)
+            return "a failed drawing destroyed the file that was there";
+        return hasFileBeside(drawing) ? "a failed drawing left a file beside the one that was there" : "";
+    }
+    return "";
+}
+
 // What is wrong with the run, or nothing.
 std::string faultOf(const CVariantRun& run, bool isDamaged)
 {
@@ -77,11 +129,18 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
             return namesSetting ? "" : "an odd setting refused for another cause";
         if (namesSetting)
             return "a sound setting refused";
+        // A drawing that must be refused is refused after the file is read.
+        const bool namesDrawing = run.file.Drawing != TDrawing::None
+            && run.result.Message.find(drawingPathOf(run.file).filename().string()) != std::string::npos;
+        if (namesDrawing)
+            return drawingFaultOf(run);
         if (!isDamaged)
             return "a sound file refused";
         const auto givesReason = [&](const char* reason) {
             return run.result.Message.find(reason) != std::string::npos;
         };
+        if (run.file.MustSayNotRead)
+            return givesReason(notReadReason) ? "" : "a kind that is not read refused for another cause";
         return !run.file.MustGiveReason || std::ranges::any_of(damageReasons, givesReason)
             ? ""
             : "a damaged file refused for another cause";
@@ -89,6 +148,10 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Layout:
         if (run.file.HasOddSetting)
             return "an odd setting taken";
+        if (const std::string drawingFault = drawingFaultOf(run); !drawingFault.empty())
+            return drawingFault;
+        if (run.file.MustSayNotRead)
+            return "a kind that is not read analysed";
         return run.file.MustBeRefused ? "a damaged file analysed" : "";
     case TRunOutcome::OverMemory:
         return "more memory held than reading the file may take";
@@ -204,6 +267,8 @@ std::vector<std::string> hostArguments(const std::string& host, const CVariantFi
         arguments.insert(arguments.end(), { "--dpi", std::to_string(file.Resolution) });
     for (const std::string& setting : file.Settings)
         arguments.insert(arguments.end(), { "--set", setting });
+    if (file.Drawing != TDrawing::None)
+        arguments.insert(arguments.end(), { "--draw", drawingPathOf(file).string() });
     return arguments;
 }
 
@@ -257,6 +322,8 @@ int main(int argc, char** argv)
                 options->variants.empty() ? PickVariant(random, sources) : options->variants[requested];
             try {
                 CVariantFile file = MakeVariant(name, sources, folder);
+                if (file.Drawing == TDrawing::OverExisting)
+                    std::ofstream(drawingPathOf(file), std::ios::binary) << earlierDrawing;
                 ++requested;
                 const bool isDamaged = file.IsDamaged;
                 CVariantRun& run = runs.emplace_back(CVariantRun{ name, file, {}, {}, {} });
@@ -270,9 +337,10 @@ int main(int argc, char** argv)
                         if (options->keep.empty()) {
                             std::error_code ignored;
                             fs::remove(run.file.Path, ignored);
+                            fs::remove(drawingPathOf(run.file), ignored);
                         }
                     },
-                    file.MemoryMegabytes };
+                    file.MemoryMegabytes, file.Drawing == TDrawing::OverExisting ? drawingFileSizeBytes : 0 };
                 return request;
             } catch (const CUnmadeVariant& error) {
                 ++unmadeCount;

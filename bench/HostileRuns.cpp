@@ -54,6 +54,7 @@ struct CChildSetup {
     std::string output;
     std::string errors;
     long addressSpaceMegabytes = 0;
+    long fileSizeBytes = 0;
 };
 
 // In the child: never returns.
@@ -67,6 +68,13 @@ struct CChildSetup {
         const rlim_t bytes = static_cast<rlim_t>(setup.addressSpaceMegabytes) << 20;
         const rlimit limit{ bytes, bytes };
         setrlimit(RLIMIT_AS, &limit);
+    }
+    if (setup.fileSizeBytes > 0) {
+        // A write beyond the limit fails rather than ending the process.
+        signal(SIGXFSZ, SIG_IGN);
+        const auto bytes = static_cast<rlim_t>(setup.fileSizeBytes);
+        const rlimit limit{ bytes, bytes };
+        setrlimit(RLIMIT_FSIZE, &limit);
     }
     execv(setup.arguments.front(), setup.arguments.data());
     constexpr char failure[] = "hostile-pages: the host cannot be run\n";
@@ -199,7 +207,8 @@ void RunAll(
             break;
         const std::string hostName = fs::path(request->Arguments.front()).filename().string();
         CChildSetup setup{ request->Arguments, {}, (folder / ("run-" + std::to_string(count) + ".out")).string(),
-            (folder / ("run-" + std::to_string(count) + ".err")).string(), limits.AddressSpaceMegabytes };
+            (folder / ("run-" + std::to_string(count) + ".err")).string(), limits.AddressSpaceMegabytes,
+            request->FileSizeBytes };
         for (std::string& text : setup.texts)
             setup.arguments.push_back(text.data());
         setup.arguments.push_back(nullptr);

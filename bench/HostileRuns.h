@@ -46,6 +46,8 @@ struct CRunRequest {
     std::function<void(const CRunResult&)> Done;
     // The memory that the run may hold, in megabytes; it is stopped when it holds more. None when 0.
     long MemoryMegabytes = 0;
+    // The size to which the run may write a file, in bytes; a write beyond it fails. None when 0.
+    long FileSizeBytes = 0;
 };
 
 // Runs at most `jobs` at once. `next` gives the next request, or nothing when there are no more; it is called

@@ -3,6 +3,7 @@
 #include "DrawnPages.h"
 #include "HostileEdits.h"
 #include "HostileFiles.h"
+#include "HostileKinds.h"
 #include "HostileMutations.h"
 #include "HostileOrientation.h"
 #include "support/ExifBytes.h"
@@ -131,9 +132,9 @@ constexpr int minRestatedSide = 128;
 
 // The kinds of TIFF files beyond those that Leptonica writes. Those after the first three are read wrongly or refused
 // by some readers, or are damaged or state far more than they hold, and are taken alone or beside few others.
-const std::set<std::string> tiffKinds{ "tiled", "planar", "cmyk", "orient", "rgb", "deepgrey", "alpha", "premultiplied",
-    "webp", "ycbcrjpeg", "bytemap", "nocolourmap", "greylabel", "nophotometric", "fewerstrips", "hugetiles",
-    "fractiondpi", "rowstrips" };
+const std::set<std::string> tiffKinds{ "tiled", "planar", "cmyk", "orient", "rgb", "deepgrey", "deeprgb", "alpha",
+    "premultiplied", "webp", "ycbcrjpeg", "bytemap", "nocolourmap", "greylabel", "nophotometric", "fewerstrips",
+    "hugetiles", "fractiondpi", "rowstrips" };
 
 bool isTiffLayout(const std::string& kind, const std::string& extension)
 {
@@ -286,6 +287,15 @@ std::string readerKinds(uint64_t seed, const std::string& extension, bool mayDam
         kinds += "+max" + std::to_string(pick(random, pnmMaxima));
     return kinds;
 }
+
+// Of the kinds that hold one rule of the readers each.
+constexpr const char* laterKindsSeed = "+kinds";
+
+// The drawings that the host may be asked for, out of a hundred picks, drawn from a seed of their own as well.
+constexpr const char* drawingSeed = "+drawing";
+constexpr int drawingShare = 5;
+const std::map<std::string, TDrawing> drawings{ { "drawbmp", TDrawing::Unwritten }, { "drawpbm", TDrawing::Bitmap },
+    { "drawover", TDrawing::OverExisting } };
 
 // Names
 
@@ -479,7 +489,8 @@ void applyMutation(CMadePage& page, const CMutation& mutation, uint64_t seed, co
 
 bool isPnmForm(const std::string& kind, const std::string& extension)
 {
-    static const std::set<std::string> forms{ "plain", "max", "notes", "above", "negative", "pam", "narrower" };
+    static const std::set<std::string> forms{ "plain", "max", "notes", "above", "negative", "pam", "narrower", "inks",
+        "oddtuple" };
     return forms.contains(kind) || ((kind == "alpha" || kind == "states") && extension == ".pnm");
 }
 
@@ -492,6 +503,9 @@ struct CPnmForm {
     // An arbitrary map of samples, P7, at times with an opacity beside the colours.
     bool IsPam = false;
     bool HasOpacity = false;
+    // Of the tuple type CMYK, or of one that is not known.
+    bool IsInks = false;
+    bool HasOddTuple = false;
     // The header states a width this much less than the samples hold, or another size, its samples left as they are.
     int Narrowing = 0;
     std::optional<std::pair<int, int>> StatedSize;
@@ -502,7 +516,7 @@ CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& n
     CPnmForm form;
     for (const CMutation& mutation : mutations) {
         const std::string& kind = mutation.Kind;
-        const bool isBare = kind == "plain" || kind == "pam" || kind == "alpha";
+        const bool isBare = kind == "plain" || kind == "pam" || kind == "alpha" || kind == "inks" || kind == "oddtuple";
         requireValues(mutation, isBare ? 0 : kind == "above" || kind == "states" ? 2 : 1, name);
         const auto& values = mutation.Values;
         if (kind == "plain") {
@@ -511,6 +525,9 @@ CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& n
             form.IsPam = true;
         } else if (kind == "alpha") {
             form.HasOpacity = true;
+        } else if (kind == "inks" || kind == "oddtuple") {
+            form.IsInks = form.IsInks || kind == "inks";
+            form.HasOddTuple = form.HasOddTuple || kind == "oddtuple";
         } else if (kind == "narrower") {
             requireRange(values[0], 1, MaxImageDimension - 1, "the narrowing", name);
             form.Narrowing = values[0];
@@ -535,12 +552,17 @@ CPnmForm pnmFormOf(const std::vector<CMutation>& mutations, const std::string& n
         throw CUnmadeVariant(name + ": only the samples of a plain file are damaged");
     if (form.IsPam && form.IsPlain)
         throw CUnmadeVariant(name + ": a PAM file has no plain form");
-    if (form.HasOpacity && !form.IsPam)
-        throw CUnmadeVariant(name + ": only a PAM file holds an opacity");
+    if ((form.HasOpacity || form.IsInks || form.HasOddTuple) && !form.IsPam)
+        throw CUnmadeVariant(name + ": only a PAM file holds an opacity or states a tuple type");
+    if (form.IsInks && (form.HasOpacity || form.HasOddTuple))
+        throw CUnmadeVariant(name + ": a PAM file of inks is made without an opacity, of its own tuple type");
     if (form.Narrowing != 0 && form.StatedSize)
         throw CUnmadeVariant(name + ": a header states one size");
     return form;
 }
+
+constexpr int cmykChannels = 4;
+constexpr int fullSample = 255;
 
 // A PNM file as Leptonica writes it: P4, P5 or P6, its samples of one byte after a blank.
 struct CWrittenPnm {
@@ -595,8 +617,10 @@ std::string pnmHeader(char kind, const std::vector<int>& numbers, int notePlaces
 
 // The header of a PAM file: a line for each field, and in each place of a note, lines enough of comments that the
 // header runs past ten lines.
-std::string pamHeader(const std::vector<int>& numbers, int channels, bool hasOpacity, int notePlaces)
+std::string pamHeader(const std::vector<int>& numbers, int channels, const CPnmForm& form)
 {
+    const bool hasOpacity = form.HasOpacity;
+    const int notePlaces = form.NotePlaces;
     constexpr int noteLines = 4;
     const auto notes = [&](int place) {
         std::string lines;
@@ -604,10 +628,13 @@ std::string pamHeader(const std::vector<int>& numbers, int channels, bool hasOpa
             lines += "# 12 34 255 a note\n";
         return lines;
     };
-    const std::string tupleType = std::string(channels == 3 ? "RGB" : "GRAYSCALE") + (hasOpacity ? "_ALPHA" : "");
+    const std::string tupleType = form.IsInks ? "CMYK"
+        : form.HasOddTuple                    ? "LIGHTNESS"
+                           : std::string(channels == 3 ? "RGB" : "GRAYSCALE") + (hasOpacity ? "_ALPHA" : "");
     return "P7\n" + notes(0) + "WIDTH " + std::to_string(numbers[0]) + "\n" + notes(1) + "HEIGHT "
-        + std::to_string(numbers[1]) + "\n" + notes(2) + "DEPTH " + std::to_string(channels + (hasOpacity ? 1 : 0))
-        + "\nMAXVAL " + std::to_string(numbers[2]) + "\n" + notes(3) + "TUPLTYPE " + tupleType + "\nENDHDR\n";
+        + std::to_string(numbers[1]) + "\n" + notes(2) + "DEPTH "
+        + std::to_string(form.IsInks ? cmykChannels : channels + (hasOpacity ? 1 : 0)) + "\nMAXVAL "
+        + std::to_string(numbers[2]) + "\n" + notes(3) + "TUPLTYPE " + tupleType + "\nENDHDR\n";
 }
 
 // Writes out a file a block of bytes at a time: a plain page may take a gigabyte.
@@ -692,10 +719,11 @@ std::string pnmRow(const CFormSamples& samples, const CPnmForm& form, int64_t st
     return form.IsPlain ? row + "\n" : row;
 }
 
-// One row of a PAM file: the samples of each pixel, and its opacity.
+// One row of a PAM file: the samples of each pixel, and its opacity, or the inks that print it.
 std::string pamRow(
-    const CFormSamples& samples, int64_t start, int64_t pixels, int channels, int y, int height, bool hasOpacity)
+    const CFormSamples& samples, int64_t start, int64_t pixels, int channels, int y, int height, const CPnmForm& form)
 {
+    const bool hasOpacity = form.HasOpacity;
     const int scaledOpacity = (OpacityOfRow(y, height) * samples.MaxValue + 127) / 255;
     std::string row;
     const auto put = [&](int value) {
@@ -703,7 +731,20 @@ std::string pamRow(
             row += static_cast<char>(value >> 8);
         row += static_cast<char>(value & 0xff);
     };
+    const auto putInks = [&](int64_t first) {
+        const int red = samples.At(first);
+        const auto byteOf = [&](int channel) { return channel * fullSample / samples.MaxValue; };
+        const std::array<int, cmykChannels> inks = channels == 3
+            ? InksOf(byteOf(red), byteOf(samples.At(first + 1)), byteOf(samples.At(first + 2)))
+            : InksOf(byteOf(red), byteOf(red), byteOf(red));
+        for (const int ink : inks)
+            put((ink * samples.MaxValue + fullSample / 2) / fullSample);
+    };
     for (int64_t pixel = 0; pixel < pixels; ++pixel) {
+        if (form.IsInks) {
+            putInks(start + pixel * channels);
+            continue;
+        }
         for (int channel = 0; channel < channels; ++channel)
             put(samples.At(start + pixel * channels + channel));
         if (hasOpacity)
@@ -743,11 +784,10 @@ bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, c
         numbers.push_back(samples.MaxValue);
     const int64_t damaged = form.DamagedSample ? form.DamagedSample->first % count : -1;
     CBlockWriter file(path);
-    file.Put(form.IsPam ? pamHeader(numbers, channels, form.HasOpacity, form.NotePlaces)
-                        : pnmHeader(kind, numbers, form.NotePlaces));
+    file.Put(form.IsPam ? pamHeader(numbers, channels, form) : pnmHeader(kind, numbers, form.NotePlaces));
     for (int64_t start = 0; start < count; start += rowSamples) {
         file.Put(form.IsPam ? pamRow(samples, start, written.Width, channels, static_cast<int>(start / rowSamples),
-                     written.Height, form.HasOpacity)
+                     written.Height, form)
                             : pnmRow(samples, form, start, rowSamples, damaged));
     }
     file.Close();
@@ -755,7 +795,8 @@ bool rewritePnm(const fs::path& path, const std::vector<CMutation>& mutations, c
         return isBitmap && !form.IsPlain ? (width + 7) / 8 * height : width * height;
     };
     const bool statesOtherSize = held(statedWidth, statedHeight) != held(written.Width, written.Height);
-    return form.DamagedSample.has_value() || form.Narrowing != 0 || (form.StatedSize && statesOtherSize);
+    return form.DamagedSample.has_value() || form.Narrowing != 0 || (form.StatedSize && statesOtherSize)
+        || form.HasOddTuple;
 }
 
 // Where the last sample of a plain PNM file begins, or nothing for another file. A cut at or before it leaves too few
@@ -775,11 +816,10 @@ std::optional<size_t> lastPlainSample(const std::vector<char>& bytes)
 }
 
 // The kinds of a TIFF file, of which at most one states the kind of its pixels.
-const std::set<std::string> tiffPixelKinds{ "cmyk", "rgb", "deepgrey", "webp", "ycbcrjpeg", "bytemap", "nocolourmap",
-    "greylabel", "nophotometric" };
+const std::set<std::string> tiffPixelKinds{ "cmyk", "rgb", "deepgrey", "deeprgb", "webp", "ycbcrjpeg", "bytemap",
+    "nocolourmap", "greylabel", "nophotometric" };
 // Those whose pixels take no opacity beside them.
-const std::set<std::string> opaqueTiffKinds{ "cmyk", "webp", "ycbcrjpeg", "bytemap", "nocolourmap", "greylabel",
-    "nophotometric" };
+const std::set<std::string> opaqueTiffKinds{ "webp", "ycbcrjpeg", "nocolourmap", "greylabel", "nophotometric" };
 // The damaged kinds, which must be refused.
 const std::set<std::string> damagedTiffKinds{ "nocolourmap", "greylabel", "nophotometric", "fewerstrips", "hugetiles" };
 // Stated tiles lie beyond the usual side, on the TIFF format's grid of 16; a strip of a row each takes eight bytes of
@@ -795,6 +835,8 @@ struct CTiffKinds {
     // A TIFF of so many one-row strips, written on its own; 0 for none.
     int RowStrips = 0;
     bool IsDamaged = false;
+    // Of a kind that the system does not read: YCbCr compressed by JPEG in separate planes.
+    bool IsNotRead = false;
 };
 
 void applyTiffKind(CTiffVariant& variant, const CMutation& mutation, const std::string& name)
@@ -806,7 +848,7 @@ void applyTiffKind(CTiffVariant& variant, const CMutation& mutation, const std::
             throw CUnmadeVariant(name + ": inks are of 8 or 16 bits");
         variant.CmykBits = values[0];
     } else if (kind == "orient") {
-        requireRange(values[0], MinExifOrientation, MaxExifOrientation, "the orientation", name);
+        requireRange(values[0], MinExifOrientation - 1, MaxExifOrientation + 1, "the orientation", name);
         variant.Orientation = values[0];
     } else if (kind == "hugetiles") {
         requireRange(values[0], usualTileSide + 1, maxStatedTileSide, "the stated side of the tiles", name);
@@ -824,6 +866,7 @@ void applyTiffKind(CTiffVariant& variant, const CMutation& mutation, const std::
     variant.IsPlanar = variant.IsPlanar || kind == "planar";
     variant.IsColour = variant.IsColour || kind == "rgb";
     variant.IsGrey16 = variant.IsGrey16 || kind == "deepgrey";
+    variant.IsRgb16 = variant.IsRgb16 || kind == "deeprgb";
     variant.HasFewerStrips = variant.HasFewerStrips || kind == "fewerstrips";
     if (kind == "alpha" || kind == "premultiplied")
         variant.Opacity = kind == "alpha" ? TOpacity::Unassociated : TOpacity::Associated;
@@ -847,7 +890,8 @@ void requireTiffKindsTogether(const std::vector<CMutation>& mutations, const std
     const bool isAlone = mutations.size() == 1;
     if (countOf(tiffPixelKinds) > 1 || countOf({ "alpha", "premultiplied" }) > 1
         || (hasOpacity && countOf(opaqueTiffKinds) > 0) || ((has("hugetiles") || has("rowstrips")) && !isAlone)
-        || (has("fewerstrips") && has("tiled")) || (has("planar") && countOf({ "webp", "ycbcrjpeg" }) > 0))
+        || (has("fewerstrips") && has("tiled")) || (has("planar") && has("webp"))
+        || (countOf({ "cmyk", "bytemap" }) > 0 && has("premultiplied")))
         throw CUnmadeVariant(name + ": these kinds of TIFF files are not written together");
 }
 
@@ -868,6 +912,7 @@ CTiffKinds tiffKindsOf(const std::vector<CMutation>& mutations, const std::strin
         kinds.IsDamaged = kinds.IsDamaged || damagedTiffKinds.contains(kind);
     }
     requireTiffKindsTogether(mutations, name);
+    kinds.IsNotRead = kinds.Variant.IsPlanar && kinds.Variant.Compression == COMPRESSION_JPEG;
     return kinds;
 }
 
@@ -1155,8 +1200,16 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
         if ((weight -= share) <= 0) {
             const std::string forms = extension == std::string(".pnm") ? pnmForms(seedOf(name), !isDamaged)
                                                                        : fileKinds(seedOf(name), extension, !isDamaged);
-            return withExtension(
-                name + forms, readerKinds(seedOf(name + forms + extension), extension, !isDamaged, forms), extension);
+            std::string kinds = readerKinds(seedOf(name + forms + extension), extension, !isDamaged, forms);
+            // Drawn from a seed of their own, so that the picks before them stay as they were.
+            if (std::mt19937_64 kindRandom(seedOf(name + forms + extension + laterKindsSeed));
+                kinds.empty() && forms.empty())
+                kinds = PickKindOfFile(kindRandom, extension, !isDamaged);
+            if (std::mt19937_64 drawingRandom(seedOf(name + forms + kinds + extension + drawingSeed));
+                between(drawingRandom, 1, 100) <= drawingShare)
+                kinds +=
+                    "+" + std::next(drawings.begin(), static_cast<ptrdiff_t>(drawingRandom() % drawings.size()))->first;
+            return withExtension(name + forms, kinds, extension);
         }
     }
     return withExtension(name, "", extensions.front().first);
@@ -1175,11 +1228,18 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     std::optional<int> orientation;
     std::vector<CMutation> tiffLayouts;
     std::vector<CMutation> fileEdits;
+    std::vector<CKindMutation> kindsOfFile;
+    TDrawing drawing = TDrawing::None;
     for (const CMutation& mutation : parsed.Mutations) {
         prefix += "+" + mutation.Text;
         if (mutation.Kind == settingKind) {
             settingsGiven.push_back(mutation.Text.substr(std::string(settingKind).size()));
             hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
+            continue;
+        }
+        if (drawings.contains(mutation.Kind)) {
+            requireValues(mutation, 0, name);
+            drawing = drawings.at(mutation.Kind);
             continue;
         }
         if (mutation.Kind == orientationKind)
@@ -1193,6 +1253,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             tiffLayouts.push_back(mutation);
         else if (isFileEdit(mutation.Kind, parsed.Extension))
             fileEdits.push_back(mutation);
+        else if (IsKindOfFile(mutation.Kind, parsed.Extension))
+            kindsOfFile.push_back({ mutation.Kind, mutation.Values });
         else
             applyMutation(page, mutation, seedOf(prefix), name);
     }
@@ -1207,12 +1269,21 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     const std::optional<CTiffKinds> tiffKinds =
         tiffLayouts.empty() ? std::nullopt : std::optional(tiffKindsOf(tiffLayouts, parsed.Extension, name));
     const int storedOrientation = tiffKinds ? tiffKinds->Variant.Orientation : orientation.value_or(1);
-    if (storedOrientation != MinExifOrientation)
+    if (storedOrientation >= MinExifOrientation && storedOrientation <= MaxExifOrientation
+        && storedOrientation != MinExifOrientation)
         page.Image = StoredForOrientation(*page.Image, storedOrientation);
 
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
     bool statesMore = false;
-    if (!tiffKinds) {
+    if (kindsOfFile.size() > 1 || (!kindsOfFile.empty() && (tiffKinds || !fileEdits.empty() || !pnmForms.empty())))
+        throw CUnmadeVariant(name + ": a file is made of one kind of its own");
+    std::optional<CKindFile> kindFile;
+    if (!kindsOfFile.empty()) {
+        kindFile = WriteKindOfFile(
+            *page.Image, file.Path, kindsOfFile.front(), orientation.value_or(MinExifOrientation), name);
+        file.MustBeRefused = kindFile->Verdict != TKindVerdict::Read;
+        file.MustSayNotRead = kindFile->Verdict == TKindVerdict::NotRead;
+    } else if (!tiffKinds) {
         WriteImageFile(*page.Image, file.Path);
     } else if (tiffKinds->RowStrips != 0) {
         WriteRowStripsTiff(*page.Image, file.Path, tiffKinds->RowStrips);
@@ -1222,13 +1293,15 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     } else {
         WriteTiffVariant(*page.Image, file.Path, tiffKinds->Variant);
         statesMore = tiffKinds->Variant.StatedTileSide != 0;
-        file.MustBeRefused = tiffKinds->IsDamaged;
+        file.MustBeRefused = tiffKinds->IsDamaged || tiffKinds->IsNotRead;
+        file.MustSayNotRead = tiffKinds->IsNotRead;
     }
     if (!pnmForms.empty()) {
         file.MustBeRefused = rewritePnm(file.Path, pnmForms, parsed.Extension, name);
+        file.MustSayNotRead = hasKind(pnmForms, "oddtuple");
         statesMore = hasKind(pnmForms, "states");
     }
-    const bool statesDensity = hasKind(fileEdits, "exifdpi");
+    const bool statesDensity = hasKind(fileEdits, "exifdpi") || (kindFile && kindFile->StatesResolution);
     if (orientation && !statesDensity) {
         const std::vector<char> bytes = ReadFileBytes(file.Path);
         const std::string stating = StatingOrientation({ bytes.begin(), bytes.end() }, *orientation);
@@ -1240,18 +1313,22 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         statesMore = statesMore || edited.StatesMore;
     }
     // The kinds of files that readers were once wrong about are refused for what is wrong with them.
-    file.MustGiveReason = file.MustBeRefused
-        && (!fileEdits.empty() || tiffKinds || hasKind(pnmForms, "narrower") || hasKind(pnmForms, "states"));
+    file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
+        && (!fileEdits.empty() || tiffKinds || kindFile || hasKind(pnmForms, "narrower")
+            || hasKind(pnmForms, "states"));
     if (statesMore) {
         const int64_t pixels = int64_t{ page.Image->GetWidth() } * page.Image->GetHeight();
         file.MemoryMegabytes = statedMemoryMegabytes + (pixels * statedMemoryPerPixel >> 20);
     }
+    if (kindFile)
+        file.MemoryMegabytes = kindFile->MemoryMegabytes;
     file.IsDamaged = file.MustBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
     page.IsResolutionInFile =
         page.IsResolutionInFile || statesDensity || (tiffKinds && tiffKinds->Variant.Resolution.has_value());
     file.Settings = settingsGiven;
+    file.Drawing = drawing;
     file.HasOddSetting = hasOddSetting;
     if (page.IsResolutionInFile && !page.StatedResolution)
         return file;

@@ -34,6 +34,9 @@
 //     negativeI   sample I of a plain file, counted round, made negative: it must be refused
 //     pam         a PAM file, P7, of grey or RGB samples; a black-and-white page becomes grey
 //     alpha       a PAM file's opacity beside the colours, from whole at the top row to half at the bottom one
+//     inks        a PAM file of the tuple type CMYK, the inks that print the page's colours
+//     oddtuple    a PAM file of a tuple type that is not known, its samples as they were: it must be refused as a kind
+//                 that is not read
 //     narrowerD   the header states a width D less than the samples hold: it must be refused
 //     statesWxH   the header states W x H, the samples left as they are; where they then hold another number of
 //                 samples, it must be refused
@@ -51,9 +54,11 @@
 // Kinds of files that readers have taken wrongly, also picked last. A TIFF's opacity falls from whole at the top row to
 // half at the bottom one.
 //
-//     orientO     a TIFF that states the orientation O, its pixels stored so that it shows the page as it was
+//     orientO     a TIFF that states the orientation O, its pixels stored so that it shows the page as it was; 0 and 9
+//                 name none, and the pixels are stored upright
 //     rgb         a TIFF of RGB samples, whatever the page's kind
 //     deepgrey    a TIFF of grey samples of 16 bits
+//     deeprgb     a TIFF of RGB samples of 16 bits, each a byte's level and a half
 //     alpha       a TIFF with an opacity beside colours that it has not touched
 //     premultiplied  a TIFF with an opacity beside colours multiplied by it
 //     webp        a TIFF of RGB samples compressed by WebP without loss
@@ -82,6 +87,19 @@
 //     statesWxH      the PNG's image header states W x H, its check sum right; the PNM's header too (see above)
 //     scansN         a JPEG made progressive without loss, its smallest scan, of the last coefficient of a component,
 //                    repeated until it has N scans
+//
+// Kinds of files that hold one rule of the readers each, HostileKinds.h lists them; CMYK and palette TIFFs take an
+// opacity too, and a planar YCbCr JPEG TIFF that states a subsampling of 2 x 2 (its planes' data at full resolution) is
+// a kind that is not read. An A0 page at 300 dpi is written as a progressive JPEG of full resolution, within the limit
+// of pixels.
+//
+// Beside the file, the host may be asked to draw its result:
+//
+//     drawbmp     into a BMP file, which is not written: it must be refused
+//     drawpbm     into a PBM file, which must be a bitmap, or refused
+//     drawover    into a PNG file over one that is there, under a limit of file size that the drawing exceeds: it must
+//     be
+//                 refused, the old file left whole and nothing beside it
 //
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
@@ -115,6 +133,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The host may be asked to draw its result into a file beside the variant's.
+enum class TDrawing {
+    None,
+    // Of an extension that names no format that is written: it must be refused.
+    Unwritten,
+    // A PBM file: a bitmap, P4, or refused where the drawing has colours.
+    Bitmap,
+    // A PNG file over one that is there, under a limit of file size that the drawing exceeds: it must be refused, the
+    // old file left as it was and nothing left beside it.
+    OverExisting,
+};
+
 struct CVariantFile {
     std::filesystem::path Path;
     // To be stated to the host; 0 where the host takes the file's.
@@ -129,8 +159,11 @@ struct CVariantFile {
     // Whether a refusal must give a reason that a damaged file has: too large, truncated or damaged, or a damaged
     // header.
     bool MustGiveReason = false;
+    // Whether the file is of a kind that the system does not read, and a refusal must say so.
+    bool MustSayNotRead = false;
     // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
     long MemoryMegabytes = 0;
+    TDrawing Drawing = TDrawing::None;
 };
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the

@@ -1,0 +1,394 @@
+// The readers of page files against each library's own high-level decoder, over the sound kinds that the hostile
+// corpus makes: libpng's simplified interface, libtiff's RGBA interface and libjpeg's plain decoding, each composed
+// onto white where it gives an opacity. The pixels agree within one level. Where a decoder reads a kind otherwise, the
+// case says how, and the test makes up for it where it can.
+
+#include "HostileEdits.h"
+#include "HostileFiles.h"
+#include "HostileVariants.h"
+#include "support/FileTest.h"
+
+#include <paginax/platform/image/ImageFile.h>
+#include <paginax/platform/image/Transformations.h>
+
+#include <gmock/gmock.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace Paginax {
+namespace {
+
+using namespace Image;
+namespace fs = std::filesystem;
+
+constexpr int fullByte = 255;
+constexpr int fullWord = 65535;
+constexpr int rgbChannels = 3;
+constexpr int rgbaChannels = 4;
+// Two decoders may round a conversion of their own the other way.
+constexpr int toleratedLevels = 1;
+
+// How a library's decoder reads the kind otherwise than the platform must.
+enum class TDifference {
+    None,
+    // It leaves out the opacity that the corpus wrote, which the test lays on white itself, row by row.
+    OpacityLeftOut,
+    // It does not read the kind at all; the platform's read is held to its size alone.
+    NotDecoded,
+};
+
+struct CAgreementCase {
+    std::string Variant;
+    TDifference Difference = TDifference::None;
+    // Why, where the library reads the kind otherwise.
+    std::string Reason;
+};
+
+// Three bytes a pixel, row by row.
+struct CRgbPage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Samples;
+
+    uint8_t At(int x, int y, int channel) const
+    {
+        return Samples[(static_cast<size_t>(y) * Width + x) * rgbChannels + channel];
+    }
+};
+
+int onWhite(int sample, int opacity, int full)
+{
+    return (sample * opacity + full * (full - opacity) + full / 2) / full;
+}
+
+// A byte beside its opacity, multiplied by it or not.
+int onWhite(int sample, int opacity, bool isMultiplied)
+{
+    return isMultiplied ? std::min(sample + fullByte - opacity, fullByte) : onWhite(sample, opacity, fullByte);
+}
+
+int nearestByte(int word)
+{
+    return (word * fullByte + fullWord / 2) / fullWord;
+}
+
+CRgbPage platformPage(const fs::path& path)
+{
+    Vexo::CPtr<const IImage> image;
+    testing::internal::CaptureStderr();
+    try {
+        image = ReadImageFile(path);
+    } catch (...) {
+        testing::internal::GetCapturedStderr();
+        throw;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the read prints";
+    const Vexo::CPtr<const IImage> colour =
+        image->GetColorType() == CT_Color ? image : Vexo::CPtr<const IImage>(ConvertToColorImage(image.Ptr()));
+    const auto reader = colour->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    CRgbPage page{ pixels.Width, pixels.Height, {} };
+    page.Samples.reserve(static_cast<size_t>(pixels.Width) * pixels.Height * rgbChannels);
+    for (int y = 0; y < pixels.Height; ++y)
+        page.Samples.insert(page.Samples.end(), pixels.Row(y), pixels.Row(y) + pixels.Width * rgbChannels);
+    return page;
+}
+
+// libpng's simplified interface gives bytes of sRGB for a file of 8 bits, and 16-bit values, multiplied by their
+// opacity, for one of 16 bits, which it takes to be linear; either is laid on white here.
+CRgbPage pngPage(const fs::path& path)
+{
+    const std::vector<char> bytes = ReadFileBytes(path);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+        throw std::runtime_error(std::string("libpng: ") + image.message);
+    const bool isDeep = (image.format & PNG_FORMAT_FLAG_LINEAR) != 0;
+    image.format = isDeep ? PNG_FORMAT_LINEAR_RGB_ALPHA : PNG_FORMAT_RGBA;
+    std::vector<uint16_t> words(isDeep ? PNG_IMAGE_SIZE(image) / sizeof(uint16_t) : 0);
+    std::vector<uint8_t> octets(isDeep ? 0 : PNG_IMAGE_SIZE(image));
+    void* buffer = isDeep ? static_cast<void*>(words.data()) : static_cast<void*>(octets.data());
+    if (png_image_finish_read(&image, nullptr, buffer, 0, nullptr) == 0)
+        throw std::runtime_error(std::string("libpng: ") + image.message);
+    CRgbPage page{ static_cast<int>(image.width), static_cast<int>(image.height), {} };
+    const size_t pixels = size_t{ image.width } * image.height;
+    page.Samples.reserve(pixels * rgbChannels);
+    for (size_t pixel = 0; pixel < pixels; ++pixel) {
+        for (int channel = 0; channel < rgbChannels; ++channel) {
+            const size_t at = pixel * rgbaChannels;
+            page.Samples.push_back(
+                static_cast<uint8_t>(isDeep ? nearestByte(words[at + channel] + fullWord - words[at + rgbChannels])
+                                            : onWhite(octets[at + channel], octets[at + rgbChannels], fullByte)));
+        }
+    }
+    return page;
+}
+
+struct CTiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// Where the RGBA interface, which flips a page but does not turn it, puts the pixel that shows at (x, y) of a page
+// stated in the orientation; its raster is of the stored width and height.
+std::pair<uint32_t, uint32_t> rasterPlace(uint32_t x, uint32_t y, uint16_t orientation, uint32_t width, uint32_t height)
+{
+    switch (orientation) {
+    case ORIENTATION_LEFTTOP:
+    case ORIENTATION_RIGHTBOT:
+        return { y, x };
+    case ORIENTATION_RIGHTTOP:
+    case ORIENTATION_LEFTBOT:
+        return { width - 1 - y, height - 1 - x };
+    default:
+        return { x, y };
+    }
+}
+
+// Whether the samples beside the opacity of the TIFF are multiplied by it.
+bool isOpacityMultiplied(TIFF* tiff)
+{
+    uint16_t extraSamples = 0;
+    const uint16_t* kinds = nullptr;
+    return TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &kinds) != 0 && extraSamples > 0
+        && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+}
+
+// libtiff's RGBA interface multiplies colours by an opacity that the file does not, but leaves grey levels as the file
+// holds them.
+CRgbPage tiffPage(const fs::path& path)
+{
+    const std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "r"));
+    if (tiff == nullptr)
+        throw std::runtime_error("libtiff does not open the file");
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    const bool isMultiplied = (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)
+        || isOpacityMultiplied(tiff.get());
+    std::vector<uint32_t> raster(size_t{ width } * height);
+    if (TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
+        throw std::runtime_error("libtiff does not decode the file");
+    const bool isTurned = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+    CRgbPage page{ static_cast<int>(isTurned ? height : width), static_cast<int>(isTurned ? width : height), {} };
+    page.Samples.reserve(raster.size() * rgbChannels);
+    for (int y = 0; y < page.Height; ++y) {
+        for (int x = 0; x < page.Width; ++x) {
+            const auto [rasterX, rasterY] = rasterPlace(x, y, orientation, width, height);
+            const uint32_t pixel = raster[size_t{ rasterY } * width + rasterX];
+            const auto opacity = static_cast<int>(TIFFGetA(pixel));
+            for (const uint32_t sample : { TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel) })
+                page.Samples.push_back(static_cast<uint8_t>(onWhite(static_cast<int>(sample), opacity, isMultiplied)));
+        }
+    }
+    return page;
+}
+
+struct CJpegErrors {
+    jpeg_error_mgr Manager{};
+    std::jmp_buf Exit{};
+};
+
+[[noreturn]] void exitDecoding(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<CJpegErrors*>(info->err)->Exit, 1);
+}
+
+// Decodes into the page, grey levels given thrice; false where libjpeg gives up. Nothing here has a destructor to
+// run when it does.
+bool decodeJpeg(jpeg_decompress_struct& info, const std::vector<char>& bytes, CRgbPage& page)
+{
+    if (setjmp(reinterpret_cast<CJpegErrors*>(info.err)->Exit) != 0)
+        return false;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    page.Width = static_cast<int>(info.output_width);
+    page.Height = static_cast<int>(info.output_height);
+    page.Samples.resize(size_t{ info.output_width } * info.output_height * rgbChannels);
+    std::vector<JSAMPLE> row(size_t{ info.output_width } * info.output_components);
+    while (info.output_scanline < info.output_height) {
+        const size_t y = info.output_scanline;
+        JSAMPROW rows[]{ row.data() };
+        jpeg_read_scanlines(&info, rows, 1);
+        for (size_t at = 0; at < size_t{ info.output_width } * rgbChannels; ++at)
+            page.Samples[y * info.output_width * rgbChannels + at] =
+                row[info.output_components == 1 ? at / rgbChannels : at];
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+CRgbPage jpegPage(const fs::path& path)
+{
+    const std::vector<char> bytes = ReadFileBytes(path);
+    CJpegErrors errors;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = exitDecoding;
+    jpeg_create_decompress(&info);
+    CRgbPage page;
+    const bool isDecoded = decodeJpeg(info, bytes, page);
+    jpeg_destroy_decompress(&info);
+    if (!isDecoded)
+        throw std::runtime_error("libjpeg does not decode the file");
+    return page;
+}
+
+CRgbPage libraryPage(const fs::path& path)
+{
+    const fs::path extension = path.extension();
+    return extension == ".png" ? pngPage(path) : extension == ".tif" ? tiffPage(path) : jpegPage(path);
+}
+
+// The page as the library would show it had it laid the corpus's opacity on white.
+void layRowOpacity(CRgbPage& page, bool isMultiplied)
+{
+    for (int y = 0; y < page.Height; ++y) {
+        const int opacity = OpacityOfRow(y, page.Height);
+        for (int x = 0; x < page.Width * rgbChannels; ++x) {
+            uint8_t& sample = page.Samples[static_cast<size_t>(y) * page.Width * rgbChannels + x];
+            sample = static_cast<uint8_t>(onWhite(sample, opacity, isMultiplied));
+        }
+    }
+}
+
+// The first pixel that differs by more than the tolerance, or nothing.
+std::string firstDifference(const CRgbPage& ours, const CRgbPage& theirs)
+{
+    for (int y = 0; y < ours.Height; ++y) {
+        for (int x = 0; x < ours.Width; ++x) {
+            for (int channel = 0; channel < rgbChannels; ++channel) {
+                if (std::abs(ours.At(x, y, channel) - theirs.At(x, y, channel)) > toleratedLevels) {
+                    const auto pixel = [&](const CRgbPage& page) {
+                        return "(" + std::to_string(page.At(x, y, 0)) + "," + std::to_string(page.At(x, y, 1)) + ","
+                            + std::to_string(page.At(x, y, 2)) + ")";
+                    };
+                    return "at " + std::to_string(x) + "," + std::to_string(y) + ": read " + pixel(ours)
+                        + ", the library " + pixel(theirs);
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// Pages that state an EXIF orientation are left out: neither libpng's simplified interface nor libjpeg turns a page by
+// it. So are the kinds of PNM files, which these libraries do not read, and the A0 page, which takes seconds a decoder.
+//
+// Small pages, so that every decoder is quick: a colour page, a grey one and one of black and white.
+const std::string colourPage = "drawn/table+colour+scale25";
+const std::string greyPage = "drawn/table+grey+scale25";
+const std::string blackWhitePage = "drawn/table+bw+scale25";
+
+const char* const noInkOpacity = "the RGBA interface leaves out the opacity beside inks";
+const char* const noPaletteOpacity = "the RGBA interface leaves out the opacity beside palette indices";
+const char* const noDeepInks = "the RGBA interface reads inks of 8 bits only";
+const char* const noDeepGreyOpacity = "the RGBA interface leaves out the opacity beside grey levels of 16 bits";
+
+const std::vector<CAgreementCase> agreementCases{
+    { colourPage + ".png" },
+    { greyPage + ".png" },
+    { blackWhitePage + ".png" },
+    { greyPage + "+trns128.png" },
+    { greyPage + "+trns0.png" },
+    { colourPage + "+greyalpha.png" },
+    { colourPage + "+deep.png" },
+    { greyPage + "+deep.png" },
+    { colourPage + "+exifdensity200.png" },
+    { colourPage + "+badcrc.png" },
+    { colourPage + ".tif" },
+    { greyPage + ".tif" },
+    { blackWhitePage + ".tif" },
+    { colourPage + "+tiled.tif" },
+    { colourPage + "+planar.tif" },
+    { colourPage + "+tiled+planar.tif" },
+    { colourPage + "+cmyk8.tif" },
+    { colourPage + "+cmyk16.tif", TDifference::NotDecoded, noDeepInks },
+    { greyPage + "+rgb.tif" },
+    { greyPage + "+deepgrey.tif" },
+    { colourPage + "+alpha.tif" },
+    { colourPage + "+premultiplied.tif" },
+    { greyPage + "+rgb+alpha.tif" },
+    { greyPage + "+rgb+premultiplied.tif" },
+    { greyPage + "+alpha.tif" },
+    { greyPage + "+deepgrey+alpha.tif", TDifference::OpacityLeftOut, noDeepGreyOpacity },
+    { greyPage + "+deepgrey+premultiplied.tif", TDifference::OpacityLeftOut, noDeepGreyOpacity },
+    { colourPage + "+webp.tif" },
+    { colourPage + "+ycbcrjpeg.tif" },
+    { greyPage + "+tiled+bytemap.tif" },
+    { colourPage + "+orient5.tif" },
+    { colourPage + "+orient6.tif" },
+    { colourPage + "+orient7+rgb.tif" },
+    { colourPage + "+orient8.tif" },
+    { colourPage + "+orient8+rgb+alpha.tif" },
+    { colourPage + "+orient8+ycbcrjpeg.tif" },
+    { colourPage + "+orient0.tif" },
+    { colourPage + "+orient9.tif" },
+    { colourPage + "+fractiondpi2999994.10000.tif" },
+    { colourPage + "+bytephotometric.tif" },
+    { colourPage + "+unsortedtags.tif" },
+    { colourPage + "+opendate.tif" },
+    { colourPage + "+nobytecounts.tif" },
+    { colourPage + "+smalltiles.tif" },
+    { colourPage + "+cmyk8+alpha.tif", TDifference::OpacityLeftOut, noInkOpacity },
+    { colourPage + "+cmyk16+alpha.tif", TDifference::NotDecoded, noDeepInks },
+    { greyPage + "+bytemap+alpha.tif", TDifference::OpacityLeftOut, noPaletteOpacity },
+    { colourPage + "+deeprgb.tif" },
+    { colourPage + ".jpg" },
+    { greyPage + ".jpg" },
+    { colourPage + "+exifdpi200.jpg" },
+    { colourPage + "+zerodensity200.jpg" },
+    { colourPage + "+straybyte.jpg" },
+    { colourPage + "+endpadding.jpg" },
+    { colourPage + "+progressive444.jpg" },
+};
+
+void PrintTo(const CAgreementCase& agreement, std::ostream* stream)
+{
+    *stream << agreement.Variant;
+}
+
+class HostileAgreement : public CFileTest, public testing::WithParamInterface<CAgreementCase> { };
+
+TEST_P(HostileAgreement, ReadsThePixelsThatTheLibraryDecodes)
+{
+    const CAgreementCase& agreement = GetParam();
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const CVariantFile file = MakeVariant(agreement.Variant, sources, folder);
+    ASSERT_FALSE(file.IsDamaged);
+    CRgbPage ours;
+    ASSERT_NO_THROW(ours = platformPage(file.Path)) << VerdictOf(file.Path);
+    if (agreement.Difference == TDifference::NotDecoded) {
+        EXPECT_THROW(libraryPage(file.Path), std::runtime_error) << "the library decodes it now: " << agreement.Reason;
+        return;
+    }
+    CRgbPage theirs = libraryPage(file.Path);
+    if (agreement.Difference == TDifference::OpacityLeftOut)
+        layRowOpacity(theirs, agreement.Variant.find("premultiplied") != std::string::npos);
+    ASSERT_EQ(ours.Width, theirs.Width);
+    ASSERT_EQ(ours.Height, theirs.Height);
+    EXPECT_EQ(firstDifference(ours, theirs), "") << agreement.Reason;
+}
+
+std::string caseName(const testing::TestParamInfo<CAgreementCase>& info)
+{
+    std::string name = info.param.Variant.substr(std::string("drawn/table+").size());
+    std::ranges::replace_if(
+        name, [](char letter) { return std::isalnum(static_cast<unsigned char>(letter)) == 0; }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundKinds, HostileAgreement, testing::ValuesIn(agreementCases), caseName);
+
+} // namespace
+} // namespace Paginax
