@@ -28,6 +28,8 @@ constexpr std::array<COrientation, 8> orientations{ {
 } };
 
 constexpr int asStored = 1;
+// The rows of a quarter turn made at a time: their words stay in the cache while a stored row is read across them.
+constexpr int turnBandRows = 64;
 constexpr uint16_t orientationTag = 0x0112;
 constexpr uint16_t xResolutionTag = 0x011A;
 constexpr uint16_t yResolutionTag = 0x011B;
@@ -37,7 +39,6 @@ constexpr uint16_t rationalType = 5;
 constexpr uint16_t tiffMagic = 42;
 constexpr size_t tiffHeaderSize = 8;
 constexpr size_t directoryEntrySize = 12;
-constexpr double centimetresPerInch = 2.54;
 
 // The units of the resolution tags; a structure that names none states inches.
 enum TResolutionUnit : uint32_t { RU_None = 1, RU_Inch = 2, RU_Centimetre = 3 };
@@ -149,8 +150,83 @@ std::optional<double> unitsPerInchIn(const CTiffBytes& reader, const CDirectory&
     if (unit == RU_Inch)
         return 1.0;
     if (unit == RU_Centimetre)
-        return centimetresPerInch;
+        return CentimetresPerInch;
     return std::nullopt;
+}
+
+enum class TTurn { Clockwise, Anticlockwise };
+
+// Mirrors the pixels top to bottom, left to right, or both, which is a half turn, in the pix's own place: each pair of
+// pixels that trade places is swapped.
+template<int depth>
+void flipInPlace(PIX* pix, bool isTopToBottom, bool isLeftToRight)
+{
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    const auto wordsPerRow = static_cast<size_t>(pixGetWpl(pix));
+    const auto mirror = [&](l_uint32* line, l_uint32* otherLine, int count) {
+        for (int x = 0; x < count; ++x) {
+            const l_uint32 pixel = PixelAt<depth>(line, x);
+            PutPixel<depth>(line, x, PixelAt<depth>(otherLine, width - 1 - x));
+            PutPixel<depth>(otherLine, width - 1 - x, pixel);
+        }
+    };
+    if (!isTopToBottom) {
+        for (int y = 0; y < height; ++y)
+            mirror(PixLine(pix, y), PixLine(pix, y), width / 2);
+        return;
+    }
+    for (int y = 0; y < height / 2; ++y) {
+        l_uint32* line = PixLine(pix, y);
+        l_uint32* otherLine = PixLine(pix, height - 1 - y);
+        if (isLeftToRight)
+            mirror(line, otherLine, width);
+        else
+            std::swap_ranges(line, line + wordsPerRow, otherLine);
+    }
+    if (height % 2 != 0 && isLeftToRight)
+        mirror(PixLine(pix, height / 2), PixLine(pix, height / 2), width / 2);
+}
+
+// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix. The turned rows are
+// made a band at a time, so that the rows of the band stay at hand while the stored rows are read across once.
+template<int depth>
+CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
+{
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix turned = CreatePix(height, width, depth);
+    // Row y of the turned pixels is stored column y, or the last but y; its column x is stored row x, or the last
+    // but x.
+    const bool isColumnReversed = turn == TTurn::Anticlockwise;
+    const bool isRowReversed = (turn == TTurn::Clockwise) != isMirrored;
+    for (int top = 0; top < width; top += turnBandRows) {
+        const int bottom = std::min(width, top + turnBandRows);
+        for (int x = 0; x < height; ++x) {
+            const l_uint32* storedLine = PixLine(pix, isRowReversed ? height - 1 - x : x);
+            for (int y = top; y < bottom; ++y)
+                PutPixel<depth>(
+                    PixLine(turned.get(), y), x, PixelAt<depth>(storedLine, isColumnReversed ? width - 1 - y : y));
+        }
+    }
+    return turned;
+}
+
+// The pix takes the pixels and the size of the other, and keeps all else that it states, its colour map too: the
+// map is not copied, which would take memory of Leptonica's own.
+void takePixels(PIX* pix, CPix from)
+{
+    const int width = pixGetWidth(from.get());
+    const int height = pixGetHeight(from.get());
+    const int wordsPerRow = pixGetWpl(from.get());
+    // The other pix is ours alone: its pixels are handed over, not copied.
+    l_uint32* pixels = pixExtractData(from.get());
+    VEXO_ASSUME(pixels != nullptr);
+    pixFreeData(pix);
+    pixSetData(pix, pixels);
+    pixSetWidth(pix, width);
+    pixSetHeight(pix, height);
+    pixSetWpl(pix, wordsPerRow);
 }
 
 } // namespace
@@ -178,14 +254,19 @@ CPix ShowOriented(CPix pix, int number)
     const COrientation orientation = orientations[number - 1];
     const int xResolution = pixGetXRes(pix.get());
     const int yResolution = pixGetYRes(pix.get());
-    // A half turn and a mirror image are made in place; only a quarter turn needs a second image.
-    if (orientation.QuarterTurns == 2)
-        pixRotate180(pix.get(), pix.get());
-    else if (orientation.QuarterTurns != 0)
-        pix = OwnNewPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
-    if (orientation.IsMirrored)
-        pixFlipLR(pix.get(), pix.get());
-    if (orientation.QuarterTurns % 2 == 0)
+    const bool isQuarterTurned = orientation.QuarterTurns % 2 != 0;
+    const bool isUpsideDown = orientation.QuarterTurns == 2;
+    WithDepth(pix.get(), [&](auto depth) {
+        constexpr int bits = decltype(depth)::value;
+        if (!isQuarterTurned) {
+            // A half turn mirrors both ways; a mirror image left to right after it undoes one of them.
+            flipInPlace<bits>(pix.get(), isUpsideDown, isUpsideDown != orientation.IsMirrored);
+            return;
+        }
+        const TTurn turn = orientation.QuarterTurns == 1 ? TTurn::Clockwise : TTurn::Anticlockwise;
+        takePixels(pix.get(), turnedQuarter<bits>(pix.get(), turn, orientation.IsMirrored));
+    });
+    if (!isQuarterTurned)
         pixSetResolution(pix.get(), xResolution, yResolution);
     else
         pixSetResolution(pix.get(), yResolution, xResolution);

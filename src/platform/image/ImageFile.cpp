@@ -85,17 +85,14 @@ CPix decode(const fs::path& path)
     return readStream(file.get(), path);
 }
 
-// Depth 1, 8 or 32, without a colour map or transparency.
+// The readers give depth 1, 8 or 32, opacity laid on white, or a colour map, which goes here.
 CPix normalize(CPix pix)
 {
     if (pixGetColormap(pix.get()) != nullptr)
-        pix = OwnNewPix(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
+        pix = WithoutColourMap(std::move(pix));
     const int depth = pixGetDepth(pix.get());
-    if (depth == 32)
-        return pixGetSpp(pix.get()) == 4 ? OwnNewPix(pixRemoveAlpha(pix.get())) : std::move(pix);
-    if (depth == 1 || depth == 8)
-        return pix;
-    return OwnNewPix(depth == 24 ? pixConvert24To32(pix.get()) : pixConvertTo8(pix.get(), false));
+    VEXO_ASSUME((depth == 1 || depth == 8 || depth == 32) && pixGetSpp(pix.get()) != 4);
+    return pix;
 }
 
 CImageFormat formatOf(PIX* pix, std::optional<int> resolution)

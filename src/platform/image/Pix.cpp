@@ -4,6 +4,8 @@
 
 #include <paginax/platform/base/Rounding.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,8 @@ namespace {
 // Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
 constexpr int wordBits = 32;
 constexpr l_uint32 allBits = ~l_uint32{ 0 };
+// A colour map indexes at most a byte's values.
+constexpr int maxMapEntries = 256;
 // Leptonica makes no pix of this many bytes of pixels or more, and prints that it would not.
 constexpr uint64_t maxPixBytes = uint64_t{ 1 } << 31;
 
@@ -164,7 +168,89 @@ CPtr<IImage> rewrittenInPlace(CPix pix, const CImageFormat& format)
     return CreatePixelImage(isColor ? CT_Color : CT_Gray, format, stride, std::move(block));
 }
 
+// The entries of a colour map as pixels of depth 32, and whether they are all grey.
+struct CMapColours {
+    std::array<l_uint32, maxMapEntries> Colours{};
+    std::array<uint8_t, maxMapEntries> Levels{};
+    int Count = 0;
+    bool IsGrey = true;
+};
+
+CMapColours coloursOf(PIXCMAP* colourMap)
+{
+    CMapColours map;
+    map.Count = std::min(pixcmapGetCount(colourMap), maxMapEntries);
+    for (int index = 0; index < map.Count; ++index) {
+        l_int32 red = 0;
+        l_int32 green = 0;
+        l_int32 blue = 0;
+        pixcmapGetColor(colourMap, index, &red, &green, &blue);
+        composeRGBPixel(red, green, blue, &map.Colours[index]);
+        map.Levels[index] = static_cast<uint8_t>(red);
+        map.IsGrey = map.IsGrey && red == green && green == blue;
+    }
+    return map;
+}
+
+// Every pixel of the pix, an index into the map, as the entry's value in a new pix of the depth.
+template<int depth, int newDepth, typename TEntry>
+CPix mapped(const PIX* pix, const std::array<TEntry, maxMapEntries>& entries)
+{
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix result = CreatePix(width, height, newDepth);
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* line = PixLine(pix, y);
+        l_uint32* newLine = PixLine(result.get(), y);
+        for (int x = 0; x < width; ++x)
+            PutPixel<newDepth>(newLine, x, entries[PixelAt<depth>(line, x)]);
+    }
+    pixCopyResolution(result.get(), pix);
+    return result;
+}
+
+// Two levels that one bit indexes stay black and white, the darker black, as a pix of one bit keeps them.
+CPix asBlackAndWhite(CPix pix, const CMapColours& map)
+{
+    if (map.Levels[0] < map.Levels[1])
+        pixInvert(pix.get(), pix.get());
+    pixDestroyColormap(pix.get());
+    return pix;
+}
+
+CPix asGreyInPlace(CPix pix, const CMapColours& map)
+{
+    const int width = pixGetWidth(pix.get());
+    for (int y = 0; y < pixGetHeight(pix.get()); ++y) {
+        l_uint32* line = PixLine(pix.get(), y);
+        for (int x = 0; x < width; ++x)
+            SET_DATA_BYTE(line, x, map.Levels[GET_DATA_BYTE(line, x)]);
+    }
+    pixDestroyColormap(pix.get());
+    return pix;
+}
+
 } // namespace
+
+CPix WithoutColourMap(CPix pix)
+{
+    const CMapColours map = coloursOf(pixGetColormap(pix.get()));
+    const int depth = pixGetDepth(pix.get());
+    if (map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1])
+        return asBlackAndWhite(std::move(pix), map);
+    if (map.IsGrey && depth == 8)
+        return asGreyInPlace(std::move(pix), map);
+    CPix result;
+    WithDepth(pix.get(), [&](auto depthConstant) {
+        constexpr int bits = decltype(depthConstant)::value;
+        if constexpr (bits <= 8) {
+            result = map.IsGrey ? mapped<bits, 8>(pix.get(), map.Levels) : mapped<bits, 32>(pix.get(), map.Colours);
+        } else {
+            VEXO_UNREACHABLE();
+        }
+    });
+    return result;
+}
 
 CPix OwnPix(PIX* pix)
 {

@@ -1,11 +1,13 @@
 // The bridge to Leptonica.
 #pragma once
 
+#include <paginax/platform/base/Errors.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <leptonica/allheaders.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace Image {
 
@@ -24,6 +26,70 @@ CPix OwnNewPix(PIX* pix);
 // A new pix with every bit 0, as Leptonica makes one. Throws std::bad_alloc where its pixels do not fit, without the
 // message that Leptonica would print.
 CPix CreatePix(int width, int height, int depth);
+
+// The pixel of the column in a row of a pix of the depth, 1, 2, 4, 8 or 32: a colour-map index, a level, or a colour
+// as Leptonica keeps it.
+template<int depth>
+l_uint32 PixelAt(const l_uint32* line, int x)
+{
+    if constexpr (depth == 1)
+        return GET_DATA_BIT(line, x);
+    else if constexpr (depth == 2)
+        return GET_DATA_DIBIT(line, x);
+    else if constexpr (depth == 4)
+        return GET_DATA_QBIT(line, x);
+    else if constexpr (depth == 8)
+        return GET_DATA_BYTE(line, x);
+    else
+        return line[x];
+}
+
+// Overwrites the pixel of the column.
+template<int depth>
+void PutPixel(l_uint32* line, int x, l_uint32 value)
+{
+    if constexpr (depth == 1)
+        SET_DATA_BIT_VAL(line, x, value);
+    else if constexpr (depth == 2)
+        SET_DATA_DIBIT(line, x, value);
+    else if constexpr (depth == 4)
+        SET_DATA_QBIT(line, x, value);
+    else if constexpr (depth == 8)
+        SET_DATA_BYTE(line, x, value);
+    else
+        line[x] = value;
+}
+
+// Calls the work with the depth of the pix, 1, 2, 4, 8 or 32, as a constant.
+template<typename TWork>
+void WithDepth(const PIX* pix, TWork&& work)
+{
+    switch (pixGetDepth(pix)) {
+    case 1:
+        return work(std::integral_constant<int, 1>());
+    case 2:
+        return work(std::integral_constant<int, 2>());
+    case 4:
+        return work(std::integral_constant<int, 4>());
+    case 8:
+        return work(std::integral_constant<int, 8>());
+    case 32:
+        return work(std::integral_constant<int, 32>());
+    default:
+        VEXO_UNREACHABLE();
+    }
+}
+
+// The first word of a row of a pix.
+inline l_uint32* PixLine(const PIX* pix, int y)
+{
+    return pixGetData(const_cast<PIX*>(pix)) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix);
+}
+
+// The pixels of a pix with a colour map of opaque colours, as a pix without one, through our own allocation: colour
+// where some entry is a colour; black and white where one bit indexes two levels, the darker black; grey otherwise.
+// A pix of bytes of grey is rewritten in place.
+CPix WithoutColourMap(CPix pix);
 
 // Of depth 1, 8 or 32. The image must have pixels.
 CPix ToPix(const IImage& image);
