@@ -209,7 +209,7 @@ CPix mapped(const PIX* pix, const std::array<TEntry, maxMapEntries>& entries)
     return result;
 }
 
-// Two levels that one bit indexes stay black and white, the darker black, as a pix of one bit keeps them.
+// Black and white that one bit indexes stay so, as a pix of one bit keeps them, 1 for black.
 CPix asBlackAndWhite(CPix pix, const CMapColours& map)
 {
     if (map.Levels[0] < map.Levels[1])
@@ -236,7 +236,9 @@ CPix WithoutColourMap(CPix pix)
 {
     const CMapColours map = coloursOf(pixGetColormap(pix.get()));
     const int depth = pixGetDepth(pix.get());
-    if (map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1])
+    const auto isBlackOrWhite = [](uint8_t level) { return level == 0 || level == WhiteLevel; };
+    if (map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1] && isBlackOrWhite(map.Levels[0])
+        && isBlackOrWhite(map.Levels[1]))
         return asBlackAndWhite(std::move(pix), map);
     if (map.IsGrey && depth == 8)
         return asGreyInPlace(std::move(pix), map);

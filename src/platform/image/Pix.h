@@ -87,8 +87,8 @@ inline l_uint32* PixLine(const PIX* pix, int y)
 }
 
 // The pixels of a pix with a colour map of opaque colours, as a pix without one, through our own allocation: colour
-// where some entry is a colour; black and white where one bit indexes two levels, the darker black; grey otherwise.
-// A pix of bytes of grey is rewritten in place.
+// where some entry is a colour; black and white where one bit indexes black and white; grey otherwise. A pix of bytes
+// of grey is rewritten in place.
 CPix WithoutColourMap(CPix pix);
 
 // Of depth 1, 8 or 32. The image must have pixels.

@@ -690,6 +690,56 @@ TEST_F(ImageFile, RefusesAPngWhoseHeaderUnderstatesItsRows)
     }
 }
 
+// A colour map shows as its entries mean: colour where one of them is a colour, black and white where one bit
+// indexes black and white, and grey otherwise, also where one bit indexes other levels or a single one.
+TEST_F(ImageFile, ShowsAColourMapAsItsEntriesMean)
+{
+    struct CCase {
+        std::string What;
+        int Bits;
+        std::vector<int> Entries;
+        std::vector<int> Indices;
+        TColorType Type;
+        // The bytes of the pixels for grey and colour, "#" and "." for black and white.
+        std::vector<int> Pixels;
+        std::string Art;
+    };
+    constexpr int colourType = 3;
+    const std::vector<CCase> cases{
+        { "black and white", 1, { 0, 0, 0, 255, 255, 255 }, { 0, 1, 1, 0 }, CT_BlackWhite, {}, "#..#" },
+        { "white and black", 1, { 255, 255, 255, 0, 0, 0 }, { 0, 1, 1, 0 }, CT_BlackWhite, {}, ".##." },
+        { "two greys", 1, { 200, 200, 200, 90, 90, 90 }, { 0, 1, 1, 0 }, CT_Gray, { 200, 90, 90, 200 } },
+        { "one grey twice", 1, { 128, 128, 128, 128, 128, 128 }, { 0, 1, 1, 0 }, CT_Gray, { 128, 128, 128, 128 } },
+        { "a single grey", 1, { 40, 40, 40 }, { 0, 0, 0, 0 }, CT_Gray, { 40, 40, 40, 40 } },
+        { "colours of one bit", 1, { 255, 0, 0, 0, 0, 255 }, { 0, 1, 1, 0 }, CT_Color,
+            { 255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0 } },
+        { "greys of two bits", 2, { 0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255 }, { 3, 2, 1, 0 }, CT_Gray,
+            { 255, 170, 85, 0 } },
+        { "colours of four bits", 4, { 255, 0, 0, 0, 128, 0, 40, 40, 40 }, { 2, 1, 0, 1 }, CT_Color,
+            { 40, 40, 40, 0, 128, 0, 255, 0, 0, 0, 128, 0 } },
+        { "greys of a byte", 8, { 7, 7, 7, 250, 250, 250, 99, 99, 99 }, { 1, 2, 0, 2 }, CT_Gray, { 250, 99, 7, 99 } },
+        { "colours of a byte", 8, { 7, 7, 7, 250, 250, 251 }, { 1, 0, 1, 1 }, CT_Color,
+            { 250, 250, 251, 7, 7, 7, 250, 250, 251, 250, 250, 251 } },
+    };
+    for (const CCase& page : cases) {
+        SCOPED_TRACE(page.What);
+        std::string entries;
+        for (const int value : page.Entries)
+            entries += static_cast<char>(value);
+        const auto width = static_cast<int>(page.Indices.size());
+        const std::string file = PngFile({ { "IHDR", PngHeader(width, 1, page.Bits, colourType) }, { "PLTE", entries },
+            { "IDAT",
+                PngImageData(width, 1, page.Bits, false, [&](int x, int) { return std::vector{ page.Indices[x] }; }) },
+            { "IEND", "" } });
+        const auto image = ReadImageFile(fileWith(file, "a.png"));
+        ASSERT_EQ(image->GetColorType(), page.Type);
+        if (page.Type == CT_BlackWhite)
+            EXPECT_EQ(ToArt(image), CArt{ page.Art });
+        else
+            EXPECT_EQ(pixelsOf(*image), std::vector<std::vector<int>>{ page.Pixels });
+    }
+}
+
 TEST_F(ImageFile, SaysWhyAFileCannotBeUsed)
 {
     EXPECT_THAT(VerdictOf(folder / "missing.png"), HasSubstr("missing.png: No such file"));
