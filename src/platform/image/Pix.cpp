@@ -1,5 +1,6 @@
 #include "platform/image/Pix.h"
 
+#include "platform/image/FileFormats.h"
 #include "platform/image/Rows.h"
 
 #include <paginax/platform/base/Rounding.h>
@@ -209,6 +210,42 @@ CPix mapped(const PIX* pix, const std::array<TEntry, maxMapEntries>& entries)
     return result;
 }
 
+// Indices of fewer bits than a byte as levels of grey, a byte of indices at a time: the levels of its pixels, the
+// first in the highest byte, 8 / depth of them.
+template<int depth>
+CPix greyOfNarrowIndices(const PIX* pix, const std::array<uint8_t, maxMapEntries>& levels)
+{
+    constexpr int pixelsPerByte = BitsPerByte / depth;
+    constexpr unsigned indexMask = (1U << depth) - 1;
+    std::array<uint64_t, maxMapEntries> levelsOfByte{};
+    for (unsigned byte = 0; byte < levelsOfByte.size(); ++byte) {
+        for (int pixel = 0; pixel < pixelsPerByte; ++pixel)
+            levelsOfByte[byte] =
+                levelsOfByte[byte] << BitsPerByte | levels[(byte >> (BitsPerByte - depth * (pixel + 1))) & indexMask];
+    }
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix result = CreatePix(width, height, BitsPerByte);
+    const int newWords = pixGetWpl(result.get());
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* line = PixLine(pix, y);
+        l_uint32* newLine = PixLine(result.get(), y);
+        // A word of levels holds four pixels: half a byte of indices, one byte, or two.
+        for (int word = 0; word < newWords; ++word) {
+            if constexpr (depth == 1)
+                newLine[word] = static_cast<l_uint32>(
+                    levelsOfByte[GET_DATA_BYTE(line, word / 2)] >> (word % 2 == 0 ? wordBits : 0));
+            else if constexpr (depth == 2)
+                newLine[word] = static_cast<l_uint32>(levelsOfByte[GET_DATA_BYTE(line, word)]);
+            else
+                newLine[word] = static_cast<l_uint32>((levelsOfByte[GET_DATA_BYTE(line, 2 * word)] << 2 * BitsPerByte)
+                    | levelsOfByte[GET_DATA_BYTE(line, 2 * word + 1)]);
+        }
+    }
+    pixCopyResolution(result.get(), pix);
+    return result;
+}
+
 // Black and white that one bit indexes stay so, as a pix of one bit keeps them, 1 for black.
 CPix asBlackAndWhite(CPix pix, const CMapColours& map)
 {
@@ -245,8 +282,11 @@ CPix WithoutColourMap(CPix pix)
     CPix result;
     WithDepth(pix.get(), [&](auto depthConstant) {
         constexpr int bits = decltype(depthConstant)::value;
-        if constexpr (bits <= 8) {
-            result = map.IsGrey ? mapped<bits, 8>(pix.get(), map.Levels) : mapped<bits, 32>(pix.get(), map.Colours);
+        if constexpr (bits < BitsPerByte) {
+            result = map.IsGrey ? greyOfNarrowIndices<bits>(pix.get(), map.Levels)
+                                : mapped<bits, 32>(pix.get(), map.Colours);
+        } else if constexpr (bits == BitsPerByte) {
+            result = mapped<bits, 32>(pix.get(), map.Colours);
         } else {
             VEXO_UNREACHABLE();
         }
