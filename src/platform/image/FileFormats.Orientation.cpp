@@ -28,8 +28,11 @@ constexpr std::array<COrientation, 8> orientations{ {
 } };
 
 constexpr int asStored = 1;
-// The rows of a quarter turn made at a time: their words stay in the cache while a stored row is read across them.
-constexpr int turnBandRows = 64;
+// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
+constexpr int wordBits = 32;
+// The words of each turned row that a quarter turn makes at a time: a cache line of them, while the stored rows that
+// they come from stay in the cache.
+constexpr int turnBandWords = 16;
 constexpr uint16_t orientationTag = 0x0112;
 constexpr uint16_t xResolutionTag = 0x011A;
 constexpr uint16_t yResolutionTag = 0x011B;
@@ -156,43 +159,84 @@ std::optional<double> unitsPerInchIn(const CTiffBytes& reader, const CDirectory&
 
 enum class TTurn { Clockwise, Anticlockwise };
 
-// Mirrors the pixels top to bottom, left to right, or both, which is a half turn, in the pix's own place: each pair of
-// pixels that trade places is swapped.
+// The mask of the lower half of each group of 2 x `bits` bits of a word.
+template<int bits>
+constexpr l_uint32 lowHalves = [] {
+    l_uint32 mask = 0;
+    for (int bit = 0; bit < wordBits; ++bit)
+        mask |= l_uint32{ (bit / bits) % 2 == 0 } << bit;
+    return mask;
+}();
+
+// The pixels of the depth in a word in the other order: halves trade places, then the quarters of each, down to the
+// pixels.
+template<int depth, int bits = wordBits / 2>
+l_uint32 reversedPixels(l_uint32 word)
+{
+    if constexpr (bits < depth) {
+        return word;
+    } else {
+        word = ((word >> bits) & lowHalves<bits>) | ((word & lowHalves<bits>) << bits);
+        return reversedPixels<depth, bits / 2>(word);
+    }
+}
+
+// Mirrors a row left to right in its own place: its words in the other order, the pixels of each too, then all of
+// them moved back over the bits that followed the last pixel.
+template<int depth>
+void mirrorRow(l_uint32* line, int width, int wordsPerRow)
+{
+    std::reverse(line, line + wordsPerRow);
+    std::transform(line, line + wordsPerRow, line, reversedPixels<depth>);
+    const int padBits = wordsPerRow * wordBits - width * depth;
+    if (padBits == 0)
+        return;
+    for (int word = 0; word + 1 < wordsPerRow; ++word)
+        line[word] = line[word] << padBits | line[word + 1] >> (wordBits - padBits);
+    line[wordsPerRow - 1] <<= padBits;
+}
+
+// Mirrors the pixels top to bottom, left to right, or both, which is a half turn, in the pix's own place.
 template<int depth>
 void flipInPlace(PIX* pix, bool isTopToBottom, bool isLeftToRight)
 {
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
-    const auto wordsPerRow = static_cast<size_t>(pixGetWpl(pix));
-    const auto mirror = [&](l_uint32* line, l_uint32* otherLine, int count) {
-        for (int x = 0; x < count; ++x) {
-            const l_uint32 pixel = PixelAt<depth>(line, x);
-            PutPixel<depth>(line, x, PixelAt<depth>(otherLine, width - 1 - x));
-            PutPixel<depth>(otherLine, width - 1 - x, pixel);
-        }
-    };
-    if (!isTopToBottom) {
+    const int wordsPerRow = pixGetWpl(pix);
+    if (isLeftToRight) {
         for (int y = 0; y < height; ++y)
-            mirror(PixLine(pix, y), PixLine(pix, y), width / 2);
-        return;
+            mirrorRow<depth>(PixLine(pix, y), width, wordsPerRow);
     }
-    for (int y = 0; y < height / 2; ++y) {
-        l_uint32* line = PixLine(pix, y);
-        l_uint32* otherLine = PixLine(pix, height - 1 - y);
-        if (isLeftToRight)
-            mirror(line, otherLine, width);
-        else
-            std::swap_ranges(line, line + wordsPerRow, otherLine);
+    if (isTopToBottom) {
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(PixLine(pix, y), PixLine(pix, y) + wordsPerRow, PixLine(pix, height - 1 - y));
     }
-    if (height % 2 != 0 && isLeftToRight)
-        mirror(PixLine(pix, height / 2), PixLine(pix, height / 2), width / 2);
 }
 
-// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix. The turned rows are
-// made a band at a time, so that the rows of the band stay at hand while the stored rows are read across once.
+// Transposes a square of pixels of the depth, a word a row, in place: the pixel of row i and column j trades places
+// with that of row j and column i. Quadrants trade places first, then the quadrants of each, down to the pixels.
+template<int depth, int bits = wordBits / 2>
+void transposeBlock(std::array<l_uint32, wordBits / depth>& rows)
+{
+    if constexpr (bits >= depth) {
+        constexpr int size = wordBits / depth;
+        constexpr int rowStep = bits / depth;
+        for (int row = 0; row < size; row = (row + rowStep + 1) & ~rowStep) {
+            const l_uint32 swapped = (rows[row] ^ (rows[row + rowStep] >> bits)) & lowHalves<bits>;
+            rows[row] ^= swapped;
+            rows[row + rowStep] ^= swapped << bits;
+        }
+        transposeBlock<depth, bits / 2>(rows);
+    }
+}
+
+// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix. Each word of the turned
+// pixels is a column of a square of stored pixels, transposed; the words are made a band of them at a time, so that
+// the stored rows of the band stay at hand while they are read across once.
 template<int depth>
 CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
 {
+    constexpr int pixelsPerWord = wordBits / depth;
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
     CPix turned = CreatePix(height, width, depth);
@@ -200,13 +244,28 @@ CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
     // but x.
     const bool isColumnReversed = turn == TTurn::Anticlockwise;
     const bool isRowReversed = (turn == TTurn::Clockwise) != isMirrored;
-    for (int top = 0; top < width; top += turnBandRows) {
-        const int bottom = std::min(width, top + turnBandRows);
-        for (int x = 0; x < height; ++x) {
-            const l_uint32* storedLine = PixLine(pix, isRowReversed ? height - 1 - x : x);
-            for (int y = top; y < bottom; ++y)
-                PutPixel<depth>(
-                    PixLine(turned.get(), y), x, PixelAt<depth>(storedLine, isColumnReversed ? width - 1 - y : y));
+    const auto storedLine = [&](int x) {
+        return x < height ? PixLine(pix, isRowReversed ? height - 1 - x : x) : nullptr;
+    };
+    const int storedWords = pixGetWpl(pix);
+    const int turnedWords = pixGetWpl(turned.get());
+    std::array<l_uint32, pixelsPerWord> block{};
+    for (int firstWord = 0; firstWord < turnedWords; firstWord += turnBandWords) {
+        const int endWord = std::min(turnedWords, firstWord + turnBandWords);
+        for (int storedWord = 0; storedWord < storedWords; ++storedWord) {
+            const int firstColumn = storedWord * pixelsPerWord;
+            const int columns = std::min(pixelsPerWord, width - firstColumn);
+            for (int word = firstWord; word < endWord; ++word) {
+                for (int row = 0; row < pixelsPerWord; ++row) {
+                    const l_uint32* line = storedLine(word * pixelsPerWord + row);
+                    block[row] = line != nullptr ? line[storedWord] : 0;
+                }
+                transposeBlock<depth>(block);
+                for (int column = 0; column < columns; ++column) {
+                    const int stored = firstColumn + column;
+                    PixLine(turned.get(), isColumnReversed ? width - 1 - stored : stored)[word] = block[column];
+                }
+            }
         }
     }
     return turned;

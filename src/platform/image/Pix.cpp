@@ -193,18 +193,32 @@ CMapColours coloursOf(PIXCMAP* colourMap)
     return map;
 }
 
-// Every pixel of the pix, an index into the map, as the entry's value in a new pix of the depth.
-template<int depth, int newDepth, typename TEntry>
-CPix mapped(const PIX* pix, const std::array<TEntry, maxMapEntries>& entries)
+// The colour-map index of the column in a row of indices of the depth.
+template<int depth>
+l_uint32 indexAt(const l_uint32* line, int x)
+{
+    if constexpr (depth == 1)
+        return GET_DATA_BIT(line, x);
+    else if constexpr (depth == 2)
+        return GET_DATA_DIBIT(line, x);
+    else if constexpr (depth == 4)
+        return GET_DATA_QBIT(line, x);
+    else
+        return GET_DATA_BYTE(line, x);
+}
+
+// Every pixel of the pix, an index into the map, as the entry's colour in a new pix of depth 32.
+template<int depth>
+CPix colourOfIndices(const PIX* pix, const std::array<l_uint32, maxMapEntries>& colours)
 {
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
-    CPix result = CreatePix(width, height, newDepth);
+    CPix result = CreatePix(width, height, 32);
     for (int y = 0; y < height; ++y) {
         const l_uint32* line = PixLine(pix, y);
         l_uint32* newLine = PixLine(result.get(), y);
         for (int x = 0; x < width; ++x)
-            PutPixel<newDepth>(newLine, x, entries[PixelAt<depth>(line, x)]);
+            newLine[x] = colours[indexAt<depth>(line, x)];
     }
     pixCopyResolution(result.get(), pix);
     return result;
@@ -284,9 +298,9 @@ CPix WithoutColourMap(CPix pix)
         constexpr int bits = decltype(depthConstant)::value;
         if constexpr (bits < BitsPerByte) {
             result = map.IsGrey ? greyOfNarrowIndices<bits>(pix.get(), map.Levels)
-                                : mapped<bits, 32>(pix.get(), map.Colours);
+                                : colourOfIndices<bits>(pix.get(), map.Colours);
         } else if constexpr (bits == BitsPerByte) {
-            result = mapped<bits, 32>(pix.get(), map.Colours);
+            result = colourOfIndices<bits>(pix.get(), map.Colours);
         } else {
             VEXO_UNREACHABLE();
         }

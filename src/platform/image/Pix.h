@@ -27,39 +27,6 @@ CPix OwnNewPix(PIX* pix);
 // message that Leptonica would print.
 CPix CreatePix(int width, int height, int depth);
 
-// The pixel of the column in a row of a pix of the depth, 1, 2, 4, 8 or 32: a colour-map index, a level, or a colour
-// as Leptonica keeps it.
-template<int depth>
-l_uint32 PixelAt(const l_uint32* line, int x)
-{
-    if constexpr (depth == 1)
-        return GET_DATA_BIT(line, x);
-    else if constexpr (depth == 2)
-        return GET_DATA_DIBIT(line, x);
-    else if constexpr (depth == 4)
-        return GET_DATA_QBIT(line, x);
-    else if constexpr (depth == 8)
-        return GET_DATA_BYTE(line, x);
-    else
-        return line[x];
-}
-
-// Overwrites the pixel of the column.
-template<int depth>
-void PutPixel(l_uint32* line, int x, l_uint32 value)
-{
-    if constexpr (depth == 1)
-        SET_DATA_BIT_VAL(line, x, value);
-    else if constexpr (depth == 2)
-        SET_DATA_DIBIT(line, x, value);
-    else if constexpr (depth == 4)
-        SET_DATA_QBIT(line, x, value);
-    else if constexpr (depth == 8)
-        SET_DATA_BYTE(line, x, value);
-    else
-        line[x] = value;
-}
-
 // Calls the work with the depth of the pix, 1, 2, 4, 8 or 32, as a constant.
 template<typename TWork>
 void WithDepth(const PIX* pix, TWork&& work)

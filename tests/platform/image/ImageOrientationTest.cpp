@@ -1,6 +1,7 @@
 #include "support/ExifBytes.h"
 #include "support/FileTest.h"
 #include "support/ImageArt.h"
+#include "support/PngFiles.h"
 
 #include "platform/image/FileFormats.h"
 
@@ -203,6 +204,59 @@ TEST_F(ImageOrientation, ReadsThePixelsAsStoredWhereTheOrientationCannotBeRead)
     // A check sum that does not match tells of a damaged file, not of data that cannot be read.
     EXPECT_THROW(read(WithExif(png, stated, false), "a.png"), CImageFileError);
     EXPECT_TRUE(ToArt(read(WithExif(png, stated), "a.png")) == uprightPage());
+}
+
+// The bytes of every pixel, row by row, or its art for black and white.
+std::vector<std::string> shownPixels(const CPtr<IImage>& image)
+{
+    if (image->GetColorType() == CT_BlackWhite)
+        return ToArt(image);
+    const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.Height; ++y)
+        rows.emplace_back(pixels.Row(y), pixels.Row(y) + pixels.Width * pixels.BytesPerPixel);
+    return rows;
+}
+
+// Palette pages of every depth, their rows of several words with bits to spare after the last pixel, show as their
+// orientation says, and as the same page stored upright.
+TEST_F(ImageOrientation, ShowsPalettePagesOfEveryDepthAsTheirOrientationSays)
+{
+    constexpr int paletteType = 3;
+    // Wider than two words of pixels of one bit, and not a multiple of any word's pixels.
+    constexpr int width = 71;
+    constexpr int height = 45;
+    CArt page(height, std::string(width, '\0'));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            page[y][x] = static_cast<char>((x * 7 + y * 13 + x * y) % 256);
+    }
+    for (const int bits : { 1, 2, 4, 8 }) {
+        for (const bool isColour : { false, true }) {
+            std::string palette;
+            for (int index = 0; index < 1 << bits; ++index) {
+                const int level = index * 255 / ((1 << bits) - 1);
+                palette += isColour ? std::string{ static_cast<char>(level), static_cast<char>(255 - level), '\x40' }
+                                    : std::string(3, static_cast<char>(level));
+            }
+            const auto pngOf = [&](const CArt& art) {
+                const auto indexAt = [&](int x, int y) {
+                    return std::vector{ static_cast<uint8_t>(art[y][x]) % (1 << bits) };
+                };
+                const auto rows = static_cast<int>(art.size());
+                const auto columns = static_cast<int>(art[0].size());
+                return PngFile({ { "IHDR", PngHeader(columns, rows, bits, paletteType) }, { "PLTE", palette },
+                    { "IDAT", PngImageData(columns, rows, bits, false, indexAt) }, { "IEND", "" } });
+            };
+            const std::vector<std::string> upright = shownPixels(read(pngOf(page), "upright.png"));
+            for (int orientation = 2; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(std::to_string(bits) + " bits of " + (isColour ? "colours" : "greys") + ", orientation "
+                    + std::to_string(orientation));
+                const std::string file = WithExif(pngOf(storedFor(page, orientation)), ExifStating(orientation));
+                EXPECT_TRUE(shownPixels(read(file, "turned.png")) == upright);
+            }
+        }
+    }
 }
 
 // The EXIF data state the orientation, and the resolution that a JPEG or PNG without its own falls back to: in its
