@@ -53,18 +53,6 @@ std::string packed(const std::vector<int>& samples, int bitDepth)
     return bytes;
 }
 
-std::string compressed(const std::string& bytes)
-{
-    std::string result(compressBound(bytes.size()), '\0');
-    uLongf size = result.size();
-    if (compress(
-            reinterpret_cast<Bytef*>(result.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())
-        != Z_OK)
-        throw std::runtime_error("the rows cannot be compressed");
-    result.resize(size);
-    return result;
-}
-
 } // namespace
 
 std::string PngBigEndian(uint32_t value, int size)
@@ -81,7 +69,8 @@ std::string PngFile(const std::vector<CPngChunk>& chunks)
     for (const CPngChunk& chunk : chunks) {
         const std::string checked = chunk.Type + chunk.Data;
         const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(checked.data()), checked.size());
-        file += PngBigEndian(chunk.Data.size()) + checked + PngBigEndian(chunk.IsCrcRight ? crc : ~crc);
+        file += PngBigEndian(chunk.StatedLength.value_or(chunk.Data.size())) + checked
+            + PngBigEndian(chunk.IsCrcRight ? crc : ~crc);
     }
     return file;
 }
@@ -105,7 +94,19 @@ std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced,
             rows += '\0' + packed(samples, bitDepth);
         }
     }
-    return compressed(rows);
+    return PngCompressed(rows);
+}
+
+std::string PngCompressed(const std::string& bytes)
+{
+    std::string result(compressBound(bytes.size()), '\0');
+    uLongf size = result.size();
+    if (compress(
+            reinterpret_cast<Bytef*>(result.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())
+        != Z_OK)
+        throw std::runtime_error("the rows cannot be compressed");
+    result.resize(size);
+    return result;
 }
 
 std::string PngZeroImageData(size_t rowSize, int height)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct CPngChunk {
     std::string Type;
     std::string Data;
     bool IsCrcRight = true;
+    // The length that the chunk states, where it is not that of its data.
+    std::optional<uint32_t> StatedLength;
 };
 
 // The signature, then each chunk with its length and check sum.
@@ -28,6 +31,9 @@ using CPngSamplesOf = std::function<std::vector<int>(int x, int y)>;
 // The image's rows, pass by pass where it is interlaced, each after a filter byte of none, packed as the bit depth
 // packs them, and compressed.
 std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf);
+
+// The bytes compressed as the format compresses its data and its compressed chunks.
+std::string PngCompressed(const std::string& bytes);
 
 // The compressed rows of an image whose samples are all 0, made a row at a time, for large images.
 std::string PngZeroImageData(size_t rowSize, int height);

@@ -1,6 +1,7 @@
 #include "support/TiffFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -123,6 +124,19 @@ void WriteTiff(const fs::path& path, int width, int height, const CTiffLayout& l
                 samples.push_back(sampleOf(x, y, sample));
         }
     });
+}
+
+void SetColourMap(TIFF* tiff)
+{
+    constexpr int indices = 256;
+    constexpr int levelStep = 257;
+    std::array<std::vector<uint16_t>, 3> map;
+    for (int index = 0; index < indices; ++index) {
+        map[0].push_back(static_cast<uint16_t>(index * levelStep));
+        map[1].push_back(static_cast<uint16_t>((indices - 1 - index) * levelStep));
+        map[2].push_back(static_cast<uint16_t>(index / 2 * levelStep));
+    }
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
 }
 
 } // namespace Image

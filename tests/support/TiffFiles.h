@@ -39,4 +39,8 @@ using CTiffSampleOf = std::function<int(int x, int y, int sample)>;
 void WriteTiff(
     const std::filesystem::path& path, int width, int height, const CTiffLayout& layout, const CTiffSampleOf& sampleOf);
 
+// Sets a colour map of 8-bit indices in which every index has a colour of its own: red rising, green falling, blue
+// rising at half the pace.
+void SetColourMap(TIFF* tiff);
+
 } // namespace Image

@@ -22,8 +22,8 @@ constexpr bool reuseEnclosingResults = true;
 // A fragment that reaches either takes part in the lines.
 constexpr CQuality minTextQuality{ 512 };
 constexpr CQuality minPunctuationQuality{ 512 };
-// Narrower than in running text, so that the numbers of a scale stay apart. In line heights.
-constexpr rational maxLabelWordGap{ 1, 1 };
+// Tighter than in running text: a word joins a line only beside words of its own size, taller by this ratio at most.
+constexpr rational maxLabelHeightRatio{ 1, 1 };
 // In points: the lowest line that counts, and the height assumed without any.
 constexpr int minLineHeight = 4;
 constexpr int defaultLineHeight = 8;
@@ -148,8 +148,7 @@ void CChartsExtractor::buildLines(const CArray<const CWordFragment*>& words)
 
     const auto service = CreateObjectsExtraction();
     const auto session = service->CreateSession(*params);
-    const auto building = service->CreateLineBuildingParams(params->TextGraphicsType());
-    building->maxWordGap = maxLabelWordGap;
+    const auto building = CreateLineBuildingParams(*service, params->TextGraphicsType());
     const auto filtering = service->CreateLineFilteringParams();
     filtering->dropPictureLines = true;
     filtering->dropPunctuationLines = true;
@@ -158,6 +157,14 @@ void CChartsExtractor::buildLines(const CArray<const CWordFragment*>& words)
     filtering->dropShortLines = true;
     graphicLines = session->BuildLineFragments(words, obstacles, objects, *building, filtering);
     VEXO_ASSUME(textLines != nullptr && graphicLines != nullptr);
+}
+
+CPtr<ILineFragmentsBuilderingParams> CChartsExtractor::CreateLineBuildingParams(
+    const IObjectsExtraction& service, Folimar::TTextGraphicsType type)
+{
+    const auto building = service.CreateLineBuildingParams(type);
+    building->maxHeightRatio = maxLabelHeightRatio;
+    return building;
 }
 
 int CChartsExtractor::calculateTypicalLineHeight() const

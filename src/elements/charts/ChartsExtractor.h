@@ -14,6 +14,8 @@
 namespace Paginax {
 
 class CChartsExtractorCache;
+class IObjectsExtraction;
+struct ILineFragmentsBuilderingParams;
 
 struct CChartKinds {
     bool graphics = true;
@@ -51,6 +53,10 @@ public:
     // The results of one analysis are kept between these two. Each raises the internal error out of turn.
     static void InitializeCache();
     static void CleanupCache();
+
+    // How the words of a region are joined into the lines of its charts: the script's way, but for the height ratio.
+    static CPtr<ILineFragmentsBuilderingParams> CreateLineBuildingParams(
+        const IObjectsExtraction& service, Folimar::TTextGraphicsType type);
 
 private:
     using CCharts = CArray<CPtr<const CChart>>;

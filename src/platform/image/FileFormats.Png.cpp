@@ -19,18 +19,46 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace Image {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What libpng reports of a file and reads on: data beyond the rows that the header states (the top of the image
-// would be taken for all of it), a check sum that does not match, and a chunk that the colour type does not allow
-// (a palette image relabelled grey keeps its PLTE, and its indices would be shown as greys).
+constexpr int bitsPerByte = BitsPerByte;
+constexpr uint8_t fullSample = FullSample;
+
+// A chunk type as libpng numbers it: its four letters, the first in the highest byte.
+constexpr png_uint_32 chunkType(std::string_view letters)
+{
+    png_uint_32 type = 0;
+    for (const char letter : letters)
+        type = type << bitsPerByte | static_cast<uint8_t>(letter);
+    return type;
+}
+
+// What libpng reports of a chunk that the read uses and reads on from: data beyond the rows that the header states
+// (the top of the image would be taken for all of it), a check sum that does not match (the chunk is dropped), and a
+// chunk that the colour type does not allow (a palette image relabelled grey keeps its PLTE, and its indices would be
+// shown as greys). libpng gives its reports as texts only.
 constexpr std::array<std::string_view, 6> damageReports{ "CRC error", "Extra compress", "Too many IDATs",
     "Too much image data", "ignored in grayscale PNG", "invalid with alpha channel" };
-// An ancillary chunk holds text, a colour profile or EXIF data, kilobytes; libpng's own bound refuses more.
-constexpr png_alloc_size_t maxChunkSize = 8'000'000;
+// The chunks whose contents the read takes: the critical ones, the transparency, the resolution and the EXIF data.
+// libpng reads every other chunk through without taking its contents, text and colour profiles among them, and
+// whatever it reports of one leaves the page as it is.
+constexpr std::array usedChunks{ chunkType("IHDR"), chunkType("PLTE"), chunkType("IDAT"), chunkType("IEND"),
+    chunkType("tRNS"), chunkType("pHYs"), chunkType("eXIf") };
+// The names that libpng is given of the ancillary chunks read, which it would skip with the rest unless told
+// otherwise, each ended by 0. The EXIF data are kept as a chunk that libpng does not know, as only then does it hold
+// their memory to a bound.
+constexpr std::array<png_byte, 5> resolutionChunk{ 'p', 'H', 'Y', 's', '\0' };
+constexpr std::array<png_byte, 5> exifChunk{ 'e', 'X', 'I', 'f', '\0' };
+// libpng counts down from this as it keeps chunks that it does not know, and keeps none once it reaches 2: room for
+// the first EXIF chunk.
+constexpr png_uint_32 chunkCacheRoom = 3;
+// The byte before each row of the data that names its filter.
+constexpr uint64_t filterBytes = 1;
 // The header chunk follows the signature: its length and type, its data with the width and the height first, and its
 // check sum.
 constexpr size_t chunkStartSize = 8;
@@ -38,40 +66,47 @@ constexpr size_t headerDataSize = 13;
 constexpr size_t checkSumSize = 4;
 // A number of the format has at most 31 bits.
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
-constexpr double metresPerInch = 0.0254;
+constexpr double centimetresPerMetre = 100;
+constexpr double metresPerInch = CentimetresPerInch / centimetresPerMetre;
 // A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
 constexpr int firstRows = 64;
-// The opacity of a band of this many rows is laid on white at a time, so that the working set stays small.
-constexpr int bandRows = 32;
-constexpr int bitsPerByte = 8;
-constexpr uint8_t fullSample = 255;
-
-// What libpng reported of one read or write: its errors end the step, its warnings say whether the file is damaged.
-struct CReports {
-    bool IsDamaged = false;
-};
 
 [[noreturn]] void onError(png_structp png, png_const_charp /*message*/)
 {
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp png, png_const_charp message)
+// A write has nothing to learn from libpng's warnings.
+void onWriteWarning(png_structp /*png*/, png_const_charp /*message*/) { }
+
+// What a report of libpng says of the page, in the chunk that it was reading.
+TReport reportOf(std::string_view message, png_uint_32 chunk)
 {
-    const std::string_view report(message);
-    if (std::ranges::any_of(damageReports, [&](std::string_view damage) { return report.find(damage) != report.npos; }))
-        static_cast<CReports*>(png_get_error_ptr(png))->IsDamaged = true;
+    if (std::ranges::find(usedChunks, chunk) == usedChunks.end())
+        return TReport::Form;
+    const bool isDamage = std::ranges::any_of(
+        damageReports, [&](std::string_view damage) { return message.find(damage) != message.npos; });
+    return isDamage ? TReport::Pixels : TReport::Form;
 }
 
 // Runs a step of libpng on the struct; false where libpng gave up. An error of libpng jumps back here, past the
 // step's frames, so a step holds nothing that needs a destructor.
 template<class TStep>
-bool attempt(png_structp png, const TStep& step)
+bool libpngCompletes(png_structp png, const TStep& step)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     step();
     return true;
+}
+
+// The bytes of the file, where it is one whose size can be told.
+std::optional<uint64_t> fileBytes(std::FILE* file)
+{
+    struct stat status { };
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<uint64_t>(status.st_size);
 }
 
 // How the samples of the file's rows become pixels.
@@ -84,8 +119,10 @@ enum class TPngKind {
     // Palette indices with the palette's opacities, as colours on white.
     IndexedOnWhite,
     Colour,
-    // Grey or colour with an opacity channel, as colours laid on white once the image is read.
-    ColourWithOpacity,
+    // Grey with an opacity channel, as greys laid on white.
+    GreyOnWhite,
+    // Colour with an opacity channel, as colours laid on white.
+    ColourOnWhite,
 };
 
 // What the chunks before the pixels state.
@@ -101,17 +138,15 @@ struct CPngImage {
     std::span<const png_byte> PaletteOpacities;
     // The grey or colour whose pixels are transparent, in samples of the image's depth.
     std::optional<png_color_16> TransparentColour;
-    int XResolution = 0;
-    int YResolution = 0;
-    int Orientation = 1;
 
     TPngKind Kind() const
     {
         if (ColourType == PNG_COLOR_TYPE_PALETTE)
             return PaletteOpacities.empty() ? TPngKind::Indexed : TPngKind::IndexedOnWhite;
+        const bool isColour = (ColourType & PNG_COLOR_MASK_COLOR) != 0;
         if ((ColourType & PNG_COLOR_MASK_ALPHA) != 0)
-            return TPngKind::ColourWithOpacity;
-        if ((ColourType & PNG_COLOR_MASK_COLOR) != 0)
+            return isColour ? TPngKind::ColourOnWhite : TPngKind::GreyOnWhite;
+        if (isColour)
             return TPngKind::Colour;
         return BitDepth == 1 ? TPngKind::Bilevel : TPngKind::Grey;
     }
@@ -157,6 +192,18 @@ std::vector<CRowSet> rowSetsOf(const CPngImage& image)
     return passes;
 }
 
+// The bytes of the rows as the compressed data hold them, each after its filter byte.
+uint64_t filteredBytes(const CPngImage& image)
+{
+    const uint64_t pixelBits = static_cast<uint64_t>(image.BitDepth) * image.Channels;
+    uint64_t bytes = 0;
+    for (const CRowSet& set : rowSetsOf(image)) {
+        const uint64_t rowBytes = (pixelBits * set.Columns + bitsPerByte - 1) / bitsPerByte;
+        bytes += static_cast<uint64_t>(set.Rows) * (filterBytes + rowBytes);
+    }
+    return bytes;
+}
+
 // Sample `index` of a row of samples of so many bits, packed from the highest bits of each byte, or of two bytes
 // with the higher first.
 template<int bits>
@@ -172,12 +219,12 @@ unsigned sampleAt(const png_byte* samples, size_t index)
     }
 }
 
-// The sample as a byte: the low bits of a byte spread over it, the higher byte of two.
+// The sample as a byte: the low bits of a byte spread over it, two bytes as the nearest level.
 template<int bits>
 uint8_t byteOf(unsigned sample)
 {
     if constexpr (bits == 2 * bitsPerByte)
-        return static_cast<uint8_t>(sample >> bitsPerByte);
+        return NearestByte(static_cast<uint16_t>(sample));
     else
         return static_cast<uint8_t>(sample * fullSample / ((1U << bits) - 1));
 }
@@ -273,16 +320,14 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
 // The palette's colours laid on white through their opacities.
 std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
 {
-    const CPix band = CreatePix(static_cast<int>(image.Palette.size()), 1, 32);
-    pixSetSpp(band.get(), 4);
-    l_uint32* colours = pixGetData(band.get());
-    for (size_t i = 0; i < image.Palette.size(); ++i) {
+    std::vector<l_uint32> colours(image.Palette.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
         const png_color& colour = image.Palette[i];
         const uint8_t opacity = i < image.PaletteOpacities.size() ? image.PaletteOpacities[i] : fullSample;
-        composeRGBAPixel(colour.red, colour.green, colour.blue, opacity, colours + i);
+        const auto onWhite = [&](uint8_t sample) { return OnWhite(sample, opacity, TAlpha::Unassociated); };
+        composeRGBPixel(onWhite(colour.red), onWhite(colour.green), onWhite(colour.blue), &colours[i]);
     }
-    LayOnWhite(band.get(), TAlpha::Unassociated);
-    return { colours, colours + image.Palette.size() };
+    return colours;
 }
 
 // Makes the pixels of the image from the samples of the file's rows.
@@ -305,17 +350,14 @@ public:
         case TPngKind::Bilevel:
             return pixHeader(width, height, 1);
         case TPngKind::Grey:
+        case TPngKind::GreyOnWhite:
             return pixHeader(width, height, bitsPerByte);
         case TPngKind::Indexed:
             return indexedPix(width, height);
         case TPngKind::IndexedOnWhite:
         case TPngKind::Colour:
+        case TPngKind::ColourOnWhite:
             return pixHeader(width, height, 32);
-        case TPngKind::ColourWithOpacity: {
-            CPix pix = pixHeader(width, height, 32);
-            pixSetSpp(pix.get(), 4);
-            return pix;
-        }
         }
         VEXO_ASSUME(false);
     }
@@ -335,20 +377,12 @@ public:
                 isSound = putIndices<bits>(samples, where, line);
             else if (kind == TPngKind::Bilevel || kind == TPngKind::Grey)
                 putGreys<bits>(samples, where, line);
+            else if (kind == TPngKind::GreyOnWhite)
+                putGreysOnWhite<bits>(samples, where, line);
             else
                 putColours<bits>(samples, where, line);
         });
         return isSound;
-    }
-
-    // Lays the opacity of the image on white, a band of rows at a time.
-    void Finish(PIX* pix) const
-    {
-        if (kind != TPngKind::ColourWithOpacity)
-            return;
-        for (int top = 0; top < pixGetHeight(pix); top += bandRows)
-            layOnWhite(pix, top, std::min(bandRows, pixGetHeight(pix) - top));
-        pixSetSpp(pix, 3);
     }
 
 private:
@@ -431,21 +465,32 @@ private:
     }
 
     template<int bits>
+    void putGreysOnWhite(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
+        for (int i = 0; i < where.Count; ++i) {
+            const uint8_t grey = byteOf<bits>(sampleAt<bits>(samples, 2 * static_cast<size_t>(i)));
+            const uint8_t opacity = byteOf<bits>(sampleAt<bits>(samples, 2 * static_cast<size_t>(i) + 1));
+            SET_DATA_BYTE(line, where.FirstColumn + i * where.ColumnStep, OnWhite(grey, opacity, TAlpha::Unassociated));
+        }
+    }
+
+    template<int bits>
     void putColours(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
     {
         const int channels = image.Channels;
-        const bool isGrey = (image.ColourType & PNG_COLOR_MASK_COLOR) == 0;
         const std::optional<png_color_16>& transparent = image.TransparentColour;
         for (int i = 0; i < where.Count; ++i) {
             const size_t first = static_cast<size_t>(i) * channels;
             const unsigned red = sampleAt<bits>(samples, first);
-            const unsigned green = isGrey ? red : sampleAt<bits>(samples, first + 1);
-            const unsigned blue = isGrey ? red : sampleAt<bits>(samples, first + 2);
+            const unsigned green = sampleAt<bits>(samples, first + 1);
+            const unsigned blue = sampleAt<bits>(samples, first + 2);
             l_uint32* pixel = line + where.FirstColumn + i * where.ColumnStep;
-            if (kind == TPngKind::ColourWithOpacity) {
-                const unsigned opacity = sampleAt<bits>(samples, first + channels - 1);
-                composeRGBAPixel(
-                    byteOf<bits>(red), byteOf<bits>(green), byteOf<bits>(blue), byteOf<bits>(opacity), pixel);
+            if (kind == TPngKind::ColourOnWhite) {
+                const uint8_t opacity = byteOf<bits>(sampleAt<bits>(samples, first + channels - 1));
+                const auto onWhite = [&](unsigned sample) {
+                    return OnWhite(byteOf<bits>(sample), opacity, TAlpha::Unassociated);
+                };
+                composeRGBPixel(onWhite(red), onWhite(green), onWhite(blue), pixel);
             } else if (transparent && red == transparent->red && green == transparent->green
                 && blue == transparent->blue) {
                 composeRGBPixel(fullSample, fullSample, fullSample, pixel);
@@ -454,74 +499,73 @@ private:
             }
         }
     }
-
-    // The band is seen as a pix of its own that shares the rows' memory.
-    static void layOnWhite(PIX* pix, int top, int rows)
-    {
-        struct CBandDeleter {
-            void operator()(PIX* band) const
-            {
-                pixSetData(band, nullptr);
-                pixDestroy(&band);
-            }
-        };
-        const std::unique_ptr<PIX, CBandDeleter> band(pixCreateHeader(pixGetWidth(pix), rows, 32));
-        if (band == nullptr)
-            throw std::bad_alloc();
-        pixSetData(band.get(), pixGetData(pix) + static_cast<ptrdiff_t>(top) * pixGetWpl(pix));
-        pixSetSpp(band.get(), 4);
-        LayOnWhite(band.get(), TAlpha::Unassociated);
-    }
 };
 
-// One read of a file: libpng's structs for it, and what libpng reported on the way.
-class CPngRead {
+// One read of a file: libpng's structs for it and what the chunks before the pixels state.
+class CPngRead final : public CPageRead {
 public:
     CPngRead(std::FILE* file, const fs::path& path)
-        : file(file)
-        , path(path)
-        , png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &reports, onError, onWarning))
+        : CPageRead(file, path)
+        , png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
+        , fileSize(fileBytes(file))
     {
         if (info == nullptr) {
             png_destroy_read_struct(&png, nullptr, nullptr);
             throw std::bad_alloc();
         }
+        // Benign errors reach the warning handler, which classes them with the other reports.
+        png_set_benign_errors(png, 1);
         png_init_io(png, file);
         png_set_user_limits(png, MaxImageDimension, MaxImageDimension);
-        png_set_chunk_malloc_max(png, maxChunkSize);
-        // Benign errors reach the warning handler, which tells damage from the rest.
-        png_set_benign_errors(png, 1);
+        skipUnusedChunks();
     }
 
-    ~CPngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+    ~CPngRead() override { png_destroy_read_struct(&png, &info, nullptr); }
 
-    CPngRead(const CPngRead&) = delete;
-    CPngRead& operator=(const CPngRead&) = delete;
+private:
+    png_structp png;
+    png_infop info;
+    std::optional<uint64_t> fileSize;
+    CPngImage image;
 
-    // Refuses a size beyond the limits and a file that is damaged before its pixels.
-    CPngImage ReadHeader()
+    static void onWarning(png_structp png, png_const_charp message)
     {
-        if (!attempt(png, [&] { png_read_info(png, info); }) || reports.IsDamaged)
+        static_cast<CPngRead*>(png_get_error_ptr(png))->take(reportOf(message, png_get_io_chunk_type(png)));
+    }
+
+    // Text, colour profiles and every other chunk whose contents the read does not take are read through unchecked
+    // but for their check sums: neither inflated nor kept.
+    void skipUnusedChunks()
+    {
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, resolutionChunk.data(), 1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, exifChunk.data(), 1);
+        png_set_chunk_cache_max(png, chunkCacheRoom);
+        // No chunk holds more than the file: libpng takes no memory for a kept one that states more.
+        if (fileSize)
+            png_set_chunk_malloc_max(png, std::max<uint64_t>(*fileSize, 1));
+    }
+
+    CStatedImage readHeader() override
+    {
+        if (!libpngCompletes(png, [&] { png_read_info(png, info); }))
             refuseHeader();
-        CPngImage image;
         int interlace = PNG_INTERLACE_NONE;
         png_get_IHDR(
             png, info, &image.Width, &image.Height, &image.BitDepth, &image.ColourType, &interlace, nullptr, nullptr);
-        CheckStatedSize(path, image.Width, image.Height);
         image.IsInterlaced = interlace != PNG_INTERLACE_NONE;
         image.Channels = png_get_channels(png, info);
-        readColours(image);
-        readResolution(image);
-        png_uint_32 exifSize = 0;
-        png_bytep exif = nullptr;
-        if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0)
-            image.Orientation = ReadExif({ exif, exifSize }).Orientation;
-        return image;
+        readColours();
+        const CExif exif = exifData();
+        CStatedImage stated{ .Width = image.Width, .Height = image.Height, .Orientation = exif.Orientation };
+        readResolution(stated, exif);
+        return stated;
     }
 
-    CPix ReadPixels(const CPngImage& image)
+    CPix decode(const CStatedImage& /*stated*/) override
     {
+        checkBackedByTheFile();
         const CPixelsOfRows pixels(image);
         CPix pix = pixels.PixWithoutRows();
         CRoomForRows room(pix.get());
@@ -529,33 +573,26 @@ public:
         png_bytep row = samples.data();
         for (const CRowSet& set : rowSetsOf(image)) {
             for (int i = 0; i < set.Rows; ++i) {
-                run([&] { png_read_row(png, row, nullptr); });
+                decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
                 room.Reach(where.Row);
                 if (!pixels.PutRow(row, where, pix.get()))
-                    Refuse(path, DamagedData);
+                    refuse(DamagedData);
             }
         }
         // Every row lies in a pass; the pix holds all of them whatever the passes were.
         room.Reach(pixGetHeight(pix.get()) - 1);
         // The chunks after the pixels are checked too; what they state is not taken.
-        run([&] { png_read_end(png, nullptr); });
-        pixels.Finish(pix.get());
+        decodeStep([&] { png_read_end(png, nullptr); });
         return pix;
     }
 
-private:
-    std::FILE* file;
-    const fs::path& path;
-    CReports reports;
-    png_structp png;
-    png_infop info;
-
     template<class TStep>
-    void run(const TStep& step)
+    void decodeStep(const TStep& step) const
     {
-        if (!attempt(png, step) || reports.IsDamaged)
-            Refuse(path, DamagedData);
+        if (!libpngCompletes(png, step))
+            refuse(DamagedData);
+        check();
     }
 
     // libpng gave up before the pixels: on a size beyond the limits, on one that is no size, or on damage. The size is
@@ -565,16 +602,27 @@ private:
         std::array<uint8_t, chunkStartSize + headerDataSize + checkSumSize> chunk{};
         if (std::fseek(file, static_cast<long>(PngSignature.size()), SEEK_SET) != 0
             || std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size())
-            Refuse(path, DamagedHeader);
+            refuse(DamagedHeader);
         const auto number = [&](size_t at) {
             const uint64_t value = NumberOf(std::span(chunk).subspan(chunkStartSize + at, 4), true);
             return value > maxNumber ? 0 : static_cast<int64_t>(value);
         };
         CheckStatedSize(path, number(0), number(4));
-        Refuse(path, DamagedData);
+        refuse(DamagedData);
     }
 
-    void readColours(CPngImage& image) const
+    // The compressed rows lie in the rest of the file, from the first of their chunks on; libpng has just read the
+    // start of that chunk.
+    void checkBackedByTheFile() const
+    {
+        const long at = std::ftell(file);
+        if (!fileSize || at < 0)
+            return;
+        const uint64_t heldBytes = *fileSize > static_cast<uint64_t>(at) ? *fileSize - at : 0;
+        CheckBacked(path, heldBytes, DeflatedBytesPerByte, filteredBytes(image));
+    }
+
+    void readColours()
     {
         png_colorp palette = nullptr;
         int paletteSize = 0;
@@ -591,16 +639,30 @@ private:
             image.TransparentColour = *transparent;
     }
 
-    void readResolution(CPngImage& image) const
+    CExif exifData() const
+    {
+        png_unknown_chunkp chunks = nullptr;
+        const int count = png_get_unknown_chunks(png, info, &chunks);
+        const std::span kept(chunks, static_cast<size_t>(std::max(0, count)));
+        const auto exif = std::ranges::find_if(
+            kept, [](const png_unknown_chunk& chunk) { return std::ranges::equal(chunk.name, exifChunk); });
+        return exif == kept.end() ? CExif{} : ReadExif({ exif->data, exif->size });
+    }
+
+    // The pHYs chunk's resolution where it states one in metres, else that of the EXIF data. Without a unit the
+    // chunk's numbers give only the pixels' aspect.
+    void readResolution(CStatedImage& stated, const CExif& exif) const
     {
         png_uint_32 x = 0;
         png_uint_32 y = 0;
         int unit = PNG_RESOLUTION_UNKNOWN;
-        // Without a unit the numbers give only the pixels' aspect, not a resolution.
-        if (png_get_pHYs(png, info, &x, &y, &unit) == 0 || unit != PNG_RESOLUTION_METER)
-            return;
-        image.XResolution = RoundedResolution(x, metresPerInch);
-        image.YResolution = RoundedResolution(y, metresPerInch);
+        if (png_get_pHYs(png, info, &x, &y, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
+            stated.XResolution = RoundedResolution(x, metresPerInch);
+            stated.YResolution = RoundedResolution(y, metresPerInch);
+        } else {
+            stated.XResolution = exif.XResolution;
+            stated.YResolution = exif.YResolution;
+        }
     }
 };
 
@@ -609,7 +671,7 @@ class CPngWrite {
 public:
     explicit CPngWrite(const fs::path& path)
         : path(path)
-        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &reports, onError, onWarning))
+        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWriteWarning))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
     {
         if (info == nullptr) {
@@ -628,7 +690,7 @@ public:
     {
         const int depth = pixGetDepth(pix);
         const int width = pixGetWidth(pix);
-        run([&] {
+        encodeStep([&] {
             png_set_IHDR(png, info, width, pixGetHeight(pix), depth == 32 ? bitsPerByte : depth,
                 depth == 32 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -638,12 +700,12 @@ public:
         const long long yPerMetre = perMetre(pixGetYRes(pix));
         // A resolution that the format's numbers cannot hold is not written, as none is where the pix states none.
         if (std::min(xPerMetre, yPerMetre) > 0 && std::max<uint64_t>(xPerMetre, yPerMetre) <= maxNumber) {
-            run([&] {
+            encodeStep([&] {
                 png_set_pHYs(png, info, static_cast<png_uint_32>(xPerMetre), static_cast<png_uint_32>(yPerMetre),
                     PNG_RESOLUTION_METER);
             });
         }
-        run([&] { png_write_info(png, info); });
+        encodeStep([&] { png_write_info(png, info); });
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         for (int y = 0; y < pixGetHeight(pix); ++y) {
@@ -652,23 +714,22 @@ public:
             if (depth == 1)
                 std::ranges::transform(
                     samples, samples.begin(), [](png_byte byte) { return static_cast<png_byte>(~byte); });
-            run([&] { png_write_row(png, row); });
+            encodeStep([&] { png_write_row(png, row); });
         }
-        run([&] { png_write_end(png, nullptr); });
+        encodeStep([&] { png_write_end(png, nullptr); });
         return std::move(bytes);
     }
 
 private:
     const fs::path& path;
-    CReports reports;
     png_structp png;
     png_infop info;
     std::vector<uint8_t> bytes;
 
     template<class TStep>
-    void run(const TStep& step)
+    void encodeStep(const TStep& step)
     {
-        if (!attempt(png, step))
+        if (!libpngCompletes(png, step))
             Refuse(path, NotEncoded);
     }
 
@@ -696,11 +757,7 @@ private:
 
 CPix ReadPng(std::FILE* file, const fs::path& path)
 {
-    CPngRead read(file, path);
-    const CPngImage image = read.ReadHeader();
-    CPix pix = read.ReadPixels(image);
-    pixSetResolution(pix.get(), image.XResolution, image.YResolution);
-    return ShowOriented(std::move(pix), image.Orientation);
+    return CPngRead(file, path).Read();
 }
 
 std::vector<uint8_t> EncodePng(PIX* pix, const fs::path& path)

@@ -1,5 +1,6 @@
 #include "platform/image/FileFormats.h"
 
+#include <paginax/platform/base/Rounding.h>
 #include <paginax/platform/image/ImageFile.h>
 
 #include <array>
@@ -15,10 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int byteMax = 255;
-constexpr int wordMax = 65535;
-constexpr int bitsPerByte = 8;
+// The format allows every maximum of a sample from 1 to this; samples above 255 take two bytes.
+constexpr int largestMaxValue = 65535;
 constexpr int colorChannels = 3;
+constexpr int inkChannels = 4;
 // More digits than any size that the files may state.
 constexpr int maxDigits = 9;
 // The samples of the text kinds are read a block of bytes at a time.
@@ -28,11 +29,10 @@ constexpr size_t textBlockBytes = size_t{ 1 } << 16;
 constexpr size_t maxTupleHeaderLine = 1024;
 // What separates the name of a tuple header's line from its value.
 constexpr std::string_view headerBlanks = " \t\r\v\f";
-// Tuples with opacity are laid on white this many rows at a time, so that only this band is held beside the page.
-constexpr int alphaBandRows = 64;
 
-// The kind of page that a file holds, the opacity, where it has one, in the last sample of each pixel.
-enum class TPnmKind { Bitmap, Gray, GrayAlpha, Color, ColorAlpha };
+// The kind of page that a file holds, the opacity, where it has one, in the last sample of each pixel. Inks are cyan,
+// magenta, yellow and black.
+enum class TPnmKind { Bitmap, Gray, GrayAlpha, Color, ColorAlpha, Inks };
 
 // How the samples are written: decimal numbers between blanks (P1 to P3), eight pixels a byte (P4), or bytes, two
 // for a maximum above 255 (P5 to P7).
@@ -59,18 +59,20 @@ struct CPnmHeader {
             return colorChannels;
         case TPnmKind::ColorAlpha:
             return colorChannels + 1;
+        case TPnmKind::Inks:
+            return inkChannels;
         }
         return 1;
     }
 
-    int SampleBytes() const { return MaxValue > byteMax ? 2 : 1; }
+    int SampleBytes() const { return MaxValue > FullSample ? 2 : 1; }
 
     // The bytes of the samples of a row in a binary form; for the text kinds, the fewest bytes that they can take.
     uint64_t RowBytes() const
     {
         const uint64_t samples = static_cast<uint64_t>(Width) * Channels();
         if (Form == TSampleForm::Bits)
-            return (samples + bitsPerByte - 1) / bitsPerByte;
+            return (samples + BitsPerByte - 1) / BitsPerByte;
         return Form == TSampleForm::Text ? samples : samples * SampleBytes();
     }
 };
@@ -142,7 +144,7 @@ CPnmHeader readNumbersHeader(std::FILE* file, int number, const fs::path& path)
     const auto width = numbers.Next();
     const auto height = width ? numbers.Next() : std::nullopt;
     const auto maxValue = kind == TPnmKind::Bitmap ? std::optional(1) : height ? numbers.Next() : std::nullopt;
-    if (!width || !height || !maxValue || *maxValue <= 0 || *maxValue > wordMax)
+    if (!width || !height || !maxValue || *maxValue <= 0 || *maxValue > largestMaxValue)
         Refuse(path, DamagedHeader);
     header.Width = *width;
     header.Height = *height;
@@ -222,34 +224,57 @@ std::optional<int> numberOf(std::string_view value)
     return number;
 }
 
-// The kind that a tuple type names, at the depth that it has. A type that the file leaves out, or that names none of
-// these kinds, is taken by the depth alone.
-std::optional<TPnmKind> kindOf(const std::string& tupleType, int depth, int maxValue)
+// The text of the file as a message may show it: bytes that are no printable letters are shown as '?'.
+std::string shownText(std::string_view text)
+{
+    std::string shown(text);
+    for (char& letter : shown) {
+        if (std::isprint(static_cast<unsigned char>(letter)) == 0)
+            letter = '?';
+    }
+    return shown;
+}
+
+// Without a tuple type, the depth tells the kind where only one meaning of it is known: one sample is a level (black
+// and white is grey of two levels), two a level and its opacity, three the colours. Four may be colours with opacity
+// or inks, and more any of many things: their pixels would be a guess.
+TPnmKind kindOfDepth(int depth, const fs::path& path)
+{
+    constexpr std::array kinds{ TPnmKind::Gray, TPnmKind::GrayAlpha, TPnmKind::Color };
+    if (depth <= 0)
+        Refuse(path, DamagedHeader);
+    if (depth > static_cast<int>(kinds.size()))
+        Refuse(path, "PAM images of " + std::to_string(depth) + " samples a pixel without a tuple type are not read");
+    return kinds.at(depth - 1);
+}
+
+// The kind that a tuple type names, which must have its depth; a type that names none of these kinds is not read.
+TPnmKind kindOf(const std::string& tupleType, int depth, int maxValue, const fs::path& path)
 {
     struct CTupleType {
         std::string_view Name;
         TPnmKind Kind;
         int Depth;
+        bool IsBlackAndWhite = false;
     };
-    constexpr std::array<CTupleType, 5> tupleTypes{ {
-        { "BLACKANDWHITE", TPnmKind::Bitmap, 1 },
+    // Black and white with opacity is grey of two levels with opacity of two.
+    constexpr std::array<CTupleType, 7> tupleTypes{ {
+        { "BLACKANDWHITE", TPnmKind::Bitmap, 1, true },
+        { "BLACKANDWHITE_ALPHA", TPnmKind::GrayAlpha, 2, true },
         { "GRAYSCALE", TPnmKind::Gray, 1 },
         { "GRAYSCALE_ALPHA", TPnmKind::GrayAlpha, 2 },
         { "RGB", TPnmKind::Color, colorChannels },
         { "RGB_ALPHA", TPnmKind::ColorAlpha, colorChannels + 1 },
+        { "CMYK", TPnmKind::Inks, inkChannels },
     } };
+    if (tupleType.empty())
+        return kindOfDepth(depth, path);
     const auto named = std::ranges::find(tupleTypes, tupleType, &CTupleType::Name);
-    if (named != tupleTypes.end()) {
-        if (named->Depth != depth || (named->Kind == TPnmKind::Bitmap && maxValue != 1))
-            return std::nullopt;
-        return named->Kind;
-    }
-    // By the depth alone, one sample a pixel is grey: black and white is grey of two levels, written as any grey.
-    const auto byDepth = std::span(tupleTypes).subspan(1);
-    const auto kind = std::ranges::find(byDepth, depth, &CTupleType::Depth);
-    if (kind == byDepth.end())
-        return std::nullopt;
-    return kind->Kind;
+    if (named == tupleTypes.end())
+        Refuse(path, "PAM images of the tuple type \"" + shownText(tupleType) + "\" are not read");
+    if (named->Depth != depth || (named->IsBlackAndWhite && maxValue != 1))
+        Refuse(path, DamagedHeader);
+    return named->Kind;
 }
 
 // A header of named lines, in any order and number, up to the line ENDHDR, after whose line break the samples begin.
@@ -284,12 +309,9 @@ CPnmHeader readTupleHeader(std::FILE* file, const fs::path& path)
         } else
             Refuse(path, DamagedHeader);
     }
-    if (!width || !height || !depth || !maxValue || *maxValue <= 0 || *maxValue > wordMax)
+    if (!width || !height || !depth || !maxValue || *maxValue <= 0 || *maxValue > largestMaxValue)
         Refuse(path, DamagedHeader);
-    const std::optional<TPnmKind> kind = kindOf(tupleType, *depth, *maxValue);
-    if (!kind)
-        Refuse(path, DamagedHeader);
-    return { .Kind = *kind,
+    return { .Kind = kindOf(tupleType, *depth, *maxValue, path),
         .Form = TSampleForm::Bytes,
         .Width = *width,
         .Height = *height,
@@ -298,7 +320,7 @@ CPnmHeader readTupleHeader(std::FILE* file, const fs::path& path)
 }
 
 // The file is left where its samples begin.
-CPnmHeader readHeader(std::FILE* file, const fs::path& path)
+CPnmHeader readPnmHeader(std::FILE* file, const fs::path& path)
 {
     std::array<char, 2> magic{};
     if (std::fread(magic.data(), 1, magic.size(), file) != magic.size() || magic[0] != 'P' || magic[1] < '1'
@@ -319,12 +341,12 @@ std::optional<uint64_t> bytesLeft(std::FILE* file)
 }
 
 // A file that cannot hold the samples that its header states is refused before the page is made for them: a few
-// bytes must not take the memory of the image that they only state.
+// bytes must not take the memory of the image that they only state. A sample takes at least a byte of its own, save
+// in the bits of a bitmap, which the row's bytes count.
 void checkTheFileHoldsTheSamples(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    const std::optional<uint64_t> left = bytesLeft(file);
-    if (left && header.RowBytes() * static_cast<uint64_t>(header.Height) > *left)
-        Refuse(path, DamagedData);
+    if (const std::optional<uint64_t> left = bytesLeft(file))
+        CheckBacked(path, *left, 1, header.RowBytes() * static_cast<uint64_t>(header.Height));
 }
 
 // What may follow the image: blanks, then nothing or another image, which is not read. Anything else is samples
@@ -342,18 +364,15 @@ void checkTheRest(TNextByte nextByte, const fs::path& path)
         Refuse(path, DamagedData);
 }
 
-// The 8 bits that the page keeps of each sample, indexed by the sample. Every maximum from 1 to 65535 is legal, and the
-// samples are scaled to the page's range and rounded to the nearest, halves up. Samples of maxima up to 255 go
-// straight to 8 bits; greater ones first to 16 bits, of which the page keeps the higher byte, as of any 16-bit image.
-// So the maxima 3, 15, 255 and 65535 give the very pixels of 2, 4, 8 and 16-bit images.
-std::vector<uint8_t> scaleOf(int maxValue)
+// The byte that the page keeps of each sample, indexed by the sample: the nearest of its 256 levels, halves up, for
+// every maximum from 1 to 65535. So the maxima 3, 15 and 255 give the very pixels of 2, 4 and 8-bit images, and 65535
+// the bytes of 16-bit samples that every format gives.
+std::vector<uint8_t> levelsOf(int maxValue)
 {
-    const int64_t range = maxValue > byteMax ? wordMax : byteMax;
-    const int shift = maxValue > byteMax ? bitsPerByte : 0;
-    std::vector<uint8_t> scale(static_cast<size_t>(maxValue) + 1);
+    std::vector<uint8_t> levels(static_cast<size_t>(maxValue) + 1);
     for (int sample = 0; sample <= maxValue; ++sample)
-        scale[sample] = static_cast<uint8_t>((sample * range + maxValue / 2) / maxValue >> shift);
-    return scale;
+        levels[sample] = static_cast<uint8_t>(Vexo::MulDivHalfUp(sample, FullSample, maxValue));
+    return levels;
 }
 
 // The samples of a file a row at a time, each checked against the maximum, so that the file's bytes are never held
@@ -462,6 +481,20 @@ l_uint32* lineOf(PIX* pix, int y)
     return pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
 }
 
+// The page of the depth, each row of samples put into its line by `putRow(samples, line)`.
+template<class TPutRow>
+CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, int depth, TPutRow putRow)
+{
+    CSampleRows rows(file, header, path);
+    CPix pix = CreatePix(header.Width, header.Height, depth);
+    if (depth == 32)
+        pixSetSpp(pix.get(), colorChannels);
+    for (int y = 0; y < header.Height; ++y)
+        putRow(rows.Next(), lineOf(pix.get(), y));
+    rows.CheckTheRest();
+    return pix;
+}
+
 // The bits of a row are the file's bytes as they stand.
 CPix readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
@@ -484,127 +517,182 @@ CPix readBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
     if (header.Form == TSampleForm::Bits)
         return readPackedBitmap(file, header, path);
-    CSampleRows rows(file, header, path);
-    CPix pix = CreatePix(header.Width, header.Height, 1);
-    for (int y = 0; y < header.Height; ++y) {
-        l_uint32* line = lineOf(pix.get(), y);
-        const std::span<const int> samples = rows.Next();
+    return readRows(file, header, path, 1, [&](std::span<const int> samples, l_uint32* line) {
         for (int x = 0; x < header.Width; ++x) {
             if (samples[x] == header.BlackSample)
                 SET_DATA_BIT(line, x);
         }
-    }
-    rows.CheckTheRest();
-    return pix;
+    });
 }
 
+// Grey with opacity is a grey page, each level laid on white.
 CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
-    CSampleRows rows(file, header, path);
-    CPix pix = CreatePix(header.Width, header.Height, bitsPerByte);
-    for (int y = 0; y < header.Height; ++y) {
-        l_uint32* line = lineOf(pix.get(), y);
-        const std::span<const int> samples = rows.Next();
-        for (int x = 0; x < header.Width; ++x)
-            SET_DATA_BYTE(line, x, scale[samples[x]]);
-    }
-    rows.CheckTheRest();
-    return pix;
+    const std::vector<uint8_t> levels = levelsOf(header.MaxValue);
+    const size_t channels = header.Channels();
+    const bool hasAlpha = header.Kind == TPnmKind::GrayAlpha;
+    return readRows(file, header, path, BitsPerByte, [&](std::span<const int> samples, l_uint32* line) {
+        for (int x = 0; x < header.Width; ++x) {
+            const std::span<const int> pixel = samples.subspan(x * channels, channels);
+            const uint8_t level = levels[pixel[0]];
+            SET_DATA_BYTE(line, x, hasAlpha ? OnWhite(level, levels[pixel[1]], TAlpha::Unassociated) : level);
+        }
+    });
+}
+
+using CColour = std::array<uint8_t, colorChannels>;
+
+// `colourOf(levels)` gives the colour of a pixel from the levels of its samples.
+template<class TColourOf>
+CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path, TColourOf colourOf)
+{
+    const std::vector<uint8_t> levels = levelsOf(header.MaxValue);
+    const size_t channels = header.Channels();
+    return readRows(file, header, path, 32, [&](std::span<const int> samples, l_uint32* line) {
+        for (int x = 0; x < header.Width; ++x) {
+            const std::span<const int> pixel = samples.subspan(x * channels, channels);
+            const auto level = [&](size_t channel) { return levels[pixel[channel]]; };
+            const CColour colour = colourOf(level);
+            composeRGBPixel(colour[0], colour[1], colour[2], line + x);
+        }
+    });
 }
 
 CPix readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
-    CSampleRows rows(file, header, path);
-    CPix pix = CreatePix(header.Width, header.Height, 32);
-    pixSetSpp(pix.get(), colorChannels);
-    for (int y = 0; y < header.Height; ++y) {
-        l_uint32* line = lineOf(pix.get(), y);
-        const std::span<const int> samples = rows.Next();
-        for (int x = 0; x < header.Width; ++x) {
-            const std::span<const int> pixel = samples.subspan(static_cast<size_t>(x) * colorChannels, colorChannels);
-            composeRGBPixel(scale[pixel[0]], scale[pixel[1]], scale[pixel[2]], &line[x]);
+    switch (header.Kind) {
+    case TPnmKind::ColorAlpha:
+        return readColours(file, header, path, [](const auto& level) {
+            const auto onWhite = [&](size_t channel) {
+                return OnWhite(level(channel), level(colorChannels), TAlpha::Unassociated);
+            };
+            return CColour{ onWhite(0), onWhite(1), onWhite(2) };
+        });
+    case TPnmKind::Inks:
+        return readColours(file, header, path, [](const auto& level) {
+            const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(colorChannels)); };
+            return CColour{ colour(0), colour(1), colour(2) };
+        });
+    default:
+        return readColours(file, header, path, [](const auto& level) {
+            return CColour{ level(0), level(1), level(2) };
+        });
+    }
+}
+
+class CPnmRead : public CPageRead {
+public:
+    CPnmRead(std::FILE* file, const fs::path& path)
+        : CPageRead(file, path)
+    {
+    }
+
+private:
+    CPnmHeader header;
+
+    // The size alone: the formats state no resolution and no orientation.
+    CStatedImage readHeader() override
+    {
+        header = readPnmHeader(file, path);
+        return { .Width = header.Width, .Height = header.Height };
+    }
+
+    CPix decode(const CStatedImage& /*stated*/) override
+    {
+        checkTheFileHoldsTheSamples(file, header, path);
+        switch (header.Kind) {
+        case TPnmKind::Bitmap:
+            return readBitmap(file, header, path);
+        case TPnmKind::Gray:
+        case TPnmKind::GrayAlpha:
+            return readGray(file, header, path);
+        case TPnmKind::Color:
+        case TPnmKind::ColorAlpha:
+        case TPnmKind::Inks:
+            return readColor(file, header, path);
         }
+        refuse(DamagedHeader);
     }
-    rows.CheckTheRest();
-    return pix;
+};
+
+// A kind of file that an extension names: the depth of the pixels that it holds, and why a page of more cannot be
+// written to it. The extension .pnm names any kind.
+struct CPnmExtension {
+    std::string_view Extension;
+    int Depth;
+    // Why a page of greater depth cannot be written to it.
+    std::string_view Holds;
+};
+constexpr std::array<CPnmExtension, 3> pnmExtensions{ {
+    { ".pbm", 1, "a PBM file holds black and white only" },
+    { ".pgm", BitsPerByte, "a PGM file holds no colour" },
+    { ".ppm", 32, "" },
+} };
+
+// The depth of the file that the path names: that of the kind that its extension names, or that of the page. A page
+// of less depth is widened to it; one of greater depth is refused, as the kind cannot hold it.
+int depthWritten(PIX* pix, const fs::path& path)
+{
+    std::string extension = path.extension();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const int depth = pixGetDepth(pix);
+    const auto named = std::ranges::find(pnmExtensions, extension, &CPnmExtension::Extension);
+    if (named == pnmExtensions.end())
+        return depth;
+    if (depth > named->Depth)
+        Refuse(path, std::string(NotEncoded) + ": " + std::string(named->Holds));
+    return named->Depth;
 }
 
-// Grey pixels are colours of three equal samples, so that grey with opacity is laid on white as a colour is.
-void composeRowWithAlpha(
-    std::span<const int> samples, const CPnmHeader& header, const std::vector<uint8_t>& scale, l_uint32* line)
+uint8_t levelAt(const l_uint32* line, int x, int depth)
 {
-    const size_t channels = header.Channels();
-    const bool isGray = header.Kind == TPnmKind::GrayAlpha;
-    for (int x = 0; x < header.Width; ++x) {
-        const std::span<const int> pixel = samples.subspan(x * channels, channels);
-        const uint8_t red = scale[pixel[0]];
-        const uint8_t green = isGray ? red : scale[pixel[1]];
-        const uint8_t blue = isGray ? red : scale[pixel[2]];
-        composeRGBAPixel(red, green, blue, scale[pixel.back()], &line[x]);
-    }
+    if (depth == 1)
+        return GET_DATA_BIT(line, x) != 0 ? 0 : FullSample;
+    return static_cast<uint8_t>(GET_DATA_BYTE(line, x));
 }
 
-// Each band of rows is laid on white before it is copied into the page.
-CPix readWithAlpha(std::FILE* file, const CPnmHeader& header, const fs::path& path)
+// The bytes of a row of a pix of less depth, in the samples of the depth written: a level for grey, the same level in
+// the three colours.
+void putWidenedRow(PIX* pix, int y, int depthWritten, std::span<uint8_t> bytes)
 {
-    const std::vector<uint8_t> scale = scaleOf(header.MaxValue);
-    CSampleRows rows(file, header, path);
-    CPix pix = CreatePix(header.Width, header.Height, 32);
-    pixSetSpp(pix.get(), colorChannels);
-    const CPix band = CreatePix(header.Width, std::min(header.Height, alphaBandRows), 32);
-    const int wordsPerLine = pixGetWpl(pix.get());
-    for (int top = 0; top < header.Height; top += alphaBandRows) {
-        const int bandRows = std::min(alphaBandRows, header.Height - top);
-        for (int y = 0; y < bandRows; ++y)
-            composeRowWithAlpha(rows.Next(), header, scale, lineOf(band.get(), y));
-        pixSetSpp(band.get(), colorChannels + 1);
-        LayOnWhite(band.get(), TAlpha::Unassociated);
-        std::copy_n(pixGetData(band.get()), static_cast<ptrdiff_t>(bandRows) * wordsPerLine, lineOf(pix.get(), top));
-    }
-    rows.CheckTheRest();
-    return pix;
+    const size_t samples = depthWritten == 32 ? colorChannels : 1;
+    const l_uint32* line = lineOf(pix, y);
+    for (int x = 0; x < pixGetWidth(pix); ++x)
+        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(samples * x), samples, levelAt(line, x, pixGetDepth(pix)));
 }
 
 } // namespace
 
 CPix ReadPnm(std::FILE* file, const fs::path& path)
 {
-    const CPnmHeader header = readHeader(file, path);
-    CheckStatedSize(path, header.Width, header.Height);
-    checkTheFileHoldsTheSamples(file, header, path);
-    switch (header.Kind) {
-    case TPnmKind::Bitmap:
-        return readBitmap(file, header, path);
-    case TPnmKind::Gray:
-        return readGray(file, header, path);
-    case TPnmKind::Color:
-        return readColor(file, header, path);
-    case TPnmKind::GrayAlpha:
-    case TPnmKind::ColorAlpha:
-        return readWithAlpha(file, header, path);
-    }
-    Refuse(path, DamagedHeader);
+    return CPnmRead(file, path).Read();
 }
 
-// A bitmap as bits (P4), grey as bytes (P5) and colour as three bytes a pixel (P6), each row as it stands.
+// A bitmap as bits (P4), grey as bytes (P5) and colour as three bytes a pixel (P6), each row as it stands, or widened
+// to the kind that the extension names.
 std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
 {
     const int depth = pixGetDepth(pix);
-    if ((depth != 1 && depth != bitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
+    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
         Refuse(path, NotEncoded);
+    const int written = depthWritten(pix, path);
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
-    const std::string_view magic = depth == 1 ? "P4\n" : depth == bitsPerByte ? "P5\n" : "P6\n";
+    const std::string_view magic = written == 1 ? "P4\n" : written == BitsPerByte ? "P5\n" : "P6\n";
     std::string header = std::string(magic) + std::to_string(width) + " " + std::to_string(height) + "\n";
-    if (depth != 1)
-        header += std::to_string(byteMax) + "\n";
-    const size_t rowBytes = RowBytes(width, depth);
+    if (written != 1)
+        header += std::to_string(FullSample) + "\n";
+    const size_t rowBytes = RowBytes(width, written);
     std::vector<uint8_t> bytes(header.begin(), header.end());
     bytes.resize(header.size() + rowBytes * height);
-    for (int y = 0; y < height; ++y)
-        PutRowBytes(pix, y, std::span(bytes).subspan(header.size() + rowBytes * y, rowBytes));
+    for (int y = 0; y < height; ++y) {
+        const std::span<uint8_t> row = std::span(bytes).subspan(header.size() + rowBytes * y, rowBytes);
+        if (written == depth)
+            PutRowBytes(pix, y, row);
+        else
+            putWidenedRow(pix, y, written, row);
+    }
     return bytes;
 }
 

@@ -60,6 +60,13 @@ uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha)
     return static_cast<uint8_t>(fullSample - Vexo::RoundDivHalfUp((fullSample - sample) * opacity, fullSample));
 }
 
+uint8_t ColourOfInks(uint8_t ink, uint8_t black)
+{
+    // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
+    const l_int32 paper = fullSample - black;
+    return static_cast<uint8_t>(paper * (fullSample - ink) / fullSample);
+}
+
 CPix CPageRead::Read()
 {
     const CStatedImage stated = readHeader();

@@ -38,6 +38,8 @@ void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t h
 // codec that makes at most `bytesPerHeldByte` bytes of each.
 void CheckBacked(
     const std::filesystem::path& path, uint64_t heldBytes, uint64_t bytesPerHeldByte, uint64_t neededBytes);
+// The most bytes that a Deflate stream makes of one of its bytes: a match of 258 bytes coded in two bits.
+inline constexpr uint64_t DeflatedBytesPerByte = 1032;
 
 // The constants that every format shares.
 inline constexpr int BitsPerByte = 8;
@@ -46,6 +48,12 @@ inline constexpr double CentimetresPerInch = 2.54;
 
 // A sample of 16 bits as the byte of the nearest level, as every format brings 16 bits to 8.
 uint8_t NearestByte(uint16_t sample);
+
+// The first word of row y of the pix: the one way a reader addresses a row of the pixels that it makes.
+inline l_uint32* LineOf(PIX* pix, uint32_t y)
+{
+    return pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+}
 
 inline constexpr std::array<uint8_t, 8> PngSignature{ 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
@@ -72,6 +80,10 @@ struct CExif {
     int YResolution = 0;
 };
 CExif ReadExif(std::span<const uint8_t> tiff);
+
+// A colour sample of a pixel of inks on white paper, from the ink that takes that colour away and the black ink. The
+// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB.
+uint8_t ColourOfInks(uint8_t ink, uint8_t black);
 
 // How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
 enum class TAlpha { Unassociated, Associated };

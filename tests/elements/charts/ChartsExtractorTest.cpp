@@ -8,6 +8,8 @@
 #include "support/ScriptedRecognizer.h"
 #include "support/TestPage.h"
 
+#include <paginax/platform/objects/ObjectsExtraction.h>
+
 namespace Paginax {
 namespace {
 
@@ -204,6 +206,25 @@ TEST(ChartsExtractor, SharesChartsWithinOneAnalysisOnly)
     EXPECT_EQ(&chartOf<CChart>(At(ofPart, 0)), &chartOf<CChart>(At(ofPage, 0)));
     EXPECT_NE(&chartOf<CChart>(At(later, 0)), &chartOf<CChart>(At(ofPage, 0)));
     EXPECT_ANY_THROW(CChartsExtractor::CleanupCache());
+}
+
+TEST(ChartsExtractor, JoinsWordsAsTheScriptDoesButOnlyWithWordsOfTheirOwnSize)
+{
+    const auto service = CreateObjectsExtraction();
+    for (const auto type : { Folimar::TGT_Latin, Folimar::TGT_Chinese, Folimar::TGT_Arabic }) {
+        SCOPED_TRACE(type);
+        const auto script = service->CreateLineBuildingParams(type);
+        const auto charts = CChartsExtractor::CreateLineBuildingParams(*service, type);
+
+        EXPECT_EQ(charts->maxLineHeight, script->maxLineHeight);
+        EXPECT_EQ(charts->maxWordGap, script->maxWordGap);
+        EXPECT_EQ(charts->maxWordShift, script->maxWordShift);
+        EXPECT_NE(script->maxHeightRatio, rational(1, 1));
+        EXPECT_EQ(charts->maxHeightRatio, rational(1, 1));
+        EXPECT_EQ(charts->preferLongLines, script->preferLongLines);
+        EXPECT_EQ(charts->trustWeakWords, script->trustWeakWords);
+        EXPECT_EQ(charts->expectRegularPitch, script->expectRegularPitch);
+    }
 }
 
 class CFragmentJudge : public CFlowChartsExtractor {

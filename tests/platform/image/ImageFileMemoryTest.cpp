@@ -60,18 +60,6 @@ TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsN
     }
 }
 
-// The colour map of a palette TIFF of a byte an index, its entries colours.
-std::array<std::vector<uint16_t>, 3> colourMap()
-{
-    std::array<std::vector<uint16_t>, 3> colours;
-    for (int index = 0; index < 256; ++index) {
-        colours[0].push_back(static_cast<uint16_t>(index * 257));
-        colours[1].push_back(static_cast<uint16_t>((255 - index) * 257));
-        colours[2].push_back(static_cast<uint16_t>(index / 2 * 257));
-    }
-    return colours;
-}
-
 const std::string tooLarge = "refused: the image is too large";
 
 // A grey TIFF of the side, in the layout, and its verdict read under the limit: "read" or the refusal.
@@ -107,15 +95,12 @@ TEST_F(ReadUnderLimit, RefusesAsTooLargeWhatDoesNotFit)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
-    const std::array<std::vector<uint16_t>, 3> colours = colourMap();
     const CTiffLayout grey{ .Compression = COMPRESSION_ADOBE_DEFLATE };
     CTiffLayout turned = grey;
     turned.Orientation = ORIENTATION_RIGHTTOP;
     CTiffLayout palette = grey;
     palette.Photometric = PHOTOMETRIC_PALETTE;
-    palette.SetTags = [&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, colours[0].data(), colours[1].data(), colours[2].data());
-    };
+    palette.SetTags = SetColourMap;
     struct CCase {
         std::string Name;
         int Side;
@@ -145,7 +130,6 @@ TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
-    const std::array<std::vector<uint16_t>, 3> colours = colourMap();
     const CTiffLayout grey{ .Compression = COMPRESSION_ADOBE_DEFLATE };
     const auto oriented = [&](int orientation) {
         CTiffLayout layout = grey;
@@ -154,9 +138,7 @@ TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
     };
     CTiffLayout palette = oriented(ORIENTATION_LEFTBOT);
     palette.Photometric = PHOTOMETRIC_PALETTE;
-    palette.SetTags = [&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, colours[0].data(), colours[1].data(), colours[2].data());
-    };
+    palette.SetTags = SetColourMap;
     struct CCase {
         std::string Name;
         CTiffLayout Layout;

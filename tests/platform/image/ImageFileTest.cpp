@@ -131,6 +131,12 @@ std::vector<std::vector<int>> pixelsMadeBy(
     return rows;
 }
 
+// A sample of 16 bits as the byte of the nearest of the 256 levels.
+int nearestByte(int sample)
+{
+    return (sample + 128) / 257;
+}
+
 class ImageFile : public CFileTest {
 protected:
     static CArt noise()
@@ -227,7 +233,7 @@ TEST_F(ImageFile, ReadsBinaryPnmSamplesThatLookLikeBlanks)
 
     EXPECT_THAT(firstRowOf(std::string("P5\n2 1\n255\n\x20\x80", 13)), testing::ElementsAre(0x20, 0x80));
     // Two-byte samples, the higher byte first.
-    EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xff));
+    EXPECT_THAT(firstRowOf(std::string("P5 2 1 65535\n\x20\x01\xff\x00", 17)), testing::ElementsAre(0x20, 0xfe));
     EXPECT_THAT(firstRowOf(std::string("P6 1 1 255\n\x09\x20\x0d", 14)), testing::ElementsAre(0x09, 0x20, 0x0d));
 
     EXPECT_THAT(VerdictOf(fileWith("P4\n8 2\n\x20")), HasSubstr("truncated"));
@@ -253,8 +259,8 @@ TEST_F(ImageFile, ReadsPnmHeadersWithCommentsBetweenTheirNumbers)
     }
 }
 
-// Every maximum is legal, and the page keeps each sample scaled to 8 bits, rounded to the nearest; above 255, the
-// higher byte of the sample scaled to 16 bits. The text kinds read as the binary ones.
+// Every maximum is legal, and the page keeps each sample scaled to 8 bits, rounded to the nearest level. The text
+// kinds read as the binary ones.
 TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
 {
     struct CCase {
@@ -270,9 +276,9 @@ TEST_F(ImageFile, ScalesTheSamplesOfEveryMaximum)
         { 100, { 1, 50, 99, 100 }, { 3, 128, 252, 255 } },
         { 255, { 0, 32, 255 }, { 0, 32, 255 } },
         { 256, { 1, 128, 255, 256 }, { 1, 128, 254, 255 } },
-        { 1000, { 2, 500, 993, 1000 }, { 0, 128, 254, 255 } },
+        { 1000, { 2, 500, 993, 1000 }, { 1, 128, 253, 255 } },
         { 4095, { 16, 2048, 4075, 4095 }, { 1, 128, 254, 255 } },
-        { 65535, { 255, 256, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 255, 255 } },
+        { 65535, { 128, 255, 0x80ff, 0xff00, 0xffff }, { 0, 1, 128, 254, 255 } },
     };
     // The file of both forms, binary and text, with the samples in one row of this many pixels.
     const auto files = [](std::string kinds, const std::vector<int>& samples, int width, int maxValue) {
@@ -360,10 +366,13 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
     constexpr int height = 21;
     const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
     const auto dots = [](int x, int y, int /*sample*/) { return (x * 3 + y * 5) % 7 < 3 ? 1 : 0; };
-    // The low byte is finer than a page keeps.
+    // The low byte is finer than a page keeps; it takes the samples to the nearest level.
     const auto ink16 = [&](int x, int y, int sample) { return shade(x, y, sample) * 256 + (x * 5) % 256; };
     const auto printed = [&](int x, int y, int channel) {
         return (255 - shade(x, y, 3)) * (255 - shade(x, y, channel)) / 255;
+    };
+    const auto printed16 = [&](int x, int y, int channel) {
+        return (255 - nearestByte(ink16(x, y, 3))) * (255 - nearestByte(ink16(x, y, channel))) / 255;
     };
     struct CCase {
         std::string Name;
@@ -382,9 +391,9 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
         { "8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, shade, CT_Color, printed },
         { "planar 8-bit CMYK", { 4, 8, PHOTOMETRIC_SEPARATED, false, true, COMPRESSION_NONE }, shade, CT_Color,
             printed },
-        { "16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, ink16, CT_Color, printed },
+        { "16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, false, false, COMPRESSION_NONE }, ink16, CT_Color, printed16 },
         { "planar tiled 16-bit CMYK", { 4, 16, PHOTOMETRIC_SEPARATED, true, true, COMPRESSION_LZW }, ink16, CT_Color,
-            printed },
+            printed16 },
     };
     for (const CCase& tiffCase : cases) {
         SCOPED_TRACE(tiffCase.Name);
@@ -497,7 +506,7 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
             whiteAt(4, 17) },
         { "8-bit grey, 0 for white", { .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(8), CT_Gray, whiteAt(8, 1) },
         { "16-bit grey, 0 for white", { .Bits = 16, .Photometric = PHOTOMETRIC_MINISWHITE }, levelOf(16), CT_Gray,
-            [&](int x, int y, int /*channel*/) { return 255 - (levelOf(16)(x, y, 0) >> 8); } },
+            [&](int x, int y, int /*channel*/) { return 255 - nearestByte(levelOf(16)(x, y, 0)); } },
         { "palette of byte colours", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = byteColours(256, false) },
             levelOf(8), CT_Color, colourOf(8, false) },
         { "palette of byte greys",
@@ -507,7 +516,7 @@ TEST_F(ImageFile, ReadsTiffPixelsAsTheirKindMeansThem)
                 .SetTags = byteColours(16, true) },
             levelOf(4), CT_Gray, colourOf(4, true) },
         { "16-bit grey with alpha", { .Samples = 2, .Bits = 16, .SetTags = opaque }, greyAndAlpha, CT_Gray,
-            [&](int x, int y, int /*channel*/) { return levelOf(16)(x, y, 0) >> 8; } },
+            [&](int x, int y, int /*channel*/) { return nearestByte(levelOf(16)(x, y, 0)); } },
     };
     for (const CCase& tiffCase : cases) {
         SCOPED_TRACE(tiffCase.Name);

@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/ExifBytes.h"
 #include "support/FileTest.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Image {
@@ -48,10 +50,24 @@ std::string pngOf(const std::string& header, std::vector<CPngChunk> chunks, cons
     return PngFile(chunks);
 }
 
-// A file of one row of samples, one a pixel, as the header states them.
+int channelsOf(int colourType)
+{
+    switch (colourType) {
+    case PCT_Colour:
+        return 3;
+    case PCT_GreyAlpha:
+        return 2;
+    case PCT_ColourAlpha:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// A file of one row of samples, as many a pixel as the colour type has channels, as the header states them.
 std::string rowPng(int bitDepth, int colourType, const std::vector<int>& samples, std::vector<CPngChunk> chunks = {})
 {
-    const int channels = colourType == PCT_Colour ? 3 : 1;
+    const int channels = channelsOf(colourType);
     const int width = static_cast<int>(samples.size()) / channels;
     const auto samplesAt = [&](int x, int) {
         return std::vector(samples.begin() + x * channels, samples.begin() + (x + 1) * channels);
@@ -82,6 +98,47 @@ CPngChunk physical(uint32_t x, uint32_t y, int unit)
     return { "pHYs", PngBigEndian(x) + PngBigEndian(y) + bytesOf({ unit }) };
 }
 
+// EXIF data that state the two resolutions in dots per inch.
+std::string exifStatingResolution(uint32_t x, uint32_t y)
+{
+    constexpr uint16_t rationalType = 5;
+    constexpr uint16_t shortType = 3;
+    constexpr uint32_t rationalsAt = 8 + 2 + 3 * 12 + 4;
+    constexpr int inches = 2;
+    CTiffWriter exif(false);
+    exif.Put(8, 4).Put(3, 2);
+    exif.Entry(0x011A, rationalType, 1, rationalsAt).Entry(0x011B, rationalType, 1, rationalsAt + 8);
+    exif.Entry(0x0128, shortType, 1, inches);
+    return exif.Put(0, 4).Put(x, 4).Put(1, 4).Put(y, 4).Put(1, 4).Bytes;
+}
+
+// What a read in a child whose address space leaves it so many megabytes gives: the page's size or the refusal.
+Paginax::CChildRun readInChild(const fs::path& path, int spareMegabytes)
+{
+    constexpr int megabyteShift = 20;
+    // Twice the spare room: the limit must refuse it for the run to be held to the room.
+    const size_t refusedBytes = size_t{ 2 } * spareMegabytes << megabyteShift;
+    return Paginax::RunInChild(
+        [&] {
+            try {
+                const auto image = ReadImageFile(path);
+                return "read " + std::to_string(image->GetWidth()) + " x " + std::to_string(image->GetHeight());
+            } catch (const CImageFileError& error) {
+                return "refused: " + std::string(error.what());
+            }
+        },
+        Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ spareMegabytes, refusedBytes })
+                                      : std::nullopt);
+}
+
+// The most memory that the process has held at once.
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 class PngFiles : public CFileTest {
 protected:
     CPtr<IImage> read(const std::string& content) const { return ReadImageFile(fileWith(content)); }
@@ -106,7 +163,7 @@ TEST_F(PngFiles, ShowsOnlyThePixelsOfTheTransparentGreyAsWhite)
         { "levels of two bits", 2, { 0, 1, 2, 3 }, 1, { 0, 255, 170, 255 } },
         { "levels of four bits", 4, { 0, 1, 2, 15 }, 2, { 0, 17, 255, 255 } },
         // Of two samples with the same higher byte only the one of the level is transparent.
-        { "levels of sixteen bits", 16, { 0, 0x6400, 0x64FF, 0xFFFF }, 0x6400, { 0, 255, 100, 255 } },
+        { "levels of sixteen bits", 16, { 0, 0x6400, 0x64FF, 0xFFFF }, 0x6400, { 0, 255, 101, 255 } },
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.What);
@@ -130,8 +187,8 @@ TEST_F(PngFiles, ShowsTheTransparentColourAndPaletteEntriesAsWhite)
     EXPECT_EQ(samplesOf(*read(rowPng(8, PCT_Colour, colours, { transparent({ 10, 20, 31 }) }))), CPixelRows{ colours });
 
     const CPngChunk palette{ "PLTE", bytesOf({ 255, 0, 0, 0, 0, 255, 0, 255, 0 }) };
-    const auto image = read(rowPng(8, PCT_Palette, { 0, 1, 2, 0 }, { palette, { "tRNS", bytesOf({ 0, 255 }) } }));
-    EXPECT_EQ(samplesOf(*image), CPixelRows({ { 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255 } }));
+    const auto image = read(rowPng(8, PCT_Palette, { 0, 1, 2, 0 }, { palette, { "tRNS", bytesOf({ 0, 255, 128 }) } }));
+    EXPECT_EQ(samplesOf(*image), CPixelRows({ { 255, 255, 255, 0, 0, 255, 127, 255, 127, 255, 255, 255 } }));
 }
 
 // What libpng reads on from, with a report, is damage that the pixels would not show.
@@ -152,8 +209,6 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
             pngOf(PngHeader(4, 1, 8, PCT_GreyAlpha), { transparent({ 0 }) }, opaqueRows) },
         { "a check sum that does not match in the image data",
             PngFile({ { "IHDR", grey }, { "IDAT", rows, false }, { "IEND", "" } }) },
-        { "a check sum that does not match in an ancillary chunk",
-            pngOf(grey, { { "pHYs", physical(5906, 5906, 1).Data, false } }, rows) },
         { "an index beyond the palette",
             pngOf(PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette.substr(0, 6) } }, rows) },
         { "no end", PngFile({ { "IHDR", grey }, { "IDAT", rows } }) },
@@ -164,14 +219,93 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
     }
 }
 
+// A check sum that does not match refuses the page where the chunk is one whose contents the read takes; any other
+// chunk is skipped, damaged or not.
+TEST_F(PngFiles, RefusesAWrongCheckSumOnlyInAChunkThatItUses)
+{
+    const std::string header = PngHeader(4, 1, 8, PCT_Grey);
+    const std::string rows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ 60 * x }; });
+    const auto wrongBefore = [&](const std::string& type, const std::string& data) {
+        return pngOf(header, { { type, data, false } }, rows);
+    };
+    const std::vector<std::tuple<std::string, std::string, bool>> cases{
+        { "a text", wrongBefore("tEXt", std::string("Title\0A page", 12)), true },
+        { "a compressed text", wrongBefore("zTXt", std::string("Title\0\0", 7) + PngCompressed("A page")), true },
+        { "the gamma", wrongBefore("gAMA", PngBigEndian(45455)), true },
+        { "a colour profile", wrongBefore("iCCP", std::string("sRGB\0\0", 6) + PngCompressed("profile")), true },
+        { "a chunk of another program", wrongBefore("prVt", "its own"), true },
+        { "a text after the data",
+            PngFile({ { "IHDR", header }, { "IDAT", rows }, { "tEXt", std::string("Title\0A page", 12), false },
+                { "IEND", "" } }),
+            true },
+        { "the resolution", wrongBefore("pHYs", physical(5906, 5906, 1).Data), false },
+        { "the transparency", wrongBefore("tRNS", PngBigEndian(0, 2)), false },
+        { "the EXIF data", WithExif(pngOf(header, {}, rows), ExifStating(6), false), false },
+    };
+    for (const auto& [what, file, isRead] : cases) {
+        SCOPED_TRACE(what);
+        if (isRead)
+            EXPECT_EQ(samplesOf(*read(file)), CPixelRows({ { 0, 60, 120, 180 } }));
+        else
+            EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
+    }
+}
+
+// Text and the other chunks whose contents the read does not take are read through, neither inflated nor kept: a
+// file of a few hundred kilobytes whose texts would inflate to hundreds of megabytes is read within little memory,
+// and a chunk that states more than the file holds takes no memory for it. libpng gives up a chunk for which memory
+// runs out and reads on, so the child is held to the peak of memory that it reaches as well as to a limit.
+TEST_F(PngFiles, ReadsPastTheChunksThatItDoesNotUseWithoutTheirMemory)
+{
+    constexpr int spareMegabytes = 64;
+    constexpr long mostGrowthKilobytes = 8 << 10;
+    constexpr int side = 16;
+    const std::string header = PngHeader(side, side, 8, PCT_Grey);
+    const std::string rows = PngImageData(side, side, 8, false, [](int x, int y) { return std::vector{ x * y }; });
+    // Seven megabytes, within libpng's own bound of a chunk's inflated contents.
+    const std::string inflated = PngCompressed(std::string(7'000'000, ' '));
+    const CPngChunk text{ "zTXt", std::string("Comment\0\0", 9) + inflated };
+    // Compressed, in no language, under the keyword alone.
+    const CPngChunk internationalText{ "iTXt", std::string("Comment\0\1\0\0\0", 12) + inflated };
+    constexpr uint32_t gigabyte = 1 << 30;
+    const std::string damaged = "the image is truncated or damaged";
+    const std::vector<std::tuple<std::string, std::vector<CPngChunk>, std::string>> cases{
+        { "a hundred compressed texts", std::vector(100, text), "read" },
+        { "a hundred compressed international texts", std::vector(100, internationalText), "read" },
+        { "a text that states a gigabyte", { { "tEXt", std::string("Comment\0A page", 14), true, gigabyte } },
+            damaged },
+        { "EXIF data that state a gigabyte", { { "eXIf", ExifStating(1), true, gigabyte } }, damaged },
+    };
+    for (const auto& [what, chunks, verdict] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path path = fileWith(pngOf(header, chunks, rows));
+        const Paginax::CChildRun read = Paginax::RunInChild(
+            [&] {
+                const long before = peakKilobytes();
+                std::string readVerdict = "read";
+                try {
+                    ReadImageFile(path);
+                } catch (const CImageFileError& error) {
+                    readVerdict = "refused: " + std::string(error.what());
+                }
+                const long growth = peakKilobytes() - before;
+                return growth > mostGrowthKilobytes ? "the peak of memory grown by " + std::to_string(growth) + " KB"
+                                                    : readVerdict;
+            },
+            Paginax::CanLimitAddressSpace
+                ? std::optional(Paginax::CAddressSpaceLimit{ spareMegabytes, size_t{ 2 * spareMegabytes } << 20 })
+                : std::nullopt);
+        EXPECT_EQ(read.IsLimited, Paginax::CanLimitAddressSpace);
+        EXPECT_THAT(read.Verdict, EndsWith(verdict));
+    }
+}
+
 // A size beyond the limits is refused before anything is allocated, and one within them whose data are missing
 // before the rows that the data hold take much memory. Run in a child whose address space is limited, so that a read
 // that takes the memory a header states fails.
 TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
 {
     constexpr int spareMegabytes = 256;
-    // Twice the spare room: the limit must refuse it for the runs to be held to the room.
-    constexpr size_t refusedBytes = size_t{ 2 * spareMegabytes } << 20;
     const std::string rows = PngImageData(8, 2, 8, false, [](int x, int) { return std::vector{ x }; });
     const std::vector<std::pair<std::string, std::string>> cases{
         { pngOf(PngHeader(30000, 30000, 8, PCT_Grey), {}, rows), "the image is too large (30000 x 30000)" },
@@ -186,21 +320,13 @@ TEST_F(PngFiles, RefusesAStatedSizeWithoutTakingItsMemory)
             "the image is truncated or damaged" },
         { pngOf(PngHeader(14142, 14142, 16, PCT_ColourAlpha, true), {}, PngZeroImageData((14142 + 7) / 8 * 8, 50)),
             "the image is truncated or damaged" },
+        // The first pass reaches the last rows, but its data cannot decode to those of all passes.
+        { pngOf(PngHeader(14000, 14000, 8, PCT_ColourAlpha, true), {}, PngZeroImageData(14000 / 8 * 4, 14000 / 8)),
+            "the image is truncated or damaged" },
     };
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(testing::Message() << "the header " << testing::PrintToString(file.substr(16, 13)));
-        const fs::path path = fileWith(file);
-        const Paginax::CChildRun read = Paginax::RunInChild(
-            [&] {
-                try {
-                    ReadImageFile(path);
-                } catch (const CImageFileError& error) {
-                    return "refused: " + std::string(error.what());
-                }
-                return std::string("read");
-            },
-            Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ spareMegabytes, refusedBytes })
-                                          : std::nullopt);
+        const Paginax::CChildRun read = readInChild(fileWith(file), spareMegabytes);
         EXPECT_EQ(read.IsLimited, Paginax::CanLimitAddressSpace);
         EXPECT_THAT(read.Verdict, AllOf(StartsWith("refused: "), EndsWith(reason)));
     }
@@ -251,8 +377,61 @@ TEST_F(PngFiles, TakesAResolutionOnlyWithItsUnit)
     }
 }
 
+// Where the pHYs chunk states no resolution, that of the EXIF data applies.
+TEST_F(PngFiles, TakesTheExifResolutionWherePhysStatesNone)
+{
+    const std::string exif = exifStatingResolution(200, 100);
+    const std::vector<std::tuple<std::string, std::string, int, int>> cases{
+        { "EXIF alone", WithExif(rowPng(8, PCT_Grey, { 0, 255 }), exif), 200, 100 },
+        { "pHYs in metres over EXIF", WithExif(rowPng(8, PCT_Grey, { 0, 255 }, { physical(5906, 5906, 1) }), exif), 150,
+            150 },
+        { "pHYs without a unit", WithExif(rowPng(8, PCT_Grey, { 0, 255 }, { physical(1, 2, 0) }), exif), 200, 100 },
+        // Each is put right after the header chunk.
+        { "the first of two EXIF chunks",
+            WithExif(WithExif(rowPng(8, PCT_Grey, { 0, 255 }), exifStatingResolution(150, 150)), exif), 200, 100 },
+        { "neither", rowPng(8, PCT_Grey, { 0, 255 }), DefaultResolution, DefaultResolution },
+    };
+    for (const auto& [what, file, x, y] : cases) {
+        SCOPED_TRACE(what);
+        const auto image = read(file);
+        EXPECT_EQ(std::pair(image->GetInfo()->GetXResolution(), image->GetInfo()->GetYResolution()), std::pair(x, y));
+    }
+}
+
+// Opacity lays each sample on white, the paper showing through as much as the opacity leaves; grey with opacity is
+// a grey page. Samples of two bytes, the opacity among them, come to the nearest of a byte's levels first.
+TEST_F(PngFiles, LaysOpacityOnWhiteAndBringsSixteenBitsToTheNearestLevel)
+{
+    struct CCase {
+        const char* What;
+        int BitDepth;
+        int ColourType;
+        std::vector<int> Samples;
+        TColorType Type;
+        std::vector<int> Shown;
+    };
+    const std::vector<CCase> cases{
+        { "grey", 16, PCT_Grey, { 0x00FF, 0x10A0, 0xC020, 0xFF00, 0xFFFF }, CT_Gray, { 1, 17, 191, 254, 255 } },
+        { "colour", 16, PCT_Colour, { 0x00FF, 0x10A0, 0xC020, 0xFF00, 0xFFFF, 0 }, CT_Color,
+            { 1, 17, 191, 254, 255, 0 } },
+        { "grey with opacity", 8, PCT_GreyAlpha, { 0, 128, 100, 51, 200, 0, 50, 255 }, CT_Gray, { 127, 224, 255, 50 } },
+        { "grey with opacity of two bytes", 16, PCT_GreyAlpha, { 0, 0x00FF, 0x00FF, 0xFFFF, 0, 0x8080, 0xC020, 0 },
+            CT_Gray, { 254, 1, 127, 255 } },
+        { "colour with opacity", 8, PCT_ColourAlpha, { 0, 100, 255, 128, 10, 20, 30, 0 }, CT_Color,
+            { 127, 177, 255, 255, 255, 255 } },
+        { "colour with opacity of two bytes", 16, PCT_ColourAlpha, { 0x00FF, 0x10A0, 0xC020, 0xFFFF, 0, 0, 0, 0x00FF },
+            CT_Color, { 1, 17, 191, 254, 254, 254 } },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        const auto image = read(rowPng(test.BitDepth, test.ColourType, test.Samples));
+        EXPECT_EQ(image->GetColorType(), test.Type);
+        EXPECT_EQ(samplesOf(*image), CPixelRows{ test.Shown });
+    }
+}
+
 // Every kind of the format, interlaced or not, shows its samples as bytes, opacity on white, palettes as their
-// colours, two bytes by the higher.
+// colours, grey with opacity as grey.
 TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
 {
     constexpr int width = 13;
@@ -274,7 +453,7 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
             [&](int x, int y) { return std::vector{ 17 * level(x, y, 16) }; } },
         { PCT_Grey, 8, CT_Gray, [&](int x, int y) { return std::vector{ level(x, y, 256) }; },
             [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
-        { PCT_Grey, 16, CT_Gray, [&](int x, int y) { return std::vector{ 256 * level(x, y, 256) + x }; },
+        { PCT_Grey, 16, CT_Gray, [&](int x, int y) { return std::vector{ 257 * level(x, y, 256) }; },
             [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
         { PCT_Colour, 8, CT_Color,
             [&](int x, int y) {
@@ -285,7 +464,7 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
             } },
         { PCT_Colour, 16, CT_Color,
             [&](int x, int y) {
-                return std::vector{ 256 * x + 255, 256 * y, 1 };
+                return std::vector{ 257 * x, 257 * y, 1 };
             },
             [&](int x, int y) {
                 return std::vector{ x, y, 0 };
@@ -295,11 +474,11 @@ TEST_F(PngFiles, ReadsEveryKindInterlacedOrNot)
                 const int index = level(x, y, 4);
                 return std::vector<int>{ entry(index, 0), entry(index, 1), entry(index, 2) };
             } },
-        { PCT_GreyAlpha, 8, CT_Color,
+        { PCT_GreyAlpha, 8, CT_Gray,
             [&](int x, int y) {
                 return std::vector{ level(x, y, 256), 255 * (x % 2) };
             },
-            [&](int x, int y) { return std::vector(3, x % 2 == 0 ? 255 : level(x, y, 256)); } },
+            [&](int x, int y) { return std::vector{ x % 2 == 0 ? 255 : level(x, y, 256) }; } },
         { PCT_ColourAlpha, 16, CT_Color,
             [&](int x, int y) {
                 return std::vector{ 256 * x, 256 * y, 0, 65535 * (y % 2) };
@@ -350,6 +529,8 @@ TEST_F(PngFiles, PrintsNothingOfWhatLibpngReports)
         fileWith(pngOf(PngHeader(4, 1, 3, PCT_Grey), {}, rows), "depth.png"),
         fileWith(PngFile({ { "IHDR", grey }, { "IDAT", rows + rows } }), "data.png"),
         fileWith(pngOf(grey, { { "eXIf", "IM" } }, rows), "exif.png"),
+        // libpng has room for the first EXIF chunk only, and reports the second.
+        fileWith(WithExif(WithExif(pngOf(grey, {}, rows), ExifStating(1)), ExifStating(1)), "two exifs.png"),
     };
     constexpr std::string_view hostsOwn = "the host's own words\n";
     const Paginax::CChildRun run = Paginax::RunInChild([&] {

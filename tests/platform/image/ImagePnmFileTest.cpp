@@ -1,14 +1,20 @@
 #include "support/ChildProcess.h"
 #include "support/FileTest.h"
 #include "support/ImageArt.h"
+#include "support/TiffFiles.h"
+
+#include "platform/image/FileFormats.h"
 
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -102,9 +108,9 @@ TEST_F(ImagePnmFile, ReadsTuplesOfGreyAndColourAsTheirBinaryTwins)
         EXPECT_EQ(pixelsOf(tupleHeader(6, 1, 1, maxValue, "GRAYSCALE") + bytes), grey);
         EXPECT_EQ(pixelsOf(tupleHeader(3, 2, 1, maxValue, "GRAYSCALE") + bytes), grey);
         EXPECT_EQ(pixelsOf(tupleHeader(2, 1, 3, maxValue, "RGB") + bytes), colour);
-        // Without a tuple type, or with one of another kind, the depth tells the kind.
+        // Without a tuple type, one sample is a level and three are colours.
         EXPECT_EQ(pixelsOf(tupleHeader(6, 1, 1, maxValue, "") + bytes), grey);
-        EXPECT_EQ(pixelsOf(tupleHeader(2, 1, 3, maxValue, "RGB_FROM_A_SCANNER") + bytes), colour);
+        EXPECT_EQ(pixelsOf(tupleHeader(2, 1, 3, maxValue, "") + bytes), colour);
         EXPECT_EQ(colorTypeOf(tupleHeader(6, 1, 1, maxValue, "GRAYSCALE") + bytes), CT_Gray);
         EXPECT_EQ(colorTypeOf(tupleHeader(2, 1, 3, maxValue, "RGB") + bytes), CT_Color);
     }
@@ -120,7 +126,7 @@ TEST_F(ImagePnmFile, ReadsTuplesOfGreyAndColourAsTheirBinaryTwins)
 }
 
 // Opacity lays a pixel on white once: opaque pixels keep their colour, clear ones are white, and black at half
-// opacity is the grey between, not the lighter grey of black laid on white twice.
+// opacity is the grey between, not the lighter grey of black laid on white twice. Grey with opacity is a grey page.
 TEST_F(ImagePnmFile, LaysTuplesWithOpacityOnWhiteOnce)
 {
     struct CCase {
@@ -128,39 +134,86 @@ TEST_F(ImagePnmFile, LaysTuplesWithOpacityOnWhiteOnce)
         int depth;
         int maxValue;
         std::vector<int> samples;
+        TColorType type;
         std::vector<int> pixels;
     };
     const int half = 0x8080;
     const std::vector<CCase> cases{
-        { "GRAYSCALE_ALPHA", 2, 255, { 40, 255, 40, 0, 0, 128 }, { 40, 40, 40, 255, 255, 255, 127, 127, 127 } },
-        { "GRAYSCALE_ALPHA", 2, 65535, { 0x2800, 0xFFFF, 0x2800, 0, 0, half },
-            { 40, 40, 40, 255, 255, 255, 127, 127, 127 } },
-        { "GRAYSCALE_ALPHA", 2, 15, { 8, 15, 1, 0, 0, 8 }, { 136, 136, 136, 255, 255, 255, 119, 119, 119 } },
-        { "RGB_ALPHA", 4, 255, { 10, 20, 30, 255, 10, 20, 30, 0, 0, 0, 0, 128 },
+        { "GRAYSCALE_ALPHA", 2, 255, { 40, 255, 40, 0, 0, 128 }, CT_Gray, { 40, 255, 127 } },
+        { "GRAYSCALE_ALPHA", 2, 65535, { 0x2800, 0xFFFF, 0x2800, 0, 0, half }, CT_Gray, { 40, 255, 127 } },
+        { "GRAYSCALE_ALPHA", 2, 15, { 8, 15, 1, 0, 0, 8 }, CT_Gray, { 136, 255, 119 } },
+        { "", 2, 255, { 40, 255, 40, 0, 0, 128 }, CT_Gray, { 40, 255, 127 } },
+        { "BLACKANDWHITE_ALPHA", 2, 1, { 0, 1, 0, 0, 1, 1 }, CT_Gray, { 0, 255, 255 } },
+        { "RGB_ALPHA", 4, 255, { 10, 20, 30, 255, 10, 20, 30, 0, 0, 0, 0, 128 }, CT_Color,
             { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
-        { "RGB_ALPHA", 4, 65535, { 0x0A00, 0x1400, 0x1E00, 0xFFFF, 0x0A00, 0x1400, 0x1E00, 0, 0, 0, 0, half },
+        { "RGB_ALPHA", 4, 65535, { 0x0A00, 0x1400, 0x1E00, 0xFFFF, 0x0A00, 0x1400, 0x1E00, 0, 0, 0, 0, half }, CT_Color,
             { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
-        { "", 4, 255, { 10, 20, 30, 255, 10, 20, 30, 0, 0, 0, 0, 128 }, { 10, 20, 30, 255, 255, 255, 127, 127, 127 } },
     };
-    for (const auto& [tupleType, depth, maxValue, samples, pixels] : cases) {
+    for (const auto& [tupleType, depth, maxValue, samples, type, pixels] : cases) {
         SCOPED_TRACE(tupleType + " of maximum " + std::to_string(maxValue));
         const std::string file = tupleHeader(3, 1, depth, maxValue, tupleType) + samplesOf(samples, maxValue);
-        EXPECT_EQ(colorTypeOf(file), CT_Color);
-        const std::vector<int> read = pixelsOf(file);
-        ASSERT_EQ(read.size(), pixels.size());
-        for (size_t index = 0; index < read.size(); ++index)
-            EXPECT_EQ(read[index], pixels[index]) << "sample " << index;
+        EXPECT_EQ(colorTypeOf(file), type);
+        EXPECT_EQ(pixelsOf(file), pixels);
     }
 
     // Rows beyond one band of rows are laid on white as the first ones are.
-    std::string tall = tupleHeader(1, 200, 2, 255, "GRAYSCALE_ALPHA");
+    std::string tall = tupleHeader(1, 200, 4, 255, "RGB_ALPHA");
     for (int y = 0; y < 200; ++y)
-        tall += samplesOf({ y, y % 2 == 0 ? 255 : 0 }, 255);
+        tall += samplesOf({ y, y, y, y % 2 == 0 ? 255 : 0 }, 255);
     const std::vector<int> read = pixelsOf(tall);
     ASSERT_EQ(read.size(), 600U);
     for (int y = 0; y < 200; ++y) {
         SCOPED_TRACE("row " + std::to_string(y));
         EXPECT_EQ(read[3 * y], y % 2 == 0 ? y : 255);
+    }
+}
+
+// Four inks are read as the TIFF reader reads them, so the same inks give the same colours from both files; a clear
+// text is the colour of its inks, not of their numbers taken for red, green, blue and opacity.
+TEST_F(ImagePnmFile, ReadsTuplesOfInksAsATiffOfInks)
+{
+    const std::vector<int> inks{ 180, 160, 123, 137, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 10, 200, 60, 30 };
+    const int width = static_cast<int>(inks.size()) / 4;
+    const fs::path tiff = folder / "inks.tif";
+    WriteTiff(tiff, width, 1, { .Samples = 4, .Photometric = PHOTOMETRIC_SEPARATED },
+        [&](int x, int, int sample) { return inks[4 * x + sample]; });
+    const std::string pam = tupleHeader(width, 1, 4, 255, "CMYK") + samplesOf(inks, 255);
+
+    EXPECT_EQ(colorTypeOf(pam), CT_Color);
+    const std::vector<int> read = pixelsOf(pam);
+    EXPECT_THAT(std::vector(read.begin(), read.begin() + 12),
+        testing::ElementsAre(34, 43, 61, 255, 255, 255, 0, 255, 255, 0, 0, 0));
+    const auto image = ReadImageFile(tiff);
+    const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+    EXPECT_EQ(read, std::vector<int>(pixels.Row(0), pixels.Row(0) + 3 * width));
+
+    // Samples of more than a byte come to a byte first, as every sample does.
+    const std::vector<int> wide{ 180 * 257, 160 * 257, 123 * 257, 137 * 257 };
+    EXPECT_THAT(
+        pixelsOf(tupleHeader(1, 1, 4, 65535, "CMYK") + samplesOf(wide, 65535)), testing::ElementsAre(34, 43, 61));
+}
+
+// Every level of a sample comes to the byte of the nearest level, whatever the maximum, and the samples of 16 bits to
+// the very bytes that every format gives them.
+TEST_F(ImagePnmFile, BringsSamplesOfEveryMaximumToTheNearestByte)
+{
+    for (const int maxValue : { 3, 100, 256, 1000, 4095, 65535 }) {
+        SCOPED_TRACE("maximum " + std::to_string(maxValue));
+        // Every sample once, in rows of 256, the last filled with 0.
+        const int width = 256;
+        const int height = (maxValue + width) / width;
+        std::vector<int> samples(static_cast<size_t>(width) * height);
+        std::iota(samples.begin(), samples.begin() + maxValue + 1, 0);
+        const std::vector<int> read =
+            pixelsOf(tupleHeader(width, height, 1, maxValue, "GRAYSCALE") + samplesOf(samples, maxValue));
+        ASSERT_EQ(read.size(), samples.size());
+        for (int sample = 0; sample <= maxValue; ++sample) {
+            const double level = 255.0 * sample / maxValue;
+            ASSERT_EQ(read[sample], static_cast<int>(std::floor(level + 0.5))) << "sample " << sample;
+            if (maxValue == 65535) {
+                ASSERT_EQ(read[sample], NearestByte(static_cast<uint16_t>(sample))) << "sample " << sample;
+            }
+        }
     }
 }
 
@@ -201,7 +254,7 @@ TEST_F(ImagePnmFile, ReadsTupleHeadersOfAnyNumberOfLines)
         "P7\nWIDTH 4\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
         "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 0\nENDHDR\n",
         "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 65536\nENDHDR\n",
-        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 5\nMAXVAL 255\nENDHDR\n",
+        "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 0\nMAXVAL 255\nENDHDR\n",
         "P7\nWIDTH four\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
         "P7\nWIDTH 4 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n",
         "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nCOLOURS 3\nENDHDR\n",
@@ -209,12 +262,33 @@ TEST_F(ImagePnmFile, ReadsTupleHeadersOfAnyNumberOfLines)
         tupleHeader(4, 2, 1, 255, "RGB"),
         tupleHeader(4, 2, 3, 255, "GRAYSCALE"),
         tupleHeader(4, 2, 1, 255, "BLACKANDWHITE"),
+        tupleHeader(4, 2, 3, 255, "CMYK"),
+        tupleHeader(4, 2, 2, 255, "BLACKANDWHITE_ALPHA"),
     };
     for (const std::string& file : damaged) {
         SCOPED_TRACE(file);
         EXPECT_THAT(VerdictOf(fileWith(file + samples)), testing::EndsWith(": the image's header is damaged"));
     }
     EXPECT_THAT(VerdictOf(fileWith(tupleHeader(40000, 2, 1, 255, "GRAYSCALE"))), HasSubstr("too large (40000 x 2)"));
+}
+
+// A tuple type that names no kind that is read, or four samples or more without a type, would leave the meaning of the
+// samples to a guess: such a file is refused, and the refusal names what it holds.
+TEST_F(ImagePnmFile, RefusesTuplesWhoseMeaningIsNotKnown)
+{
+    const std::vector<std::pair<std::string, std::string>> files{
+        { tupleHeader(2, 1, 3, 255, "RGB_FROM_A_SCANNER"), "PAM images of the tuple type \"RGB_FROM_A_SCANNER\"" },
+        { tupleHeader(2, 1, 1, 255, "grayscale"), "PAM images of the tuple type \"grayscale\"" },
+        { tupleHeader(2, 1, 5, 255, "CMYK_ALPHA"), "PAM images of the tuple type \"CMYK_ALPHA\"" },
+        { tupleHeader(2, 1, 3, 255, "RGB\x1b[2J"), "PAM images of the tuple type \"RGB?[2J\"" },
+        { tupleHeader(2, 1, 4, 255, ""), "PAM images of 4 samples a pixel without a tuple type" },
+        { tupleHeader(2, 1, 5, 255, ""), "PAM images of 5 samples a pixel without a tuple type" },
+    };
+    for (const auto& [file, kind] : files) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT(
+            VerdictOf(fileWith(file + std::string(10, '\x01'))), testing::EndsWith(": " + kind + " are not read"));
+    }
 }
 
 // A file of a few bytes that states a page of 200 million pixels is refused before the page is made, and so takes
@@ -327,6 +401,50 @@ TEST_F(ImagePnmFile, WritesBitsGreyAndColourAsTheirBinaryKinds)
     }
     EXPECT_EQ(written(CT_Gray, "a.pgm"), grey);
     EXPECT_EQ(written(CT_Color, "a.ppm"), colour);
+    EXPECT_EQ(written(CT_Gray, "a.pnm"), grey);
+    EXPECT_EQ(written(CT_Color, "a.PNM"), colour);
+}
+
+// Each extension of a kind writes that kind: a page of less depth widened to it, one that the kind cannot hold
+// refused, and the file not made.
+TEST_F(ImagePnmFile, WritesTheKindThatTheExtensionNames)
+{
+    const CArt art{ "#.#", ".#." };
+    const auto written = [&](TColorType type, const std::string& name) {
+        const fs::path path = folder / name;
+        try {
+            WriteImageFile(*FromArt(art, type), path);
+        } catch (const CImageFileError& error) {
+            EXPECT_FALSE(fs::exists(path));
+            return std::string(error.what()).substr(path.string().size());
+        }
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string levels = std::string("\0\xff\0\xff\0\xff", 6);
+    std::string colours;
+    for (const char level : levels)
+        colours += std::string(3, level);
+    const std::string bits = std::string("P4\n3 2\n\xa0\x40", 9);
+    const std::string grey = "P5\n3 2\n255\n" + levels;
+    const std::string colour = "P6\n3 2\n255\n" + colours;
+    const std::string notHeld = ": the image cannot be encoded: ";
+
+    const std::vector<std::tuple<TColorType, std::string, std::string>> cases{
+        { CT_BlackWhite, "a.pbm", bits },
+        { CT_BlackWhite, "a.pgm", grey },
+        { CT_BlackWhite, "a.ppm", colour },
+        { CT_Gray, "a.PGM", grey },
+        { CT_Gray, "a.ppm", colour },
+        { CT_Color, "a.ppm", colour },
+        { CT_Gray, "b.pbm", notHeld + "a PBM file holds black and white only" },
+        { CT_Color, "layout.pbm", notHeld + "a PBM file holds black and white only" },
+        { CT_Color, "b.pgm", notHeld + "a PGM file holds no colour" },
+    };
+    for (const auto& [type, name, bytes] : cases) {
+        SCOPED_TRACE(name + " of colour type " + std::to_string(static_cast<int>(type)));
+        EXPECT_EQ(written(type, name), bytes);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <optional>
 #include <tuple>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Image {
@@ -281,6 +282,224 @@ TEST_F(ImageTiffFile, LaysOpacityOnWhiteOnceAsTheFileMeansIt)
         const auto image = ReadImageFile(tiffOf(20, 18, tiffCase.Layout, tiffCase.SampleOf));
         for (const auto& pixel : pixelsOf(*image))
             ASSERT_EQ(pixel, tiffCase.Expected);
+    }
+}
+
+// Strips and tiles that state more than the bytes of the file can decode to are refused before the memory of the
+// image or of a piece is taken: uncompressed data give a byte a byte, PackBits 64, LZW and Deflate some thousand.
+TEST_F(ImageTiffFile, RefusesPiecesThatTheFileCannotFillBeforeTakingTheirMemory)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    // Less than a piece or the page would take.
+    constexpr int spareMegabytes = 128;
+    constexpr double seconds = 3;
+    // A page of one piece, tile or strip, whose stated bytes lie in the file.
+    const auto onePiece = [](uint32_t side, uint16_t samples, uint32_t pieceSide, uint16_t compression) {
+        const bool isTiled = pieceSide != 0;
+        const uint32_t bitsAt = dataAt(10);
+        const uint32_t piecesAt = bitsAt + 2 * samples;
+        std::vector<CEntry> entries{ { 256, longType, 1, side }, { 257, longType, 1, side },
+            { 258, shortType, samples, samples == 1 ? 8U : bitsAt }, { 259, shortType, 1, compression },
+            { 262, shortType, 1, samples == 1 ? uint32_t{ PHOTOMETRIC_MINISBLACK } : uint32_t{ PHOTOMETRIC_RGB } },
+            { 277, shortType, 1, samples } };
+        if (isTiled) {
+            entries.insert(entries.end(),
+                { { 322, longType, 1, pieceSide }, { 323, longType, 1, pieceSide }, { 324, longType, 1, piecesAt },
+                    { 325, longType, 1, 150 } });
+        } else {
+            entries.insert(entries.begin() + 5, { 273, longType, 1, piecesAt });
+            entries.insert(entries.end(), { { 278, longType, 1, side }, { 279, longType, 1, 150 } });
+        }
+        const std::string bits = samples == 1 ? std::string() : littleEndian({ 8, 8, 8 }, 2);
+        return rawTiff(entries, bits + std::string(150, 'x'));
+    };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        { "a tile of 16000 x 16000 for a page of 100 x 100", onePiece(100, 1, 16000, COMPRESSION_NONE) },
+        { "an RGB tile of 9216 x 9216", onePiece(100, 3, 9216, COMPRESSION_NONE) },
+        { "a page of 14000 x 14000 in a Deflate strip", onePiece(14000, 1, 0, COMPRESSION_ADOBE_DEFLATE) },
+        { "a page of 14000 x 14000 in an LZW strip", onePiece(14000, 1, 0, COMPRESSION_LZW) },
+        { "a page of 14000 x 14000 in a PackBits strip", onePiece(14000, 1, 0, COMPRESSION_PACKBITS) },
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = fileWith(bytes, "a.tif");
+        EXPECT_LT(fs::file_size(path), 400U);
+        EXPECT_THAT(verdictInChild(path, spareMegabytes, seconds), HasSubstr("truncated or damaged"));
+    }
+}
+
+// The room into which a piece is decoded is not filled first: a tile of JPEG data, whose size no bound of the codec
+// ties to its bytes, takes none of the memory that it states when its data turn out to be damaged.
+TEST_F(ImageTiffFile, TakesNoMemoryForAPieceBeforeItsDataAreDecoded)
+{
+    const std::vector<CEntry> entries{ { 256, longType, 1, 100 }, { 257, longType, 1, 100 }, { 258, shortType, 1, 8 },
+        { 259, shortType, 1, COMPRESSION_JPEG }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
+        { 277, shortType, 1, 1 }, { 322, longType, 1, 16000 }, { 323, longType, 1, 16000 },
+        { 324, longType, 1, dataAt(9) }, { 325, longType, 1, 150 } };
+    const fs::path path = fileWith(rawTiff(entries, std::string(150, 'x')), "a.tif");
+    // What the read gives, and by how many megabytes the child's resident memory grew meanwhile.
+    const Paginax::CChildRun read = Paginax::RunInChild([&] {
+        const auto residentKilobytes = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_maxrss;
+        };
+        const long before = residentKilobytes();
+        std::string verdict = "accepted";
+        try {
+            ReadImageFile(path);
+        } catch (const CImageFileError& error) {
+            verdict = error.what();
+        }
+        return verdict + "\n" + std::to_string((residentKilobytes() - before) >> 10);
+    });
+    const size_t end = read.Verdict.find('\n');
+    ASSERT_NE(end, std::string::npos) << read.Verdict;
+    EXPECT_THAT(read.Verdict.substr(0, end), HasSubstr("truncated or damaged"));
+    // The tile states 244 MB.
+    EXPECT_LT(std::stoi(read.Verdict.substr(end + 1)), 64);
+}
+
+// Sound pieces that their codecs pack as tightly as they can are read: the bound by which stated pieces are refused
+// is no lower than the codec's. A white tile of 1024 x 1024 takes PackBits' 64 bytes a byte, Deflate's nearly 1032.
+TEST_F(ImageTiffFile, ReadsPiecesThatTheirCodecsPackTightly)
+{
+    const auto white = [](int, int, int) { return 255; };
+    for (const int compression : { COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW, COMPRESSION_PACKBITS }) {
+        for (const bool isTiled : { false, true }) {
+            SCOPED_TRACE(std::to_string(compression) + (isTiled ? " in tiles" : " in strips"));
+            const fs::path path =
+                tiffOf(2048, 1024, { .IsTiled = isTiled, .Compression = compression, .TileSide = 1024 }, white);
+            EXPECT_EQ(VerdictOf(path), "accepted");
+        }
+    }
+}
+
+// The read's own pixels come through the allocation that refuses quietly: a palette, whose colour map the read takes
+// off itself, and grey with opacity are read or refused as too large at every limit, and nothing is printed.
+TEST_F(ImageTiffFile, PrintsNothingAtAnyMemoryLimit)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    const auto opacity = [](TIFF* tiff) {
+        const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
+    };
+    const std::vector<std::pair<std::string, CTiffLayout>> kinds{
+        { "palette", { .Photometric = PHOTOMETRIC_PALETTE, .SetTags = SetColourMap } },
+        { "grey with opacity", { .Samples = 2, .SetTags = opacity } },
+    };
+    for (const auto& [name, layout] : kinds) {
+        const fs::path path = tiffOf(2000, 2000, layout, shade);
+        for (int spareMegabytes = 2; spareMegabytes <= 40; spareMegabytes += 2) {
+            SCOPED_TRACE(name + " with " + std::to_string(spareMegabytes) + " MB");
+            const Paginax::CChildRun read = Paginax::RunInChild(
+                [&] {
+                    ReadImageFile(path);
+                    return std::string("accepted");
+                },
+                Paginax::CAddressSpaceLimit{
+                    spareMegabytes, size_t{ 2U * static_cast<unsigned>(spareMegabytes) } << 20 });
+            EXPECT_THAT(read.Verdict, testing::AnyOf("accepted", HasSubstr("too large")));
+            EXPECT_EQ(read.StandardError, "");
+        }
+    }
+}
+
+// Opacity is laid on white for inks and palettes as for colours, and grey with opacity stays a grey page, a palette of
+// greys with opacity too. Inks multiplied by their opacity show as the same inks unmultiplied.
+TEST_F(ImageTiffFile, LaysInksAndPalettesOnWhiteAndKeepsGreyGrey)
+{
+    const auto alphaOf = [](uint16_t meaning) {
+        return [=](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning); };
+    };
+    const auto unassociated = alphaOf(EXTRASAMPLE_UNASSALPHA);
+    const auto associated = alphaOf(EXTRASAMPLE_ASSOCALPHA);
+    // Index 1 is orange, index 2 a grey; the rest black.
+    const auto paletteWith = [](bool isGrey) {
+        return [=](TIFF* tiff) {
+            std::array<std::vector<uint16_t>, 3> map{ std::vector<uint16_t>(256), std::vector<uint16_t>(256),
+                std::vector<uint16_t>(256) };
+            map[0][1] = 200 * 257;
+            map[1][1] = (isGrey ? 200 : 100) * 257;
+            map[2][1] = (isGrey ? 200 : 0) * 257;
+            const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
+        };
+    };
+    const auto uniform = [](std::vector<int> samples) { return [=](int, int, int sample) { return samples[sample]; }; };
+    const CTiffLayout inks{ .Samples = 5, .Photometric = PHOTOMETRIC_SEPARATED, .SetTags = unassociated };
+    CTiffLayout associatedInks = inks;
+    associatedInks.SetTags = associated;
+    CTiffLayout planarTiledInks = inks;
+    planarTiledInks.IsPlanar = true;
+    planarTiledInks.IsTiled = true;
+    CTiffLayout wideInks = inks;
+    wideInks.Bits = 16;
+    const CTiffLayout palette{ .Samples = 2, .Photometric = PHOTOMETRIC_PALETTE, .SetTags = paletteWith(false) };
+    CTiffLayout planarPalette = palette;
+    planarPalette.IsPlanar = true;
+    CTiffLayout greyPalette = palette;
+    greyPalette.SetTags = paletteWith(true);
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        CTiffSampleOf SampleOf;
+        // One byte for a grey page, three for a colour one.
+        std::vector<int> Expected;
+    };
+    const std::vector<CCase> cases{
+        { "black ink, transparent", inks, uniform({ 0, 0, 0, 255, 0 }), { 255, 255, 255 } },
+        { "cyan, transparent", inks, uniform({ 255, 0, 0, 0, 0 }), { 255, 255, 255 } },
+        { "cyan at half opacity", inks, uniform({ 255, 0, 0, 0, 128 }), { 127, 255, 255 } },
+        { "cyan at half opacity, associated", associatedInks, uniform({ 128, 0, 0, 0, 128 }), { 127, 255, 255 } },
+        { "opaque inks", inks, uniform({ 0, 51, 0, 102, 255 }), { 153, 122, 153 } },
+        { "black ink in planes and tiles, transparent", planarTiledInks, uniform({ 0, 0, 0, 255, 0 }),
+            { 255, 255, 255 } },
+        { "16-bit black ink, transparent", wideInks, uniform({ 0, 0, 0, 65535, 0 }), { 255, 255, 255 } },
+        { "palette colour, opaque", palette, uniform({ 1, 255 }), { 200, 100, 0 } },
+        { "palette colour, transparent", palette, uniform({ 1, 0 }), { 255, 255, 255 } },
+        { "palette colour in planes at half opacity", planarPalette, uniform({ 1, 128 }), { 227, 177, 127 } },
+        { "palette of greys at half opacity", greyPalette, uniform({ 1, 128 }), { 227 } },
+        { "palette of greys, black and transparent", greyPalette, uniform({ 0, 0 }), { 255 } },
+        { "grey in planes at half opacity", { .Samples = 2, .IsPlanar = true, .SetTags = unassociated },
+            uniform({ 0, 128 }), { 127 } },
+    };
+    for (const CCase& tiffCase : cases) {
+        SCOPED_TRACE(tiffCase.Name);
+        const auto image = ReadImageFile(tiffOf(20, 18, tiffCase.Layout, tiffCase.SampleOf));
+        EXPECT_EQ(image->GetColorType(), tiffCase.Expected.size() == 1 ? CT_Gray : CT_Color);
+        for (const auto& pixel : pixelsOf(*image))
+            ASSERT_EQ(pixel, tiffCase.Expected);
+    }
+}
+
+// 16 bits come to the byte of the nearest level in every kind: grey, inks, colours and opacity alike. 511 is nearer
+// to 2 levels than to 1.
+TEST_F(ImageTiffFile, BringsSixteenBitsToTheNearestLevel)
+{
+    const auto uniform = [](std::vector<int> samples) { return [=](int, int, int sample) { return samples[sample]; }; };
+    const auto opacity = [](TIFF* tiff) {
+        const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
+    };
+    const std::vector<std::tuple<std::string, CTiffLayout, std::vector<int>, std::vector<int>>> cases{
+        { "grey", { .Bits = 16 }, { 511 }, { 2 } },
+        { "grey, 0 for white", { .Bits = 16, .Photometric = PHOTOMETRIC_MINISWHITE }, { 511 }, { 253 } },
+        { "grey in tiles", { .Bits = 16, .IsTiled = true }, { 25840 }, { 101 } },
+        { "colours", { .Samples = 3, .Bits = 16, .Photometric = PHOTOMETRIC_RGB }, { 511, 0x807F, 65535 },
+            { 2, 128, 255 } },
+        { "inks", { .Samples = 4, .Bits = 16, .Photometric = PHOTOMETRIC_SEPARATED }, { 0, 0, 0, 511 },
+            { 253, 253, 253 } },
+        { "opacity", { .Samples = 2, .Bits = 16, .SetTags = opacity }, { 0, 511 }, { 253 } },
+    };
+    for (const auto& [name, layout, samples, expected] : cases) {
+        SCOPED_TRACE(name);
+        const auto image = ReadImageFile(tiffOf(20, 18, layout, uniform(samples)));
+        for (const auto& pixel : pixelsOf(*image))
+            ASSERT_EQ(pixel, expected);
     }
 }
 
