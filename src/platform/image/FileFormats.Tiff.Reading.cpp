@@ -1,7 +1,11 @@
 #include "platform/image/FileFormats.Tiff.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -10,10 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Samples of up to 16 bits are read, and only integers without a sign; palette indices of a byte at most.
-constexpr int maxBitsPerSample = 16;
+// Samples of these bits are read, and only integers without a sign; palette indices of a byte at most.
+constexpr std::array<uint16_t, 5> readBits{ 1, 2, 4, 8, 16 };
 constexpr int maxPaletteBits = 8;
-constexpr double centimetresPerInch = 2.54;
+// The library's reason where it cannot decode a kind fits in so many bytes, as it asks.
+constexpr size_t libraryReasonSize = 1024;
 
 // The TIFF library reads the open file through these; it neither writes, maps nor closes it.
 std::FILE* fileOf(thandle_t handle)
@@ -53,38 +58,135 @@ constexpr CTiffAccess fileAccess{
     .Read = &readFile, .Write = &writeNothing, .Seek = &seekFile, .Close = &closeNothing, .Size = &sizeOfFile
 };
 
-// Named by the sample format, and by the bits of the first sample where they are stated.
-void refuseSamples(const fs::path& path, uint16_t bits, std::string_view kind)
+// The colour models that are read, each with the samples of colour that a pixel has in it.
+struct CColourModel {
+    uint16_t Photometric;
+    int Colours;
+    std::string_view Name;
+};
+constexpr std::array<CColourModel, 9> readModels{ {
+    { PHOTOMETRIC_MINISWHITE, 1, "grey" },
+    { PHOTOMETRIC_MINISBLACK, 1, "grey" },
+    { PHOTOMETRIC_RGB, 3, "RGB" },
+    { PHOTOMETRIC_PALETTE, 1, "palette" },
+    { PHOTOMETRIC_SEPARATED, 4, "CMYK" },
+    { PHOTOMETRIC_YCBCR, 3, "YCbCr" },
+    { PHOTOMETRIC_CIELAB, 3, "CIE L*a*b*" },
+    { PHOTOMETRIC_LOGL, 1, "LogL" },
+    { PHOTOMETRIC_LOGLUV, 3, "LogLuv" },
+} };
+
+// Those that are not read and have a name.
+struct CUnreadModel {
+    uint16_t Photometric;
+    std::string_view Name;
+};
+constexpr std::array<CUnreadModel, 4> unreadModels{ {
+    { PHOTOMETRIC_MASK, "transparency masks" },
+    { PHOTOMETRIC_ICCLAB, "ICC L*a*b* colours" },
+    { PHOTOMETRIC_ITULAB, "ITU L*a*b* colours" },
+    { PHOTOMETRIC_CFA, "colour filter arrays" },
+} };
+
+const CColourModel* readModelOf(uint16_t photometric)
 {
-    Refuse(path, "TIFF images of " + std::to_string(bits) + "-bit " + std::string(kind) + " samples are not read");
+    const auto* model = std::ranges::find(readModels, photometric, &CColourModel::Photometric);
+    return model == readModels.end() ? nullptr : model;
 }
 
-void checkSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+std::string unreadModelName(uint16_t photometric)
+{
+    const auto* model = std::ranges::find(unreadModels, photometric, &CUnreadModel::Photometric);
+    if (model != unreadModels.end())
+        return std::string(model->Name);
+    return "colours of photometric interpretation " + std::to_string(photometric);
+}
+
+[[noreturn]] void refuseKind(const fs::path& path, const std::string& kind)
+{
+    Refuse(path, "TIFF images of " + kind + " are not read");
+}
+
+std::string bitsOf(uint16_t bits)
+{
+    return std::to_string(bits) + "-bit ";
+}
+
+// The kind as its bits, colour model, extra samples and planes name it.
+std::string kindName(const CTiffKind& kind, const CColourModel& model)
+{
+    std::string name = bitsOf(kind.Bits) + std::string(model.Name) + " samples";
+    const int extras = kind.Samples - model.Colours;
+    if (extras > 0)
+        name += " with " + std::to_string(extras) + (extras == 1 ? " extra sample" : " extra samples");
+    if (!kind.HasSamplesTogether())
+        name += " in separate planes";
+    return name;
+}
+
+void checkSampleFormat(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     uint16_t format = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     if (format == SAMPLEFORMAT_IEEEFP)
-        refuseSamples(path, kind.Bits, "floating-point");
+        refuseKind(path, bitsOf(kind.Bits) + "floating-point samples");
     if (format == SAMPLEFORMAT_INT)
-        refuseSamples(path, kind.Bits, "signed integer");
-    if (kind.Bits > maxBitsPerSample)
-        refuseSamples(path, kind.Bits, "integer");
+        refuseKind(path, bitsOf(kind.Bits) + "signed integer samples");
+    if (std::ranges::find(readBits, kind.Bits) == readBits.end())
+        refuseKind(path, bitsOf(kind.Bits) + "integer samples");
     if (kind.Photometric == PHOTOMETRIC_PALETTE && kind.Bits > maxPaletteBits)
-        Refuse(path, "TIFF images of " + std::to_string(kind.Bits) + "-bit palette indices are not read");
-    std::array<char, 1024> reason{};
-    if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
-        Refuse(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");
+        refuseKind(path, bitsOf(kind.Bits) + "palette indices");
 }
 
-// Without the tag, one bit of fax data is taken for black ink on white paper, anything else for levels of light.
-uint16_t photometricOf(TIFF* tiff, uint16_t bits, uint16_t compression)
+// Refuses each kind that is not read in words of its own.
+void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
-    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0)
-        return photometric;
-    const bool isFax = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3
-        || compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
-    return bits == 1 && isFax ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+    checkSampleFormat(tiff, kind, path);
+    const CColourModel* model = readModelOf(kind.Photometric);
+    if (model == nullptr)
+        refuseKind(path, unreadModelName(kind.Photometric));
+    uint16_t inks = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+    if (kind.Photometric == PHOTOMETRIC_SEPARATED && inks != INKSET_CMYK)
+        refuseKind(path, "inks other than CMYK");
+    // Samples alone in their pixels are copied a row of a tile at a time from a byte of the page's row on, where tiles
+    // of the widths that the format asks for, multiples of 16, always start.
+    uint32_t tileWidth = 0;
+    if (kind.IsTiled && TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) != 0
+        && uint64_t{ tileWidth } * kind.Bits % BitsPerByte != 0)
+        refuseKind(path, bitsOf(kind.Bits) + "samples in tiles " + std::to_string(tileWidth) + " pixels wide");
+    // In separate planes, the library turns YCbCr into RGB only where every pixel has its own colour samples.
+    uint16_t across = 1;
+    uint16_t down = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    if (kind.Photometric == PHOTOMETRIC_YCBCR && !kind.HasSamplesTogether() && (across != 1 || down != 1))
+        refuseKind(path, "subsampled YCbCr samples in separate planes");
+}
+
+// Refuses what the library cannot decode of the colour models that are read, naming the kind rather than giving the
+// library's reason, which is in its own words.
+void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+{
+    std::array<char, libraryReasonSize> reason{};
+    if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
+        refuseKind(path, kindName(kind, *readModelOf(kind.Photometric)));
+}
+
+// Every sample of a pixel is stated: its colours by the photometric interpretation, the others by ExtraSamples. A
+// sample that the directory leaves unstated is refused, a fourth one of RGB too: writers that leave ExtraSamples out
+// mostly mean their opacity, and a page read without it would show the colours of its transparent parts, which are
+// often black, where the file means paper.
+void checkSamplesStated(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+{
+    uint16_t photometric = 0;
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 0)
+        Refuse(path, DamagedHeader);
+    uint16_t extras = 0;
+    uint16_t* meanings = nullptr;
+    TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extras, &meanings);
+    const CColourModel* model = readModelOf(kind.Photometric);
+    if (model == nullptr || kind.Samples != model->Colours + extras)
+        Refuse(path, DamagedHeader);
 }
 
 std::optional<TAlpha> alphaOf(TIFF* tiff)
@@ -109,36 +211,72 @@ CTiffKind kindOf(TIFF* tiff)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &kind.Bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &kind.Planes);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &kind.Compression);
-    kind.Photometric = photometricOf(tiff, kind.Bits, kind.Compression);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &kind.Photometric);
     kind.IsTiled = TIFFIsTiled(tiff) != 0;
     kind.Alpha = alphaOf(tiff);
     return kind;
 }
 
-// The library takes a palette image without its colour map for grey, or RGB, and says nothing: only the directory
-// read again, its tags as they stand, tells the two apart. Reports of that reading name the tags that it does not
-// know, which are notices.
+template<typename TValue>
+std::optional<uint32_t> valueAs(const void* values)
+{
+    const TValue value = *static_cast<const TValue*>(values);
+    if (!std::in_range<uint32_t>(value))
+        return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+// The value of PhotometricInterpretation where the library reads it as a tag that it does not know: one value, kept
+// in the type that the file gives it.
+std::optional<uint32_t> unknownPhotometric(TIFF* tiff)
+{
+    const TIFFField* field = TIFFFieldWithTag(tiff, TIFFTAG_PHOTOMETRIC);
+    uint32_t count = 0;
+    const void* values = nullptr;
+    if (field == nullptr || TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &count, &values) == 0 || count != 1
+        || values == nullptr)
+        return std::nullopt;
+    switch (TIFFFieldDataType(field)) {
+    case TIFF_BYTE:
+        return valueAs<uint8_t>(values);
+    case TIFF_SBYTE:
+        return valueAs<int8_t>(values);
+    case TIFF_SHORT:
+        return valueAs<uint16_t>(values);
+    case TIFF_SSHORT:
+        return valueAs<int16_t>(values);
+    case TIFF_LONG:
+        return valueAs<uint32_t>(values);
+    case TIFF_SLONG:
+        return valueAs<int32_t>(values);
+    case TIFF_LONG8:
+        return valueAs<uint64_t>(values);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The library takes a palette of a byte or more without its colour map for grey and says nothing; nothing on the
+// handle tells the two apart then, as the photometric interpretation that it gives is its own. The library reads the
+// directory once more, with the tags of EXIF data, so that it keeps PhotometricInterpretation as the file states it.
+// Reports of that reading name the tags that it does not know, which are no damage.
 bool lacksColormap(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     uint16_t* colours = nullptr;
-    const bool mayHaveDropped = kind.Bits >= maxPaletteBits
-        && (kind.Photometric == PHOTOMETRIC_MINISBLACK || kind.Photometric == PHOTOMETRIC_RGB)
+    const bool mayHaveDropped = kind.Bits >= maxPaletteBits && kind.Photometric == PHOTOMETRIC_MINISBLACK
         && TIFFGetField(tiff, TIFFTAG_COLORMAP, &colours, &colours, &colours) == 0;
     if (!mayHaveDropped)
         return false;
-    uint32_t count = 0;
-    void* values = nullptr;
-    const bool isPalette = TIFFReadEXIFDirectory(tiff, TIFFCurrentDirOffset(tiff)) != 0
-        && TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &count, &values) != 0 && count == 1
-        && *static_cast<const uint16_t*>(values) == PHOTOMETRIC_PALETTE;
+    const bool isPalette =
+        TIFFReadEXIFDirectory(tiff, TIFFCurrentDirOffset(tiff)) != 0 && unknownPhotometric(tiff) == PHOTOMETRIC_PALETTE;
     if (TIFFSetDirectory(tiff, 0) == 0)
         Refuse(path, DamagedHeader);
     return isPalette;
 }
 
-// Dots per inch; a file states none where its unit is none. One resolution stated is taken for both axes: the
-// library gives the other as 0.
-void takeResolution(TIFF* tiff, PIX* pix)
+// Dots per inch, none where the unit is none. One resolution stated is taken for both axes: the library gives the
+// other as 0.
+std::pair<int, int> resolutionOf(TIFF* tiff)
 {
     float across = 0;
     float down = 0;
@@ -147,42 +285,78 @@ void takeResolution(TIFF* tiff, PIX* pix)
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     if ((!hasAcross && !hasDown) || unit == RESUNIT_NONE)
-        return;
-    const double unitsPerInch = unit == RESUNIT_CENTIMETER ? centimetresPerInch : 1;
-    pixSetResolution(pix, RoundedResolution(hasAcross ? across : down, unitsPerInch),
-        RoundedResolution(hasDown ? down : across, unitsPerInch));
+        return { 0, 0 };
+    const double unitsPerInch = unit == RESUNIT_CENTIMETER ? CentimetresPerInch : 1;
+    return { RoundedResolution(hasAcross ? across : down, unitsPerInch),
+        RoundedResolution(hasDown ? down : across, unitsPerInch) };
 }
 
-} // namespace
+// One read of a TIFF file, the first directory its page. Every tag is read through the library on the read's handle.
+class CTiffRead : public CPageRead {
+public:
+    CTiffRead(std::FILE* file, const fs::path& path)
+        : CPageRead(file, path)
+    {
+    }
 
-// Reports while the directory is read refuse the file as those of the decoding do, save the notices.
-CPix ReadTiff(std::FILE* file, const fs::path& path)
-{
+private:
+    CStatedImage readHeader() override;
+    CPix decode(const CStatedImage& stated) override;
+
+    // Before the handle, which reports to it until it is closed.
     CTiffReports reports;
+    CTiff tiff;
+    CTiffKind kind;
+};
+
+// The kinds that are not read are refused as such, and samples whose meaning the directory does not state as a
+// damaged header, before any report of the directory.
+CStatedImage CTiffRead::readHeader()
+{
     std::rewind(file);
-    const CTiff tiff = OpenTiff("r", file, fileAccess, reports);
+    tiff = OpenTiff("r", file, fileAccess, reports);
     if (tiff == nullptr)
-        Refuse(path, DamagedHeader);
-    CTiffKind kind = kindOf(tiff.get());
-    CheckStatedSize(path, kind.Width, kind.Height);
-    checkSamples(tiff.get(), kind, path);
-    if (reports.HasDamage())
-        Refuse(path, DamagedData);
+        refuse(DamagedHeader);
+    kind = kindOf(tiff.get());
+    checkReadKind(tiff.get(), kind, path);
+    checkSamplesStated(tiff.get(), kind, path);
+    checkDecodable(tiff.get(), kind, path);
     if (lacksColormap(tiff.get(), kind, path))
-        Refuse(path, DamagedHeader);
+        refuse(DamagedHeader);
+    take(reports.Worst());
+    // The sizes of compressed strips that the library computes are a guess: each strip is given all the bytes after
+    // it, and what the file holds of it is unknown.
+    if (reports.HasComputedStripSizes() && kind.Compression != COMPRESSION_NONE)
+        take(TReport::Pixels);
     // The library turns JPEG data of YCbCr into RGB itself, at every subsampling.
     if (kind.Photometric == PHOTOMETRIC_YCBCR && kind.Compression == COMPRESSION_JPEG && kind.HasSamplesTogether()) {
         TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         kind.Photometric = PHOTOMETRIC_RGB;
     }
-
-    CPix pix = DecodeTiff(tiff.get(), kind, path);
-    if (reports.HasDamage())
-        Refuse(path, DamagedData);
-    takeResolution(tiff.get(), pix.get());
+    const auto [across, down] = resolutionOf(tiff.get());
+    // An orientation out of range is no field on the handle: the pixels are shown as stored.
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
-    return ShowOriented(std::move(pix), orientation);
+    return { .Width = kind.Width,
+        .Height = kind.Height,
+        .XResolution = across,
+        .YResolution = down,
+        .Orientation = orientation };
+}
+
+// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file.
+CPix CTiffRead::decode(const CStatedImage& /*stated*/)
+{
+    CPix pix = DecodeTiff(tiff.get(), kind, path);
+    take(reports.Worst());
+    return pix;
+}
+
+} // namespace
+
+CPix ReadTiff(std::FILE* file, const fs::path& path)
+{
+    return CTiffRead(file, path).Read();
 }
 
 } // namespace Image

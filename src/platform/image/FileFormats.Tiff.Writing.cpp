@@ -9,22 +9,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int byteBits = 8;
-
 // The bytes of a file being written, which the TIFF library writes, reads back and seeks in as in a file.
-struct CTiffBytes {
+struct CTiffOutput {
     std::vector<uint8_t> Bytes;
     size_t At = 0;
 };
 
-CTiffBytes& bytesOf(thandle_t handle)
+CTiffOutput& bytesOf(thandle_t handle)
 {
-    return *static_cast<CTiffBytes*>(handle);
+    return *static_cast<CTiffOutput*>(handle);
 }
 
 tmsize_t readBytes(thandle_t handle, void* bytes, tmsize_t size)
 {
-    CTiffBytes& file = bytesOf(handle);
+    CTiffOutput& file = bytesOf(handle);
     const size_t count = std::min(static_cast<size_t>(size), file.Bytes.size() - std::min(file.At, file.Bytes.size()));
     std::memcpy(bytes, file.Bytes.data() + file.At, count);
     file.At += count;
@@ -34,7 +32,7 @@ tmsize_t readBytes(thandle_t handle, void* bytes, tmsize_t size)
 // Never throws into the library: a write that finds no memory writes nothing, which the library reports.
 tmsize_t writeBytes(thandle_t handle, void* bytes, tmsize_t size)
 {
-    CTiffBytes& file = bytesOf(handle);
+    CTiffOutput& file = bytesOf(handle);
     const auto count = static_cast<size_t>(size);
     try {
         if (file.Bytes.size() < file.At + count)
@@ -49,7 +47,7 @@ tmsize_t writeBytes(thandle_t handle, void* bytes, tmsize_t size)
 
 toff_t seekBytes(thandle_t handle, toff_t offset, int whence)
 {
-    CTiffBytes& file = bytesOf(handle);
+    CTiffOutput& file = bytesOf(handle);
     const toff_t base = whence == SEEK_CUR ? file.At : whence == SEEK_END ? file.Bytes.size() : 0;
     file.At = static_cast<size_t>(base + offset);
     return file.At;
@@ -75,7 +73,7 @@ void setTags(TIFF* tiff, PIX* pix)
     const int depth = pixGetDepth(pix);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(pixGetWidth(pix)));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(pixGetHeight(pix)));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, depth == 1 ? 1 : byteBits);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, depth == 1 ? 1 : BitsPerByte);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, depth == 32 ? 3 : 1);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
@@ -91,12 +89,11 @@ void setTags(TIFF* tiff, PIX* pix)
     }
 }
 
-// The samples of a row as the file keeps them: bits and bytes in the order of the pix's, colours without opacity.
 } // namespace
 
 std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
 {
-    CTiffBytes file;
+    CTiffOutput file;
     CTiffReports reports;
     {
         const CTiff tiff = OpenTiff("w", &file, bytesAccess, reports);
@@ -112,7 +109,7 @@ std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
         if (TIFFFlush(tiff.get()) == 0)
             Refuse(path, NotEncoded);
     }
-    if (reports.HasDamage())
+    if (reports.Worst() != TReport::Form)
         Refuse(path, NotEncoded);
     return std::move(file.Bytes);
 }

@@ -15,17 +15,22 @@
 
 namespace Image {
 
-// What the TIFF library reports on one handle, errors and warnings alike.
+// What the TIFF library reports on one handle, errors and warnings alike, each classed by what it says of the page.
+// The library gives its reports as texts only.
 class CTiffReports {
 public:
-    // Whether a report since the handle was opened tells of damage.
-    bool HasDamage() const { return damageCount > 0; }
+    // The worst that a report since the handle was opened says of the page.
+    TReport Worst() const { return worst; }
+    // Whether the library computed the sizes of strips that the directory does not state, as it does exactly for
+    // data that are not compressed.
+    bool HasComputedStripSizes() const { return hasComputedStripSizes; }
 
     // Takes a report of the library. Never throws: it is called from within the library.
     void Take(const char* format, va_list arguments) noexcept;
 
 private:
-    size_t damageCount = 0;
+    TReport worst = TReport::Form;
+    bool hasComputedStripSizes = false;
 };
 
 struct CTiffCloser {
@@ -55,8 +60,7 @@ struct CTiffKind {
     uint32_t Height = 0;
     uint16_t Samples = 1;
     uint16_t Bits = 1;
-    // As the pixels are taken: a guess where the file states none, RGB for JPEG data of YCbCr that the library turns
-    // into RGB.
+    // As the pixels are taken: RGB for JPEG data of YCbCr that the library turns into RGB.
     uint16_t Photometric = PHOTOMETRIC_MINISBLACK;
     uint16_t Planes = PLANARCONFIG_CONTIG;
     uint16_t Compression = COMPRESSION_NONE;

@@ -415,10 +415,9 @@ TEST_F(ImageFile, ReadsTiledPlanarAndCmykTiffs)
         }
     }
 
-    // The TIFF library's reason names a kind that it cannot decode.
+    // A kind that is not read is named in the refusal.
     writeTiff(folder / "b.tif", width, height, { 1, 1, PHOTOMETRIC_MASK, true, false, COMPRESSION_NONE }, dots);
-    EXPECT_THAT(VerdictOf(folder / "b.tif"),
-        testing::AllOf(HasSubstr("TIFF images of this kind are not read"), HasSubstr("4")));
+    EXPECT_THAT(VerdictOf(folder / "b.tif"), HasSubstr("TIFF images of transparency masks are not read"));
 }
 
 // TIFFs in strips and in tiles, of bytes and of 16 bits, are shown alike as their orientation says, and the
@@ -598,7 +597,7 @@ TEST_F(ImageFile, ReadsOldStyleLzwInTiff)
     EXPECT_EQ(pixelsOf(*read), pixelsMadeBy(width, height, 1, [&](int x, int y, int) { return valueAt(x, y); }));
 }
 
-// What is not read is refused, named as the TIFF library or the file's directory names it.
+// What is not read is refused, the kind named in words of the system's own.
 TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
 {
     const auto shade = [](int x, int y, int sample) { return (x * 7 + y * 13 + sample * 61) % 256; };
@@ -608,10 +607,9 @@ TEST_F(ImageFile, SaysWhichKindOfTiffIsNotRead)
         TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
     };
     const std::vector<std::tuple<CTiffLayout, std::string>> cases{
-        { { .Photometric = 77 }, "PhotometricInterpretation=77" },
-        { { .Photometric = PHOTOMETRIC_RGB }, "RGB image with Color channels=1" },
+        { { .Photometric = 77 }, "TIFF images of colours of photometric interpretation 77 are not read" },
         { { .Samples = 4, .Photometric = PHOTOMETRIC_SEPARATED, .SetTags = tagged(TIFFTAG_INKSET, INKSET_MULTIINK) },
-            "InkSet=2" },
+            "TIFF images of inks other than CMYK are not read" },
         { { .Bits = 16, .Photometric = PHOTOMETRIC_PALETTE, .SetTags = wideColours },
             "16-bit palette indices are not read" },
         { { .SetTags = tagged(TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT) }, "8-bit signed integer samples are not read" },
@@ -646,9 +644,9 @@ TEST_F(ImageFile, RefusesTiffsWhoseDecoderReportsDamagedData)
         EXPECT_THAT(VerdictOf(folder / "a.tif"), HasSubstr("truncated or damaged"));
     }
 
-    // What reading the directory reports counts alike: a fourth sample of colour that the file does not name.
+    // A fourth sample of colour that the file does not name leaves the directory wrong.
     writeTiff(folder / "b.tif", 20, 10, { 4, 8, PHOTOMETRIC_RGB, false, false, COMPRESSION_NONE }, shade);
-    EXPECT_THAT(VerdictOf(folder / "b.tif"), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(folder / "b.tif"), HasSubstr("header is damaged"));
 }
 
 // A frame header whose width was cut leaves most of the image's data unread, and the decoder says so.

@@ -145,7 +145,7 @@ TEST_F(ImageTiffFile, LeavesTheHostsHandlersSetAndUncalled)
     const TIFFErrorHandlerExt extWarnings = TIFFSetWarningHandlerExt(&countExtReport);
     const TIFFErrorHandlerExt extErrors = TIFFSetErrorHandlerExt(&countExtReport);
     EXPECT_EQ(VerdictOf(sound), "accepted");
-    EXPECT_THAT(VerdictOf(damaged), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(damaged), HasSubstr("header is damaged"));
     EXPECT_THAT(VerdictOf(garbled), HasSubstr("truncated or damaged"));
     EXPECT_THAT(VerdictOf(fileWith(std::string("II*\0\xFF\xFF\xFF\x0F", 8), "d.tif")), HasSubstr("header is damaged"));
     WriteImageFile(*ReadImageFile(sound), folder / "e.tif");
@@ -545,7 +545,7 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
     EXPECT_THAT(
         VerdictOf(tiffOf(20, 10, { .Photometric = PHOTOMETRIC_PALETTE }, shade)), HasSubstr("header is damaged"));
     // Colour labelled grey.
-    EXPECT_THAT(VerdictOf(tiffOf(20, 10, { .Samples = 3 }, shade)), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(tiffOf(20, 10, { .Samples = 3 }, shade)), HasSubstr("header is damaged"));
 
     // Colour without a photometric tag, and strips that only their first half of offsets and sizes name.
     constexpr uint32_t rows = 10;
@@ -574,8 +574,188 @@ TEST_F(ImageTiffFile, RefusesDirectoriesThatDoNotSayWhatTheirSamplesAre)
     EXPECT_EQ(VerdictOf(fileWith(stripsOf(true, rows), "a.tif")), "accepted");
     // The library's notice of a tag that it does not know, one of the writer's own, tells of no damage.
     EXPECT_EQ(VerdictOf(fileWith(stripsOf(true, rows, true), "d.tif")), "accepted");
-    EXPECT_THAT(VerdictOf(fileWith(stripsOf(false, rows), "b.tif")), HasSubstr("truncated or damaged"));
+    EXPECT_THAT(VerdictOf(fileWith(stripsOf(false, rows), "b.tif")), HasSubstr("header is damaged"));
     EXPECT_THAT(VerdictOf(fileWith(stripsOf(true, rows / 2), "c.tif")), HasSubstr("truncated or damaged"));
+}
+
+constexpr uint16_t byteType = 1;
+constexpr uint16_t asciiType = 2;
+// An entry's value that is replaced by where the bytes after the directory begin.
+constexpr uint32_t atData = 0xFFFFFFFF;
+constexpr uint16_t stripOffsetsTag = 273;
+constexpr uint16_t tileOffsetsTag = 324;
+const std::string greyPixels = "grey pix";
+
+// The entries of a grey page of 4 x 2 in one strip of the bytes of `greyPixels`.
+std::vector<CEntry> greyStrip()
+{
+    return { { 256, shortType, 1, 4 }, { 257, shortType, 1, 2 }, { 258, shortType, 1, 8 },
+        { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
+        { stripOffsetsTag, longType, 1, 0 }, { 277, shortType, 1, 1 }, { 278, shortType, 1, 2 },
+        { 279, longType, 1, 8 } };
+}
+
+// A TIFF of the entries as they are ordered, then `data`, then the pixels, where the first strip or tile is said to
+// begin. Entries of the value `atData` point at `data`.
+std::string rawPage(std::vector<CEntry> entries, const std::string& data, const std::string& pixels)
+{
+    const uint32_t dataStart = dataAt(entries.size());
+    for (CEntry& entry : entries) {
+        if (entry.Value == atData)
+            entry.Value = dataStart;
+        if ((entry.Tag == stripOffsetsTag || entry.Tag == tileOffsetsTag) && entry.Count == 1)
+            entry.Value = dataStart + static_cast<uint32_t>(data.size());
+    }
+    return rawTiff(entries, data + pixels);
+}
+
+std::vector<CEntry> changed(std::vector<CEntry> entries, const std::function<void(std::vector<CEntry>&)>& change)
+{
+    change(entries);
+    return entries;
+}
+
+const auto withEntry = [](CEntry added) {
+    return [=](std::vector<CEntry>& entries) {
+        entries.push_back(added);
+        std::ranges::sort(entries, {}, &CEntry::Tag);
+    };
+};
+
+const auto withoutTag = [](uint16_t tag) {
+    return [=](std::vector<CEntry>& entries) {
+        std::erase_if(entries, [&](const CEntry& entry) { return entry.Tag == tag; });
+    };
+};
+
+const auto replaced = [](CEntry entry) {
+    return [=](std::vector<CEntry>& entries) { *std::ranges::find(entries, entry.Tag, &CEntry::Tag) = entry; };
+};
+
+// Files that only break a rule of form, every pixel still as written, are read: the TIFF library only warns of them.
+TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
+{
+    const std::vector<CEntry> tiles{ { 256, shortType, 1, 4 }, { 257, shortType, 1, 2 }, { 258, shortType, 1, 8 },
+        { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
+        { 277, shortType, 1, 1 }, { 322, shortType, 1, 8 }, { 323, shortType, 1, 8 },
+        { tileOffsetsTag, longType, 1, 0 }, { 325, longType, 1, 64 } };
+    // Rows of 8 bytes, of which the page takes the first 4.
+    const std::string tile =
+        greyPixels.substr(0, 4) + std::string(4, '\0') + greyPixels.substr(4) + std::string(52, '\0');
+    const std::vector<std::tuple<std::string, std::string>> cases{
+        { "tags out of ascending order",
+            rawPage(changed(greyStrip(), [](auto& entries) { std::swap(entries[0], entries[1]); }), "", greyPixels) },
+        { "a date without its closing null",
+            rawPage(
+                changed(greyStrip(), withEntry({ 306, asciiType, 20, atData })), "2024:01:02 03:04:05X", greyPixels) },
+        { "strips without their sizes", rawPage(changed(greyStrip(), withoutTag(279)), "", greyPixels) },
+        { "tiles of 8 x 8", rawPage(tiles, "", tile) },
+        { "orientation 0", rawPage(changed(greyStrip(), withEntry({ 274, shortType, 1, 0 })), "", greyPixels) },
+        { "orientation 9", rawPage(changed(greyStrip(), withEntry({ 274, shortType, 1, 9 })), "", greyPixels) },
+        { "a photometric interpretation of a byte",
+            rawPage(changed(greyStrip(), replaced({ 262, byteType, 1, PHOTOMETRIC_MINISBLACK })), "", greyPixels) },
+    };
+    const std::vector<std::vector<int>> expected{ { 'g' }, { 'r' }, { 'e' }, { 'y' }, { ' ' }, { 'p' }, { 'i' },
+        { 'x' } };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = fileWith(bytes, "a.tif");
+        ASSERT_EQ(VerdictOf(path), "accepted");
+        const auto image = ReadImageFile(path);
+        EXPECT_EQ(image->GetColorType(), CT_Gray);
+        EXPECT_EQ(pixelsOf(*image), expected);
+    }
+}
+
+// Samples whose meaning the directory does not state, or states against their number, are refused as a damaged
+// header: the TIFF library would guess them, and say nothing of some of its guesses.
+TEST_F(ImageTiffFile, RefusesSamplesThatTheDirectoryDoesNotState)
+{
+    const auto extra = [](TIFF* tiff) {
+        const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
+    };
+    const std::vector<std::pair<std::string, CTiffLayout>> written{
+        { "RGB of one sample", { .Photometric = PHOTOMETRIC_RGB } },
+        { "RGB with a fourth sample that ExtraSamples does not name",
+            { .Samples = 4, .Photometric = PHOTOMETRIC_RGB } },
+        { "grey with a second sample that ExtraSamples does not name", { .Samples = 2 } },
+        { "RGB with two extra samples of which one is named",
+            { .Samples = 5, .Photometric = PHOTOMETRIC_RGB, .SetTags = extra } },
+        { "a palette without its colours", { .Photometric = PHOTOMETRIC_PALETTE } },
+        { "a palette with opacity, without its colours",
+            { .Samples = 2, .Photometric = PHOTOMETRIC_PALETTE, .SetTags = extra } },
+    };
+    for (const auto& [name, layout] : written) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT(VerdictOf(tiffOf(20, 10, layout, shade)), HasSubstr("the image's header is damaged"));
+    }
+    // The TIFF library takes a byte for the palette as it takes the short.
+    const std::vector<std::pair<std::string, std::string>> raw{
+        { "no photometric interpretation", rawPage(changed(greyStrip(), withoutTag(262)), "", greyPixels) },
+        { "a palette of a byte, without its colours",
+            rawPage(changed(greyStrip(), replaced({ 262, byteType, 1, PHOTOMETRIC_PALETTE })), "", greyPixels) },
+    };
+    for (const auto& [name, bytes] : raw) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT(VerdictOf(fileWith(bytes, "a.tif")), HasSubstr("the image's header is damaged"));
+    }
+
+    // Where compressed strips end the library only guesses when the directory does not say, giving each strip all the
+    // bytes after it: what the file holds of each is unknown. The same strip with its size is read.
+    // A literal run of each row.
+    const std::string packed = '\x03' + greyPixels.substr(0, 4) + '\x03' + greyPixels.substr(4);
+    const auto packBits = replaced({ 259, shortType, 1, COMPRESSION_PACKBITS });
+    const auto sized = replaced({ 279, longType, 1, static_cast<uint32_t>(packed.size()) });
+    EXPECT_EQ(
+        VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), sized), "", packed), "b.tif")), "accepted");
+    EXPECT_THAT(
+        VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), withoutTag(279)), "", packed), "c.tif")),
+        HasSubstr("truncated or damaged"));
+}
+
+// Each kind that is not read is refused in the system's own words, naming the kind.
+TEST_F(ImageTiffFile, NamesEachKindThatIsNotRead)
+{
+    const auto extra = [](TIFF* tiff) {
+        const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
+    };
+    const std::vector<std::pair<CTiffLayout, std::string>> cases{
+        { { .Samples = 2, .Bits = 4, .SetTags = extra },
+            "TIFF images of 4-bit grey samples with 1 extra sample are not read" },
+        { { .Bits = 12 }, "TIFF images of 12-bit integer samples are not read" },
+    };
+    for (const auto& [layout, reason] : cases) {
+        SCOPED_TRACE(reason);
+        const std::string verdict = VerdictOf(tiffOf(32, 16, layout, [](int, int, int) { return 1; }));
+        EXPECT_THAT(verdict, testing::EndsWith(reason));
+        EXPECT_THAT(verdict, testing::Not(HasSubstr("Sorry")));
+    }
+
+    // JPEG data of YCbCr in separate planes, the colours at half the resolution: the library writes none, and reads
+    // none but says only "Sorry, can not handle image".
+    const uint32_t arraysAt = dataAt(11);
+    const uint32_t planesAt = arraysAt + 30;
+    const std::vector<CEntry> planarJpeg{ { 256, shortType, 1, 16 }, { 257, shortType, 1, 16 },
+        { 258, shortType, 3, arraysAt }, { 259, shortType, 1, COMPRESSION_JPEG },
+        { 262, shortType, 1, PHOTOMETRIC_YCBCR }, { stripOffsetsTag, longType, 3, arraysAt + 6 },
+        { 277, shortType, 1, 3 }, { 278, shortType, 1, 16 }, { 279, longType, 3, arraysAt + 18 },
+        { 284, shortType, 1, PLANARCONFIG_SEPARATE }, { 530, shortType, 2, 2 | 2 << 16 } };
+    const std::string arrays = littleEndian({ 8, 8, 8 }, 2)
+        + littleEndian({ planesAt, planesAt + 10, planesAt + 20 }, 4) + littleEndian({ 10, 10, 10 }, 4);
+    EXPECT_THAT(VerdictOf(fileWith(rawTiff(planarJpeg, arrays + std::string(30, 'x')), "b.tif")),
+        testing::EndsWith("TIFF images of subsampled YCbCr samples in separate planes are not read"));
+
+    // Tiles of one bit whose rows do not start on a byte of the page's row.
+    const uint32_t offsetsAt = dataAt(10);
+    const std::vector<CEntry> narrowTiles{ { 256, shortType, 1, 8 }, { 257, shortType, 1, 4 }, { 258, shortType, 1, 1 },
+        { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISWHITE },
+        { 277, shortType, 1, 1 }, { 322, shortType, 1, 4 }, { 323, shortType, 1, 4 },
+        { tileOffsetsTag, longType, 2, offsetsAt }, { 325, longType, 2, offsetsAt + 8 } };
+    const std::string data = littleEndian({ offsetsAt + 16, offsetsAt + 20 }, 4) + littleEndian({ 4, 4 }, 4);
+    EXPECT_THAT(VerdictOf(fileWith(rawPage(narrowTiles, data, std::string(8, '\x55')), "a.tif")),
+        testing::EndsWith("TIFF images of 1-bit samples in tiles 4 pixels wide are not read"));
 }
 
 // A resolution is the nearest whole number of dots per inch, in strips and tiles alike; a file whose unit is none
