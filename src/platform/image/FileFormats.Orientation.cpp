@@ -28,8 +28,6 @@ constexpr std::array<COrientation, 8> orientations{ {
 } };
 
 constexpr int asStored = 1;
-// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
-constexpr int wordBits = 32;
 // The words of each turned row that a quarter turn makes at a time: a cache line of them, while the stored rows that
 // they come from stay in the cache.
 constexpr int turnBandWords = 16;
@@ -163,14 +161,14 @@ enum class TTurn { Clockwise, Anticlockwise };
 template<int bits>
 constexpr l_uint32 lowHalves = [] {
     l_uint32 mask = 0;
-    for (int bit = 0; bit < wordBits; ++bit)
+    for (int bit = 0; bit < PixWordBits; ++bit)
         mask |= l_uint32{ (bit / bits) % 2 == 0 } << bit;
     return mask;
 }();
 
 // The pixels of the depth in a word in the other order: halves trade places, then the quarters of each, down to the
 // pixels.
-template<int depth, int bits = wordBits / 2>
+template<int depth, int bits = PixWordBits / 2>
 l_uint32 reversedPixels(l_uint32 word)
 {
     if constexpr (bits < depth) {
@@ -188,11 +186,11 @@ void mirrorRow(l_uint32* line, int width, int wordsPerRow)
 {
     std::reverse(line, line + wordsPerRow);
     std::transform(line, line + wordsPerRow, line, reversedPixels<depth>);
-    const int padBits = wordsPerRow * wordBits - width * depth;
+    const int padBits = wordsPerRow * PixWordBits - width * depth;
     if (padBits == 0)
         return;
     for (int word = 0; word + 1 < wordsPerRow; ++word)
-        line[word] = line[word] << padBits | line[word + 1] >> (wordBits - padBits);
+        line[word] = line[word] << padBits | line[word + 1] >> (PixWordBits - padBits);
     line[wordsPerRow - 1] <<= padBits;
 }
 
@@ -215,11 +213,11 @@ void flipInPlace(PIX* pix, bool isTopToBottom, bool isLeftToRight)
 
 // Transposes a square of pixels of the depth, a word a row, in place: the pixel of row i and column j trades places
 // with that of row j and column i. Quadrants trade places first, then the quadrants of each, down to the pixels.
-template<int depth, int bits = wordBits / 2>
-void transposeBlock(std::array<l_uint32, wordBits / depth>& rows)
+template<int depth, int bits = PixWordBits / 2>
+void transposeBlock(std::array<l_uint32, PixWordBits / depth>& rows)
 {
     if constexpr (bits >= depth) {
-        constexpr int size = wordBits / depth;
+        constexpr int size = PixWordBits / depth;
         constexpr int rowStep = bits / depth;
         for (int row = 0; row < size; row = (row + rowStep + 1) & ~rowStep) {
             const l_uint32 swapped = (rows[row] ^ (rows[row + rowStep] >> bits)) & lowHalves<bits>;
@@ -236,7 +234,7 @@ void transposeBlock(std::array<l_uint32, wordBits / depth>& rows)
 template<int depth>
 CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
 {
-    constexpr int pixelsPerWord = wordBits / depth;
+    constexpr int pixelsPerWord = PixWordBits / depth;
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);
     CPix turned = CreatePix(height, width, depth);

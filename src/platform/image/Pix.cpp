@@ -15,8 +15,6 @@
 namespace Image {
 namespace {
 
-// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
-constexpr int wordBits = 32;
 constexpr l_uint32 allBits = ~l_uint32{ 0 };
 // A colour map indexes at most a byte's values.
 constexpr int maxMapEntries = 256;
@@ -41,9 +39,9 @@ private:
 void setBits(l_uint32* words, CRleStroke stroke)
 {
     for (int x = stroke.Start; x < stroke.End;) {
-        const int offset = x % wordBits;
-        const int count = std::min(wordBits - offset, stroke.End - x);
-        words[x / wordBits] |= allBits << (wordBits - count) >> offset;
+        const int offset = x % PixWordBits;
+        const int count = std::min(PixWordBits - offset, stroke.End - x);
+        words[x / PixWordBits] |= allBits << (PixWordBits - count) >> offset;
         x += count;
     }
 }
@@ -52,11 +50,11 @@ void setBits(l_uint32* words, CRleStroke stroke)
 int findPixel(const l_uint32* words, int x, int width, bool black)
 {
     while (x < width) {
-        const int offset = x % wordBits;
-        const l_uint32 found = (black ? words[x / wordBits] : ~words[x / wordBits]) << offset;
+        const int offset = x % PixWordBits;
+        const l_uint32 found = (black ? words[x / PixWordBits] : ~words[x / PixWordBits]) << offset;
         if (found != 0)
             return std::min(width, x + std::countl_zero(found));
-        x += wordBits - offset;
+        x += PixWordBits - offset;
     }
     return width;
 }
@@ -248,7 +246,7 @@ CPix greyOfNarrowIndices(const PIX* pix, const std::array<uint8_t, maxMapEntries
         for (int word = 0; word < newWords; ++word) {
             if constexpr (depth == 1)
                 newLine[word] = static_cast<l_uint32>(
-                    levelsOfByte[GET_DATA_BYTE(line, word / 2)] >> (word % 2 == 0 ? wordBits : 0));
+                    levelsOfByte[GET_DATA_BYTE(line, word / 2)] >> (word % 2 == 0 ? PixWordBits : 0));
             else if constexpr (depth == 2)
                 newLine[word] = static_cast<l_uint32>(levelsOfByte[GET_DATA_BYTE(line, word)]);
             else
@@ -324,7 +322,7 @@ CPix OwnNewPix(PIX* pix)
 CPix CreatePix(int width, int height, int depth)
 {
     const uint64_t wordsPerRow =
-        (static_cast<uint64_t>(width) * static_cast<uint64_t>(depth) + wordBits - 1) / wordBits;
+        (static_cast<uint64_t>(width) * static_cast<uint64_t>(depth) + PixWordBits - 1) / PixWordBits;
     if (wordsPerRow * sizeof(l_uint32) * static_cast<uint64_t>(height) >= maxPixBytes)
         throw std::bad_alloc();
     CPix pix(pixCreateHeader(width, height, depth));

@@ -17,6 +17,9 @@ struct CPixDeleter {
 
 using CPix = std::unique_ptr<PIX, CPixDeleter>;
 
+// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
+inline constexpr int PixWordBits = 32;
+
 // Takes over the result of an operation that had no reason to fail; null raises the internal error.
 CPix OwnPix(PIX* pix);
 // Takes over the new image that an operation made, which gives null where the image's memory cannot be had: null
