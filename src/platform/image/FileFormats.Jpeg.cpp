@@ -1,7 +1,9 @@
-// JPEG files, read and written by the JPEG library on a decoder or encoder of the call's own. The library's errors
-// jump back to the call, its warnings are kept in the call's state, and it prints nothing.
+// JPEG files, read and written by the JPEG library on a decoder or encoder of the call's own, a read's bytes coming
+// through a source of its own. The library's errors jump back to the call, its warnings are classed by their message
+// codes, and it prints nothing.
 #include "platform/image/FileFormats.h"
 
+#include <paginax/platform/image/Image.h>
 #include <paginax/platform/image/ImageFile.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -19,46 +23,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writers that pad the image's data leave a few zero bytes before the end marker. Any other bytes that the decoder
-// skips there, or more of them, are data that it did not need: it decoded something else than what was written, as
-// after a frame header that understates the image or data that were zeroed and taken for short codes. The decoder
-// reads a few bytes ahead of what it decodes and skips those unseen, so this tells damage of the last bytes only
-// where they are more.
-constexpr int maxPaddingBeforeEnd = 16;
 // The scripts of progressive writers make 6 scans of grey, 10 of colour and 18 of inks; a file of more than a hundred
 // repeats scans to make its decoding endless, as each scan costs a pass over every block.
 constexpr int maxScans = 100;
-// A file of several scans is held as its coefficients until the last: at most as much as the pixels of the largest
-// page.
-constexpr int64_t maxCoefficientBytes = MaxFilePixels * 4;
-// The encoder's output is gathered in pieces of this many bytes.
+// Every block of a Huffman-coded file has a code of at least one bit for its first coefficient.
+constexpr uint64_t blocksPerHeldByte = BitsPerByte;
+// A file of several scans is held as its coefficients until the last. The most that a page within the limits takes:
+// four components (inks) at full resolution, each rounded out to whole units of the widest sampling, so that a side
+// of a component takes at most (side + roundingPixels) / blockSide blocks; the two sides of such a page add up to at
+// most its longest side and the pixels of the largest page over it.
+constexpr int64_t blockSide = DCTSIZE;
+constexpr int64_t maxReadComponents = 4;
+constexpr int64_t roundingPixels = (blockSide - 1) + (MAX_SAMP_FACTOR - 1) * blockSide;
+constexpr int64_t longestSides = MaxImageDimension + (MaxFilePixels + MaxImageDimension - 1) / MaxImageDimension;
+constexpr int64_t maxComponentBlocks =
+    (MaxFilePixels + roundingPixels * longestSides + roundingPixels * roundingPixels) / (blockSide * blockSide) + 1;
+constexpr int64_t maxCoefficientBytes = maxReadComponents * maxComponentBlocks * static_cast<int64_t>(sizeof(JBLOCK));
+// The file is read in pieces of this many bytes, and the encoder's output gathered in pieces of as many.
+constexpr size_t inputChunkSize = size_t{ 1 } << 16;
 constexpr size_t outputChunkSize = size_t{ 1 } << 16;
 // An EXIF segment fills at most a marker's length.
 constexpr unsigned maxExifSegment = 0xFFFF;
 // The quality that pages were written with so far.
 constexpr int writingQuality = 75;
-constexpr int endOfImageMarker = 0xD9;
+constexpr JOCTET markerStart = 0xFF;
 constexpr int dotsPerInchUnit = 1;
 constexpr int dotsPerCentimetreUnit = 2;
-constexpr double centimetresPerInch = 2.54;
-constexpr int fullSample = 255;
 constexpr std::array<uint8_t, 6> exifIdentifier{ 'E', 'x', 'i', 'f', 0, 0 };
 
-enum class TStage { Header, Data };
-enum class TFailure { None, Failed, Warned, TooManyScans, OutOfMemory };
+// A frame of the processes that the library does not decode: lossless, hierarchical, or both.
+constexpr std::string_view processNotRead = "JPEG images of lossless or hierarchical coding are not read";
+
+std::string samplesNotRead(int bits)
+{
+    return "JPEG images of " + std::to_string(bits) + "-bit samples are not read";
+}
+
+std::string componentsNotRead(int components)
+{
+    return "JPEG images of " + std::to_string(components) + " components are not read";
+}
+
+class CJpegRead;
 
 // The call's own handling of the library's reports. The error manager comes first, so that the library's pointer to
-// it leads to the rest.
+// it leads to the rest. An error jumps back with its message code left in the error manager.
 struct CJpegReports {
     jpeg_error_mgr Errors{};
-    jpeg_progress_mgr Progress{};
     std::jmp_buf Failure{};
-    TStage Stage = TStage::Header;
-    TFailure Reason = TFailure::None;
-    // Whether the headers drew a warning; the size that they state is checked first.
-    bool IsHeaderWarned = false;
-    // The file being decoded; none while encoding.
-    std::FILE* File = nullptr;
+    // The read that the warnings go to; none while encoding.
+    CJpegRead* Read = nullptr;
 };
 
 CJpegReports& reportsOf(j_common_ptr codec)
@@ -66,76 +80,27 @@ CJpegReports& reportsOf(j_common_ptr codec)
     return *reinterpret_cast<CJpegReports*>(codec->err);
 }
 
-[[noreturn]] void fail(j_common_ptr codec, TFailure reason)
-{
-    CJpegReports& reports = reportsOf(codec);
-    reports.Reason = reason;
-    std::longjmp(reports.Failure, 1);
-}
-
 [[noreturn]] void onError(j_common_ptr codec)
 {
-    const int code = reportsOf(codec).Errors.msg_code;
-    fail(codec, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? TFailure::OutOfMemory : TFailure::Failed);
+    std::longjmp(reportsOf(codec).Failure, 1);
 }
 
 void onOutput(j_common_ptr /*codec*/) { }
 
-// Whether the bytes that the decoder skipped before the end marker are zero bytes of padding. When it warns of them,
-// the stream stands right after them, the marker and any fill bytes ahead of it read but not yet taken.
-bool isPadding(const jpeg_decompress_struct& decoder, std::FILE* file, int skipped)
-{
-    const long position = std::ftell(file);
-    const long skippedEnd = position - static_cast<long>(decoder.src->bytes_in_buffer);
-    if (position < 0 || skippedEnd < skipped)
-        return false;
-    std::array<uint8_t, maxPaddingBeforeEnd> bytes{};
-    const auto padding = std::span(bytes).first(skipped);
-    const bool isRead = std::fseek(file, skippedEnd - skipped, SEEK_SET) == 0
-        && std::fread(padding.data(), 1, padding.size(), file) == padding.size();
-    const bool isBack = std::fseek(file, position, SEEK_SET) == 0;
-    return isRead && isBack && std::ranges::all_of(padding, [](uint8_t byte) { return byte == 0; });
-}
-
-// A level below 0 is a warning of bad data: any but a padding before the end marker means that what comes out is not
-// the image as it was written, and the read ends there. Files whose headers draw a warning were always refused too.
-void onMessage(j_common_ptr codec, int level)
-{
-    CJpegReports& reports = reportsOf(codec);
-    if (level >= 0)
-        return;
-    ++reports.Errors.num_warnings;
-    if (reports.Stage == TStage::Header) {
-        reports.IsHeaderWarned = true;
-        return;
-    }
-    const jpeg_error_mgr& errors = reports.Errors;
-    const bool isBeforeEnd = errors.msg_code == JWRN_EXTRANEOUS_DATA && errors.msg_parm.i[1] == endOfImageMarker
-        && errors.msg_parm.i[0] <= maxPaddingBeforeEnd;
-    if (isBeforeEnd && codec->is_decompressor
-        && isPadding(*reinterpret_cast<j_decompress_ptr>(codec), reports.File, errors.msg_parm.i[0]))
-        return;
-    fail(codec, TFailure::Warned);
-}
-
-void onProgress(j_common_ptr codec)
-{
-    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > maxScans)
-        fail(codec, TFailure::TooManyScans);
-}
+void onMessageWhileEncoding(j_common_ptr /*codec*/, int /*level*/) { }
 
 void attachReports(jpeg_common_struct& codec, CJpegReports& reports)
 {
     codec.err = jpeg_std_error(&reports.Errors);
     reports.Errors.error_exit = &onError;
-    reports.Errors.emit_message = &onMessage;
+    reports.Errors.emit_message = &onMessageWhileEncoding;
     reports.Errors.output_message = &onOutput;
 }
 
-// Runs the step of the library's work; false where the library gave up, the reason in the reports. The step holds
-// nothing that needs to be destroyed while the library runs, as the library's failure jumps past it.
+// Whether the step of the library's work ran to its end; where the library gave up, its error manager holds why. The
+// step holds nothing that needs to be destroyed while the library runs, as the library's failure jumps past it.
 template<typename TStep>
-bool guarded(CJpegReports& reports, TStep&& step)
+bool ranToEnd(CJpegReports& reports, TStep&& step)
 {
     if (setjmp(reports.Failure) != 0)
         return false;
@@ -143,137 +108,334 @@ bool guarded(CJpegReports& reports, TStep&& step)
     return true;
 }
 
-class CJpegDecoder {
+// The read's own source of the file's bytes. It keeps how many zero bytes end what it gave before its chunk, so that
+// the bytes that the decoder skips before the end marker can be told to be a writer's padding however many they are.
+struct CJpegSource {
+    // First, so that the library's pointer to it leads to the rest.
+    jpeg_source_mgr Manager{};
+    std::FILE* File = nullptr;
+    // On the heap: a read lies on the stack, and the decoder takes its bytes faster from apart.
+    std::vector<JOCTET> Chunk = std::vector<JOCTET>(inputChunkSize);
+    size_t ChunkBytes = 0;
+    uint64_t ZerosBeforeChunk = 0;
+    uint64_t BytesRead = 0;
+};
+
+CJpegSource& sourceOf(j_decompress_ptr decoder)
+{
+    return *reinterpret_cast<CJpegSource*>(decoder->src);
+}
+
+size_t zerosEnding(std::span<const JOCTET> bytes)
+{
+    const auto last = std::ranges::find_if(bytes.rbegin(), bytes.rend(), [](JOCTET byte) { return byte != 0; });
+    return static_cast<size_t>(last - bytes.rbegin());
+}
+
+void onSourceStart(j_decompress_ptr /*decoder*/) { }
+
+void onSourceEnd(j_decompress_ptr /*decoder*/) { }
+
+boolean onInputNeeded(j_decompress_ptr decoder)
+{
+    CJpegSource& source = sourceOf(decoder);
+    const std::span<const JOCTET> given = std::span(source.Chunk).first(source.ChunkBytes);
+    const size_t zeros = zerosEnding(given);
+    source.ZerosBeforeChunk = zeros == given.size() ? source.ZerosBeforeChunk + zeros : zeros;
+    size_t count = std::fread(source.Chunk.data(), 1, source.Chunk.size(), source.File);
+    source.BytesRead += count;
+    if (count == 0) {
+        // As the library's own source does: the end marker in place of the bytes that the file lacks lets the
+        // decoder finish what it holds.
+        WARNMS(decoder, JWRN_JPEG_EOF);
+        source.Chunk[0] = markerStart;
+        source.Chunk[1] = JPEG_EOI;
+        count = 2;
+    }
+    source.ChunkBytes = count;
+    source.Manager.next_input_byte = source.Chunk.data();
+    source.Manager.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void onSkipNeeded(j_decompress_ptr decoder, long count)
+{
+    jpeg_source_mgr& manager = sourceOf(decoder).Manager;
+    auto remaining = static_cast<size_t>(std::max(count, 0L));
+    while (remaining > manager.bytes_in_buffer) {
+        remaining -= manager.bytes_in_buffer;
+        manager.bytes_in_buffer = 0;
+        onInputNeeded(decoder);
+    }
+    manager.next_input_byte += remaining;
+    manager.bytes_in_buffer -= remaining;
+}
+
+void attachSource(j_decompress_ptr decoder, CJpegSource& source, std::FILE* file)
+{
+    source.File = file;
+    source.Manager.init_source = &onSourceStart;
+    source.Manager.fill_input_buffer = &onInputNeeded;
+    source.Manager.skip_input_data = &onSkipNeeded;
+    source.Manager.resync_to_restart = &jpeg_resync_to_restart;
+    source.Manager.term_source = &onSourceEnd;
+    decoder->src = &source.Manager;
+}
+
+// The zero bytes that come right before the decoder's next byte.
+uint64_t zerosBeforeNext(const CJpegSource& source)
+{
+    const auto taken = static_cast<size_t>(source.Manager.next_input_byte - source.Chunk.data());
+    const size_t zeros = zerosEnding(std::span(source.Chunk).first(taken));
+    return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
+}
+
+// The bytes of the file from the stream's position to its end; none where they cannot be told.
+std::optional<uint64_t> bytesToEnd(std::FILE* file)
+{
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return std::nullopt;
+    const long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0)
+        return std::nullopt;
+    return end >= start ? std::optional(static_cast<uint64_t>(end - start)) : std::nullopt;
+}
+
+enum class TStage { Header, Data };
+
+// One read of a JPEG file. The library decodes it as a standard decoder does; what it reports is classed here by its
+// message code, the kinds that are not read are refused in words of their own, and the memory that the image takes
+// is held against what the file can hold.
+class CJpegRead : public CPageRead {
 public:
-    CJpegDecoder(std::FILE* file, const fs::path& path)
-        : path(path)
-    {
-        reports.File = file;
-        attachReports(*reinterpret_cast<j_common_ptr>(&decoder), reports);
-    }
+    CJpegRead(std::FILE* file, const fs::path& path);
+    ~CJpegRead() override;
 
-    ~CJpegDecoder()
-    {
-        if (isCreated)
-            jpeg_destroy_decompress(&decoder);
-    }
-
-    CJpegDecoder(const CJpegDecoder&) = delete;
-    CJpegDecoder& operator=(const CJpegDecoder&) = delete;
-
-    CPix Read();
+    CJpegRead(const CJpegRead&) = delete;
+    CJpegRead& operator=(const CJpegRead&) = delete;
 
 private:
     jpeg_decompress_struct decoder{};
     CJpegReports reports;
-    const fs::path& path;
+    jpeg_progress_mgr progress{};
+    CJpegSource source;
+    std::optional<uint64_t> fileBytes;
+    TStage stage = TStage::Header;
+    // Whether a report of the library, taken already, ended its step.
+    bool isEndedByReport = false;
     bool isCreated = false;
 
-    void check(bool isDone) const;
-    void readHeader();
+    CStatedImage readHeader() override;
+    CPix decode(const CStatedImage& stated) override;
+
+    template<typename TStep>
+    void runLibrary(TStep&& step);
+    void takeFailure();
+    TReport warningReport() const;
+    bool isPaddingBeforeEnd() const;
+    void refuseKindsNotRead() const;
     void checkCoefficients() const;
-    CPix decode();
+    void checkBacked() const;
     bool createPage(CPix& pix, int depth) const;
     void copyRow(JSAMPROW row, PIX* pix) const;
-    void setResolution(PIX* pix, const std::optional<CExif>& stated) const;
+    std::pair<int, int> resolution(const std::optional<CExif>& exif) const;
     std::optional<CExif> exif() const;
+
+    static void onMessage(j_common_ptr codec, int level);
+    static void onProgress(j_common_ptr codec);
 };
 
-// Refuses the file where the library gave up on it.
-void CJpegDecoder::check(bool isDone) const
+CJpegRead::CJpegRead(std::FILE* file, const fs::path& path)
+    : CPageRead(file, path)
 {
-    if (isDone)
+    attachReports(*reinterpret_cast<j_common_ptr>(&decoder), reports);
+    reports.Errors.emit_message = &onMessage;
+    reports.Read = this;
+}
+
+CJpegRead::~CJpegRead()
+{
+    if (isCreated)
+        jpeg_destroy_decompress(&decoder);
+}
+
+// Runs the step of the library's work; where the library gives up, the file is refused as what stopped it calls for.
+template<typename TStep>
+void CJpegRead::runLibrary(TStep&& step)
+{
+    if (ranToEnd(reports, std::forward<TStep>(step)))
         return;
-    switch (reports.Reason) {
-    case TFailure::OutOfMemory:
-        if (reports.Stage == TStage::Data)
-            Refuse(path, TooLarge(decoder.image_width, decoder.image_height));
-        throw std::bad_alloc();
-    case TFailure::Failed:
-    case TFailure::None:
-        Refuse(path, reports.Stage == TStage::Header ? DamagedHeader : DamagedData);
-    case TFailure::Warned:
-    case TFailure::TooManyScans:
-        Refuse(path, DamagedData);
+    takeFailure();
+    check();
+}
+
+// A level below 0 is a warning. One that leaves a pixel unknown or guessed ends the read there.
+void CJpegRead::onMessage(j_common_ptr codec, int level)
+{
+    if (level >= 0)
+        return;
+    CJpegRead& read = *reportsOf(codec).Read;
+    const TReport report = read.warningReport();
+    read.take(report);
+    read.isEndedByReport = report != TReport::Form;
+    if (read.isEndedByReport)
+        onError(codec);
+}
+
+void CJpegRead::onProgress(j_common_ptr codec)
+{
+    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number <= maxScans)
+        return;
+    CJpegRead& read = *reportsOf(codec).Read;
+    read.take(TReport::Pixels);
+    read.isEndedByReport = true;
+    onError(codec);
+}
+
+// What the warning in the error manager says of the page. Bytes between the segments of the headers are no part of
+// them; bytes that the decoder skips after the data are data that it did not decode, unless they are zero bytes of
+// padding before the end marker; a colour transform that the header does not name is guessed; the rest say that data
+// are corrupt or missing.
+TReport CJpegRead::warningReport() const
+{
+    switch (reports.Errors.msg_code) {
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+        return TReport::Form;
+    case JWRN_EXTRANEOUS_DATA:
+        return stage == TStage::Header || isPaddingBeforeEnd() ? TReport::Form : TReport::Pixels;
+    case JWRN_ADOBE_XFORM:
+    case JWRN_NOT_SEQUENTIAL:
+        return TReport::Header;
+    default:
+        return TReport::Pixels;
     }
 }
 
+// Whether the bytes that the decoder skipped before the end marker are zero bytes. When it warns of them, its next
+// byte is the first of the marker, right after them.
+bool CJpegRead::isPaddingBeforeEnd() const
+{
+    const jpeg_error_mgr& errors = reports.Errors;
+    return errors.msg_parm.i[1] == JPEG_EOI && errors.msg_parm.i[0] >= 0
+        && zerosBeforeNext(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
+}
+
+// Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
+void CJpegRead::takeFailure()
+{
+    if (isEndedByReport)
+        return;
+    const jpeg_error_mgr& errors = reports.Errors;
+    switch (errors.msg_code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+        if (stage == TStage::Data)
+            refuse(TooLarge(decoder.image_width, decoder.image_height));
+        throw std::bad_alloc();
+    case JERR_BAD_PRECISION:
+        refuse(samplesNotRead(errors.msg_parm.i[0]));
+    case JERR_COMPONENT_COUNT:
+        refuse(componentsNotRead(errors.msg_parm.i[0]));
+    case JERR_SOF_UNSUPPORTED:
+        refuse(processNotRead);
+    default:
+        take(stage == TStage::Header ? TReport::Header : TReport::Pixels);
+    }
+}
+
+// The headers up to the first scan, with the EXIF segments among them.
+CStatedImage CJpegRead::readHeader()
+{
+    std::rewind(file);
+    fileBytes = bytesToEnd(file);
+    runLibrary([&] {
+        jpeg_create_decompress(&decoder);
+        isCreated = true;
+        // Creating the decoder clears all but its error manager.
+        progress.progress_monitor = &onProgress;
+        decoder.progress = &progress;
+        attachSource(&decoder, source, file);
+        jpeg_save_markers(&decoder, JPEG_APP0 + 1, maxExifSegment);
+        jpeg_read_header(&decoder, TRUE);
+    });
+    stage = TStage::Data;
+    refuseKindsNotRead();
+    // The saved segments go with the decoder's memory for the image when it finishes.
+    const std::optional<CExif> stated = exif();
+    const auto [xResolution, yResolution] = resolution(stated);
+    return { .Width = decoder.image_width,
+        .Height = decoder.image_height,
+        .XResolution = xResolution,
+        .YResolution = yResolution,
+        .Orientation = stated ? stated->Orientation : 1 };
+}
+
+// Grey, colour and inks are read, as one, three and four components.
+void CJpegRead::refuseKindsNotRead() const
+{
+    const int components = decoder.num_components;
+    const J_COLOR_SPACE space = decoder.out_color_space;
+    const bool isRead = (components == 1 && space == JCS_GRAYSCALE) || (components == 3 && space == JCS_RGB)
+        || (components == 4 && space == JCS_CMYK);
+    if (!isRead)
+        refuse(componentsNotRead(components));
+}
+
 // What the coefficients of every block take where they are all held until the last scan.
-void CJpegDecoder::checkCoefficients() const
+void CJpegRead::checkCoefficients() const
 {
     if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
         return;
     int64_t bytes = 0;
-    for (int component = 0; component < decoder.num_components; ++component) {
-        const jpeg_component_info& info = decoder.comp_info[component];
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components)) {
         const auto roundedUp = [](int64_t blocks, int64_t factor) { return (blocks + factor - 1) / factor * factor; };
         bytes += roundedUp(info.width_in_blocks, info.h_samp_factor)
             * roundedUp(info.height_in_blocks, info.v_samp_factor) * static_cast<int64_t>(sizeof(JBLOCK));
     }
     if (bytes > maxCoefficientBytes)
-        Refuse(path, TooLarge(decoder.image_width, decoder.image_height));
+        refuse(TooLarge(decoder.image_width, decoder.image_height));
 }
 
-// The headers up to the first scan, with the EXIF segments among them.
-void CJpegDecoder::readHeader()
+// A Huffman-coded file holds at least a bit for every block after the headers that it has been read up to. An
+// arithmetic-coded one may hold none for a run of blocks, so its data bound nothing.
+void CJpegRead::checkBacked() const
 {
-    check(guarded(reports, [&] {
-        jpeg_create_decompress(&decoder);
-        isCreated = true;
-        // Creating the decoder clears all but its error manager.
-        reports.Progress.progress_monitor = &onProgress;
-        decoder.progress = &reports.Progress;
-        jpeg_stdio_src(&decoder, reports.File);
-        jpeg_save_markers(&decoder, JPEG_APP0 + 1, maxExifSegment);
-        jpeg_read_header(&decoder, TRUE);
-    }));
-}
-
-CPix CJpegDecoder::Read()
-{
-    readHeader();
-    CheckStatedSize(path, decoder.image_width, decoder.image_height);
-    checkCoefficients();
-    if (reports.IsHeaderWarned)
-        Refuse(path, DamagedData);
-    // The saved segments go with the decoder's memory for the image when it finishes.
-    const std::optional<CExif> stated = exif();
-    CPix pix = decode();
-    setResolution(pix.get(), stated);
-    return ShowOriented(std::move(pix), stated ? stated->Orientation : 1);
+    if (decoder.arith_code || !fileBytes)
+        return;
+    uint64_t blocks = 0;
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components))
+        blocks += uint64_t{ info.width_in_blocks } * info.height_in_blocks;
+    const uint64_t taken = source.BytesRead - std::min<uint64_t>(source.BytesRead, source.Manager.bytes_in_buffer);
+    CheckBacked(path, *fileBytes - std::min(*fileBytes, taken), blocksPerHeldByte, blocks);
 }
 
 // The pixels, decoded row by row, of depth 8 for one component and 32 for three or for inks.
-CPix CJpegDecoder::decode()
+CPix CJpegRead::decode(const CStatedImage& /*stated*/)
 {
-    reports.Stage = TStage::Data;
+    checkCoefficients();
+    checkBacked();
     CPix pix;
-    bool isKnownKind = true;
-    check(guarded(reports, [&] {
+    runLibrary([&] {
         jpeg_start_decompress(&decoder);
-        const int components = decoder.output_components;
-        const bool isInks = components == 4 && decoder.out_color_space == JCS_CMYK;
-        isKnownKind = components == 1 || (components == 3 && decoder.out_color_space == JCS_RGB) || isInks;
-        if (!isKnownKind)
-            return;
-        if (!createPage(pix, components == 1 ? 8 : 32))
-            fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::OutOfMemory);
+        if (!createPage(pix, decoder.output_components == 1 ? 8 : 32))
+            ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
-            reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * components, 1);
+            reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
         while (decoder.output_scanline < decoder.output_height) {
+            // The source never suspends the decoder, so that every call gives a row.
             if (jpeg_read_scanlines(&decoder, row, 1) != 1)
-                fail(reinterpret_cast<j_common_ptr>(&decoder), TFailure::Failed);
+                ERREXIT(&decoder, JERR_CANT_SUSPEND);
             copyRow(row[0], pix.get());
         }
         jpeg_finish_decompress(&decoder);
-    }));
-    if (!isKnownKind)
-        Refuse(path, DamagedData);
+    });
     return pix;
 }
 
 // False where the page does not fit in memory. The library's failure is raised outside the handler, as it jumps.
-bool CJpegDecoder::createPage(CPix& pix, int depth) const
+bool CJpegRead::createPage(CPix& pix, int depth) const
 {
     try {
         pix = CreatePix(static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), depth);
@@ -284,7 +446,7 @@ bool CJpegDecoder::createPage(CPix& pix, int depth) const
 }
 
 // A row of samples as the pix's row, inks as the colours that they leave of white paper.
-void CJpegDecoder::copyRow(JSAMPROW row, PIX* pix) const
+void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
 {
     const auto width = static_cast<l_int32>(decoder.output_width);
     l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(decoder.output_scanline - 1) * pixGetWpl(pix);
@@ -303,28 +465,30 @@ void CJpegDecoder::copyRow(JSAMPROW row, PIX* pix) const
         // that both its ink and the black leave, rounded down as the pages read before were.
         for (l_int32 x = 0; x < width; ++x, row += 4) {
             const l_int32 black = row[3];
-            const auto colour = [&](l_int32 stored) { return stored * black / fullSample; };
+            const auto colour = [&](l_int32 stored) { return stored * black / FullSample; };
             line[x] = l_uint32(colour(row[0])) << L_RED_SHIFT | l_uint32(colour(row[1])) << L_GREEN_SHIFT
                 | l_uint32(colour(row[2])) << L_BLUE_SHIFT;
         }
     }
 }
 
-// The density of the JFIF segment where it states a unit, else the resolution of the EXIF data where they state one.
-void CJpegDecoder::setResolution(PIX* pix, const std::optional<CExif>& stated) const
+// The density of the JFIF segment where it states one in a unit, else the resolution of the EXIF data where they
+// state one. A density of 0 states none.
+std::pair<int, int> CJpegRead::resolution(const std::optional<CExif>& exif) const
 {
-    if (decoder.saw_JFIF_marker && decoder.density_unit == dotsPerInchUnit) {
-        pixSetResolution(pix, decoder.X_density, decoder.Y_density);
-    } else if (decoder.saw_JFIF_marker && decoder.density_unit == dotsPerCentimetreUnit) {
-        pixSetResolution(pix, RoundedResolution(decoder.X_density, centimetresPerInch),
-            RoundedResolution(decoder.Y_density, centimetresPerInch));
-    } else if (stated) {
-        pixSetResolution(pix, stated->XResolution, stated->YResolution);
-    }
+    const bool isJfifStated = decoder.saw_JFIF_marker && decoder.X_density != 0 && decoder.Y_density != 0;
+    if (isJfifStated && decoder.density_unit == dotsPerInchUnit)
+        return { decoder.X_density, decoder.Y_density };
+    if (isJfifStated && decoder.density_unit == dotsPerCentimetreUnit)
+        return { RoundedResolution(decoder.X_density, CentimetresPerInch),
+            RoundedResolution(decoder.Y_density, CentimetresPerInch) };
+    if (exif)
+        return { exif->XResolution, exif->YResolution };
+    return { 0, 0 };
 }
 
 // What the first EXIF segment states.
-std::optional<CExif> CJpegDecoder::exif() const
+std::optional<CExif> CJpegRead::exif() const
 {
     for (jpeg_saved_marker_ptr marker = decoder.marker_list; marker != nullptr; marker = marker->next) {
         const std::span<const uint8_t> bytes(marker->data, marker->data_length);
@@ -359,7 +523,7 @@ void keep(j_compress_ptr encoder, size_t size)
     }
     // The library's frames are left by its own way out, never by an exception.
     if (!isKept)
-        fail(reinterpret_cast<j_common_ptr>(encoder), TFailure::OutOfMemory);
+        ERREXIT(encoder, JERR_OUT_OF_MEMORY);
     output.Destination.next_output_byte = output.Chunk.data();
     output.Destination.free_in_buffer = output.Chunk.size();
 }
@@ -416,7 +580,7 @@ private:
 bool CJpegEncoder::Encode(PIX* pix)
 {
     const bool isGray = pixGetDepth(pix) == 8;
-    return guarded(reports, [&] {
+    return ranToEnd(reports, [&] {
         jpeg_create_compress(&encoder);
         isCreated = true;
         encoder.dest = &output.Destination;
@@ -453,7 +617,7 @@ CPix grayOf(PIX* bitmap)
         const l_uint32* bits = pixGetData(bitmap) + static_cast<ptrdiff_t>(y) * pixGetWpl(bitmap);
         l_uint32* line = pixGetData(gray.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(gray.get());
         for (int x = 0; x < width; ++x)
-            SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : fullSample);
+            SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : FullSample);
     }
     pixSetResolution(gray.get(), pixGetXRes(bitmap), pixGetYRes(bitmap));
     return gray;
@@ -463,8 +627,7 @@ CPix grayOf(PIX* bitmap)
 
 CPix ReadJpeg(std::FILE* file, const fs::path& path)
 {
-    std::rewind(file);
-    return CJpegDecoder(file, path).Read();
+    return CJpegRead(file, path).Read();
 }
 
 std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)

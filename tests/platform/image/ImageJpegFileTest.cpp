@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -108,14 +109,17 @@ std::string repeatingProgressive(int side, int repeats)
     return file + std::string{ '\xFF', static_cast<char>(endOfImage) };
 }
 
-// A file that states its size and holds a byte of its first scan.
-std::string statingOnly(uint8_t frame, int width, int height, int components)
+// A file that states its size and holds zero bytes of its first scan, one where no count is given: a DC difference
+// of 0 for each of eight blocks a byte, and in a baseline file the end of each block as well.
+std::string statingOnly(uint8_t frame, int width, int height, int components, size_t dataBytes = 1)
 {
-    std::string scanHeader = std::string(1, static_cast<char>(components));
-    for (int component = 1; component <= components; ++component)
+    // A scan holds at most four components.
+    const int scanned = std::min(components, 4);
+    std::string scanHeader = std::string(1, static_cast<char>(scanned));
+    for (int component = 1; component <= scanned; ++component)
         scanHeader += std::string{ static_cast<char>(component), 0 };
     scanHeader += std::string{ 0, static_cast<char>(frame == progressiveFrame ? 0 : 63), 0 };
-    return headersStating(frame, width, height, components) + segment(0xDA, scanHeader) + std::string(1, '\0')
+    return headersStating(frame, width, height, components) + segment(0xDA, scanHeader) + std::string(dataBytes, '\0')
         + std::string{ '\xFF', static_cast<char>(endOfImage) };
 }
 
@@ -173,8 +177,9 @@ std::vector<std::string> warningsOf(std::string file)
     return errors.Warnings;
 }
 
-// A file of inks, every pixel of the same four samples, at the finest quality, as the JPEG library writes it.
-std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
+// What the JPEG library writes of the rows, its defaults for the colour space of the input changed by `configure`.
+std::string encodedByLibrary(const std::vector<std::vector<JSAMPLE>>& rows, int components, J_COLOR_SPACE space,
+    const std::function<void(jpeg_compress_struct&)>& configure)
 {
     jpeg_compress_struct encoder{};
     jpeg_error_mgr errors{};
@@ -183,24 +188,73 @@ std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
     unsigned char* bytes = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&encoder, &bytes, &size);
-    encoder.image_width = 16;
-    encoder.image_height = 16;
-    encoder.input_components = 4;
-    encoder.in_color_space = JCS_CMYK;
+    encoder.image_width = static_cast<JDIMENSION>(rows[0].size() / components);
+    encoder.image_height = static_cast<JDIMENSION>(rows.size());
+    encoder.input_components = components;
+    encoder.in_color_space = space;
     jpeg_set_defaults(&encoder);
-    jpeg_set_colorspace(&encoder, space);
-    jpeg_set_quality(&encoder, 100, TRUE);
+    configure(encoder);
     jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row;
-    for (unsigned x = 0; x < encoder.image_width; ++x)
-        row.insert(row.end(), samples.begin(), samples.end());
-    for (JSAMPROW rows = row.data(); encoder.next_scanline < encoder.image_height;)
-        jpeg_write_scanlines(&encoder, &rows, 1);
+    while (encoder.next_scanline < encoder.image_height) {
+        auto row = const_cast<JSAMPROW>(rows[encoder.next_scanline].data());
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
     jpeg_finish_compress(&encoder);
     jpeg_destroy_compress(&encoder);
     std::string file(reinterpret_cast<const char*>(bytes), size);
     std::free(bytes);
     return file;
+}
+
+// A file of inks, every pixel of the same four samples, at the finest quality, as the JPEG library writes it.
+std::string inksOf(std::array<JSAMPLE, 4> samples, J_COLOR_SPACE space)
+{
+    std::vector<JSAMPLE> row;
+    for (int x = 0; x < 16; ++x)
+        row.insert(row.end(), samples.begin(), samples.end());
+    return encodedByLibrary(std::vector(16, row), 4, JCS_CMYK, [&](jpeg_compress_struct& encoder) {
+        jpeg_set_colorspace(&encoder, space);
+        jpeg_set_quality(&encoder, 100, TRUE);
+    });
+}
+
+// The file without its first segment, a JFIF segment.
+std::string withoutJfif(const std::string& file)
+{
+    return file.substr(0, 2) + file.substr(4 + (uint8_t(file[4]) << 8 | uint8_t(file[5])));
+}
+
+// A grey file of the art coded arithmetically, as the JPEG library writes it.
+std::string arithmeticOf(const CArt& art)
+{
+    std::vector<std::vector<JSAMPLE>> rows;
+    for (const std::string& line : art) {
+        rows.emplace_back(line.size());
+        std::ranges::transform(line, rows.back().begin(), [](char pixel) { return pixel == '#' ? 0 : 255; });
+    }
+    return encodedByLibrary(rows, 1, JCS_GRAYSCALE, [](jpeg_compress_struct& encoder) { encoder.arith_code = TRUE; });
+}
+
+// The rows that the JPEG library decodes after it has reached the marker that ends the data.
+int rowsAfterTheDataEnd(std::string file)
+{
+    jpeg_decompress_struct decoder{};
+    jpeg_error_mgr errors{};
+    decoder.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&decoder);
+    jpeg_mem_src(&decoder, reinterpret_cast<unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&decoder, TRUE);
+    jpeg_start_decompress(&decoder);
+    std::vector<JSAMPLE> row(decoder.output_width);
+    int rows = 0;
+    while (decoder.output_scanline < decoder.output_height) {
+        rows += decoder.unread_marker != 0 ? 1 : 0;
+        JSAMPROW rowStart = row.data();
+        jpeg_read_scanlines(&decoder, &rowStart, 1);
+    }
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return rows;
 }
 
 // EXIF data that state the two resolutions as rationals over the denominator, in the unit where one is given, and
@@ -240,8 +294,8 @@ protected:
 };
 
 // Zero bytes in the scan decode as codes of their own, and the decoder ends a few bytes before the end marker, as
-// though they were padding. A writer's padding is zero bytes; what the decoder skips there is data.
-TEST_F(ImageJpegFile, RefusesDataThatTheDecoderSkipsBeforeTheEndMarker)
+// though they were padding. A writer's padding is zero bytes, however many; what else the decoder skips there is data.
+TEST_F(ImageJpegFile, ReadsZeroPaddingBeforeTheEndMarkerAndRefusesOtherSkippedData)
 {
     for (const TColorType type : { CT_Gray, CT_Color }) {
         SCOPED_TRACE(type);
@@ -263,27 +317,73 @@ TEST_F(ImageJpegFile, RefusesDataThatTheDecoderSkipsBeforeTheEndMarker)
         const auto padded = [&](const std::string& padding) {
             return std::string(sound).insert(sound.size() - 2, padding);
         };
-        EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(std::string(16, '\0'))))) == page());
-        EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(std::string(12, '\0') + "\xFF\xFF")))) == page());
-        const std::string notZero = std::string(11, '\0') + "\x01";
-        for (const std::string& skipped : { std::string(40, '\0'), std::string(12, '\x37'), notZero })
-            EXPECT_THAT(VerdictOf(fileWith(padded(skipped))), HasSubstr("truncated or damaged"));
+        // Beyond the bytes that the file is read in at a time, too.
+        const std::string longPadding(100'000, '\0');
+        for (const std::string& padding :
+            { std::string(16, '\0'), std::string(12, '\0') + "\xFF\xFF", std::string(40, '\0'), longPadding })
+            EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(padding)))) == page()) << padding.size();
+        for (const std::string& skipped : { std::string(12, '\x37'), std::string(11, '\0') + "\x01",
+                 std::string(40, '\0') + "\x01" + std::string(11, '\0'), std::string(20, '\0') + "\x01" + longPadding })
+            EXPECT_THAT(VerdictOf(fileWith(padded(skipped))), HasSubstr("truncated or damaged")) << skipped.size();
     }
 }
 
-// What the decoder warns of in the headers is damage too.
-TEST_F(ImageJpegFile, RefusesAFileWhoseHeadersDrawAWarning)
+// What the decoder warns of in the headers: bytes between two segments and a later JFIF version break only a rule of
+// form, and every pixel is decoded as written; a colour transform that the header does not name, and the coefficients
+// of a scan that does not state them all, are guessed.
+TEST_F(ImageJpegFile, ReadsHeadersThatBreakOnlyARuleOfForm)
 {
-    const std::string sound = written(page(), CT_Gray);
-    ASSERT_EQ(sound.substr(6, 5), std::string("JFIF\0", 5));
-    std::string laterVersion = sound;
-    laterVersion[11] = 2;
-    std::string bytesBetween = sound;
-    bytesBetween.insert(sound.find("\xFF\xDB"), "\x01\x02\x03");
-    for (const std::string& file : { laterVersion, bytesBetween }) {
-        ASSERT_EQ(warningsOf(file).size(), 1U);
-        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("truncated or damaged"));
+    for (const TColorType type : { CT_Gray, CT_Color }) {
+        SCOPED_TRACE(type);
+        const std::string sound = written(page(), type);
+        ASSERT_EQ(sound.substr(6, 5), std::string("JFIF\0", 5));
+        std::string laterVersion = sound;
+        laterVersion[11] = 2;
+        const auto between = [&](const std::string& bytes) {
+            return std::string(sound).insert(sound.find("\xFF\xDB"), bytes);
+        };
+        for (const std::string& file :
+            { between("\x01"), between("\x01\x02\x03"), between(std::string(1, '\0')), laterVersion }) {
+            ASSERT_EQ(warningsOf(file).size(), 1U) << file.substr(0, 24);
+            EXPECT_TRUE(ToArt(ReadImageFile(fileWith(file))) == page());
+        }
     }
+
+    // A JFIF segment would state the transform.
+    const std::string colour = withoutJfif(written(page(), CT_Color));
+    const std::string unknownTransform =
+        std::string(colour).insert(2, segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\x07", 12)));
+    // A scan of a sequential file that states less than every coefficient is decoded as one of all of them.
+    std::string partScan = colour;
+    const size_t scan = partScan.find("\xFF\xDA");
+    ASSERT_EQ(partScan[scan + 4], 3);
+    partScan[scan + 12] = 62;
+    for (const std::string& file : { unknownTransform, partScan }) {
+        ASSERT_EQ(warningsOf(file).size(), 1U);
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("header is damaged"));
+    }
+}
+
+// Samples of 12 bits, two or more than four components, and lossless or hierarchical frames are kinds that are not
+// read, and are refused as such.
+TEST_F(ImageJpegFile, RefusesKindsThatAreNotReadInWordsOfTheirOwn)
+{
+    const std::string grey = statingOnly(baselineFrame, 64, 64, 1, 200);
+    const size_t frame = grey.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    std::string twelveBits = grey;
+    twelveBits[frame + 4] = 12;
+    std::string lossless = grey;
+    lossless[frame + 1] = '\xC3';
+    const std::vector<std::pair<std::string, std::string>> cases{
+        { twelveBits, "JPEG images of 12-bit samples are not read" },
+        { statingOnly(baselineFrame, 64, 64, 2, 200), "JPEG images of 2 components are not read" },
+        { statingOnly(baselineFrame, 64, 64, 5, 200), "JPEG images of 5 components are not read" },
+        { statingOnly(baselineFrame, 64, 64, 11, 200), "JPEG images of 11 components are not read" },
+        { lossless, "JPEG images of lossless or hierarchical coding are not read" },
+    };
+    for (const auto& [file, verdict] : cases)
+        EXPECT_THAT(VerdictOf(fileWith(file)), testing::EndsWith(verdict));
 }
 
 // Each scan of a progressive file is a pass over every block; a file that repeats one is refused before it has made
@@ -302,14 +402,16 @@ TEST_F(ImageJpegFile, RefusesAProgressiveFileOfEndlessScansQuickly)
     EXPECT_EQ(image->GetWidth(), 64);
 }
 
-// A header states any size in a few bytes: the size is refused before anything is made for it, and so are the
-// coefficients that a progressive file holds until its last scan where they would take more than the largest page.
+// A header states any size in a few bytes: the size is refused before anything is made for it. A Huffman-coded file
+// that holds less than a bit a block is refused before the page or the coefficients that a progressive file holds
+// until its last scan are made for it.
 TEST_F(ImageJpegFile, RefusesStatedSizesBeyondTheLimitsBeforeDecoding)
 {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases{
         { "60000 x 60000", statingOnly(baselineFrame, 60000, 60000, 1), "too large (60000 x 60000)" },
         { "30000 x 30000", statingOnly(progressiveFrame, 30000, 30000, 3), "too large (30000 x 30000)" },
-        { "progressive colour", statingOnly(progressiveFrame, 14000, 14000, 3), "too large (14000 x 14000)" },
+        { "progressive colour", statingOnly(progressiveFrame, 14000, 14000, 3), "truncated or damaged" },
+        { "baseline colour", statingOnly(baselineFrame, 14000, 14000, 3), "truncated or damaged" },
         { "progressive grey", statingOnly(progressiveFrame, 14000, 14000, 1), "truncated or damaged" },
     };
     for (const auto& [what, file, verdict] : cases) {
@@ -321,17 +423,58 @@ TEST_F(ImageJpegFile, RefusesStatedSizesBeyondTheLimitsBeforeDecoding)
 }
 
 // A page that its file may well hold but that does not fit in memory is refused as too large, and nothing is printed
-// of it.
-TEST_F(ImageJpegFile, RefusesAPageThatDoesNotFitInMemoryAsTooLarge)
+// of it. A file that holds less than a bit a block cannot hold its page, and is refused as damaged before the page's
+// memory is taken. Here a baseline file holds two bits a block, a progressive one a bit.
+TEST_F(ImageJpegFile, RefusesAPageThatDoesNotFitInMemoryAsTooLargeAndOneThatTheFileCannotHoldAsDamaged)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
     const int side = 12000;
-    const Paginax::CChildRun read = readInChild(
-        fileWith(statingOnly(baselineFrame, side, side, 1)), Paginax::CAddressSpaceLimit{ 64, size_t{ side } * side });
-    EXPECT_TRUE(read.IsLimited);
-    EXPECT_THAT(read.Verdict, testing::EndsWith("too large (12000 x 12000)"));
-    EXPECT_EQ(read.StandardError, "");
+    const size_t blocks = size_t{ side / 8 } * (side / 8);
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        { "baseline held", statingOnly(baselineFrame, side, side, 1, blocks / 4), "too large (12000 x 12000)" },
+        { "progressive held", statingOnly(progressiveFrame, side, side, 1, blocks / 8), "too large (12000 x 12000)" },
+        { "baseline short", statingOnly(baselineFrame, side, side, 1, blocks / 16), "truncated or damaged" },
+        { "progressive short", statingOnly(progressiveFrame, side, side, 1, blocks / 8 - 4), "truncated or damaged" },
+    };
+    for (const auto& [what, file, verdict] : cases) {
+        SCOPED_TRACE(what);
+        const Paginax::CChildRun read =
+            readInChild(fileWith(file), Paginax::CAddressSpaceLimit{ 64, size_t{ side } * side });
+        EXPECT_TRUE(read.IsLimited);
+        EXPECT_THAT(read.Verdict, testing::EndsWith(verdict));
+        EXPECT_EQ(read.StandardError, "");
+    }
+}
+
+// The coefficients that a progressive file holds until its last scan are held for every page within the limits: an
+// A0 page at 300 dpi in colour of full resolution, here of its first scan alone, mid-grey.
+TEST_F(ImageJpegFile, ReadsAProgressiveColourPageOfTheLargestSize)
+{
+    const int width = 9933;
+    const int height = 14043;
+    const size_t blocks = size_t{ (width + 7) / 8 } * ((height + 7) / 8) * 3;
+    const fs::path path = fileWith(statingOnly(progressiveFrame, width, height, 3, (blocks + 7) / 8));
+    const Paginax::CChildRun read = Paginax::RunInChild(
+        [&] {
+            const auto image = ReadImageFile(path);
+            const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+            const uint8_t* last = pixels.Row(height - 1) + (width - 1) * 3;
+            return std::to_string(image->GetWidth()) + " x " + std::to_string(image->GetHeight()) + " "
+                + std::to_string(last[0]) + " " + std::to_string(last[1]) + " " + std::to_string(last[2]);
+        },
+        Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ 3072 }) : std::nullopt);
+    EXPECT_EQ(read.Verdict, "9933 x 14043 128 128 128");
+}
+
+// Arithmetic coding leaves out the zero bytes that end its data, and a decoder supplies them: a page whose white
+// bottom margin costs no byte at all is read whole. A file cut short ends before its end marker, and is refused.
+TEST_F(ImageJpegFile, ReadsAnArithmeticCodedPageWhoseDataEndBeforeItsMargin)
+{
+    const std::string file = arithmeticOf(page());
+    ASSERT_GT(rowsAfterTheDataEnd(file), 16);
+    EXPECT_TRUE(ToArt(ReadImageFile(fileWith(file))) == page());
+    EXPECT_THAT(VerdictOf(fileWith(file.substr(0, file.size() * 2 / 3))), HasSubstr("truncated or damaged"));
 }
 
 // The samples of inks are stored as the share of paper that each leaves, and a colour is the share that both its ink
@@ -347,7 +490,8 @@ TEST_F(ImageJpegFile, ReadsInksAsTheColoursThatTheyLeave)
     }
 }
 
-// The JFIF segment states the density where it names a unit; else the EXIF data, where they name one.
+// The JFIF segment states the density where it names a unit and the density is not 0; else the EXIF data, where they
+// name one.
 TEST_F(ImageJpegFile, TakesTheResolutionFromExifWhereJfifStatesNone)
 {
     const std::string sound = written(page(), CT_Gray, 200);
@@ -358,19 +502,22 @@ TEST_F(ImageJpegFile, TakesTheResolutionFromExifWhereJfifStatesNone)
         file.replace(14, 4, number16(density) + number16(density));
         return file;
     };
-    const std::string withoutJfif = sound.substr(0, 2) + sound.substr(4 + (uint8_t(sound[4]) << 8 | uint8_t(sound[5])));
+    const std::string withoutJfifSegment = withoutJfif(sound);
     constexpr std::optional<int> noUnit;
     const std::vector<std::tuple<std::string, std::string, int>> cases{
         { "JFIF in inches over EXIF", WithExif(sound, exifStating(150, 150, 1, 2)), 200 },
         { "JFIF in centimetres", withJfif(2, 59), 150 },
         { "JFIF without a unit", WithExif(withJfif(0, 1), exifStating(150, 150, 1, 2)), 150 },
-        { "EXIF alone", WithExif(withoutJfif, exifStating(150, 150, 1, 2)), 150 },
-        { "EXIF of the default unit", WithExif(withoutJfif, exifStating(150, 150, 1, noUnit)), 150 },
-        { "EXIF in centimetres", WithExif(withoutJfif, exifStating(59055, 59055, 1000, 3)), 150 },
-        { "EXIF rounded to the nearest", WithExif(withoutJfif, exifStating(2999994, 2999994, 10000, 2)), 300 },
-        { "EXIF without a unit", WithExif(withoutJfif, exifStating(150, 150, 1, 1)), 300 },
-        { "EXIF of a zero denominator", WithExif(withoutJfif, exifStating(150, 150, 0, 2)), 300 },
-        { "nothing", withoutJfif, 300 },
+        { "JFIF in inches of density 0", WithExif(withJfif(1, 0), exifStating(150, 150, 1, 2)), 150 },
+        { "JFIF in centimetres of density 0", WithExif(withJfif(2, 0), exifStating(150, 150, 1, 2)), 150 },
+        { "JFIF of density 0 alone", withJfif(1, 0), 300 },
+        { "EXIF alone", WithExif(withoutJfifSegment, exifStating(150, 150, 1, 2)), 150 },
+        { "EXIF of the default unit", WithExif(withoutJfifSegment, exifStating(150, 150, 1, noUnit)), 150 },
+        { "EXIF in centimetres", WithExif(withoutJfifSegment, exifStating(59055, 59055, 1000, 3)), 150 },
+        { "EXIF rounded to the nearest", WithExif(withoutJfifSegment, exifStating(2999994, 2999994, 10000, 2)), 300 },
+        { "EXIF without a unit", WithExif(withoutJfifSegment, exifStating(150, 150, 1, 1)), 300 },
+        { "EXIF of a zero denominator", WithExif(withoutJfifSegment, exifStating(150, 150, 0, 2)), 300 },
+        { "nothing", withoutJfifSegment, 300 },
     };
     for (const auto& [what, file, resolution] : cases) {
         SCOPED_TRACE(what);
@@ -385,8 +532,8 @@ TEST_F(ImageJpegFile, TakesTheResolutionFromExifWhereJfifStatesNone)
 TEST_F(ImageJpegFile, TurnsTheExifResolutionsWithThePage)
 {
     const std::string sound = written(page(), CT_Color, 200);
-    const std::string withoutJfif = sound.substr(0, 2) + sound.substr(4 + (uint8_t(sound[4]) << 8 | uint8_t(sound[5])));
-    const auto image = ReadImageFile(fileWith(WithExif(withoutJfif, exifStating(200, 100, 1, 2, 6))));
+    const std::string withoutJfifSegment = withoutJfif(sound);
+    const auto image = ReadImageFile(fileWith(WithExif(withoutJfifSegment, exifStating(200, 100, 1, 2, 6))));
     EXPECT_EQ(image->GetWidth(), 240);
     EXPECT_EQ(image->GetInfo()->GetXResolution(), 100);
     EXPECT_EQ(image->GetInfo()->GetYResolution(), 200);
