@@ -211,7 +211,7 @@ std::optional<COptions> ParseOptions(int argc, const char* const* argv)
     app.add_option("--script", script, "The script of the text")->check(CLI::IsMember(scripts));
     app.add_option("--draw", options.drawingPath,
            "Paint the result over the page, into this file; its extension chooses the format, PNG, JPEG, TIFF or PNM, "
-           "and any other gives PNG")
+           "and a path without one gives PNG")
         ->check([](const std::string& path) { return path.empty() ? "the path is empty" : ""; });
     auto* objects = app.add_flag("--objects", options.showsObjects, "Show the page objects instead of the layout");
     app.add_option("--set", assignments, "A setting of the library: True, False or a number")

@@ -28,6 +28,9 @@ constexpr std::array<COrientation, 8> orientations{ {
 } };
 
 constexpr int asStored = 1;
+// The words of each turned row that a quarter turn makes at a time: a cache line of them, while the stored rows that
+// they come from stay in the cache.
+constexpr int turnBandWords = 16;
 constexpr uint16_t orientationTag = 0x0112;
 constexpr uint16_t xResolutionTag = 0x011A;
 constexpr uint16_t yResolutionTag = 0x011B;
@@ -37,7 +40,6 @@ constexpr uint16_t rationalType = 5;
 constexpr uint16_t tiffMagic = 42;
 constexpr size_t tiffHeaderSize = 8;
 constexpr size_t directoryEntrySize = 12;
-constexpr double centimetresPerInch = 2.54;
 
 // The units of the resolution tags; a structure that names none states inches.
 enum TResolutionUnit : uint32_t { RU_None = 1, RU_Inch = 2, RU_Centimetre = 3 };
@@ -149,8 +151,139 @@ std::optional<double> unitsPerInchIn(const CTiffBytes& reader, const CDirectory&
     if (unit == RU_Inch)
         return 1.0;
     if (unit == RU_Centimetre)
-        return centimetresPerInch;
+        return CentimetresPerInch;
     return std::nullopt;
+}
+
+enum class TTurn { Clockwise, Anticlockwise };
+
+// The mask of the lower half of each group of 2 x `bits` bits of a word.
+template<int bits>
+constexpr l_uint32 lowHalves = [] {
+    l_uint32 mask = 0;
+    for (int bit = 0; bit < PixWordBits; ++bit)
+        mask |= l_uint32{ (bit / bits) % 2 == 0 } << bit;
+    return mask;
+}();
+
+// The pixels of the depth in a word in the other order: halves trade places, then the quarters of each, down to the
+// pixels.
+template<int depth, int bits = PixWordBits / 2>
+l_uint32 reversedPixels(l_uint32 word)
+{
+    if constexpr (bits < depth) {
+        return word;
+    } else {
+        word = ((word >> bits) & lowHalves<bits>) | ((word & lowHalves<bits>) << bits);
+        return reversedPixels<depth, bits / 2>(word);
+    }
+}
+
+// Mirrors a row left to right in its own place: its words in the other order, the pixels of each too, then all of
+// them moved back over the bits that followed the last pixel.
+template<int depth>
+void mirrorRow(l_uint32* line, int width, int wordsPerRow)
+{
+    std::reverse(line, line + wordsPerRow);
+    std::transform(line, line + wordsPerRow, line, reversedPixels<depth>);
+    const int padBits = wordsPerRow * PixWordBits - width * depth;
+    if (padBits == 0)
+        return;
+    for (int word = 0; word + 1 < wordsPerRow; ++word)
+        line[word] = line[word] << padBits | line[word + 1] >> (PixWordBits - padBits);
+    line[wordsPerRow - 1] <<= padBits;
+}
+
+// Mirrors the pixels top to bottom, left to right, or both, which is a half turn, in the pix's own place.
+template<int depth>
+void flipInPlace(PIX* pix, bool isTopToBottom, bool isLeftToRight)
+{
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    const int wordsPerRow = pixGetWpl(pix);
+    if (isLeftToRight) {
+        for (int y = 0; y < height; ++y)
+            mirrorRow<depth>(PixLine(pix, y), width, wordsPerRow);
+    }
+    if (isTopToBottom) {
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(PixLine(pix, y), PixLine(pix, y) + wordsPerRow, PixLine(pix, height - 1 - y));
+    }
+}
+
+// Transposes a square of pixels of the depth, a word a row, in place: the pixel of row i and column j trades places
+// with that of row j and column i. Quadrants trade places first, then the quadrants of each, down to the pixels.
+template<int depth, int bits = PixWordBits / 2>
+void transposeBlock(std::array<l_uint32, PixWordBits / depth>& rows)
+{
+    if constexpr (bits >= depth) {
+        constexpr int size = PixWordBits / depth;
+        constexpr int rowStep = bits / depth;
+        for (int row = 0; row < size; row = (row + rowStep + 1) & ~rowStep) {
+            const l_uint32 swapped = (rows[row] ^ (rows[row + rowStep] >> bits)) & lowHalves<bits>;
+            rows[row] ^= swapped;
+            rows[row + rowStep] ^= swapped << bits;
+        }
+        transposeBlock<depth, bits / 2>(rows);
+    }
+}
+
+// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix. Each word of the turned
+// pixels is a column of a square of stored pixels, transposed; the words are made a band of them at a time, so that
+// the stored rows of the band stay at hand while they are read across once.
+template<int depth>
+CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
+{
+    constexpr int pixelsPerWord = PixWordBits / depth;
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix turned = CreatePix(height, width, depth);
+    // Row y of the turned pixels is stored column y, or the last but y; its column x is stored row x, or the last
+    // but x.
+    const bool isColumnReversed = turn == TTurn::Anticlockwise;
+    const bool isRowReversed = (turn == TTurn::Clockwise) != isMirrored;
+    const auto storedLine = [&](int x) {
+        return x < height ? PixLine(pix, isRowReversed ? height - 1 - x : x) : nullptr;
+    };
+    const int storedWords = pixGetWpl(pix);
+    const int turnedWords = pixGetWpl(turned.get());
+    std::array<l_uint32, pixelsPerWord> block{};
+    for (int firstWord = 0; firstWord < turnedWords; firstWord += turnBandWords) {
+        const int endWord = std::min(turnedWords, firstWord + turnBandWords);
+        for (int storedWord = 0; storedWord < storedWords; ++storedWord) {
+            const int firstColumn = storedWord * pixelsPerWord;
+            const int columns = std::min(pixelsPerWord, width - firstColumn);
+            for (int word = firstWord; word < endWord; ++word) {
+                for (int row = 0; row < pixelsPerWord; ++row) {
+                    const l_uint32* line = storedLine(word * pixelsPerWord + row);
+                    block[row] = line != nullptr ? line[storedWord] : 0;
+                }
+                transposeBlock<depth>(block);
+                for (int column = 0; column < columns; ++column) {
+                    const int stored = firstColumn + column;
+                    PixLine(turned.get(), isColumnReversed ? width - 1 - stored : stored)[word] = block[column];
+                }
+            }
+        }
+    }
+    return turned;
+}
+
+// The pix takes the pixels and the size of the other, and keeps all else that it states, its colour map too: the
+// map is not copied, which would take memory of Leptonica's own.
+void takePixels(PIX* pix, CPix from)
+{
+    const int width = pixGetWidth(from.get());
+    const int height = pixGetHeight(from.get());
+    const int wordsPerRow = pixGetWpl(from.get());
+    // The other pix is ours alone: its pixels are handed over, not copied.
+    l_uint32* pixels = pixExtractData(from.get());
+    VEXO_ASSUME(pixels != nullptr);
+    pixFreeData(pix);
+    pixSetData(pix, pixels);
+    pixSetWidth(pix, width);
+    pixSetHeight(pix, height);
+    pixSetWpl(pix, wordsPerRow);
 }
 
 } // namespace
@@ -178,14 +311,19 @@ CPix ShowOriented(CPix pix, int number)
     const COrientation orientation = orientations[number - 1];
     const int xResolution = pixGetXRes(pix.get());
     const int yResolution = pixGetYRes(pix.get());
-    // A half turn and a mirror image are made in place; only a quarter turn needs a second image.
-    if (orientation.QuarterTurns == 2)
-        pixRotate180(pix.get(), pix.get());
-    else if (orientation.QuarterTurns != 0)
-        pix = OwnNewPix(pixRotateOrth(pix.get(), orientation.QuarterTurns));
-    if (orientation.IsMirrored)
-        pixFlipLR(pix.get(), pix.get());
-    if (orientation.QuarterTurns % 2 == 0)
+    const bool isQuarterTurned = orientation.QuarterTurns % 2 != 0;
+    const bool isUpsideDown = orientation.QuarterTurns == 2;
+    WithDepth(pix.get(), [&](auto depth) {
+        constexpr int bits = decltype(depth)::value;
+        if (!isQuarterTurned) {
+            // A half turn mirrors both ways; a mirror image left to right after it undoes one of them.
+            flipInPlace<bits>(pix.get(), isUpsideDown, isUpsideDown != orientation.IsMirrored);
+            return;
+        }
+        const TTurn turn = orientation.QuarterTurns == 1 ? TTurn::Clockwise : TTurn::Anticlockwise;
+        takePixels(pix.get(), turnedQuarter<bits>(pix.get(), turn, orientation.IsMirrored));
+    });
+    if (!isQuarterTurned)
         pixSetResolution(pix.get(), xResolution, yResolution);
     else
         pixSetResolution(pix.get(), yResolution, xResolution);

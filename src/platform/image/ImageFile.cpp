@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Image {
 namespace {
@@ -22,6 +27,24 @@ constexpr int maxResolutionRatio = 4;
 constexpr size_t signatureSize = 8;
 
 enum class TFileFormat { Png, Jpeg, Tiff, Pnm };
+
+struct CWrittenExtension {
+    std::string_view Extension;
+    TFileFormat Format;
+};
+
+// The extensions of the files that are written, in lower case.
+constexpr std::array<CWrittenExtension, 9> writtenExtensions{ { { ".png", TFileFormat::Png },
+    { ".jpg", TFileFormat::Jpeg }, { ".jpeg", TFileFormat::Jpeg }, { ".tif", TFileFormat::Tiff },
+    { ".tiff", TFileFormat::Tiff }, { ".pnm", TFileFormat::Pnm }, { ".pbm", TFileFormat::Pnm },
+    { ".pgm", TFileFormat::Pnm }, { ".ppm", TFileFormat::Pnm } } };
+
+// A new file is made as fopen makes one, for all whom the umask lets read and write it.
+constexpr mode_t newFileMode = 0666;
+constexpr mode_t permissionBits = 07777;
+// Names for the new file beside the target are drawn at random until one is free; so many taken in a row are no
+// chance.
+constexpr int maxNameAttempts = 100;
 
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -85,17 +108,14 @@ CPix decode(const fs::path& path)
     return readStream(file.get(), path);
 }
 
-// Depth 1, 8 or 32, without a colour map or transparency.
+// The readers give depth 1, 8 or 32, opacity laid on white, or a colour map, which goes here.
 CPix normalize(CPix pix)
 {
     if (pixGetColormap(pix.get()) != nullptr)
-        pix = OwnNewPix(pixRemoveColormap(pix.get(), REMOVE_CMAP_BASED_ON_SRC));
+        pix = WithoutColourMap(std::move(pix));
     const int depth = pixGetDepth(pix.get());
-    if (depth == 32)
-        return pixGetSpp(pix.get()) == 4 ? OwnNewPix(pixRemoveAlpha(pix.get())) : std::move(pix);
-    if (depth == 1 || depth == 8)
-        return pix;
-    return OwnNewPix(depth == 24 ? pixConvert24To32(pix.get()) : pixConvertTo8(pix.get(), false));
+    VEXO_ASSUME((depth == 1 || depth == 8 || depth == 32) && pixGetSpp(pix.get()) != 4);
+    return pix;
 }
 
 CImageFormat formatOf(PIX* pix, std::optional<int> resolution)
@@ -109,26 +129,133 @@ CImageFormat formatOf(PIX* pix, std::optional<int> resolution)
     return format;
 }
 
-std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
+// The format that the path's extension names, PNG where it has none; nothing where it names none that is written.
+std::optional<TFileFormat> writtenFormatOf(const fs::path& path)
 {
-    if (RectOf(image).IsEmpty())
-        throw CImageFileError(path, "the image has no pixels");
     std::string extension = path.extension();
+    if (extension.empty())
+        return TFileFormat::Png;
     for (char& letter : extension)
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const auto found = std::ranges::find(writtenExtensions, extension, &CWrittenExtension::Extension);
+    if (found == writtenExtensions.end())
+        return std::nullopt;
+    return found->Format;
+}
+
+std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
+{
+    const std::optional<TFileFormat> format = writtenFormatOf(path);
+    if (!format)
+        Refuse(path,
+            "the extension " + path.extension().string() + " names no format that is written (PNG, JPEG, TIFF or PNM)");
+    if (RectOf(image).IsEmpty())
+        throw CImageFileError(path, "the image has no pixels");
     // The pix is a second copy of the image's pixels: one that does not fit refuses the write as the encoders' do.
     try {
         const CPix pix = ToPix(image);
-        if (extension == ".jpg" || extension == ".jpeg")
+        switch (*format) {
+        case TFileFormat::Png:
+            return EncodePng(pix.get(), path);
+        case TFileFormat::Jpeg:
             return EncodeJpeg(pix.get(), path);
-        if (extension == ".tif" || extension == ".tiff")
+        case TFileFormat::Tiff:
             return EncodeTiff(pix.get(), path);
-        if (extension == ".pnm" || extension == ".pbm" || extension == ".pgm" || extension == ".ppm")
+        case TFileFormat::Pnm:
             return EncodePnm(pix.get(), path);
-        return EncodePng(pix.get(), path);
+        }
+        VEXO_UNREACHABLE();
     } catch (const std::bad_alloc&) {
         Refuse(path, NotEncoded);
     }
+}
+
+[[noreturn]] void refuseWrite(const fs::path& path, int error)
+{
+    throw CImageFileError(path, std::strerror(error));
+}
+
+// All the bytes, or false with errno set.
+bool writeAll(int descriptor, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// A file beside the target under a name of its own, made new, so that nothing that was there is touched; open for
+// writing. Where the target exists, the new file takes its permissions, as a write into the target kept them.
+std::pair<fs::path, int> createBeside(const fs::path& target)
+{
+    struct stat old { };
+    const bool isReplacing = ::stat(target.c_str(), &old) == 0;
+    std::random_device random;
+    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
+        std::array<char, 2 * sizeof(uint64_t) + 1> suffix{};
+        const uint64_t number = uint64_t{ random() } << 32 | random();
+        std::snprintf(suffix.data(), suffix.size(), "%016llx", static_cast<unsigned long long>(number));
+        fs::path name = target.parent_path() / ("." + target.filename().string() + "." + suffix.data());
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
+        if (descriptor < 0 && errno != EEXIST)
+            refuseWrite(target, errno);
+        if (descriptor < 0)
+            continue;
+        if (!isReplacing || ::fchmod(descriptor, old.st_mode & permissionBits) == 0)
+            return { std::move(name), descriptor };
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(name.c_str());
+        refuseWrite(target, error);
+    }
+    refuseWrite(target, EEXIST);
+}
+
+// The file that a write replaces: the one that a symbolic link names, so that the link stays.
+fs::path replacedBy(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::is_symlink(path, error))
+        return path;
+    fs::path target = fs::weakly_canonical(path, error);
+    return error ? path : target;
+}
+
+// A device or a pipe cannot be replaced: the bytes go into it.
+void writeInto(const fs::path& path, std::span<const uint8_t> bytes)
+{
+    CFile file = openFile(path, "wb");
+    const bool isWhole = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (std::fclose(file.release()) != 0 || !isWhole)
+        refuseWrite(path, errno);
+}
+
+// The bytes go to a new file in the target's folder, which is renamed over the target once they are all in it: a
+// write that fails leaves the file that was there as it was, and nothing beside it.
+void writeWhole(const fs::path& path, std::span<const uint8_t> bytes)
+{
+    const fs::path target = replacedBy(path);
+    std::error_code ignored;
+    const fs::file_type type = fs::status(target, ignored).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::directory)
+        return writeInto(path, bytes);
+    const auto [name, descriptor] = createBeside(target);
+    int error = writeAll(descriptor, bytes) ? 0 : errno;
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return;
+    ::unlink(name.c_str());
+    refuseWrite(path, error);
 }
 
 } // namespace
@@ -154,16 +281,7 @@ CPtr<IImage> ReadImageFile(const fs::path& path, std::optional<int> resolution)
 
 void WriteImageFile(const IImage& image, const fs::path& path)
 {
-    const std::vector<uint8_t> bytes = encode(image, path);
-    CFile file = openFile(path, "wb");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fclose(file.release()) == 0)
-        return;
-
-    const std::string reason = std::strerror(errno);
-    std::error_code ignored;
-    if (fs::is_regular_file(path, ignored))
-        fs::remove(path, ignored);
-    throw CImageFileError(path, reason);
+    writeWhole(path, encode(image, path));
 }
 
 } // namespace Image

@@ -1,9 +1,12 @@
 #include "platform/image/Pix.h"
 
+#include "platform/image/FileFormats.h"
 #include "platform/image/Rows.h"
 
 #include <paginax/platform/base/Rounding.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +15,9 @@
 namespace Image {
 namespace {
 
-// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
-constexpr int wordBits = 32;
 constexpr l_uint32 allBits = ~l_uint32{ 0 };
+// A colour map indexes at most a byte's values.
+constexpr int maxMapEntries = 256;
 // Leptonica makes no pix of this many bytes of pixels or more, and prints that it would not.
 constexpr uint64_t maxPixBytes = uint64_t{ 1 } << 31;
 
@@ -36,9 +39,9 @@ private:
 void setBits(l_uint32* words, CRleStroke stroke)
 {
     for (int x = stroke.Start; x < stroke.End;) {
-        const int offset = x % wordBits;
-        const int count = std::min(wordBits - offset, stroke.End - x);
-        words[x / wordBits] |= allBits << (wordBits - count) >> offset;
+        const int offset = x % PixWordBits;
+        const int count = std::min(PixWordBits - offset, stroke.End - x);
+        words[x / PixWordBits] |= allBits << (PixWordBits - count) >> offset;
         x += count;
     }
 }
@@ -47,11 +50,11 @@ void setBits(l_uint32* words, CRleStroke stroke)
 int findPixel(const l_uint32* words, int x, int width, bool black)
 {
     while (x < width) {
-        const int offset = x % wordBits;
-        const l_uint32 found = (black ? words[x / wordBits] : ~words[x / wordBits]) << offset;
+        const int offset = x % PixWordBits;
+        const l_uint32 found = (black ? words[x / PixWordBits] : ~words[x / PixWordBits]) << offset;
         if (found != 0)
             return std::min(width, x + std::countl_zero(found));
-        x += wordBits - offset;
+        x += PixWordBits - offset;
     }
     return width;
 }
@@ -164,7 +167,144 @@ CPtr<IImage> rewrittenInPlace(CPix pix, const CImageFormat& format)
     return CreatePixelImage(isColor ? CT_Color : CT_Gray, format, stride, std::move(block));
 }
 
+// The entries of a colour map as pixels of depth 32, and whether they are all grey.
+struct CMapColours {
+    std::array<l_uint32, maxMapEntries> Colours{};
+    std::array<uint8_t, maxMapEntries> Levels{};
+    int Count = 0;
+    bool IsGrey = true;
+};
+
+CMapColours coloursOf(PIXCMAP* colourMap)
+{
+    CMapColours map;
+    map.Count = std::min(pixcmapGetCount(colourMap), maxMapEntries);
+    for (int index = 0; index < map.Count; ++index) {
+        l_int32 red = 0;
+        l_int32 green = 0;
+        l_int32 blue = 0;
+        pixcmapGetColor(colourMap, index, &red, &green, &blue);
+        composeRGBPixel(red, green, blue, &map.Colours[index]);
+        map.Levels[index] = static_cast<uint8_t>(red);
+        map.IsGrey = map.IsGrey && red == green && green == blue;
+    }
+    return map;
+}
+
+// The colour-map index of the column in a row of indices of the depth.
+template<int depth>
+l_uint32 indexAt(const l_uint32* line, int x)
+{
+    if constexpr (depth == 1)
+        return GET_DATA_BIT(line, x);
+    else if constexpr (depth == 2)
+        return GET_DATA_DIBIT(line, x);
+    else if constexpr (depth == 4)
+        return GET_DATA_QBIT(line, x);
+    else
+        return GET_DATA_BYTE(line, x);
+}
+
+// Every pixel of the pix, an index into the map, as the entry's colour in a new pix of depth 32.
+template<int depth>
+CPix colourOfIndices(const PIX* pix, const std::array<l_uint32, maxMapEntries>& colours)
+{
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix result = CreatePix(width, height, 32);
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* line = PixLine(pix, y);
+        l_uint32* newLine = PixLine(result.get(), y);
+        for (int x = 0; x < width; ++x)
+            newLine[x] = colours[indexAt<depth>(line, x)];
+    }
+    pixCopyResolution(result.get(), pix);
+    return result;
+}
+
+// Indices of fewer bits than a byte as levels of grey, a byte of indices at a time: the levels of its pixels, the
+// first in the highest byte, 8 / depth of them.
+template<int depth>
+CPix greyOfNarrowIndices(const PIX* pix, const std::array<uint8_t, maxMapEntries>& levels)
+{
+    constexpr int pixelsPerByte = BitsPerByte / depth;
+    constexpr unsigned indexMask = (1U << depth) - 1;
+    std::array<uint64_t, maxMapEntries> levelsOfByte{};
+    for (unsigned byte = 0; byte < levelsOfByte.size(); ++byte) {
+        for (int pixel = 0; pixel < pixelsPerByte; ++pixel)
+            levelsOfByte[byte] =
+                levelsOfByte[byte] << BitsPerByte | levels[(byte >> (BitsPerByte - depth * (pixel + 1))) & indexMask];
+    }
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    CPix result = CreatePix(width, height, BitsPerByte);
+    const int newWords = pixGetWpl(result.get());
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* line = PixLine(pix, y);
+        l_uint32* newLine = PixLine(result.get(), y);
+        // A word of levels holds four pixels: half a byte of indices, one byte, or two.
+        for (int word = 0; word < newWords; ++word) {
+            if constexpr (depth == 1)
+                newLine[word] = static_cast<l_uint32>(
+                    levelsOfByte[GET_DATA_BYTE(line, word / 2)] >> (word % 2 == 0 ? PixWordBits : 0));
+            else if constexpr (depth == 2)
+                newLine[word] = static_cast<l_uint32>(levelsOfByte[GET_DATA_BYTE(line, word)]);
+            else
+                newLine[word] = static_cast<l_uint32>((levelsOfByte[GET_DATA_BYTE(line, 2 * word)] << 2 * BitsPerByte)
+                    | levelsOfByte[GET_DATA_BYTE(line, 2 * word + 1)]);
+        }
+    }
+    pixCopyResolution(result.get(), pix);
+    return result;
+}
+
+// Black and white that one bit indexes stay so, as a pix of one bit keeps them, 1 for black.
+CPix asBlackAndWhite(CPix pix, const CMapColours& map)
+{
+    if (map.Levels[0] < map.Levels[1])
+        pixInvert(pix.get(), pix.get());
+    pixDestroyColormap(pix.get());
+    return pix;
+}
+
+CPix asGreyInPlace(CPix pix, const CMapColours& map)
+{
+    const int width = pixGetWidth(pix.get());
+    for (int y = 0; y < pixGetHeight(pix.get()); ++y) {
+        l_uint32* line = PixLine(pix.get(), y);
+        for (int x = 0; x < width; ++x)
+            SET_DATA_BYTE(line, x, map.Levels[GET_DATA_BYTE(line, x)]);
+    }
+    pixDestroyColormap(pix.get());
+    return pix;
+}
+
 } // namespace
+
+CPix WithoutColourMap(CPix pix)
+{
+    const CMapColours map = coloursOf(pixGetColormap(pix.get()));
+    const int depth = pixGetDepth(pix.get());
+    const auto isBlackOrWhite = [](uint8_t level) { return level == 0 || level == WhiteLevel; };
+    if (map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1] && isBlackOrWhite(map.Levels[0])
+        && isBlackOrWhite(map.Levels[1]))
+        return asBlackAndWhite(std::move(pix), map);
+    if (map.IsGrey && depth == 8)
+        return asGreyInPlace(std::move(pix), map);
+    CPix result;
+    WithDepth(pix.get(), [&](auto depthConstant) {
+        constexpr int bits = decltype(depthConstant)::value;
+        if constexpr (bits < BitsPerByte) {
+            result = map.IsGrey ? greyOfNarrowIndices<bits>(pix.get(), map.Levels)
+                                : colourOfIndices<bits>(pix.get(), map.Colours);
+        } else if constexpr (bits == BitsPerByte) {
+            result = colourOfIndices<bits>(pix.get(), map.Colours);
+        } else {
+            VEXO_UNREACHABLE();
+        }
+    });
+    return result;
+}
 
 CPix OwnPix(PIX* pix)
 {
@@ -182,7 +322,7 @@ CPix OwnNewPix(PIX* pix)
 CPix CreatePix(int width, int height, int depth)
 {
     const uint64_t wordsPerRow =
-        (static_cast<uint64_t>(width) * static_cast<uint64_t>(depth) + wordBits - 1) / wordBits;
+        (static_cast<uint64_t>(width) * static_cast<uint64_t>(depth) + PixWordBits - 1) / PixWordBits;
     if (wordsPerRow * sizeof(l_uint32) * static_cast<uint64_t>(height) >= maxPixBytes)
         throw std::bad_alloc();
     CPix pix(pixCreateHeader(width, height, depth));

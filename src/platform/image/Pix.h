@@ -1,11 +1,13 @@
 // The bridge to Leptonica.
 #pragma once
 
+#include <paginax/platform/base/Errors.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <leptonica/allheaders.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace Image {
 
@@ -14,6 +16,9 @@ struct CPixDeleter {
 };
 
 using CPix = std::unique_ptr<PIX, CPixDeleter>;
+
+// Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
+inline constexpr int PixWordBits = 32;
 
 // Takes over the result of an operation that had no reason to fail; null raises the internal error.
 CPix OwnPix(PIX* pix);
@@ -24,6 +29,37 @@ CPix OwnNewPix(PIX* pix);
 // A new pix with every bit 0, as Leptonica makes one. Throws std::bad_alloc where its pixels do not fit, without the
 // message that Leptonica would print.
 CPix CreatePix(int width, int height, int depth);
+
+// Calls the work with the depth of the pix, 1, 2, 4, 8 or 32, as a constant.
+template<typename TWork>
+void WithDepth(const PIX* pix, TWork&& work)
+{
+    switch (pixGetDepth(pix)) {
+    case 1:
+        return work(std::integral_constant<int, 1>());
+    case 2:
+        return work(std::integral_constant<int, 2>());
+    case 4:
+        return work(std::integral_constant<int, 4>());
+    case 8:
+        return work(std::integral_constant<int, 8>());
+    case 32:
+        return work(std::integral_constant<int, 32>());
+    default:
+        VEXO_UNREACHABLE();
+    }
+}
+
+// The first word of a row of a pix.
+inline l_uint32* PixLine(const PIX* pix, int y)
+{
+    return pixGetData(const_cast<PIX*>(pix)) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix);
+}
+
+// The pixels of a pix with a colour map of opaque colours, as a pix without one, through our own allocation: colour
+// where some entry is a colour; black and white where one bit indexes black and white; grey otherwise. A pix of bytes
+// of grey is rewritten in place.
+CPix WithoutColourMap(CPix pix);
 
 // Of depth 1, 8 or 32. The image must have pixels.
 CPix ToPix(const IImage& image);

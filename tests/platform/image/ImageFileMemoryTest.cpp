@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ constexpr int spareMegabytes = 12;
 // A grey page of 16 MB that a read has room for, with its decoder's working set, but not for a second copy of it.
 constexpr int readPageSide = 4000;
 constexpr int readingSpareMegabytes = 24;
+// A grey page of 4 MB, tried under limits from less than it takes to room for it and a second copy of it in colour.
+constexpr int sweptPageSide = 2000;
+constexpr int minSweptMegabytes = 1;
+constexpr int maxSweptMegabytes = 31;
+constexpr int sweepStepMegabytes = 2;
 
 class ImageFileMemory : public CFileTest { };
 
@@ -54,10 +60,38 @@ TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsN
     }
 }
 
-// A read whose pixels, or the second image that showing them upright or as depth 8 or 32 makes, do not fit is refused
-// as too large rather than raising the internal error; one that runs out in the decoder's own allocation prints
-// nothing.
-TEST_F(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
+const std::string tooLarge = "refused: the image is too large";
+
+// A grey TIFF of the side, in the layout, and its verdict read under the limit: "read" or the refusal.
+class ReadUnderLimit : public ImageFileMemory {
+protected:
+    fs::path written(const std::string& name, int side, const CTiffLayout& layout) const
+    {
+        const fs::path path = folder / name;
+        WriteTiff(path, side, side, layout,
+            [&](int y, std::vector<int>& samples) { samples.assign(static_cast<size_t>(side), y % 256); });
+        return path;
+    }
+
+    static Paginax::CChildRun readUnder(const fs::path& path, int spareMegabytes)
+    {
+        return Paginax::RunInChild(
+            [&] {
+                try {
+                    ReadImageFile(path);
+                } catch (const CImageFileError& error) {
+                    std::string reason = error.what();
+                    return "refused: " + reason.erase(0, path.string().size() + 2);
+                }
+                return std::string("read");
+            },
+            Paginax::CAddressSpaceLimit{ spareMegabytes, static_cast<size_t>(2 * spareMegabytes + 4) << 20 });
+    }
+};
+
+// A read whose pixels, or the second image that showing them upright or without their colour map makes, do not fit
+// is refused as too large rather than raising the internal error, and prints nothing.
+TEST_F(ReadUnderLimit, RefusesAsTooLargeWhatDoesNotFit)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
@@ -72,39 +106,72 @@ TEST_F(ImageFileMemory, AReadThatRunsOutOfMemoryIsRefusedAsTooLarge)
         int Side;
         CTiffLayout Layout;
         std::string Verdict;
-        // Whether the memory runs out, if at all, in our own allocation, which prints nothing; Leptonica's transforms
-        // print the allocation that they failed at.
-        bool IsQuiet;
     };
-    const std::string tooLarge = "refused: the image is too large";
     const std::vector<CCase> cases{
         // The page alone fits: the other cases are refused for what they make of it.
-        { "page.tif", readPageSide, grey, "read", true },
-        { "turned.tif", readPageSide, turned, tooLarge, false },
-        { "palette.tif", readPageSide, palette, tooLarge, true },
-        { "huge.tif", pageSide, grey, tooLarge, true },
+        { "page.tif", readPageSide, grey, "read" },
+        { "turned.tif", readPageSide, turned, tooLarge },
+        { "palette.tif", readPageSide, palette, tooLarge },
+        { "huge.tif", pageSide, grey, tooLarge },
     };
     for (const CCase& page : cases) {
         SCOPED_TRACE(page.Name);
-        const fs::path path = folder / page.Name;
-        WriteTiff(path, page.Side, page.Side, page.Layout,
-            [&](int y, std::vector<int>& samples) { samples.assign(static_cast<size_t>(page.Side), y % 256); });
-        const Paginax::CChildRun read = Paginax::RunInChild(
-            [&] {
-                try {
-                    ReadImageFile(path);
-                } catch (const CImageFileError& error) {
-                    std::string reason = error.what();
-                    return "refused: " + reason.erase(0, path.string().size() + 2);
-                }
-                return std::string("read");
-            },
-            Paginax::CAddressSpaceLimit{ readingSpareMegabytes, size_t{ 2 * readingSpareMegabytes } << 20 });
+        const Paginax::CChildRun read = readUnder(written(page.Name, page.Side, page.Layout), readingSpareMegabytes);
         EXPECT_TRUE(read.IsLimited);
         EXPECT_EQ(read.Verdict, page.Verdict);
-        if (page.IsQuiet) {
+        EXPECT_EQ(read.StandardError, "");
+    }
+}
+
+// However little memory is left, a page to be turned, mirrored or freed of its colour map is read or refused as too
+// large, and nothing is printed. A half turn and a mirror image take no second image: they are read wherever the
+// page as stored is.
+TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const CTiffLayout grey{ .Compression = COMPRESSION_ADOBE_DEFLATE };
+    const auto oriented = [&](int orientation) {
+        CTiffLayout layout = grey;
+        layout.Orientation = orientation;
+        return layout;
+    };
+    CTiffLayout palette = oriented(ORIENTATION_LEFTBOT);
+    palette.Photometric = PHOTOMETRIC_PALETTE;
+    palette.SetTags = SetColourMap;
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        // Whether it takes no more memory than the page as stored.
+        bool IsInPlace;
+    };
+    const std::vector<CCase> cases{
+        { "upside-down.tif", oriented(ORIENTATION_BOTRIGHT), true },
+        { "mirrored.tif", oriented(ORIENTATION_TOPRIGHT), true },
+        { "turned.tif", oriented(ORIENTATION_RIGHTTOP), false },
+        { "turned-mirrored.tif", oriented(ORIENTATION_LEFTTOP), false },
+        { "turned-palette.tif", palette, false },
+    };
+    const fs::path stored = written("stored.tif", sweptPageSide, grey);
+    std::map<int, std::string> storedVerdicts;
+    for (const CCase& page : cases) {
+        const fs::path path = written(page.Name, sweptPageSide, page.Layout);
+        std::string lastVerdict;
+        for (int spare = minSweptMegabytes; spare <= maxSweptMegabytes; spare += sweepStepMegabytes) {
+            SCOPED_TRACE(page.Name + " with " + std::to_string(spare) + " MB to spare");
+            const Paginax::CChildRun read = readUnder(path, spare);
+            EXPECT_TRUE(read.IsLimited);
+            EXPECT_THAT(read.Verdict, testing::AnyOf("read", tooLarge));
             EXPECT_EQ(read.StandardError, "");
+            if (page.IsInPlace) {
+                if (!storedVerdicts.contains(spare))
+                    storedVerdicts[spare] = readUnder(stored, spare).Verdict;
+                EXPECT_EQ(read.Verdict, storedVerdicts[spare]);
+            }
+            lastVerdict = read.Verdict;
         }
+        // The sweep reaches the memory that the page needs.
+        EXPECT_EQ(lastVerdict, "read") << page.Name;
     }
 }
 

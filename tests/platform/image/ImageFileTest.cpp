@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/FileTest.h"
 #include "support/ImageArt.h"
 #include "support/PngFiles.h"
@@ -8,11 +9,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Image {
@@ -694,6 +699,164 @@ TEST_F(ImageFile, RefusesAPngWhoseHeaderUnderstatesItsRows)
                     HasSubstr("truncated or damaged"));
             }
         }
+    }
+}
+
+// A colour map shows as its entries mean: colour where one of them is a colour, black and white where one bit
+// indexes black and white, and grey otherwise, also where one bit indexes other levels or a single one.
+TEST_F(ImageFile, ShowsAColourMapAsItsEntriesMean)
+{
+    struct CCase {
+        std::string What;
+        int Bits;
+        std::vector<int> Entries;
+        std::vector<int> Indices;
+        TColorType Type;
+        // The bytes of the pixels for grey and colour, "#" and "." for black and white.
+        std::vector<int> Pixels;
+        std::string Art;
+    };
+    constexpr int colourType = 3;
+    const std::vector<CCase> cases{
+        { "black and white", 1, { 0, 0, 0, 255, 255, 255 }, { 0, 1, 1, 0 }, CT_BlackWhite, {}, "#..#" },
+        { "white and black", 1, { 255, 255, 255, 0, 0, 0 }, { 0, 1, 1, 0 }, CT_BlackWhite, {}, ".##." },
+        { "two greys", 1, { 200, 200, 200, 90, 90, 90 }, { 0, 1, 1, 0 }, CT_Gray, { 200, 90, 90, 200 } },
+        { "one grey twice", 1, { 128, 128, 128, 128, 128, 128 }, { 0, 1, 1, 0 }, CT_Gray, { 128, 128, 128, 128 } },
+        { "a single grey", 1, { 40, 40, 40 }, { 0, 0, 0, 0 }, CT_Gray, { 40, 40, 40, 40 } },
+        { "colours of one bit", 1, { 255, 0, 0, 0, 0, 255 }, { 0, 1, 1, 0 }, CT_Color,
+            { 255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0 } },
+        { "greys of two bits", 2, { 0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255 }, { 3, 2, 1, 0 }, CT_Gray,
+            { 255, 170, 85, 0 } },
+        { "colours of four bits", 4, { 255, 0, 0, 0, 128, 0, 40, 40, 40 }, { 2, 1, 0, 1 }, CT_Color,
+            { 40, 40, 40, 0, 128, 0, 255, 0, 0, 0, 128, 0 } },
+        { "greys of a byte", 8, { 7, 7, 7, 250, 250, 250, 99, 99, 99 }, { 1, 2, 0, 2 }, CT_Gray, { 250, 99, 7, 99 } },
+        { "colours of a byte", 8, { 7, 7, 7, 250, 250, 251 }, { 1, 0, 1, 1 }, CT_Color,
+            { 250, 250, 251, 7, 7, 7, 250, 250, 251, 250, 250, 251 } },
+    };
+    for (const CCase& page : cases) {
+        SCOPED_TRACE(page.What);
+        std::string entries;
+        for (const int value : page.Entries)
+            entries += static_cast<char>(value);
+        const auto width = static_cast<int>(page.Indices.size());
+        const std::string file = PngFile({ { "IHDR", PngHeader(width, 1, page.Bits, colourType) }, { "PLTE", entries },
+            { "IDAT",
+                PngImageData(width, 1, page.Bits, false, [&](int x, int) { return std::vector{ page.Indices[x] }; }) },
+            { "IEND", "" } });
+        const auto image = ReadImageFile(fileWith(file, "a.png"));
+        ASSERT_EQ(image->GetColorType(), page.Type);
+        if (page.Type == CT_BlackWhite)
+            EXPECT_EQ(ToArt(image), CArt{ page.Art });
+        else
+            EXPECT_EQ(pixelsOf(*image), std::vector<std::vector<int>>{ page.Pixels });
+    }
+}
+
+// A page of grey noise, whose files of every format are far larger than the limit of file size that a test sets.
+CPtr<IImage> greyNoise()
+{
+    std::mt19937 random(5);
+    CArt art(200, std::string(200, '.'));
+    const CPtr<IImage> page = FromArt(art, CT_Gray, 200);
+    const CPixels pixels = page->GetImageWriter<IPixelImageWriter>()->GetPixels();
+    for (int y = 0; y < pixels.Height; ++y)
+        std::generate(pixels.Row(y), pixels.Row(y) + pixels.Width, [&] { return static_cast<uint8_t>(random()); });
+    return page;
+}
+
+std::string contentOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+// A write that fails, here under a limit of file size, leaves the file that was there as it was, and nothing beside
+// it; where there was none, there is none.
+TEST_F(ImageFile, AWriteThatFailsLeavesTheFileThatWasThere)
+{
+    constexpr rlim_t maxFileBytes = 1000;
+    const CPtr<IImage> page = greyNoise();
+    const std::string old = "the page that was there";
+    for (const std::string name : { "a.png", "a.jpg", "a.tif", "a.pnm", "a" }) {
+        for (const bool isThere : { true, false }) {
+            SCOPED_TRACE(name + (isThere ? " over a file" : " as a new file"));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            if (isThere)
+                std::ofstream(folder / name, std::ios::binary) << old;
+            const Paginax::CChildRun write = Paginax::RunInChild([&] {
+                // Beyond the limit, a write fails rather than the process ending.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{ maxFileBytes, RLIM_INFINITY };
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return std::string("no limit");
+                try {
+                    WriteImageFile(*page, folder / name);
+                } catch (const CImageFileError& error) {
+                    return std::string(error.what());
+                }
+                return std::string("written");
+            });
+            EXPECT_EQ(write.Verdict, (folder / name).string() + ": " + std::strerror(EFBIG));
+            EXPECT_EQ(namesIn(folder), isThere ? std::vector{ name } : std::vector<std::string>{});
+            if (isThere) {
+                EXPECT_EQ(contentOf(folder / name), old);
+            }
+        }
+    }
+}
+
+// A file is replaced whole, its permissions kept; a symbolic link stays, and the file that it names is replaced.
+TEST_F(ImageFile, ReplacesAFileKeepingItsPermissionsAndLinks)
+{
+    const CPtr<IImage> page = FromArt(noise(), CT_BlackWhite, 200);
+    std::ofstream(folder / "a.png") << "an old page";
+    fs::permissions(folder / "a.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ofstream(folder / "b.png") << "another old page";
+    fs::create_symlink("b.png", folder / "link.png");
+    WriteImageFile(*page, folder / "a.png");
+    WriteImageFile(*page, folder / "link.png");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{ "a.png", "b.png", "link.png" }));
+    EXPECT_EQ(fs::status(folder / "a.png").permissions(),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    for (const std::string name : { "a.png", "b.png" })
+        EXPECT_EQ(ToArt(ReadImageFile(folder / name)), noise()) << name;
+}
+
+// The extension chooses the format whatever its case, and a path without one is PNG; an extension that names no
+// format that is written refuses the write, and no file is made.
+TEST_F(ImageFile, WritesTheFormatThatTheExtensionNames)
+{
+    const CPtr<IImage> page = FromArt(noise(), CT_Gray, 200);
+    const std::string png = "\x89PNG";
+    const std::vector<std::pair<std::string, std::string>> written{ { "layout", png }, { "layout.PNG", png },
+        { "layout.Jpg", "\xFF\xD8" }, { "layout.jpeg", "\xFF\xD8" }, { "layout.TIFF", "II*" }, { "layout.tif", "II*" },
+        { "layout.pnm", "P5" } };
+    for (const auto& [name, signature] : written) {
+        WriteImageFile(*page, folder / name);
+        EXPECT_TRUE(contentOf(folder / name).starts_with(signature)) << name;
+    }
+    for (const std::string name : { "layout.bmp", "layout.GIF", "layout.png.txt", "layout." }) {
+        SCOPED_TRACE(name);
+        try {
+            WriteImageFile(*page, folder / name);
+            ADD_FAILURE() << "written";
+        } catch (const CImageFileError& error) {
+            EXPECT_THAT(error.what(),
+                HasSubstr(": the extension " + fs::path(name).extension().string()
+                    + " names no format that is written (PNG, JPEG, TIFF or PNM)"));
+        }
+        EXPECT_FALSE(fs::exists(folder / name));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "support/ExifBytes.h"
 #include "support/FileTest.h"
 #include "support/ImageArt.h"
+#include "support/PngFiles.h"
+
+#include "platform/image/FileFormats.h"
 
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/MemoryImage.h>
@@ -201,6 +204,119 @@ TEST_F(ImageOrientation, ReadsThePixelsAsStoredWhereTheOrientationCannotBeRead)
     // A check sum that does not match tells of a damaged file, not of data that cannot be read.
     EXPECT_THROW(read(WithExif(png, stated, false), "a.png"), CImageFileError);
     EXPECT_TRUE(ToArt(read(WithExif(png, stated), "a.png")) == uprightPage());
+}
+
+// The bytes of every pixel, row by row, or its art for black and white.
+std::vector<std::string> shownPixels(const CPtr<IImage>& image)
+{
+    if (image->GetColorType() == CT_BlackWhite)
+        return ToArt(image);
+    const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.Height; ++y)
+        rows.emplace_back(pixels.Row(y), pixels.Row(y) + pixels.Width * pixels.BytesPerPixel);
+    return rows;
+}
+
+// Palette pages of every depth, their rows of several words with bits to spare after the last pixel, show as their
+// orientation says, and as the same page stored upright.
+TEST_F(ImageOrientation, ShowsPalettePagesOfEveryDepthAsTheirOrientationSays)
+{
+    constexpr int paletteType = 3;
+    // Wider than two words of pixels of one bit, and not a multiple of any word's pixels.
+    constexpr int width = 71;
+    constexpr int height = 45;
+    CArt page(height, std::string(width, '\0'));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            page[y][x] = static_cast<char>((x * 7 + y * 13 + x * y) % 256);
+    }
+    for (const int bits : { 1, 2, 4, 8 }) {
+        for (const bool isColour : { false, true }) {
+            std::string palette;
+            for (int index = 0; index < 1 << bits; ++index) {
+                const int level = index * 255 / ((1 << bits) - 1);
+                palette += isColour ? std::string{ static_cast<char>(level), static_cast<char>(255 - level), '\x40' }
+                                    : std::string(3, static_cast<char>(level));
+            }
+            const auto pngOf = [&](const CArt& art) {
+                const auto indexAt = [&](int x, int y) {
+                    return std::vector{ static_cast<uint8_t>(art[y][x]) % (1 << bits) };
+                };
+                const auto rows = static_cast<int>(art.size());
+                const auto columns = static_cast<int>(art[0].size());
+                return PngFile({ { "IHDR", PngHeader(columns, rows, bits, paletteType) }, { "PLTE", palette },
+                    { "IDAT", PngImageData(columns, rows, bits, false, indexAt) }, { "IEND", "" } });
+            };
+            const std::vector<std::string> upright = shownPixels(read(pngOf(page), "upright.png"));
+            for (int orientation = 2; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(std::to_string(bits) + " bits of " + (isColour ? "colours" : "greys") + ", orientation "
+                    + std::to_string(orientation));
+                const std::string file = WithExif(pngOf(storedFor(page, orientation)), ExifStating(orientation));
+                EXPECT_TRUE(shownPixels(read(file, "turned.png")) == upright);
+            }
+        }
+    }
+}
+
+// The EXIF data state the orientation, and the resolution that a JPEG or PNG without its own falls back to: in its
+// unit, inches where it names none, and none where the unit is not one of length or a value cannot be read.
+TEST(ExifData, StateTheOrientationAndTheResolutionInTheirUnit)
+{
+    constexpr uint16_t shortType = 3;
+    constexpr uint16_t rationalType = 5;
+    struct CTag {
+        uint16_t Tag;
+        uint16_t Type;
+        uint32_t Value;
+    };
+    // A directory of the tags, after it the rationals of 300/1 and 11811/100 (300 dots an inch in centimetres), and
+    // one of a denominator 0.
+    const auto exifOf = [](const std::vector<CTag>& tags, bool isBigEndian) {
+        CTiffWriter exif(isBigEndian);
+        exif.Put(8, 4).Put(static_cast<uint32_t>(tags.size()), 2);
+        const uint32_t rationalsAt = 8 + 2 + 12 * static_cast<uint32_t>(tags.size()) + 4;
+        for (const CTag& tag : tags)
+            exif.Entry(tag.Tag, tag.Type, 1, tag.Type == rationalType ? rationalsAt + 8 * tag.Value : tag.Value);
+        exif.Put(0, 4).Put(300, 4).Put(1, 4).Put(11811, 4).Put(100, 4).Put(7, 4).Put(0, 4);
+        return exif.Bytes;
+    };
+    const CTag inches{ 0x0128, shortType, 2 };
+    const CTag centimetres{ 0x0128, shortType, 3 };
+    const CTag noUnit{ 0x0128, shortType, 1 };
+    const CTag x300{ 0x011A, rationalType, 0 };
+    const CTag y300{ 0x011B, rationalType, 0 };
+    const CTag xInCentimetres{ 0x011A, rationalType, 1 };
+    const CTag yOfNoDenominator{ 0x011B, rationalType, 2 };
+    const CTag xBeyondTheEnd{ 0x011A, rationalType, 1000 };
+    const auto orientation = [](uint32_t number) { return CTag{ 0x0112, shortType, number }; };
+    struct CCase {
+        std::string What;
+        std::vector<CTag> Tags;
+        CExif Stated;
+    };
+    const std::vector<CCase> cases{
+        { "in inches", { orientation(6), x300, y300, inches }, { 6, 300, 300 } },
+        { "without a unit", { x300, y300 }, { 1, 300, 300 } },
+        { "in centimetres", { xInCentimetres, y300, centimetres }, { 1, 300, 762 } },
+        { "of no unit of length", { x300, y300, noUnit }, { 1, 0, 0 } },
+        { "of a denominator 0", { x300, yOfNoDenominator, inches }, { 1, 300, 0 } },
+        { "beyond the end", { xBeyondTheEnd, y300 }, { 1, 0, 300 } },
+        { "as a short", { { 0x011A, shortType, 300 } }, { 1, 0, 0 } },
+        { "of orientation 0", { orientation(0), x300 }, { 1, 300, 0 } },
+        { "of orientation 9", { orientation(9), x300 }, { 1, 300, 0 } },
+        { "of orientation 8", { orientation(8) }, { 8, 0, 0 } },
+    };
+    for (const auto& [what, tags, stated] : cases) {
+        for (const bool isBigEndian : { false, true }) {
+            SCOPED_TRACE(what + (isBigEndian ? ", big-endian" : ""));
+            const std::string bytes = exifOf(tags, isBigEndian);
+            const CExif exif = ReadExif(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            EXPECT_EQ(exif.Orientation, stated.Orientation);
+            EXPECT_EQ(exif.XResolution, stated.XResolution);
+            EXPECT_EQ(exif.YResolution, stated.YResolution);
+        }
+    }
 }
 
 } // namespace

@@ -26,7 +26,8 @@ inline constexpr int64_t MaxFilePixels = 200'000'000;
 // whole process: the standard error, and the handlers that a host gives the codecs' libraries, stay the host's.
 Vexo::CPtr<IImage> ReadImageFile(const std::filesystem::path& path, std::optional<int> resolution = std::nullopt);
 
-// The extension chooses the format; PNG when it names none. A failed write leaves no partial file.
+// The extension chooses the format, PNG where the path has none; one that names no format that is written refuses the
+// write. The file is replaced only once the new one is whole: a failed write leaves the file that was there as it was.
 void WriteImageFile(const IImage& image, const std::filesystem::path& path);
 
 } // namespace Image
