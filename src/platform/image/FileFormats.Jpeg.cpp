@@ -449,7 +449,7 @@ bool CJpegRead::createPage(CPix& pix, int depth) const
 void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
 {
     const auto width = static_cast<l_int32>(decoder.output_width);
-    l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(decoder.output_scanline - 1) * pixGetWpl(pix);
+    l_uint32* line = LineOf(pix, decoder.output_scanline - 1);
     switch (decoder.output_components) {
     case 1:
         for (l_int32 x = 0; x < width; ++x)
@@ -614,8 +614,8 @@ CPix grayOf(PIX* bitmap)
     const int height = pixGetHeight(bitmap);
     CPix gray = CreatePix(width, height, 8);
     for (int y = 0; y < height; ++y) {
-        const l_uint32* bits = pixGetData(bitmap) + static_cast<ptrdiff_t>(y) * pixGetWpl(bitmap);
-        l_uint32* line = pixGetData(gray.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(gray.get());
+        const l_uint32* bits = LineOf(bitmap, y);
+        l_uint32* line = LineOf(gray.get(), y);
         for (int x = 0; x < width; ++x)
             SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : FullSample);
     }

@@ -476,11 +476,6 @@ private:
     }
 };
 
-l_uint32* lineOf(PIX* pix, int y)
-{
-    return pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
-}
-
 // The page of the depth, each row of samples put into its line by `putRow(samples, line)`.
 template<class TPutRow>
 CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, int depth, TPutRow putRow)
@@ -490,7 +485,7 @@ CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, i
     if (depth == 32)
         pixSetSpp(pix.get(), colorChannels);
     for (int y = 0; y < header.Height; ++y)
-        putRow(rows.Next(), lineOf(pix.get(), y));
+        putRow(rows.Next(), LineOf(pix.get(), y));
     rows.CheckTheRest();
     return pix;
 }
@@ -503,7 +498,7 @@ CPix readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path&
     for (int y = 0; y < header.Height; ++y) {
         if (std::fread(row.data(), 1, row.size(), file) != row.size())
             Refuse(path, DamagedData);
-        l_uint32* line = lineOf(pix.get(), y);
+        l_uint32* line = LineOf(pix.get(), y);
         for (size_t x = 0; x < row.size(); ++x)
             SET_DATA_BYTE(line, x, row[x]);
     }
@@ -657,7 +652,7 @@ uint8_t levelAt(const l_uint32* line, int x, int depth)
 void putWidenedRow(PIX* pix, int y, int depthWritten, std::span<uint8_t> bytes)
 {
     const size_t samples = depthWritten == 32 ? colorChannels : 1;
-    const l_uint32* line = lineOf(pix, y);
+    const l_uint32* line = LineOf(pix, y);
     for (int x = 0; x < pixGetWidth(pix); ++x)
         std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(samples * x), samples, levelAt(line, x, pixGetDepth(pix)));
 }

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int wideBits = 16;
 constexpr int cmykInks = 4;
 // The sample of the black ink, the last of the four.
 constexpr int blackInk = 3;
@@ -30,9 +29,8 @@ constexpr tmsize_t maxPieceBytes = tmsize_t{ 256 } << 20;
 // The RGBA interface of the library gives one bit as black and white only; grey in between cannot come out.
 constexpr uint32_t whiteFrom = 128;
 
-// The most bytes that a codec makes of one byte of its data. Deflate makes at most 258 bytes of a code of 2 bits.
-constexpr uint64_t deflateBytesPerByte = 1032;
-// PackBits makes at most 128 bytes of 2: a count and the byte repeated.
+// The most bytes that a codec makes of one byte of its data. PackBits makes at most 128 bytes of 2: a count and the
+// byte repeated.
 constexpr uint64_t packBitsBytesPerByte = 64;
 // An LZW code, of 9 bits at least, stands for a string of at most as many bytes as the decoder's table has entries:
 // 4096 codes and 1024 more that the TIFF library keeps for writers that grow it late.
@@ -40,31 +38,18 @@ constexpr uint64_t lzwLongestString = 4096 + 1024 - 1;
 constexpr uint64_t lzwShortestCodeBits = 9;
 constexpr uint64_t lzwBytesPerByte = (lzwLongestString * BitsPerByte + lzwShortestCodeBits - 1) / lzwShortestCodeBits;
 
+// The library gives samples of 16 bits in the host's order.
+constexpr bool isHigherByteFirst = std::endian::native == std::endian::big;
+
 // The byte of every value of a sample of the bits, a level of grey turned over where 0 stands for white.
 std::vector<uint8_t> bytesOfSamples(int bits, bool isInverted = false)
 {
     std::vector<uint8_t> bytes(size_t{ 1 } << bits);
     for (uint32_t value = 0; value < bytes.size(); ++value) {
-        const uint32_t byte = bits == BitsPerByte ? value
-            : bits == wideBits                    ? NearestByte(static_cast<uint16_t>(value))
-                                                  : value * FullSample / ((1U << bits) - 1);
-        bytes[value] = static_cast<uint8_t>(isInverted ? FullSample - byte : byte);
+        const uint8_t byte = ByteOfSample(value, bits);
+        bytes[value] = isInverted ? static_cast<uint8_t>(FullSample - byte) : byte;
     }
     return bytes;
-}
-
-// The sample of the index in a row of samples of the bits; the library gives samples of 16 bits in the host's order.
-template<int bits>
-uint32_t sampleAt(const uint8_t* row, size_t index)
-{
-    if constexpr (bits == BitsPerByte) {
-        return row[index];
-    } else if constexpr (bits == wideBits) {
-        return static_cast<uint32_t>(NumberOf({ row + 2 * index, 2 }, std::endian::native == std::endian::big));
-    } else {
-        const size_t bit = index * bits;
-        return (row[bit / BitsPerByte] >> (BitsPerByte - bits - bit % BitsPerByte)) & ((1U << bits) - 1);
-    }
 }
 
 // Which samples of a row make one kind of sample: those of each pixel, `stride` apart, at `offset` among them.
@@ -78,26 +63,13 @@ template<int bits, class TTake>
 void takeSamples(const uint8_t* row, uint32_t count, CSamplePick pick, const uint8_t* bytes, TTake take)
 {
     for (uint32_t x = 0; x < count; ++x)
-        take(x, bytes[sampleAt<bits>(row, x * pick.Stride + pick.Offset)]);
+        take(x, bytes[SampleAt<bits>(row, x * pick.Stride + pick.Offset, isHigherByteFirst)]);
 }
 
 template<class TTake>
 void takeSamples(int bits, const uint8_t* row, uint32_t count, CSamplePick pick, const uint8_t* bytes, TTake take)
 {
-    switch (bits) {
-    case 1:
-        return takeSamples<1>(row, count, pick, bytes, take);
-    case 2:
-        return takeSamples<2>(row, count, pick, bytes, take);
-    case 4:
-        return takeSamples<4>(row, count, pick, bytes, take);
-    case BitsPerByte:
-        return takeSamples<BitsPerByte>(row, count, pick, bytes, take);
-    case wideBits:
-        return takeSamples<wideBits>(row, count, pick, bytes, take);
-    default:
-        VEXO_ASSUME(false);
-    }
+    WithSampleBits(bits, [&](auto constantBits) { takeSamples<constantBits>(row, count, pick, bytes, take); });
 }
 
 // The sizes are within the limits, which the header's were checked against.
@@ -174,7 +146,7 @@ uint64_t bytesPerHeldByteOf(uint16_t compression)
         return 1;
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
-        return deflateBytesPerByte;
+        return DeflatedBytesPerByte;
     case COMPRESSION_PACKBITS:
         return packBitsBytesPerByte;
     case COMPRESSION_LZW:
@@ -492,7 +464,7 @@ void layColoursOnWhite(PIX* pix, const CTiffKind& kind, const CSampleMap& map)
 // The kinds that are decoded here; the others go through the library's RGBA interface.
 bool isReadAsSamples(const CTiffKind& kind)
 {
-    const bool isWhole = kind.Bits == BitsPerByte || kind.Bits == wideBits;
+    const bool isWhole = kind.Bits == BitsPerByte || kind.Bits == WideSampleBits;
     switch (kind.Photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:

@@ -12,8 +12,6 @@
 namespace Image {
 namespace {
 
-constexpr l_int32 fullSample = FullSample;
-constexpr int bitsPerByte = BitsPerByte;
 constexpr int colourBytes = 3;
 // 65535 is 255 times this: a byte's level in 16 bits.
 constexpr int wideLevelStep = 257;
@@ -54,17 +52,17 @@ uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha)
 {
     // A colour lets through the share of the white paper that its opacity leaves. A colour multiplied by its opacity
     // already needs only that share added.
-    const l_int32 paper = fullSample - opacity;
+    const l_int32 paper = FullSample - opacity;
     if (alpha == TAlpha::Associated)
-        return static_cast<uint8_t>(std::min(fullSample, sample + paper));
-    return static_cast<uint8_t>(fullSample - Vexo::RoundDivHalfUp((fullSample - sample) * opacity, fullSample));
+        return static_cast<uint8_t>(std::min<l_int32>(FullSample, sample + paper));
+    return static_cast<uint8_t>(FullSample - Vexo::RoundDivHalfUp((FullSample - sample) * opacity, FullSample));
 }
 
 uint8_t ColourOfInks(uint8_t ink, uint8_t black)
 {
     // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
-    const l_int32 paper = fullSample - black;
-    return static_cast<uint8_t>(paper * (fullSample - ink) / fullSample);
+    const l_int32 paper = FullSample - black;
+    return static_cast<uint8_t>(paper * (FullSample - ink) / FullSample);
 }
 
 CPix CPageRead::Read()
@@ -107,7 +105,7 @@ void LayOnWhite(PIX* band, TAlpha alpha)
     };
     const l_int32 width = pixGetWidth(band);
     for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
-        l_uint32* line = pixGetData(band) + static_cast<ptrdiff_t>(y) * pixGetWpl(band);
+        l_uint32* line = LineOf(band, y);
         for (l_int32 x = 0; x < width; ++x) {
             l_int32 red = 0;
             l_int32 green = 0;
@@ -123,7 +121,7 @@ void LayOnWhite(PIX* band, TAlpha alpha)
 size_t RowBytes(int width, int depth)
 {
     const auto pixels = static_cast<size_t>(width);
-    return depth == 1 ? (pixels + bitsPerByte - 1) / bitsPerByte : depth == 32 ? pixels * colourBytes : pixels;
+    return depth == 1 ? (pixels + BitsPerByte - 1) / BitsPerByte : depth == 32 ? pixels * colourBytes : pixels;
 }
 
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
@@ -131,7 +129,7 @@ void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
     const int width = pixGetWidth(pix);
     const int depth = pixGetDepth(pix);
     VEXO_ASSUME(bytes.size() >= RowBytes(width, depth));
-    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+    const l_uint32* line = LineOf(pix, y);
     if (depth == 32) {
         for (int x = 0; x < width; ++x) {
             l_int32 red = 0;
@@ -148,9 +146,9 @@ void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
     for (size_t index = 0; index < count; ++index)
         bytes[index] = static_cast<uint8_t>(GET_DATA_BYTE(line, index));
     // What a pix holds after the last pixel of a row is no pixel of the page.
-    const int lastBits = width % bitsPerByte;
+    const int lastBits = width % BitsPerByte;
     if (depth == 1 && lastBits != 0)
-        bytes[count - 1] &= static_cast<uint8_t>(fullSample << (bitsPerByte - lastBits));
+        bytes[count - 1] &= static_cast<uint8_t>(FullSample << (BitsPerByte - lastBits));
 }
 
 } // namespace Image

@@ -6,6 +6,8 @@
 
 #include "platform/image/Pix.h"
 
+#include <paginax/platform/base/Errors.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Image {
@@ -46,8 +49,22 @@ inline constexpr int BitsPerByte = 8;
 inline constexpr uint8_t FullSample = 255;
 inline constexpr double CentimetresPerInch = 2.54;
 
+// The widest samples that the formats store: two bytes.
+inline constexpr int WideSampleBits = 2 * BitsPerByte;
+
 // A sample of 16 bits as the byte of the nearest level, as every format brings 16 bits to 8.
 uint8_t NearestByte(uint16_t sample);
+
+// A sample of 1, 2, 4, 8 or 16 bits as a byte: fewer bits than a byte spread over it, which is exact, as 255 is a
+// multiple of each of their maxima; 16 bits as the nearest level. Inline, as readers call it for every sample.
+inline uint8_t ByteOfSample(uint32_t sample, int bits)
+{
+    if (bits == WideSampleBits)
+        return NearestByte(static_cast<uint16_t>(sample));
+    if (bits == BitsPerByte)
+        return static_cast<uint8_t>(sample);
+    return static_cast<uint8_t>(sample * FullSample / ((1U << bits) - 1));
+}
 
 // The first word of row y of the pix: the one way a reader addresses a row of the pixels that it makes.
 inline l_uint32* LineOf(PIX* pix, uint32_t y)
@@ -65,6 +82,41 @@ inline uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian)
     for (size_t i = 0; i < bytes.size(); ++i)
         value = value << 8 | bytes[isBigEndian ? i : bytes.size() - 1 - i];
     return value;
+}
+
+// Sample `index` of a row of samples of so many bits: packed from the highest bits of each byte, or of two bytes in
+// the order given. Inline, as readers call it for every sample of a row.
+template<int bits>
+uint32_t SampleAt(const uint8_t* row, size_t index, bool isBigEndian)
+{
+    if constexpr (bits == WideSampleBits) {
+        return static_cast<uint32_t>(NumberOf({ row + 2 * index, 2 }, isBigEndian));
+    } else if constexpr (bits == BitsPerByte) {
+        return row[index];
+    } else {
+        const size_t bit = index * bits;
+        return (row[bit / BitsPerByte] >> (BitsPerByte - bits - bit % BitsPerByte)) & ((1U << bits) - 1);
+    }
+}
+
+// Calls `step` with the bits of the samples, 1, 2, 4, 8 or 16, as a constant.
+template<class TStep>
+void WithSampleBits(int bits, const TStep& step)
+{
+    switch (bits) {
+    case 1:
+        return step(std::integral_constant<int, 1>());
+    case 2:
+        return step(std::integral_constant<int, 2>());
+    case 4:
+        return step(std::integral_constant<int, 4>());
+    case BitsPerByte:
+        return step(std::integral_constant<int, BitsPerByte>());
+    case WideSampleBits:
+        return step(std::integral_constant<int, WideSampleBits>());
+    default:
+        VEXO_UNREACHABLE();
+    }
 }
 
 // Dots per inch rounded to the nearest whole number, from dots per unit where an inch holds `unitsPerInch` units;
