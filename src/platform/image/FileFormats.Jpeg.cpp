@@ -461,13 +461,11 @@ void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
                 | l_uint32{ row[2] } << L_BLUE_SHIFT;
         break;
     default:
-        // The library gives each ink as it is stored, as the share of paper that it leaves: a colour is the share
-        // that both its ink and the black leave, rounded down as the pages read before were.
+        // The library gives each ink as it is stored, as the share of paper that it leaves.
         for (l_int32 x = 0; x < width; ++x, row += 4) {
-            const l_int32 black = row[3];
-            const auto colour = [&](l_int32 stored) { return stored * black / FullSample; };
-            line[x] = l_uint32(colour(row[0])) << L_RED_SHIFT | l_uint32(colour(row[1])) << L_GREEN_SHIFT
-                | l_uint32(colour(row[2])) << L_BLUE_SHIFT;
+            const auto inkOf = [&](int index) { return static_cast<uint8_t>(FullSample - row[index]); };
+            const auto colour = [&](int index) { return l_uint32{ ColourOfInks(inkOf(index), inkOf(3)) }; };
+            line[x] = colour(0) << L_RED_SHIFT | colour(1) << L_GREEN_SHIFT | colour(2) << L_BLUE_SHIFT;
         }
     }
 }

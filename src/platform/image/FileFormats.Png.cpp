@@ -721,9 +721,7 @@ CPix ReadPng(std::FILE* file, const fs::path& path)
 
 std::vector<uint8_t> EncodePng(PIX* pix, const fs::path& path)
 {
-    const int depth = pixGetDepth(pix);
-    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
-        Refuse(path, NotEncoded);
+    CheckEncodable(pix, path);
     return CPngWrite(path).Write(pix);
 }
 

@@ -668,9 +668,8 @@ CPix ReadPnm(std::FILE* file, const fs::path& path)
 // to the kind that the extension names.
 std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
 {
+    CheckEncodable(pix, path);
     const int depth = pixGetDepth(pix);
-    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
-        Refuse(path, NotEncoded);
     const int written = depthWritten(pix, path);
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);

@@ -550,7 +550,7 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // grey. The raster is not filled before: the interface writes every pixel of the rows that it is asked for.
 CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    std::array<char, 1024> reason{};
+    std::array<char, LibraryReasonSize> reason{};
     TIFFRGBAImage image{};
     if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
         Refuse(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");

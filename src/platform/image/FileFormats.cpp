@@ -58,13 +58,6 @@ uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha)
     return static_cast<uint8_t>(FullSample - Vexo::RoundDivHalfUp((FullSample - sample) * opacity, FullSample));
 }
 
-uint8_t ColourOfInks(uint8_t ink, uint8_t black)
-{
-    // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
-    const l_int32 paper = FullSample - black;
-    return static_cast<uint8_t>(paper * (FullSample - ink) / FullSample);
-}
-
 CPix CPageRead::Read()
 {
     const CStatedImage stated = readHeader();
@@ -116,6 +109,13 @@ void LayOnWhite(PIX* band, TAlpha alpha)
         }
     }
     pixSetSpp(band, 3);
+}
+
+void CheckEncodable(PIX* pix, const std::filesystem::path& path)
+{
+    const int depth = pixGetDepth(pix);
+    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
+        Refuse(path, NotEncoded);
 }
 
 size_t RowBytes(int width, int depth)

@@ -134,8 +134,14 @@ struct CExif {
 CExif ReadExif(std::span<const uint8_t> tiff);
 
 // A colour sample of a pixel of inks on white paper, from the ink that takes that colour away and the black ink. The
-// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB.
-uint8_t ColourOfInks(uint8_t ink, uint8_t black);
+// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB, rounded down.
+// Inline, as readers call it for every sample.
+inline uint8_t ColourOfInks(uint8_t ink, uint8_t black)
+{
+    // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
+    const int paper = FullSample - black;
+    return static_cast<uint8_t>(paper * (FullSample - ink) / FullSample);
+}
 
 // How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
 enum class TAlpha { Unassociated, Associated };
@@ -220,6 +226,9 @@ CPix ReadPnm(std::FILE* file, const std::filesystem::path& path);
 // pixel in the highest bit and the bits after the last one clear; a byte a pixel; or red, green and blue bytes.
 size_t RowBytes(int width, int depth);
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes);
+
+// Refuses a pix that no format writes: one of a depth other than 1, 8 or 32, or with a colour map.
+void CheckEncodable(PIX* pix, const std::filesystem::path& path);
 
 // The bytes of a file of the format that holds the pix, of depth 1, 8 or 32, at its resolutions. TIFF files are of
 // G4 for one bit and Deflate for the rest. Throws the reason when it cannot be encoded.
