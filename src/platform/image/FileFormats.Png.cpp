@@ -19,8 +19,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
@@ -97,15 +95,6 @@ bool libpngCompletes(png_structp png, const TStep& step)
         return false;
     step();
     return true;
-}
-
-// The bytes of the file, where it is one whose size can be told.
-std::optional<uint64_t> fileBytes(std::FILE* file)
-{
-    struct stat status { };
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return static_cast<uint64_t>(status.st_size);
 }
 
 // How the samples of the file's rows become pixels.
@@ -467,7 +456,7 @@ public:
         : CPageRead(file, path)
         , png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
-        , fileSize(fileBytes(file))
+        , fileSize(FileBytes(file))
     {
         if (info == nullptr) {
             png_destroy_read_struct(&png, nullptr, nullptr);
@@ -574,11 +563,8 @@ private:
     // start of that chunk.
     void checkBackedByTheFile() const
     {
-        const long at = std::ftell(file);
-        if (!fileSize || at < 0)
-            return;
-        const uint64_t heldBytes = *fileSize > static_cast<uint64_t>(at) ? *fileSize - at : 0;
-        CheckBacked(path, heldBytes, DeflatedBytesPerByte, filteredBytes(image));
+        if (const std::optional<uint64_t> heldBytes = BytesLeft(file))
+            CheckBacked(path, *heldBytes, DeflatedBytesPerByte, filteredBytes(image));
     }
 
     void readColours()

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
@@ -330,22 +328,12 @@ CPnmHeader readPnmHeader(std::FILE* file, const fs::path& path)
     return number == 7 ? readTupleHeader(file, path) : readNumbersHeader(file, number, path);
 }
 
-// The bytes that the file holds after its current place; nothing for a stream that cannot tell, such as a pipe.
-std::optional<uint64_t> bytesLeft(std::FILE* file)
-{
-    struct stat status { };
-    const long at = std::ftell(file);
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || at < 0)
-        return std::nullopt;
-    return status.st_size > at ? static_cast<uint64_t>(status.st_size - at) : 0;
-}
-
 // A file that cannot hold the samples that its header states is refused before the page is made for them: a few
 // bytes must not take the memory of the image that they only state. A sample takes at least a byte of its own, save
 // in the bits of a bitmap, which the row's bytes count.
 void checkTheFileHoldsTheSamples(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    if (const std::optional<uint64_t> left = bytesLeft(file))
+    if (const std::optional<uint64_t> left = BytesLeft(file))
         CheckBacked(path, *left, 1, header.RowBytes() * static_cast<uint64_t>(header.Height));
 }
 

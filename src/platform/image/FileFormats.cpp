@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace Image {
 namespace {
 
@@ -26,6 +28,23 @@ std::string TooLarge(int64_t width, int64_t height)
 void Refuse(const std::filesystem::path& path, std::string_view reason)
 {
     throw CImageFileError(path, std::string(reason));
+}
+
+std::optional<uint64_t> FileBytes(std::FILE* file)
+{
+    struct stat status { };
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::optional<uint64_t> BytesLeft(std::FILE* file)
+{
+    const std::optional<uint64_t> bytes = FileBytes(file);
+    const long at = std::ftell(file);
+    if (!bytes || at < 0)
+        return std::nullopt;
+    return *bytes > static_cast<uint64_t>(at) ? *bytes - static_cast<uint64_t>(at) : 0;
 }
 
 void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t height)

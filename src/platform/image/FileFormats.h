@@ -32,6 +32,11 @@ std::string TooLarge(int64_t width, int64_t height);
 // Throws the file's error with the reason.
 [[noreturn]] void Refuse(const std::filesystem::path& path, std::string_view reason);
 
+// The bytes of the file, and those that it holds after its current place; none for a stream whose size cannot be
+// told, such as a pipe.
+std::optional<uint64_t> FileBytes(std::FILE* file);
+std::optional<uint64_t> BytesLeft(std::FILE* file);
+
 // Refuses, before anything is allocated for the pixels, a size that a header states beyond the limits of a page
 // (too large) or without pixels (a damaged header).
 void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t height);
