@@ -377,8 +377,8 @@ void CJpegRead::refuseKindsNotRead() const
 {
     const int components = decoder.num_components;
     const J_COLOR_SPACE space = decoder.out_color_space;
-    const bool isRead = (components == 1 && space == JCS_GRAYSCALE) || (components == 3 && space == JCS_RGB)
-        || (components == 4 && space == JCS_CMYK);
+    const bool isRead = (components == 1 && space == JCS_GRAYSCALE) || (components == ColourSamples && space == JCS_RGB)
+        || (components == InkSamples && space == JCS_CMYK);
     if (!isRead)
         refuse(componentsNotRead(components));
 }
@@ -419,7 +419,7 @@ CPix CJpegRead::decode(const CStatedImage& /*stated*/)
     CPix pix;
     runLibrary([&] {
         jpeg_start_decompress(&decoder);
-        if (!createPage(pix, decoder.output_components == 1 ? 8 : 32))
+        if (!createPage(pix, decoder.output_components == 1 ? BitsPerByte : 32))
             ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
@@ -455,17 +455,16 @@ void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
         for (l_int32 x = 0; x < width; ++x)
             SET_DATA_BYTE(line, x, row[x]);
         break;
-    case 3:
-        for (l_int32 x = 0; x < width; ++x, row += 3)
-            line[x] = l_uint32{ row[0] } << L_RED_SHIFT | l_uint32{ row[1] } << L_GREEN_SHIFT
-                | l_uint32{ row[2] } << L_BLUE_SHIFT;
+    case ColourSamples:
+        for (l_int32 x = 0; x < width; ++x, row += ColourSamples)
+            line[x] = PixelOf(row[0], row[1], row[2]);
         break;
     default:
         // The library gives each ink as it is stored, as the share of paper that it leaves.
-        for (l_int32 x = 0; x < width; ++x, row += 4) {
+        for (l_int32 x = 0; x < width; ++x, row += InkSamples) {
             const auto inkOf = [&](int index) { return static_cast<uint8_t>(FullSample - row[index]); };
-            const auto colour = [&](int index) { return l_uint32{ ColourOfInks(inkOf(index), inkOf(3)) }; };
-            line[x] = colour(0) << L_RED_SHIFT | colour(1) << L_GREEN_SHIFT | colour(2) << L_BLUE_SHIFT;
+            const auto colour = [&](int index) { return ColourOfInks(inkOf(index), inkOf(BlackInk)); };
+            line[x] = PixelOf(colour(0), colour(1), colour(2));
         }
     }
 }
@@ -577,14 +576,14 @@ private:
 // Grey of depth 8 as one component, colour of depth 32 as three.
 bool CJpegEncoder::Encode(PIX* pix)
 {
-    const bool isGray = pixGetDepth(pix) == 8;
+    const bool isGray = pixGetDepth(pix) == BitsPerByte;
     return ranToEnd(reports, [&] {
         jpeg_create_compress(&encoder);
         isCreated = true;
         encoder.dest = &output.Destination;
         encoder.image_width = static_cast<JDIMENSION>(pixGetWidth(pix));
         encoder.image_height = static_cast<JDIMENSION>(pixGetHeight(pix));
-        encoder.input_components = isGray ? 1 : 3;
+        encoder.input_components = isGray ? 1 : ColourSamples;
         encoder.in_color_space = isGray ? JCS_GRAYSCALE : JCS_RGB;
         jpeg_set_defaults(&encoder);
         if (pixGetXRes(pix) != 0 && pixGetYRes(pix) != 0) {
@@ -610,7 +609,7 @@ CPix grayOf(PIX* bitmap)
 {
     const int width = pixGetWidth(bitmap);
     const int height = pixGetHeight(bitmap);
-    CPix gray = CreatePix(width, height, 8);
+    CPix gray = CreatePix(width, height, BitsPerByte);
     for (int y = 0; y < height; ++y) {
         const l_uint32* bits = LineOf(bitmap, y);
         l_uint32* line = LineOf(gray.get(), y);

@@ -269,8 +269,7 @@ std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
     for (size_t i = 0; i < colours.size(); ++i) {
         const png_color& colour = image.Palette[i];
         const uint8_t opacity = i < image.PaletteOpacities.size() ? image.PaletteOpacities[i] : FullSample;
-        const auto onWhite = [&](uint8_t sample) { return OnWhite(sample, opacity, TAlpha::Unassociated); };
-        composeRGBPixel(onWhite(colour.red), onWhite(colour.green), onWhite(colour.blue), &colours[i]);
+        colours[i] = ColourOnWhite(colour.red, colour.green, colour.blue, opacity, TAlpha::Unassociated);
     }
     return colours;
 }
@@ -435,10 +434,8 @@ private:
             if (kind == TPngKind::ColourOnWhite) {
                 const uint8_t opacity =
                     ByteOfSample(SampleAt<bits>(samples, first + channels - 1, isHigherByteFirst), bits);
-                const auto onWhite = [&](unsigned sample) {
-                    return OnWhite(ByteOfSample(sample, bits), opacity, TAlpha::Unassociated);
-                };
-                composeRGBPixel(onWhite(red), onWhite(green), onWhite(blue), pixel);
+                *pixel = ColourOnWhite(ByteOfSample(red, bits), ByteOfSample(green, bits), ByteOfSample(blue, bits),
+                    opacity, TAlpha::Unassociated);
             } else if (transparent && red == transparent->red && green == transparent->green
                 && blue == transparent->blue) {
                 composeRGBPixel(FullSample, FullSample, FullSample, pixel);

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 // The format allows every maximum of a sample from 1 to this; samples above 255 take two bytes.
 constexpr int largestMaxValue = 65535;
-constexpr int colorChannels = 3;
-constexpr int inkChannels = 4;
 // More digits than any size that the files may state.
 constexpr int maxDigits = 9;
 // The samples of the text kinds are read a block of bytes at a time.
@@ -54,11 +52,11 @@ struct CPnmHeader {
         case TPnmKind::GrayAlpha:
             return 2;
         case TPnmKind::Color:
-            return colorChannels;
+            return ColourSamples;
         case TPnmKind::ColorAlpha:
-            return colorChannels + 1;
+            return ColourSamples + 1;
         case TPnmKind::Inks:
-            return inkChannels;
+            return InkSamples;
         }
         return 1;
     }
@@ -261,9 +259,9 @@ TPnmKind kindOf(const std::string& tupleType, int depth, int maxValue, const fs:
         { "BLACKANDWHITE_ALPHA", TPnmKind::GrayAlpha, 2, true },
         { "GRAYSCALE", TPnmKind::Gray, 1 },
         { "GRAYSCALE_ALPHA", TPnmKind::GrayAlpha, 2 },
-        { "RGB", TPnmKind::Color, colorChannels },
-        { "RGB_ALPHA", TPnmKind::ColorAlpha, colorChannels + 1 },
-        { "CMYK", TPnmKind::Inks, inkChannels },
+        { "RGB", TPnmKind::Color, ColourSamples },
+        { "RGB_ALPHA", TPnmKind::ColorAlpha, ColourSamples + 1 },
+        { "CMYK", TPnmKind::Inks, InkSamples },
     } };
     if (tupleType.empty())
         return kindOfDepth(depth, path);
@@ -471,7 +469,7 @@ CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, i
     CSampleRows rows(file, header, path);
     CPix pix = CreatePix(header.Width, header.Height, depth);
     if (depth == 32)
-        pixSetSpp(pix.get(), colorChannels);
+        pixSetSpp(pix.get(), ColourSamples);
     for (int y = 0; y < header.Height; ++y)
         putRow(rows.Next(), LineOf(pix.get(), y));
     rows.CheckTheRest();
@@ -523,9 +521,7 @@ CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
     });
 }
 
-using CColour = std::array<uint8_t, colorChannels>;
-
-// `colourOf(levels)` gives the colour of a pixel from the levels of its samples.
+// `colourOf(levels)` gives the pixel of the colour that the levels of its samples make.
 template<class TColourOf>
 CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path, TColourOf colourOf)
 {
@@ -535,8 +531,7 @@ CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path
         for (int x = 0; x < header.Width; ++x) {
             const std::span<const int> pixel = samples.subspan(x * channels, channels);
             const auto level = [&](size_t channel) { return levels[pixel[channel]]; };
-            const CColour colour = colourOf(level);
-            composeRGBPixel(colour[0], colour[1], colour[2], line + x);
+            line[x] = colourOf(level);
         }
     });
 }
@@ -546,20 +541,15 @@ CPix readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path)
     switch (header.Kind) {
     case TPnmKind::ColorAlpha:
         return readColours(file, header, path, [](const auto& level) {
-            const auto onWhite = [&](size_t channel) {
-                return OnWhite(level(channel), level(colorChannels), TAlpha::Unassociated);
-            };
-            return CColour{ onWhite(0), onWhite(1), onWhite(2) };
+            return ColourOnWhite(level(0), level(1), level(2), level(ColourSamples), TAlpha::Unassociated);
         });
     case TPnmKind::Inks:
         return readColours(file, header, path, [](const auto& level) {
-            const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(colorChannels)); };
-            return CColour{ colour(0), colour(1), colour(2) };
+            const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(BlackInk)); };
+            return PixelOf(colour(0), colour(1), colour(2));
         });
     default:
-        return readColours(file, header, path, [](const auto& level) {
-            return CColour{ level(0), level(1), level(2) };
-        });
+        return readColours(file, header, path, [](const auto& level) { return PixelOf(level(0), level(1), level(2)); });
     }
 }
 
@@ -639,7 +629,7 @@ uint8_t levelAt(const l_uint32* line, int x, int depth)
 // the three colours.
 void putWidenedRow(PIX* pix, int y, int depthWritten, std::span<uint8_t> bytes)
 {
-    const size_t samples = depthWritten == 32 ? colorChannels : 1;
+    const size_t samples = depthWritten == 32 ? ColourSamples : 1;
     const l_uint32* line = LineOf(pix, y);
     for (int x = 0; x < pixGetWidth(pix); ++x)
         std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(samples * x), samples, levelAt(line, x, pixGetDepth(pix)));

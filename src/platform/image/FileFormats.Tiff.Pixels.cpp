@@ -16,18 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int cmykInks = 4;
-// The sample of the black ink, the last of the four.
-constexpr int blackInk = 3;
 // The bytes of a pixel of depth 32: three colours, or four inks, then the opacity.
 constexpr int pixelBytes = 4;
 constexpr int alphaByte = L_ALPHA_CHANNEL;
-constexpr int colourSamples = 3;
 // A strip or tile is decoded whole, one at a time; one larger than this states more than a page file holds at once.
 // The largest that writers use are a few megabytes.
 constexpr tmsize_t maxPieceBytes = tmsize_t{ 256 } << 20;
 // The RGBA interface of the library gives one bit as black and white only; grey in between cannot come out.
 constexpr uint32_t whiteFrom = 128;
+// The RGBA interface gives colours multiplied by their opacity.
+constexpr TAlpha rgbaAlpha = TAlpha::Associated;
 
 // The most bytes that a codec makes of one byte of its data. PackBits makes at most 128 bytes of 2: a count and the
 // byte repeated.
@@ -224,11 +222,11 @@ bool isGrey(const CTiffKind& kind)
 }
 
 // The colours of a palette's indices, as bytes.
-using CColourMap = std::array<std::vector<uint8_t>, colourSamples>;
+using CColourMap = std::array<std::vector<uint8_t>, ColourSamples>;
 
 CColourMap colourMapOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    std::array<uint16_t*, colourSamples> map{};
+    std::array<uint16_t*, ColourSamples> map{};
     if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]) == 0)
         Refuse(path, DamagedHeader);
     const size_t count = size_t{ 1 } << kind.Bits;
@@ -324,7 +322,7 @@ CSampleMap coloursOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     const std::vector<uint8_t> bytes = bytesOfSamples(kind.Bits);
     if (kind.Photometric == PHOTOMETRIC_SEPARATED) {
         map.IsInks = true;
-        for (int ink = 0; ink < cmykInks; ++ink)
+        for (int ink = 0; ink < InkSamples; ++ink)
             map.Channels.push_back({ ink, ink, bytes });
     } else {
         map.Channels = { { 0, COLOR_RED, bytes }, { 1, COLOR_GREEN, bytes }, { 2, COLOR_BLUE, bytes } };
@@ -337,7 +335,7 @@ CSampleMap sampleMapOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     CSampleMap map = coloursOf(tiff, kind, path);
     if (kind.Alpha && map.Layout != TLayout::Packed) {
-        const int colours = map.IsInks ? cmykInks : map.Channels.back().Sample + 1;
+        const int colours = map.IsInks ? InkSamples : map.Channels.back().Sample + 1;
         map.Opacity = CChannel{ colours, alphaByte, bytesOfSamples(kind.Bits) };
     }
     return map;
@@ -391,7 +389,7 @@ void putChannels(PIX* pix, const CTiffKind& kind, const std::vector<CChannel>& c
 void turnInksIntoColours(l_uint32* line, uint32_t x)
 {
     const auto ink = [&](int index) { return static_cast<uint8_t>(GET_DATA_BYTE(line, pixelBytes * x + index)); };
-    const uint8_t black = ink(blackInk);
+    const uint8_t black = ink(BlackInk);
     composeRGBPixel(ColourOfInks(ink(0), black), ColourOfInks(ink(1), black), ColourOfInks(ink(2), black), line + x);
 }
 
@@ -408,7 +406,7 @@ void turnInksIntoColours(PIX* pix, const CPiece& piece)
 // every colour is; no opacity leaves no ink.
 void takeOpacityOffInks(l_uint32* line, uint32_t x, uint8_t opacity)
 {
-    for (int index = 0; index < cmykInks; ++index) {
+    for (int index = 0; index < InkSamples; ++index) {
         const auto ink = static_cast<int64_t>(GET_DATA_BYTE(line, pixelBytes * x + index));
         const int64_t whole = opacity == 0 ? 0 : Vexo::RoundDivHalfUp(ink * FullSample, int64_t{ opacity });
         SET_DATA_BYTE(line, pixelBytes * x + index, std::min<int64_t>(whole, FullSample));
@@ -441,7 +439,7 @@ void putPiece(PIX* pix, const CTiffKind& kind, const CSampleMap& map, const CPie
     putChannels(pix, kind, map.Channels, piece);
     if (map.Opacity && holds(kind, piece, map.Opacity->Sample))
         putOpacity(pix, kind, map, piece);
-    else if (map.IsInks && !map.Opacity && holds(kind, piece, blackInk))
+    else if (map.IsInks && !map.Opacity && holds(kind, piece, BlackInk))
         turnInksIntoColours(pix, piece);
 }
 
@@ -503,12 +501,6 @@ struct CRgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-// The RGBA interface gives colours multiplied by their opacity.
-l_int32 onWhite(uint32_t colour, uint32_t opacity)
-{
-    return OnWhite(static_cast<uint8_t>(colour), static_cast<uint8_t>(opacity), TAlpha::Associated);
-}
-
 void putRgbaRows(PIX* pix, const uint32_t* raster, uint32_t top, uint32_t rows)
 {
     const auto width = static_cast<uint32_t>(pixGetWidth(pix));
@@ -517,15 +509,16 @@ void putRgbaRows(PIX* pix, const uint32_t* raster, uint32_t top, uint32_t rows)
         l_uint32* line = LineOf(pix, top + y);
         const uint32_t* pixels = raster + size_t{ y } * width;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t opacity = TIFFGetA(pixels[x]);
-            const l_int32 red = onWhite(TIFFGetR(pixels[x]), opacity);
-            if (depth == 1 && red < static_cast<l_int32>(whiteFrom))
+            const auto sample = [&](uint32_t value) { return static_cast<uint8_t>(value); };
+            const uint8_t opacity = sample(TIFFGetA(pixels[x]));
+            const uint8_t red = OnWhite(sample(TIFFGetR(pixels[x])), opacity, rgbaAlpha);
+            if (depth == 1 && red < whiteFrom)
                 SET_DATA_BIT(line, x);
             else if (depth == BitsPerByte)
                 SET_DATA_BYTE(line, x, red);
             else if (depth == 32)
-                composeRGBPixel(
-                    red, onWhite(TIFFGetG(pixels[x]), opacity), onWhite(TIFFGetB(pixels[x]), opacity), line + x);
+                line[x] = ColourOnWhite(sample(TIFFGetR(pixels[x])), sample(TIFFGetG(pixels[x])),
+                    sample(TIFFGetB(pixels[x])), opacity, rgbaAlpha);
         }
     }
 }

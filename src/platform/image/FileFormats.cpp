@@ -14,7 +14,6 @@
 namespace Image {
 namespace {
 
-constexpr int colourBytes = 3;
 // 65535 is 255 times this: a byte's level in 16 bits.
 constexpr int wideLevelStep = 257;
 
@@ -112,9 +111,6 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 void LayOnWhite(PIX* band, TAlpha alpha)
 {
     VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);
-    const auto onWhite = [alpha](l_int32 colour, l_int32 opacity) {
-        return OnWhite(static_cast<uint8_t>(colour), static_cast<uint8_t>(opacity), alpha);
-    };
     const l_int32 width = pixGetWidth(band);
     for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
         l_uint32* line = LineOf(band, y);
@@ -124,7 +120,8 @@ void LayOnWhite(PIX* band, TAlpha alpha)
             l_int32 blue = 0;
             l_int32 opacity = 0;
             extractRGBAValues(line[x], &red, &green, &blue, &opacity);
-            composeRGBPixel(onWhite(red, opacity), onWhite(green, opacity), onWhite(blue, opacity), line + x);
+            line[x] = ColourOnWhite(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
+                static_cast<uint8_t>(opacity), alpha);
         }
     }
     pixSetSpp(band, 3);
@@ -140,7 +137,7 @@ void CheckEncodable(PIX* pix, const std::filesystem::path& path)
 size_t RowBytes(int width, int depth)
 {
     const auto pixels = static_cast<size_t>(width);
-    return depth == 1 ? (pixels + BitsPerByte - 1) / BitsPerByte : depth == 32 ? pixels * colourBytes : pixels;
+    return depth == 1 ? (pixels + BitsPerByte - 1) / BitsPerByte : depth == 32 ? pixels * ColourSamples : pixels;
 }
 
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
@@ -155,9 +152,9 @@ void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
             l_int32 green = 0;
             l_int32 blue = 0;
             extractRGBValues(line[x], &red, &green, &blue);
-            bytes[colourBytes * x] = static_cast<uint8_t>(red);
-            bytes[colourBytes * x + 1] = static_cast<uint8_t>(green);
-            bytes[colourBytes * x + 2] = static_cast<uint8_t>(blue);
+            bytes[ColourSamples * x] = static_cast<uint8_t>(red);
+            bytes[ColourSamples * x + 1] = static_cast<uint8_t>(green);
+            bytes[ColourSamples * x + 2] = static_cast<uint8_t>(blue);
         }
         return;
     }

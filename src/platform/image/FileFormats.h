@@ -53,6 +53,10 @@ inline constexpr uint64_t DeflatedBytesPerByte = 1032;
 inline constexpr int BitsPerByte = 8;
 inline constexpr uint8_t FullSample = 255;
 inline constexpr double CentimetresPerInch = 2.54;
+// The samples of a colour: red, green and blue; and those of inks: cyan, magenta, yellow and black, the black last.
+inline constexpr int ColourSamples = 3;
+inline constexpr int InkSamples = 4;
+inline constexpr int BlackInk = 3;
 
 // The widest samples that the formats store: two bytes.
 inline constexpr int WideSampleBits = 2 * BitsPerByte;
@@ -153,6 +157,16 @@ enum class TAlpha { Unassociated, Associated };
 // A grey level or a colour sample seen on white paper through its opacity, rounded to the nearest level: white stays
 // white at every opacity. The one rule by which every format lays opacity on white.
 uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha);
+// The word of a pixel of depth 32 of the three colours, the fourth byte clear. Inline, as readers make every pixel so.
+inline l_uint32 PixelOf(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return l_uint32{ red } << L_RED_SHIFT | l_uint32{ green } << L_GREEN_SHIFT | l_uint32{ blue } << L_BLUE_SHIFT;
+}
+// The pixel of a colour seen on white paper through its opacity, each sample as OnWhite lays it.
+inline l_uint32 ColourOnWhite(uint8_t red, uint8_t green, uint8_t blue, uint8_t opacity, TAlpha alpha)
+{
+    return PixelOf(OnWhite(red, opacity, alpha), OnWhite(green, opacity, alpha), OnWhite(blue, opacity, alpha));
+}
 // Lays a band of pixels of depth 32 and four samples, the opacity in the fourth, on white paper, in place; the band
 // then has three samples. A reader lays each band of rows as it decodes them, so that no second image is held.
 void LayOnWhite(PIX* band, TAlpha alpha);
