@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 // The bytes of a pixel of depth 32: three colours, or four inks, then the opacity.
 constexpr int pixelBytes = 4;
 constexpr int alphaByte = L_ALPHA_CHANNEL;
-// A strip or tile is decoded whole, one at a time; one larger than this states more than a page file holds at once.
-// The largest that writers use are a few megabytes.
-constexpr tmsize_t maxPieceBytes = tmsize_t{ 256 } << 20;
 // The RGBA interface of the library gives one bit as black and white only; grey in between cannot come out.
 constexpr uint32_t whiteFrom = 128;
 // The RGBA interface gives colours multiplied by their opacity.
@@ -104,7 +101,7 @@ void checkPieceSize(tmsize_t size, uint32_t width, uint32_t height, const fs::pa
 {
     if (size <= 0)
         Refuse(path, DamagedHeader);
-    if (size > maxPieceBytes)
+    if (size > MaxBlockBytes)
         Refuse(path, TooLarge(width, height));
 }
 
@@ -535,7 +532,7 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
     }
     const auto rowBytes = static_cast<tmsize_t>(kind.Width) * static_cast<tmsize_t>(sizeof(uint32_t));
-    return static_cast<uint32_t>(std::clamp<tmsize_t>(band, 1, maxPieceBytes / rowBytes));
+    return static_cast<uint32_t>(std::clamp<tmsize_t>(band, 1, MaxBlockBytes / rowBytes));
 }
 
 // Through the RGBA interface of the library, for the kinds that only it decodes (old-style JPEG, YCbCr that is not
