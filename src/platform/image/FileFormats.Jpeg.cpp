@@ -190,18 +190,6 @@ uint64_t zerosBeforeNext(const CJpegSource& source)
     return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
 }
 
-// The bytes of the file from the stream's position to its end; none where they cannot be told.
-std::optional<uint64_t> bytesToEnd(std::FILE* file)
-{
-    const long start = std::ftell(file);
-    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return std::nullopt;
-    const long end = std::ftell(file);
-    if (std::fseek(file, start, SEEK_SET) != 0)
-        return std::nullopt;
-    return end >= start ? std::optional(static_cast<uint64_t>(end - start)) : std::nullopt;
-}
-
 enum class TStage { Header, Data };
 
 // One read of a JPEG file. The library decodes it as a standard decoder does; what it reports is classed here by its
@@ -349,7 +337,7 @@ void CJpegRead::takeFailure()
 CStatedImage CJpegRead::readHeader()
 {
     std::rewind(file);
-    fileBytes = bytesToEnd(file);
+    fileBytes = FileBytes(file);
     runLibrary([&] {
         jpeg_create_decompress(&decoder);
         isCreated = true;

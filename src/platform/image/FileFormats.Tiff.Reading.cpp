@@ -7,8 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
@@ -48,8 +46,7 @@ int closeNothing(thandle_t /*handle*/)
 
 toff_t sizeOfFile(thandle_t handle)
 {
-    struct stat status { };
-    return fstat(fileno(fileOf(handle)), &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
+    return FileBytes(fileOf(handle)).value_or(0);
 }
 
 constexpr CTiffAccess fileAccess{
