@@ -606,11 +606,8 @@ constexpr std::array<CPnmExtension, 3> pnmExtensions{ {
 // of less depth is widened to it; one of greater depth is refused, as the kind cannot hold it.
 int depthWritten(PIX* pix, const fs::path& path)
 {
-    std::string extension = path.extension();
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     const int depth = pixGetDepth(pix);
-    const auto named = std::ranges::find(pnmExtensions, extension, &CPnmExtension::Extension);
+    const auto named = std::ranges::find(pnmExtensions, ExtensionOf(path), &CPnmExtension::Extension);
     if (named == pnmExtensions.end())
         return depth;
     if (depth > named->Depth)

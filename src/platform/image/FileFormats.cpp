@@ -6,6 +6,7 @@
 #include <paginax/platform/image/ImageFile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -125,6 +126,14 @@ void LayOnWhite(PIX* band, TAlpha alpha)
         }
     }
     pixSetSpp(band, 3);
+}
+
+std::string ExtensionOf(const std::filesystem::path& path)
+{
+    std::string extension = path.extension();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return extension;
 }
 
 void CheckEncodable(PIX* pix, const std::filesystem::path& path)

@@ -246,6 +246,9 @@ CPix ReadPnm(std::FILE* file, const std::filesystem::path& path);
 size_t RowBytes(int width, int depth);
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes);
 
+// The extension of the path in small letters, by which a write chooses its format.
+std::string ExtensionOf(const std::filesystem::path& path);
+
 // Refuses a pix that no format writes: one of a depth other than 1, 8 or 32, or with a colour map.
 void CheckEncodable(PIX* pix, const std::filesystem::path& path);
 
