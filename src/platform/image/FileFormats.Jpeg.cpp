@@ -190,18 +190,6 @@ uint64_t zerosBeforeNext(const CJpegSource& source)
     return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
 }
 
-// The bytes of the file from the stream's position to its end; none where they cannot be told.
-std::optional<uint64_t> bytesToEnd(std::FILE* file)
-{
-    const long start = std::ftell(file);
-    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return std::nullopt;
-    const long end = std::ftell(file);
-    if (std::fseek(file, start, SEEK_SET) != 0)
-        return std::nullopt;
-    return end >= start ? std::optional(static_cast<uint64_t>(end - start)) : std::nullopt;
-}
-
 enum class TStage { Header, Data };
 
 // One read of a JPEG file. The library decodes it as a standard decoder does; what it reports is classed here by its
@@ -349,7 +337,7 @@ void CJpegRead::takeFailure()
 CStatedImage CJpegRead::readHeader()
 {
     std::rewind(file);
-    fileBytes = bytesToEnd(file);
+    fileBytes = FileBytes(file);
     runLibrary([&] {
         jpeg_create_decompress(&decoder);
         isCreated = true;
@@ -377,8 +365,8 @@ void CJpegRead::refuseKindsNotRead() const
 {
     const int components = decoder.num_components;
     const J_COLOR_SPACE space = decoder.out_color_space;
-    const bool isRead = (components == 1 && space == JCS_GRAYSCALE) || (components == 3 && space == JCS_RGB)
-        || (components == 4 && space == JCS_CMYK);
+    const bool isRead = (components == 1 && space == JCS_GRAYSCALE) || (components == ColourSamples && space == JCS_RGB)
+        || (components == InkSamples && space == JCS_CMYK);
     if (!isRead)
         refuse(componentsNotRead(components));
 }
@@ -419,7 +407,7 @@ CPix CJpegRead::decode(const CStatedImage& /*stated*/)
     CPix pix;
     runLibrary([&] {
         jpeg_start_decompress(&decoder);
-        if (!createPage(pix, decoder.output_components == 1 ? 8 : 32))
+        if (!createPage(pix, decoder.output_components == 1 ? BitsPerByte : 32))
             ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
@@ -449,25 +437,22 @@ bool CJpegRead::createPage(CPix& pix, int depth) const
 void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
 {
     const auto width = static_cast<l_int32>(decoder.output_width);
-    l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(decoder.output_scanline - 1) * pixGetWpl(pix);
+    l_uint32* line = LineOf(pix, decoder.output_scanline - 1);
     switch (decoder.output_components) {
     case 1:
         for (l_int32 x = 0; x < width; ++x)
             SET_DATA_BYTE(line, x, row[x]);
         break;
-    case 3:
-        for (l_int32 x = 0; x < width; ++x, row += 3)
-            line[x] = l_uint32{ row[0] } << L_RED_SHIFT | l_uint32{ row[1] } << L_GREEN_SHIFT
-                | l_uint32{ row[2] } << L_BLUE_SHIFT;
+    case ColourSamples:
+        for (l_int32 x = 0; x < width; ++x, row += ColourSamples)
+            line[x] = PixelOf(row[0], row[1], row[2]);
         break;
     default:
-        // The library gives each ink as it is stored, as the share of paper that it leaves: a colour is the share
-        // that both its ink and the black leave, rounded down as the pages read before were.
-        for (l_int32 x = 0; x < width; ++x, row += 4) {
-            const l_int32 black = row[3];
-            const auto colour = [&](l_int32 stored) { return stored * black / FullSample; };
-            line[x] = l_uint32(colour(row[0])) << L_RED_SHIFT | l_uint32(colour(row[1])) << L_GREEN_SHIFT
-                | l_uint32(colour(row[2])) << L_BLUE_SHIFT;
+        // The library gives each ink as it is stored, as the share of paper that it leaves.
+        for (l_int32 x = 0; x < width; ++x, row += InkSamples) {
+            const auto inkOf = [&](int index) { return static_cast<uint8_t>(FullSample - row[index]); };
+            const auto colour = [&](int index) { return ColourOfInks(inkOf(index), inkOf(BlackInk)); };
+            line[x] = PixelOf(colour(0), colour(1), colour(2));
         }
     }
 }
@@ -579,14 +564,14 @@ private:
 // Grey of depth 8 as one component, colour of depth 32 as three.
 bool CJpegEncoder::Encode(PIX* pix)
 {
-    const bool isGray = pixGetDepth(pix) == 8;
+    const bool isGray = pixGetDepth(pix) == BitsPerByte;
     return ranToEnd(reports, [&] {
         jpeg_create_compress(&encoder);
         isCreated = true;
         encoder.dest = &output.Destination;
         encoder.image_width = static_cast<JDIMENSION>(pixGetWidth(pix));
         encoder.image_height = static_cast<JDIMENSION>(pixGetHeight(pix));
-        encoder.input_components = isGray ? 1 : 3;
+        encoder.input_components = isGray ? 1 : ColourSamples;
         encoder.in_color_space = isGray ? JCS_GRAYSCALE : JCS_RGB;
         jpeg_set_defaults(&encoder);
         if (pixGetXRes(pix) != 0 && pixGetYRes(pix) != 0) {
@@ -612,10 +597,10 @@ CPix grayOf(PIX* bitmap)
 {
     const int width = pixGetWidth(bitmap);
     const int height = pixGetHeight(bitmap);
-    CPix gray = CreatePix(width, height, 8);
+    CPix gray = CreatePix(width, height, BitsPerByte);
     for (int y = 0; y < height; ++y) {
-        const l_uint32* bits = pixGetData(bitmap) + static_cast<ptrdiff_t>(y) * pixGetWpl(bitmap);
-        l_uint32* line = pixGetData(gray.get()) + static_cast<ptrdiff_t>(y) * pixGetWpl(gray.get());
+        const l_uint32* bits = LineOf(bitmap, y);
+        l_uint32* line = LineOf(gray.get(), y);
         for (int x = 0; x < width; ++x)
             SET_DATA_BYTE(line, x, GET_DATA_BIT(bits, x) != 0 ? 0 : FullSample);
     }

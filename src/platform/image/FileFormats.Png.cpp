@@ -19,22 +19,17 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int bitsPerByte = BitsPerByte;
-constexpr uint8_t fullSample = FullSample;
 
 // A chunk type as libpng numbers it: its four letters, the first in the highest byte.
 constexpr png_uint_32 chunkType(std::string_view letters)
 {
     png_uint_32 type = 0;
     for (const char letter : letters)
-        type = type << bitsPerByte | static_cast<uint8_t>(letter);
+        type = type << BitsPerByte | static_cast<uint8_t>(letter);
     return type;
 }
 
@@ -64,6 +59,8 @@ constexpr uint64_t filterBytes = 1;
 constexpr size_t chunkStartSize = 8;
 constexpr size_t headerDataSize = 13;
 constexpr size_t checkSumSize = 4;
+// The format's numbers, and its samples of two bytes, come with the higher byte first.
+constexpr bool isHigherByteFirst = true;
 // A number of the format has at most 31 bits.
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 constexpr double centimetresPerMetre = 100;
@@ -98,15 +95,6 @@ bool libpngCompletes(png_structp png, const TStep& step)
         return false;
     step();
     return true;
-}
-
-// The bytes of the file, where it is one whose size can be told.
-std::optional<uint64_t> fileBytes(std::FILE* file)
-{
-    struct stat status { };
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return static_cast<uint64_t>(status.st_size);
 }
 
 // How the samples of the file's rows become pixels.
@@ -198,35 +186,10 @@ uint64_t filteredBytes(const CPngImage& image)
     const uint64_t pixelBits = static_cast<uint64_t>(image.BitDepth) * image.Channels;
     uint64_t bytes = 0;
     for (const CRowSet& set : rowSetsOf(image)) {
-        const uint64_t rowBytes = (pixelBits * set.Columns + bitsPerByte - 1) / bitsPerByte;
+        const uint64_t rowBytes = (pixelBits * set.Columns + BitsPerByte - 1) / BitsPerByte;
         bytes += static_cast<uint64_t>(set.Rows) * (filterBytes + rowBytes);
     }
     return bytes;
-}
-
-// Sample `index` of a row of samples of so many bits, packed from the highest bits of each byte, or of two bytes
-// with the higher first.
-template<int bits>
-unsigned sampleAt(const png_byte* samples, size_t index)
-{
-    if constexpr (bits == 2 * bitsPerByte) {
-        return static_cast<unsigned>(NumberOf({ samples + 2 * index, 2 }, true));
-    } else if constexpr (bits == bitsPerByte) {
-        return samples[index];
-    } else {
-        const size_t bit = index * bits;
-        return samples[bit / bitsPerByte] >> (bitsPerByte - bits - bit % bitsPerByte) & ((1U << bits) - 1);
-    }
-}
-
-// The sample as a byte: the low bits of a byte spread over it, two bytes as the nearest level.
-template<int bits>
-uint8_t byteOf(unsigned sample)
-{
-    if constexpr (bits == 2 * bitsPerByte)
-        return NearestByte(static_cast<uint16_t>(sample));
-    else
-        return static_cast<uint8_t>(sample * fullSample / ((1U << bits) - 1));
 }
 
 template<int bits>
@@ -240,24 +203,6 @@ void setIndex(l_uint32* line, int x, unsigned index)
         SET_DATA_QBIT(line, x, index);
     else
         SET_DATA_BYTE(line, x, index);
-}
-
-// Calls `step` with the bits of the samples as a constant.
-template<class TStep>
-void withBits(int bits, const TStep& step)
-{
-    switch (bits) {
-    case 1:
-        return step(std::integral_constant<int, 1>());
-    case 2:
-        return step(std::integral_constant<int, 2>());
-    case 4:
-        return step(std::integral_constant<int, 4>());
-    case bitsPerByte:
-        return step(std::integral_constant<int, bitsPerByte>());
-    default:
-        return step(std::integral_constant<int, 2 * bitsPerByte>());
-    }
 }
 
 CPix pixHeader(int width, int height, int depth)
@@ -303,14 +248,14 @@ private:
 void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInverted)
 {
     constexpr size_t wordBits = 32;
-    constexpr size_t wordBytes = wordBits / bitsPerByte;
+    constexpr size_t wordBytes = wordBits / BitsPerByte;
     const l_uint32 flip = isInverted ? ~l_uint32{ 0 } : 0;
-    const size_t bytes = (bits + bitsPerByte - 1) / bitsPerByte;
+    const size_t bytes = (bits + BitsPerByte - 1) / BitsPerByte;
     for (size_t word = 0; word * wordBytes < bytes; ++word) {
         const size_t first = word * wordBytes;
         const size_t size = std::min(wordBytes, bytes - first);
-        const auto value =
-            static_cast<l_uint32>(NumberOf({ samples + first, size }, true) << (bitsPerByte * (wordBytes - size)));
+        const auto value = static_cast<l_uint32>(
+            NumberOf({ samples + first, size }, isHigherByteFirst) << (BitsPerByte * (wordBytes - size)));
         line[word] = value ^ flip;
     }
     if (const size_t lastBits = bits % wordBits; lastBits != 0)
@@ -323,9 +268,8 @@ std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
     std::vector<l_uint32> colours(image.Palette.size());
     for (size_t i = 0; i < colours.size(); ++i) {
         const png_color& colour = image.Palette[i];
-        const uint8_t opacity = i < image.PaletteOpacities.size() ? image.PaletteOpacities[i] : fullSample;
-        const auto onWhite = [&](uint8_t sample) { return OnWhite(sample, opacity, TAlpha::Unassociated); };
-        composeRGBPixel(onWhite(colour.red), onWhite(colour.green), onWhite(colour.blue), &colours[i]);
+        const uint8_t opacity = i < image.PaletteOpacities.size() ? image.PaletteOpacities[i] : FullSample;
+        colours[i] = ColourOnWhite(colour.red, colour.green, colour.blue, opacity, TAlpha::Unassociated);
     }
     return colours;
 }
@@ -351,7 +295,7 @@ public:
             return pixHeader(width, height, 1);
         case TPngKind::Grey:
         case TPngKind::GreyOnWhite:
-            return pixHeader(width, height, bitsPerByte);
+            return pixHeader(width, height, BitsPerByte);
         case TPngKind::Indexed:
             return indexedPix(width, height);
         case TPngKind::IndexedOnWhite:
@@ -365,14 +309,14 @@ public:
     // False where a palette index lies beyond the palette.
     bool PutRow(const png_byte* samples, const CRowPixels& where, PIX* pix) const
     {
-        l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(where.Row) * pixGetWpl(pix);
+        l_uint32* line = LineOf(pix, where.Row);
         if (isPackedAlike() && where.FirstColumn == 0 && where.ColumnStep == 1) {
             putPacked(samples, static_cast<size_t>(where.Count) * image.BitDepth, line, kind == TPngKind::Bilevel);
             return kind != TPngKind::Indexed || image.Palette.size() >= size_t{ 1 } << image.BitDepth
                 || indicesWithinPalette(samples, where.Count);
         }
         bool isSound = true;
-        withBits(image.BitDepth, [&](auto bits) {
+        WithSampleBits(image.BitDepth, [&](auto bits) {
             if (kind == TPngKind::Indexed || kind == TPngKind::IndexedOnWhite)
                 isSound = putIndices<bits>(samples, where, line);
             else if (kind == TPngKind::Bilevel || kind == TPngKind::Grey)
@@ -398,7 +342,7 @@ private:
         case TPngKind::Indexed:
             return true;
         case TPngKind::Grey:
-            return image.BitDepth == bitsPerByte && !image.TransparentColour;
+            return image.BitDepth == BitsPerByte && !image.TransparentColour;
         case TPngKind::Bilevel:
             return !image.TransparentColour;
         default:
@@ -409,9 +353,9 @@ private:
     bool indicesWithinPalette(const png_byte* samples, int count) const
     {
         bool isWithin = true;
-        withBits(image.BitDepth, [&](auto bits) {
+        WithSampleBits(image.BitDepth, [&](auto bits) {
             for (int i = 0; i < count && isWithin; ++i)
-                isWithin = sampleAt<bits>(samples, i) < image.Palette.size();
+                isWithin = SampleAt<bits>(samples, i, isHigherByteFirst) < image.Palette.size();
         });
         return isWithin;
     }
@@ -433,7 +377,7 @@ private:
     bool putIndices(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
     {
         for (int i = 0; i < where.Count; ++i) {
-            const unsigned index = sampleAt<bits>(samples, i);
+            const unsigned index = SampleAt<bits>(samples, i, isHigherByteFirst);
             if (index >= image.Palette.size())
                 return false;
             const int x = where.FirstColumn + i * where.ColumnStep;
@@ -451,7 +395,7 @@ private:
         const std::optional<unsigned> transparent =
             image.TransparentColour ? std::optional<unsigned>(image.TransparentColour->gray) : std::nullopt;
         for (int i = 0; i < where.Count; ++i) {
-            const unsigned sample = sampleAt<bits>(samples, i);
+            const unsigned sample = SampleAt<bits>(samples, i, isHigherByteFirst);
             const int x = where.FirstColumn + i * where.ColumnStep;
             const bool isTransparent = sample == transparent;
             if constexpr (bits == 1) {
@@ -459,7 +403,7 @@ private:
                 if (sample == 0 && !isTransparent)
                     SET_DATA_BIT(line, x);
             } else {
-                SET_DATA_BYTE(line, x, isTransparent ? fullSample : byteOf<bits>(sample));
+                SET_DATA_BYTE(line, x, isTransparent ? FullSample : ByteOfSample(sample, bits));
             }
         }
     }
@@ -468,8 +412,10 @@ private:
     void putGreysOnWhite(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
     {
         for (int i = 0; i < where.Count; ++i) {
-            const uint8_t grey = byteOf<bits>(sampleAt<bits>(samples, 2 * static_cast<size_t>(i)));
-            const uint8_t opacity = byteOf<bits>(sampleAt<bits>(samples, 2 * static_cast<size_t>(i) + 1));
+            const uint8_t grey =
+                ByteOfSample(SampleAt<bits>(samples, 2 * static_cast<size_t>(i), isHigherByteFirst), bits);
+            const uint8_t opacity =
+                ByteOfSample(SampleAt<bits>(samples, 2 * static_cast<size_t>(i) + 1, isHigherByteFirst), bits);
             SET_DATA_BYTE(line, where.FirstColumn + i * where.ColumnStep, OnWhite(grey, opacity, TAlpha::Unassociated));
         }
     }
@@ -481,21 +427,20 @@ private:
         const std::optional<png_color_16>& transparent = image.TransparentColour;
         for (int i = 0; i < where.Count; ++i) {
             const size_t first = static_cast<size_t>(i) * channels;
-            const unsigned red = sampleAt<bits>(samples, first);
-            const unsigned green = sampleAt<bits>(samples, first + 1);
-            const unsigned blue = sampleAt<bits>(samples, first + 2);
+            const unsigned red = SampleAt<bits>(samples, first, isHigherByteFirst);
+            const unsigned green = SampleAt<bits>(samples, first + 1, isHigherByteFirst);
+            const unsigned blue = SampleAt<bits>(samples, first + 2, isHigherByteFirst);
             l_uint32* pixel = line + where.FirstColumn + i * where.ColumnStep;
             if (kind == TPngKind::ColourOnWhite) {
-                const uint8_t opacity = byteOf<bits>(sampleAt<bits>(samples, first + channels - 1));
-                const auto onWhite = [&](unsigned sample) {
-                    return OnWhite(byteOf<bits>(sample), opacity, TAlpha::Unassociated);
-                };
-                composeRGBPixel(onWhite(red), onWhite(green), onWhite(blue), pixel);
+                const uint8_t opacity =
+                    ByteOfSample(SampleAt<bits>(samples, first + channels - 1, isHigherByteFirst), bits);
+                *pixel = ColourOnWhite(ByteOfSample(red, bits), ByteOfSample(green, bits), ByteOfSample(blue, bits),
+                    opacity, TAlpha::Unassociated);
             } else if (transparent && red == transparent->red && green == transparent->green
                 && blue == transparent->blue) {
-                composeRGBPixel(fullSample, fullSample, fullSample, pixel);
+                composeRGBPixel(FullSample, FullSample, FullSample, pixel);
             } else {
-                composeRGBPixel(byteOf<bits>(red), byteOf<bits>(green), byteOf<bits>(blue), pixel);
+                composeRGBPixel(ByteOfSample(red, bits), ByteOfSample(green, bits), ByteOfSample(blue, bits), pixel);
             }
         }
     }
@@ -508,7 +453,7 @@ public:
         : CPageRead(file, path)
         , png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
-        , fileSize(fileBytes(file))
+        , fileSize(FileBytes(file))
     {
         if (info == nullptr) {
             png_destroy_read_struct(&png, nullptr, nullptr);
@@ -604,7 +549,7 @@ private:
             || std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size())
             refuse(DamagedHeader);
         const auto number = [&](size_t at) {
-            const uint64_t value = NumberOf(std::span(chunk).subspan(chunkStartSize + at, 4), true);
+            const uint64_t value = NumberOf(std::span(chunk).subspan(chunkStartSize + at, 4), isHigherByteFirst);
             return value > maxNumber ? 0 : static_cast<int64_t>(value);
         };
         CheckStatedSize(path, number(0), number(4));
@@ -615,11 +560,8 @@ private:
     // start of that chunk.
     void checkBackedByTheFile() const
     {
-        const long at = std::ftell(file);
-        if (!fileSize || at < 0)
-            return;
-        const uint64_t heldBytes = *fileSize > static_cast<uint64_t>(at) ? *fileSize - at : 0;
-        CheckBacked(path, heldBytes, DeflatedBytesPerByte, filteredBytes(image));
+        if (const std::optional<uint64_t> heldBytes = BytesLeft(file))
+            CheckBacked(path, *heldBytes, DeflatedBytesPerByte, filteredBytes(image));
     }
 
     void readColours()
@@ -691,7 +633,7 @@ public:
         const int depth = pixGetDepth(pix);
         const int width = pixGetWidth(pix);
         encodeStep([&] {
-            png_set_IHDR(png, info, width, pixGetHeight(pix), depth == 32 ? bitsPerByte : depth,
+            png_set_IHDR(png, info, width, pixGetHeight(pix), depth == 32 ? BitsPerByte : depth,
                 depth == 32 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         });
@@ -762,9 +704,7 @@ CPix ReadPng(std::FILE* file, const fs::path& path)
 
 std::vector<uint8_t> EncodePng(PIX* pix, const fs::path& path)
 {
-    const int depth = pixGetDepth(pix);
-    if ((depth != 1 && depth != bitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
-        Refuse(path, NotEncoded);
+    CheckEncodable(pix, path);
     return CPngWrite(path).Write(pix);
 }
 

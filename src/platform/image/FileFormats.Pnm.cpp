@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
@@ -18,8 +16,6 @@ namespace fs = std::filesystem;
 
 // The format allows every maximum of a sample from 1 to this; samples above 255 take two bytes.
 constexpr int largestMaxValue = 65535;
-constexpr int colorChannels = 3;
-constexpr int inkChannels = 4;
 // More digits than any size that the files may state.
 constexpr int maxDigits = 9;
 // The samples of the text kinds are read a block of bytes at a time.
@@ -56,11 +52,11 @@ struct CPnmHeader {
         case TPnmKind::GrayAlpha:
             return 2;
         case TPnmKind::Color:
-            return colorChannels;
+            return ColourSamples;
         case TPnmKind::ColorAlpha:
-            return colorChannels + 1;
+            return ColourSamples + 1;
         case TPnmKind::Inks:
-            return inkChannels;
+            return InkSamples;
         }
         return 1;
     }
@@ -263,9 +259,9 @@ TPnmKind kindOf(const std::string& tupleType, int depth, int maxValue, const fs:
         { "BLACKANDWHITE_ALPHA", TPnmKind::GrayAlpha, 2, true },
         { "GRAYSCALE", TPnmKind::Gray, 1 },
         { "GRAYSCALE_ALPHA", TPnmKind::GrayAlpha, 2 },
-        { "RGB", TPnmKind::Color, colorChannels },
-        { "RGB_ALPHA", TPnmKind::ColorAlpha, colorChannels + 1 },
-        { "CMYK", TPnmKind::Inks, inkChannels },
+        { "RGB", TPnmKind::Color, ColourSamples },
+        { "RGB_ALPHA", TPnmKind::ColorAlpha, ColourSamples + 1 },
+        { "CMYK", TPnmKind::Inks, InkSamples },
     } };
     if (tupleType.empty())
         return kindOfDepth(depth, path);
@@ -330,22 +326,12 @@ CPnmHeader readPnmHeader(std::FILE* file, const fs::path& path)
     return number == 7 ? readTupleHeader(file, path) : readNumbersHeader(file, number, path);
 }
 
-// The bytes that the file holds after its current place; nothing for a stream that cannot tell, such as a pipe.
-std::optional<uint64_t> bytesLeft(std::FILE* file)
-{
-    struct stat status { };
-    const long at = std::ftell(file);
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || at < 0)
-        return std::nullopt;
-    return status.st_size > at ? static_cast<uint64_t>(status.st_size - at) : 0;
-}
-
 // A file that cannot hold the samples that its header states is refused before the page is made for them: a few
 // bytes must not take the memory of the image that they only state. A sample takes at least a byte of its own, save
 // in the bits of a bitmap, which the row's bytes count.
 void checkTheFileHoldsTheSamples(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 {
-    if (const std::optional<uint64_t> left = bytesLeft(file))
+    if (const std::optional<uint64_t> left = BytesLeft(file))
         CheckBacked(path, *left, 1, header.RowBytes() * static_cast<uint64_t>(header.Height));
 }
 
@@ -476,11 +462,6 @@ private:
     }
 };
 
-l_uint32* lineOf(PIX* pix, int y)
-{
-    return pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
-}
-
 // The page of the depth, each row of samples put into its line by `putRow(samples, line)`.
 template<class TPutRow>
 CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, int depth, TPutRow putRow)
@@ -488,9 +469,9 @@ CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, i
     CSampleRows rows(file, header, path);
     CPix pix = CreatePix(header.Width, header.Height, depth);
     if (depth == 32)
-        pixSetSpp(pix.get(), colorChannels);
+        pixSetSpp(pix.get(), ColourSamples);
     for (int y = 0; y < header.Height; ++y)
-        putRow(rows.Next(), lineOf(pix.get(), y));
+        putRow(rows.Next(), LineOf(pix.get(), y));
     rows.CheckTheRest();
     return pix;
 }
@@ -503,7 +484,7 @@ CPix readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path&
     for (int y = 0; y < header.Height; ++y) {
         if (std::fread(row.data(), 1, row.size(), file) != row.size())
             Refuse(path, DamagedData);
-        l_uint32* line = lineOf(pix.get(), y);
+        l_uint32* line = LineOf(pix.get(), y);
         for (size_t x = 0; x < row.size(); ++x)
             SET_DATA_BYTE(line, x, row[x]);
     }
@@ -540,9 +521,7 @@ CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
     });
 }
 
-using CColour = std::array<uint8_t, colorChannels>;
-
-// `colourOf(levels)` gives the colour of a pixel from the levels of its samples.
+// `colourOf(levels)` gives the pixel of the colour that the levels of its samples make.
 template<class TColourOf>
 CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path, TColourOf colourOf)
 {
@@ -552,8 +531,7 @@ CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path
         for (int x = 0; x < header.Width; ++x) {
             const std::span<const int> pixel = samples.subspan(x * channels, channels);
             const auto level = [&](size_t channel) { return levels[pixel[channel]]; };
-            const CColour colour = colourOf(level);
-            composeRGBPixel(colour[0], colour[1], colour[2], line + x);
+            line[x] = colourOf(level);
         }
     });
 }
@@ -563,20 +541,15 @@ CPix readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path)
     switch (header.Kind) {
     case TPnmKind::ColorAlpha:
         return readColours(file, header, path, [](const auto& level) {
-            const auto onWhite = [&](size_t channel) {
-                return OnWhite(level(channel), level(colorChannels), TAlpha::Unassociated);
-            };
-            return CColour{ onWhite(0), onWhite(1), onWhite(2) };
+            return ColourOnWhite(level(0), level(1), level(2), level(ColourSamples), TAlpha::Unassociated);
         });
     case TPnmKind::Inks:
         return readColours(file, header, path, [](const auto& level) {
-            const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(colorChannels)); };
-            return CColour{ colour(0), colour(1), colour(2) };
+            const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(BlackInk)); };
+            return PixelOf(colour(0), colour(1), colour(2));
         });
     default:
-        return readColours(file, header, path, [](const auto& level) {
-            return CColour{ level(0), level(1), level(2) };
-        });
+        return readColours(file, header, path, [](const auto& level) { return PixelOf(level(0), level(1), level(2)); });
     }
 }
 
@@ -633,11 +606,8 @@ constexpr std::array<CPnmExtension, 3> pnmExtensions{ {
 // of less depth is widened to it; one of greater depth is refused, as the kind cannot hold it.
 int depthWritten(PIX* pix, const fs::path& path)
 {
-    std::string extension = path.extension();
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     const int depth = pixGetDepth(pix);
-    const auto named = std::ranges::find(pnmExtensions, extension, &CPnmExtension::Extension);
+    const auto named = std::ranges::find(pnmExtensions, ExtensionOf(path), &CPnmExtension::Extension);
     if (named == pnmExtensions.end())
         return depth;
     if (depth > named->Depth)
@@ -656,8 +626,8 @@ uint8_t levelAt(const l_uint32* line, int x, int depth)
 // the three colours.
 void putWidenedRow(PIX* pix, int y, int depthWritten, std::span<uint8_t> bytes)
 {
-    const size_t samples = depthWritten == 32 ? colorChannels : 1;
-    const l_uint32* line = lineOf(pix, y);
+    const size_t samples = depthWritten == 32 ? ColourSamples : 1;
+    const l_uint32* line = LineOf(pix, y);
     for (int x = 0; x < pixGetWidth(pix); ++x)
         std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(samples * x), samples, levelAt(line, x, pixGetDepth(pix)));
 }
@@ -673,9 +643,8 @@ CPix ReadPnm(std::FILE* file, const fs::path& path)
 // to the kind that the extension names.
 std::vector<uint8_t> EncodePnm(PIX* pix, const fs::path& path)
 {
+    CheckEncodable(pix, path);
     const int depth = pixGetDepth(pix);
-    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
-        Refuse(path, NotEncoded);
     const int written = depthWritten(pix, path);
     const int width = pixGetWidth(pix);
     const int height = pixGetHeight(pix);

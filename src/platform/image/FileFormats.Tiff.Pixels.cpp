@@ -16,23 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int wideBits = 16;
-constexpr int cmykInks = 4;
-// The sample of the black ink, the last of the four.
-constexpr int blackInk = 3;
 // The bytes of a pixel of depth 32: three colours, or four inks, then the opacity.
 constexpr int pixelBytes = 4;
 constexpr int alphaByte = L_ALPHA_CHANNEL;
-constexpr int colourSamples = 3;
-// A strip or tile is decoded whole, one at a time; one larger than this states more than a page file holds at once.
-// The largest that writers use are a few megabytes.
-constexpr tmsize_t maxPieceBytes = tmsize_t{ 256 } << 20;
 // The RGBA interface of the library gives one bit as black and white only; grey in between cannot come out.
 constexpr uint32_t whiteFrom = 128;
+// The RGBA interface gives colours multiplied by their opacity.
+constexpr TAlpha rgbaAlpha = TAlpha::Associated;
 
-// The most bytes that a codec makes of one byte of its data. Deflate makes at most 258 bytes of a code of 2 bits.
-constexpr uint64_t deflateBytesPerByte = 1032;
-// PackBits makes at most 128 bytes of 2: a count and the byte repeated.
+// The most bytes that a codec makes of one byte of its data. PackBits makes at most 128 bytes of 2: a count and the
+// byte repeated.
 constexpr uint64_t packBitsBytesPerByte = 64;
 // An LZW code, of 9 bits at least, stands for a string of at most as many bytes as the decoder's table has entries:
 // 4096 codes and 1024 more that the TIFF library keeps for writers that grow it late.
@@ -40,31 +33,18 @@ constexpr uint64_t lzwLongestString = 4096 + 1024 - 1;
 constexpr uint64_t lzwShortestCodeBits = 9;
 constexpr uint64_t lzwBytesPerByte = (lzwLongestString * BitsPerByte + lzwShortestCodeBits - 1) / lzwShortestCodeBits;
 
+// The library gives samples of 16 bits in the host's order.
+constexpr bool isHigherByteFirst = std::endian::native == std::endian::big;
+
 // The byte of every value of a sample of the bits, a level of grey turned over where 0 stands for white.
 std::vector<uint8_t> bytesOfSamples(int bits, bool isInverted = false)
 {
     std::vector<uint8_t> bytes(size_t{ 1 } << bits);
     for (uint32_t value = 0; value < bytes.size(); ++value) {
-        const uint32_t byte = bits == BitsPerByte ? value
-            : bits == wideBits                    ? NearestByte(static_cast<uint16_t>(value))
-                                                  : value * FullSample / ((1U << bits) - 1);
-        bytes[value] = static_cast<uint8_t>(isInverted ? FullSample - byte : byte);
+        const uint8_t byte = ByteOfSample(value, bits);
+        bytes[value] = isInverted ? static_cast<uint8_t>(FullSample - byte) : byte;
     }
     return bytes;
-}
-
-// The sample of the index in a row of samples of the bits; the library gives samples of 16 bits in the host's order.
-template<int bits>
-uint32_t sampleAt(const uint8_t* row, size_t index)
-{
-    if constexpr (bits == BitsPerByte) {
-        return row[index];
-    } else if constexpr (bits == wideBits) {
-        return static_cast<uint32_t>(NumberOf({ row + 2 * index, 2 }, std::endian::native == std::endian::big));
-    } else {
-        const size_t bit = index * bits;
-        return (row[bit / BitsPerByte] >> (BitsPerByte - bits - bit % BitsPerByte)) & ((1U << bits) - 1);
-    }
 }
 
 // Which samples of a row make one kind of sample: those of each pixel, `stride` apart, at `offset` among them.
@@ -78,26 +58,13 @@ template<int bits, class TTake>
 void takeSamples(const uint8_t* row, uint32_t count, CSamplePick pick, const uint8_t* bytes, TTake take)
 {
     for (uint32_t x = 0; x < count; ++x)
-        take(x, bytes[sampleAt<bits>(row, x * pick.Stride + pick.Offset)]);
+        take(x, bytes[SampleAt<bits>(row, x * pick.Stride + pick.Offset, isHigherByteFirst)]);
 }
 
 template<class TTake>
 void takeSamples(int bits, const uint8_t* row, uint32_t count, CSamplePick pick, const uint8_t* bytes, TTake take)
 {
-    switch (bits) {
-    case 1:
-        return takeSamples<1>(row, count, pick, bytes, take);
-    case 2:
-        return takeSamples<2>(row, count, pick, bytes, take);
-    case 4:
-        return takeSamples<4>(row, count, pick, bytes, take);
-    case BitsPerByte:
-        return takeSamples<BitsPerByte>(row, count, pick, bytes, take);
-    case wideBits:
-        return takeSamples<wideBits>(row, count, pick, bytes, take);
-    default:
-        VEXO_ASSUME(false);
-    }
+    WithSampleBits(bits, [&](auto constantBits) { takeSamples<constantBits>(row, count, pick, bytes, take); });
 }
 
 // The sizes are within the limits, which the header's were checked against.
@@ -134,7 +101,7 @@ void checkPieceSize(tmsize_t size, uint32_t width, uint32_t height, const fs::pa
 {
     if (size <= 0)
         Refuse(path, DamagedHeader);
-    if (size > maxPieceBytes)
+    if (size > MaxBlockBytes)
         Refuse(path, TooLarge(width, height));
 }
 
@@ -174,7 +141,7 @@ uint64_t bytesPerHeldByteOf(uint16_t compression)
         return 1;
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
-        return deflateBytesPerByte;
+        return DeflatedBytesPerByte;
     case COMPRESSION_PACKBITS:
         return packBitsBytesPerByte;
     case COMPRESSION_LZW:
@@ -252,11 +219,11 @@ bool isGrey(const CTiffKind& kind)
 }
 
 // The colours of a palette's indices, as bytes.
-using CColourMap = std::array<std::vector<uint8_t>, colourSamples>;
+using CColourMap = std::array<std::vector<uint8_t>, ColourSamples>;
 
 CColourMap colourMapOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    std::array<uint16_t*, colourSamples> map{};
+    std::array<uint16_t*, ColourSamples> map{};
     if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]) == 0)
         Refuse(path, DamagedHeader);
     const size_t count = size_t{ 1 } << kind.Bits;
@@ -352,7 +319,7 @@ CSampleMap coloursOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     const std::vector<uint8_t> bytes = bytesOfSamples(kind.Bits);
     if (kind.Photometric == PHOTOMETRIC_SEPARATED) {
         map.IsInks = true;
-        for (int ink = 0; ink < cmykInks; ++ink)
+        for (int ink = 0; ink < InkSamples; ++ink)
             map.Channels.push_back({ ink, ink, bytes });
     } else {
         map.Channels = { { 0, COLOR_RED, bytes }, { 1, COLOR_GREEN, bytes }, { 2, COLOR_BLUE, bytes } };
@@ -365,7 +332,7 @@ CSampleMap sampleMapOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     CSampleMap map = coloursOf(tiff, kind, path);
     if (kind.Alpha && map.Layout != TLayout::Packed) {
-        const int colours = map.IsInks ? cmykInks : map.Channels.back().Sample + 1;
+        const int colours = map.IsInks ? InkSamples : map.Channels.back().Sample + 1;
         map.Opacity = CChannel{ colours, alphaByte, bytesOfSamples(kind.Bits) };
     }
     return map;
@@ -419,7 +386,7 @@ void putChannels(PIX* pix, const CTiffKind& kind, const std::vector<CChannel>& c
 void turnInksIntoColours(l_uint32* line, uint32_t x)
 {
     const auto ink = [&](int index) { return static_cast<uint8_t>(GET_DATA_BYTE(line, pixelBytes * x + index)); };
-    const uint8_t black = ink(blackInk);
+    const uint8_t black = ink(BlackInk);
     composeRGBPixel(ColourOfInks(ink(0), black), ColourOfInks(ink(1), black), ColourOfInks(ink(2), black), line + x);
 }
 
@@ -436,7 +403,7 @@ void turnInksIntoColours(PIX* pix, const CPiece& piece)
 // every colour is; no opacity leaves no ink.
 void takeOpacityOffInks(l_uint32* line, uint32_t x, uint8_t opacity)
 {
-    for (int index = 0; index < cmykInks; ++index) {
+    for (int index = 0; index < InkSamples; ++index) {
         const auto ink = static_cast<int64_t>(GET_DATA_BYTE(line, pixelBytes * x + index));
         const int64_t whole = opacity == 0 ? 0 : Vexo::RoundDivHalfUp(ink * FullSample, int64_t{ opacity });
         SET_DATA_BYTE(line, pixelBytes * x + index, std::min<int64_t>(whole, FullSample));
@@ -469,7 +436,7 @@ void putPiece(PIX* pix, const CTiffKind& kind, const CSampleMap& map, const CPie
     putChannels(pix, kind, map.Channels, piece);
     if (map.Opacity && holds(kind, piece, map.Opacity->Sample))
         putOpacity(pix, kind, map, piece);
-    else if (map.IsInks && !map.Opacity && holds(kind, piece, blackInk))
+    else if (map.IsInks && !map.Opacity && holds(kind, piece, BlackInk))
         turnInksIntoColours(pix, piece);
 }
 
@@ -492,7 +459,7 @@ void layColoursOnWhite(PIX* pix, const CTiffKind& kind, const CSampleMap& map)
 // The kinds that are decoded here; the others go through the library's RGBA interface.
 bool isReadAsSamples(const CTiffKind& kind)
 {
-    const bool isWhole = kind.Bits == BitsPerByte || kind.Bits == wideBits;
+    const bool isWhole = kind.Bits == BitsPerByte || kind.Bits == WideSampleBits;
     switch (kind.Photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
@@ -531,12 +498,6 @@ struct CRgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-// The RGBA interface gives colours multiplied by their opacity.
-l_int32 onWhite(uint32_t colour, uint32_t opacity)
-{
-    return OnWhite(static_cast<uint8_t>(colour), static_cast<uint8_t>(opacity), TAlpha::Associated);
-}
-
 void putRgbaRows(PIX* pix, const uint32_t* raster, uint32_t top, uint32_t rows)
 {
     const auto width = static_cast<uint32_t>(pixGetWidth(pix));
@@ -545,15 +506,16 @@ void putRgbaRows(PIX* pix, const uint32_t* raster, uint32_t top, uint32_t rows)
         l_uint32* line = LineOf(pix, top + y);
         const uint32_t* pixels = raster + size_t{ y } * width;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t opacity = TIFFGetA(pixels[x]);
-            const l_int32 red = onWhite(TIFFGetR(pixels[x]), opacity);
-            if (depth == 1 && red < static_cast<l_int32>(whiteFrom))
+            const auto sample = [&](uint32_t value) { return static_cast<uint8_t>(value); };
+            const uint8_t opacity = sample(TIFFGetA(pixels[x]));
+            const uint8_t red = OnWhite(sample(TIFFGetR(pixels[x])), opacity, rgbaAlpha);
+            if (depth == 1 && red < whiteFrom)
                 SET_DATA_BIT(line, x);
             else if (depth == BitsPerByte)
                 SET_DATA_BYTE(line, x, red);
             else if (depth == 32)
-                composeRGBPixel(
-                    red, onWhite(TIFFGetG(pixels[x]), opacity), onWhite(TIFFGetB(pixels[x]), opacity), line + x);
+                line[x] = ColourOnWhite(sample(TIFFGetR(pixels[x])), sample(TIFFGetG(pixels[x])),
+                    sample(TIFFGetB(pixels[x])), opacity, rgbaAlpha);
         }
     }
 }
@@ -570,7 +532,7 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
     }
     const auto rowBytes = static_cast<tmsize_t>(kind.Width) * static_cast<tmsize_t>(sizeof(uint32_t));
-    return static_cast<uint32_t>(std::clamp<tmsize_t>(band, 1, maxPieceBytes / rowBytes));
+    return static_cast<uint32_t>(std::clamp<tmsize_t>(band, 1, MaxBlockBytes / rowBytes));
 }
 
 // Through the RGBA interface of the library, for the kinds that only it decodes (old-style JPEG, YCbCr that is not
@@ -578,7 +540,7 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // grey. The raster is not filled before: the interface writes every pixel of the rows that it is asked for.
 CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    std::array<char, 1024> reason{};
+    std::array<char, LibraryReasonSize> reason{};
     TIFFRGBAImage image{};
     if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
         Refuse(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace Image {
 namespace {
 
@@ -17,8 +15,6 @@ namespace fs = std::filesystem;
 // Samples of these bits are read, and only integers without a sign; palette indices of a byte at most.
 constexpr std::array<uint16_t, 5> readBits{ 1, 2, 4, 8, 16 };
 constexpr int maxPaletteBits = 8;
-// The library's reason where it cannot decode a kind fits in so many bytes, as it asks.
-constexpr size_t libraryReasonSize = 1024;
 
 // The TIFF library reads the open file through these; it neither writes, maps nor closes it.
 std::FILE* fileOf(thandle_t handle)
@@ -50,8 +46,7 @@ int closeNothing(thandle_t /*handle*/)
 
 toff_t sizeOfFile(thandle_t handle)
 {
-    struct stat status { };
-    return fstat(fileno(fileOf(handle)), &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
+    return FileBytes(fileOf(handle)).value_or(0);
 }
 
 constexpr CTiffAccess fileAccess{
@@ -167,7 +162,7 @@ void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // library's reason, which is in its own words.
 void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
-    std::array<char, libraryReasonSize> reason{};
+    std::array<char, LibraryReasonSize> reason{};
     if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
         refuseKind(path, kindName(kind, *readModelOf(kind.Photometric)));
 }

@@ -12,9 +12,6 @@ namespace {
 
 // A longer report of the TIFF library is cut, and then taken for damage: no report that is not is that long.
 constexpr size_t maxReportSize = 512;
-// The largest block that the library may take at once: the strip of a large page that is read whole, or the arrays of
-// where its strips lie. A file that asks for more states sizes that no page has.
-constexpr tmsize_t maxLibraryAllocation = tmsize_t{ 256 } << 20;
 
 // The name of every handle, a text that ends in a null. It appears in no report that is shown; some reports begin
 // with it.
@@ -102,7 +99,7 @@ CTiff OpenTiff(const char* mode, thandle_t client, const CTiffAccess& access, CT
         throw std::bad_alloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &takeReport, &reports);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &takeReport, &reports);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), maxLibraryAllocation);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxBlockBytes);
     return CTiff(TIFFClientOpenExt(handleName.data(), mode, client, access.Read, access.Write, access.Seek,
         access.Close, access.Size, access.Map, access.Unmap, options.get()));
 }

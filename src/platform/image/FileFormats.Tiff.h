@@ -54,6 +54,13 @@ struct CTiffAccess {
 // cannot open it. The library holds no single block of memory beyond a cap.
 CTiff OpenTiff(const char* mode, thandle_t client, const CTiffAccess& access, CTiffReports& reports);
 
+// The largest block of memory that a read takes at once, the library's own or a strip or tile decoded whole: a file
+// that asks for more states sizes that no page has. The largest that writers use are a few megabytes.
+inline constexpr tmsize_t MaxBlockBytes = tmsize_t{ 256 } << 20;
+
+// The room that the library asks for where it gives its reason for not decoding a kind.
+inline constexpr size_t LibraryReasonSize = 1024;
+
 // What the first directory states of the image, as it is read.
 struct CTiffKind {
     uint32_t Width = 0;

@@ -6,15 +6,15 @@
 #include <paginax/platform/image/ImageFile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace Image {
 namespace {
 
-constexpr l_int32 fullSample = FullSample;
-constexpr int bitsPerByte = BitsPerByte;
-constexpr int colourBytes = 3;
 // 65535 is 255 times this: a byte's level in 16 bits.
 constexpr int wideLevelStep = 257;
 
@@ -28,6 +28,23 @@ std::string TooLarge(int64_t width, int64_t height)
 void Refuse(const std::filesystem::path& path, std::string_view reason)
 {
     throw CImageFileError(path, std::string(reason));
+}
+
+std::optional<uint64_t> FileBytes(std::FILE* file)
+{
+    struct stat status { };
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::optional<uint64_t> BytesLeft(std::FILE* file)
+{
+    const std::optional<uint64_t> bytes = FileBytes(file);
+    const long at = std::ftell(file);
+    if (!bytes || at < 0)
+        return std::nullopt;
+    return *bytes > static_cast<uint64_t>(at) ? *bytes - static_cast<uint64_t>(at) : 0;
 }
 
 void CheckStatedSize(const std::filesystem::path& path, int64_t width, int64_t height)
@@ -54,17 +71,10 @@ uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha)
 {
     // A colour lets through the share of the white paper that its opacity leaves. A colour multiplied by its opacity
     // already needs only that share added.
-    const l_int32 paper = fullSample - opacity;
+    const l_int32 paper = FullSample - opacity;
     if (alpha == TAlpha::Associated)
-        return static_cast<uint8_t>(std::min(fullSample, sample + paper));
-    return static_cast<uint8_t>(fullSample - Vexo::RoundDivHalfUp((fullSample - sample) * opacity, fullSample));
-}
-
-uint8_t ColourOfInks(uint8_t ink, uint8_t black)
-{
-    // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
-    const l_int32 paper = fullSample - black;
-    return static_cast<uint8_t>(paper * (fullSample - ink) / fullSample);
+        return static_cast<uint8_t>(std::min<l_int32>(FullSample, sample + paper));
+    return static_cast<uint8_t>(FullSample - Vexo::RoundDivHalfUp((FullSample - sample) * opacity, FullSample));
 }
 
 CPix CPageRead::Read()
@@ -102,28 +112,41 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
 void LayOnWhite(PIX* band, TAlpha alpha)
 {
     VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);
-    const auto onWhite = [alpha](l_int32 colour, l_int32 opacity) {
-        return OnWhite(static_cast<uint8_t>(colour), static_cast<uint8_t>(opacity), alpha);
-    };
     const l_int32 width = pixGetWidth(band);
     for (l_int32 y = 0; y < pixGetHeight(band); ++y) {
-        l_uint32* line = pixGetData(band) + static_cast<ptrdiff_t>(y) * pixGetWpl(band);
+        l_uint32* line = LineOf(band, y);
         for (l_int32 x = 0; x < width; ++x) {
             l_int32 red = 0;
             l_int32 green = 0;
             l_int32 blue = 0;
             l_int32 opacity = 0;
             extractRGBAValues(line[x], &red, &green, &blue, &opacity);
-            composeRGBPixel(onWhite(red, opacity), onWhite(green, opacity), onWhite(blue, opacity), line + x);
+            line[x] = ColourOnWhite(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
+                static_cast<uint8_t>(opacity), alpha);
         }
     }
     pixSetSpp(band, 3);
 }
 
+std::string ExtensionOf(const std::filesystem::path& path)
+{
+    std::string extension = path.extension();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return extension;
+}
+
+void CheckEncodable(PIX* pix, const std::filesystem::path& path)
+{
+    const int depth = pixGetDepth(pix);
+    if ((depth != 1 && depth != BitsPerByte && depth != 32) || pixGetColormap(pix) != nullptr)
+        Refuse(path, NotEncoded);
+}
+
 size_t RowBytes(int width, int depth)
 {
     const auto pixels = static_cast<size_t>(width);
-    return depth == 1 ? (pixels + bitsPerByte - 1) / bitsPerByte : depth == 32 ? pixels * colourBytes : pixels;
+    return depth == 1 ? (pixels + BitsPerByte - 1) / BitsPerByte : depth == 32 ? pixels * ColourSamples : pixels;
 }
 
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
@@ -131,16 +154,16 @@ void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
     const int width = pixGetWidth(pix);
     const int depth = pixGetDepth(pix);
     VEXO_ASSUME(bytes.size() >= RowBytes(width, depth));
-    const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+    const l_uint32* line = LineOf(pix, y);
     if (depth == 32) {
         for (int x = 0; x < width; ++x) {
             l_int32 red = 0;
             l_int32 green = 0;
             l_int32 blue = 0;
             extractRGBValues(line[x], &red, &green, &blue);
-            bytes[colourBytes * x] = static_cast<uint8_t>(red);
-            bytes[colourBytes * x + 1] = static_cast<uint8_t>(green);
-            bytes[colourBytes * x + 2] = static_cast<uint8_t>(blue);
+            bytes[ColourSamples * x] = static_cast<uint8_t>(red);
+            bytes[ColourSamples * x + 1] = static_cast<uint8_t>(green);
+            bytes[ColourSamples * x + 2] = static_cast<uint8_t>(blue);
         }
         return;
     }
@@ -148,9 +171,9 @@ void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes)
     for (size_t index = 0; index < count; ++index)
         bytes[index] = static_cast<uint8_t>(GET_DATA_BYTE(line, index));
     // What a pix holds after the last pixel of a row is no pixel of the page.
-    const int lastBits = width % bitsPerByte;
+    const int lastBits = width % BitsPerByte;
     if (depth == 1 && lastBits != 0)
-        bytes[count - 1] &= static_cast<uint8_t>(fullSample << (bitsPerByte - lastBits));
+        bytes[count - 1] &= static_cast<uint8_t>(FullSample << (BitsPerByte - lastBits));
 }
 
 } // namespace Image

@@ -6,6 +6,8 @@
 
 #include "platform/image/Pix.h"
 
+#include <paginax/platform/base/Errors.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Image {
@@ -28,6 +31,11 @@ inline constexpr std::string_view NotEncoded = "the image cannot be encoded";
 std::string TooLarge(int64_t width, int64_t height);
 // Throws the file's error with the reason.
 [[noreturn]] void Refuse(const std::filesystem::path& path, std::string_view reason);
+
+// The bytes of the file, and those that it holds after its current place; none for a stream whose size cannot be
+// told, such as a pipe.
+std::optional<uint64_t> FileBytes(std::FILE* file);
+std::optional<uint64_t> BytesLeft(std::FILE* file);
 
 // Refuses, before anything is allocated for the pixels, a size that a header states beyond the limits of a page
 // (too large) or without pixels (a damaged header).
@@ -45,9 +53,27 @@ inline constexpr uint64_t DeflatedBytesPerByte = 1032;
 inline constexpr int BitsPerByte = 8;
 inline constexpr uint8_t FullSample = 255;
 inline constexpr double CentimetresPerInch = 2.54;
+// The samples of a colour: red, green and blue; and those of inks: cyan, magenta, yellow and black, the black last.
+inline constexpr int ColourSamples = 3;
+inline constexpr int InkSamples = 4;
+inline constexpr int BlackInk = 3;
+
+// The widest samples that the formats store: two bytes.
+inline constexpr int WideSampleBits = 2 * BitsPerByte;
 
 // A sample of 16 bits as the byte of the nearest level, as every format brings 16 bits to 8.
 uint8_t NearestByte(uint16_t sample);
+
+// A sample of 1, 2, 4, 8 or 16 bits as a byte: fewer bits than a byte spread over it, which is exact, as 255 is a
+// multiple of each of their maxima; 16 bits as the nearest level. Inline, as readers call it for every sample.
+inline uint8_t ByteOfSample(uint32_t sample, int bits)
+{
+    if (bits == WideSampleBits)
+        return NearestByte(static_cast<uint16_t>(sample));
+    if (bits == BitsPerByte)
+        return static_cast<uint8_t>(sample);
+    return static_cast<uint8_t>(sample * FullSample / ((1U << bits) - 1));
+}
 
 // The first word of row y of the pix: the one way a reader addresses a row of the pixels that it makes.
 inline l_uint32* LineOf(PIX* pix, uint32_t y)
@@ -67,6 +93,41 @@ inline uint64_t NumberOf(std::span<const uint8_t> bytes, bool isBigEndian)
     return value;
 }
 
+// Sample `index` of a row of samples of so many bits: packed from the highest bits of each byte, or of two bytes in
+// the order given. Inline, as readers call it for every sample of a row.
+template<int bits>
+uint32_t SampleAt(const uint8_t* row, size_t index, bool isBigEndian)
+{
+    if constexpr (bits == WideSampleBits) {
+        return static_cast<uint32_t>(NumberOf({ row + 2 * index, 2 }, isBigEndian));
+    } else if constexpr (bits == BitsPerByte) {
+        return row[index];
+    } else {
+        const size_t bit = index * bits;
+        return (row[bit / BitsPerByte] >> (BitsPerByte - bits - bit % BitsPerByte)) & ((1U << bits) - 1);
+    }
+}
+
+// Calls `step` with the bits of the samples, 1, 2, 4, 8 or 16, as a constant.
+template<class TStep>
+void WithSampleBits(int bits, const TStep& step)
+{
+    switch (bits) {
+    case 1:
+        return step(std::integral_constant<int, 1>());
+    case 2:
+        return step(std::integral_constant<int, 2>());
+    case 4:
+        return step(std::integral_constant<int, 4>());
+    case BitsPerByte:
+        return step(std::integral_constant<int, BitsPerByte>());
+    case WideSampleBits:
+        return step(std::integral_constant<int, WideSampleBits>());
+    default:
+        VEXO_UNREACHABLE();
+    }
+}
+
 // Dots per inch rounded to the nearest whole number, from dots per unit where an inch holds `unitsPerInch` units;
 // 0, which states none, for a value that is not a resolution.
 int RoundedResolution(double dotsPerUnit, double unitsPerInch);
@@ -82,14 +143,30 @@ struct CExif {
 CExif ReadExif(std::span<const uint8_t> tiff);
 
 // A colour sample of a pixel of inks on white paper, from the ink that takes that colour away and the black ink. The
-// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB.
-uint8_t ColourOfInks(uint8_t ink, uint8_t black);
+// one rule by which every format turns CMYK into colours, as the TIFF library turns 8-bit CMYK into RGB, rounded down.
+// Inline, as readers call it for every sample.
+inline uint8_t ColourOfInks(uint8_t ink, uint8_t black)
+{
+    // The paper shows through what the black ink leaves, and of that through what the colour's own ink leaves.
+    const int paper = FullSample - black;
+    return static_cast<uint8_t>(paper * (FullSample - ink) / FullSample);
+}
 
 // How a file's opacity applies to its colours: unassociated, or associated, the colours multiplied by it already.
 enum class TAlpha { Unassociated, Associated };
 // A grey level or a colour sample seen on white paper through its opacity, rounded to the nearest level: white stays
 // white at every opacity. The one rule by which every format lays opacity on white.
 uint8_t OnWhite(uint8_t sample, uint8_t opacity, TAlpha alpha);
+// The word of a pixel of depth 32 of the three colours, the fourth byte clear. Inline, as readers make every pixel so.
+inline l_uint32 PixelOf(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return l_uint32{ red } << L_RED_SHIFT | l_uint32{ green } << L_GREEN_SHIFT | l_uint32{ blue } << L_BLUE_SHIFT;
+}
+// The pixel of a colour seen on white paper through its opacity, each sample as OnWhite lays it.
+inline l_uint32 ColourOnWhite(uint8_t red, uint8_t green, uint8_t blue, uint8_t opacity, TAlpha alpha)
+{
+    return PixelOf(OnWhite(red, opacity, alpha), OnWhite(green, opacity, alpha), OnWhite(blue, opacity, alpha));
+}
 // Lays a band of pixels of depth 32 and four samples, the opacity in the fourth, on white paper, in place; the band
 // then has three samples. A reader lays each band of rows as it decodes them, so that no second image is held.
 void LayOnWhite(PIX* band, TAlpha alpha);
@@ -168,6 +245,12 @@ CPix ReadPnm(std::FILE* file, const std::filesystem::path& path);
 // pixel in the highest bit and the bits after the last one clear; a byte a pixel; or red, green and blue bytes.
 size_t RowBytes(int width, int depth);
 void PutRowBytes(PIX* pix, int y, std::span<uint8_t> bytes);
+
+// The extension of the path in small letters, by which a write chooses its format.
+std::string ExtensionOf(const std::filesystem::path& path);
+
+// Refuses a pix that no format writes: one of a depth other than 1, 8 or 32, or with a colour map.
+void CheckEncodable(PIX* pix, const std::filesystem::path& path);
 
 // The bytes of a file of the format that holds the pix, of depth 1, 8 or 32, at its resolutions. TIFF files are of
 // G4 for one bit and Deflate for the rest. Throws the reason when it cannot be encoded.
