@@ -132,11 +132,9 @@ CImageFormat formatOf(PIX* pix, std::optional<int> resolution)
 // The format that the path's extension names, PNG where it has none; nothing where it names none that is written.
 std::optional<TFileFormat> writtenFormatOf(const fs::path& path)
 {
-    std::string extension = path.extension();
+    const std::string extension = ExtensionOf(path);
     if (extension.empty())
         return TFileFormat::Png;
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     const auto found = std::ranges::find(writtenExtensions, extension, &CWrittenExtension::Extension);
     if (found == writtenExtensions.end())
         return std::nullopt;
