@@ -26,8 +26,6 @@ namespace {
 using namespace Image;
 namespace fs = std::filesystem;
 
-constexpr int fullByte = 255;
-constexpr int fullWord = 65535;
 constexpr int rgbChannels = 3;
 constexpr int rgbaChannels = 4;
 // Two decoders may round a conversion of their own the other way.
@@ -69,12 +67,12 @@ int onWhite(int sample, int opacity, int full)
 // A byte beside its opacity, multiplied by it or not.
 int onWhite(int sample, int opacity, bool isMultiplied)
 {
-    return isMultiplied ? std::min(sample + fullByte - opacity, fullByte) : onWhite(sample, opacity, fullByte);
+    return isMultiplied ? std::min(sample + FullByte - opacity, FullByte) : onWhite(sample, opacity, FullByte);
 }
 
 int nearestByte(int word)
 {
-    return (word * fullByte + fullWord / 2) / fullWord;
+    return (word * FullByte + FullWord / 2) / FullWord;
 }
 
 CRgbPage platformPage(const fs::path& path)
@@ -122,8 +120,8 @@ CRgbPage pngPage(const fs::path& path)
         for (int channel = 0; channel < rgbChannels; ++channel) {
             const size_t at = pixel * rgbaChannels;
             page.Samples.push_back(
-                static_cast<uint8_t>(isDeep ? nearestByte(words[at + channel] + fullWord - words[at + rgbChannels])
-                                            : onWhite(octets[at + channel], octets[at + rgbChannels], fullByte)));
+                static_cast<uint8_t>(isDeep ? nearestByte(words[at + channel] + FullWord - words[at + rgbChannels])
+                                            : onWhite(octets[at + channel], octets[at + rgbChannels], FullByte)));
         }
     }
     return page;

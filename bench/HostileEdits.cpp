@@ -13,7 +13,6 @@ namespace Paginax {
 namespace {
 
 constexpr int byteBits = 8;
-constexpr int fullByte = 0xFF;
 
 // A classic TIFF: the byte order, 42, and where the first directory lies.
 constexpr size_t tiffHeaderSize = 8;
@@ -54,7 +53,7 @@ std::string bigEndian32(uint32_t value)
 {
     std::string bytes;
     for (const int shift : { 24, 16, 8, 0 })
-        bytes += static_cast<char>(value >> shift & fullByte);
+        bytes += static_cast<char>(value >> shift & FullByte);
     return bytes;
 }
 
@@ -138,7 +137,7 @@ void CTiffDirectory::putNumber(size_t offset, uint32_t value, int size)
 {
     for (int index = 0; index < size; ++index) {
         const int shift = byteBits * (isBigEndian ? size - 1 - index : index);
-        bytes.at(offset + index) = static_cast<char>(value >> shift & fullByte);
+        bytes.at(offset + index) = static_cast<char>(value >> shift & FullByte);
     }
 }
 
@@ -327,7 +326,7 @@ bool StateJfifDensity(std::vector<char>& bytes, int unit, int density)
     bytes[unitAt] = static_cast<char>(unit);
     for (const size_t at : { densitiesAt, densitiesAt + 2 }) {
         bytes[at] = static_cast<char>(density >> byteBits);
-        bytes[at + 1] = static_cast<char>(density & fullByte);
+        bytes[at + 1] = static_cast<char>(density & FullByte);
     }
     return true;
 }

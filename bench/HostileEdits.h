@@ -10,6 +10,10 @@
 
 namespace Paginax {
 
+// The highest value of a byte and of a 16-bit sample, which the corpus's files and their checks share.
+inline constexpr int FullByte = 255;
+inline constexpr int FullWord = 65535;
+
 std::vector<char> ReadFileBytes(const std::filesystem::path& path);
 // Throws std::runtime_error when the file cannot be written.
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<char>& bytes);

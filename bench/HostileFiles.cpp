@@ -26,10 +26,8 @@ namespace fs = std::filesystem;
 
 // As most writers tile.
 constexpr int tileSide = 256;
-constexpr int fullByte = 255;
 // A 16-bit sample of the same shade as a byte.
 constexpr int byteToWord = 257;
-constexpr int maxWord = 65535;
 constexpr int cmykInks = 4;
 constexpr int greyThreshold = 128;
 constexpr int colourChannels = 3;
@@ -174,10 +172,10 @@ void appendSamples(const CConstPixels& pixels, int y, const CTiffLayout& layout,
         } else {
             for (int channel = 0; channel < pixels.BytesPerPixel; ++channel) {
                 const int value = variant.Opacity == TOpacity::Associated
-                    ? (pixel[channel] * opacity + fullByte / 2) / fullByte
+                    ? (pixel[channel] * opacity + FullByte / 2) / FullByte
                     : pixel[channel];
                 samples.push_back(
-                    variant.IsRgb16 ? std::min(value * scale + fullByte / 2 + 1, maxWord) : value * scale);
+                    variant.IsRgb16 ? std::min(value * scale + FullByte / 2 + 1, FullWord) : value * scale);
             }
             if (variant.Opacity != TOpacity::None)
                 samples.push_back(opacity * scale);
@@ -359,7 +357,7 @@ CStatedSize statedFrameSize(const std::vector<char>& bytes, size_t frame)
 void putFrameNumber(std::vector<char>& bytes, size_t at, int value)
 {
     bytes[at] = static_cast<char>(value >> 8);
-    bytes[at + 1] = static_cast<char>(value & fullByte);
+    bytes[at + 1] = static_cast<char>(value & FullByte);
 }
 
 } // namespace
@@ -368,14 +366,14 @@ std::array<int, cmykInks> InksOf(int red, int green, int blue)
 {
     const int brightest = std::max({ red, green, blue });
     if (brightest == 0)
-        return { 0, 0, 0, fullByte };
-    const auto ink = [&](int channel) { return fullByte - channel * fullByte / brightest; };
-    return { ink(red), ink(green), ink(blue), fullByte - brightest };
+        return { 0, 0, 0, FullByte };
+    const auto ink = [&](int channel) { return FullByte - channel * FullByte / brightest; };
+    return { ink(red), ink(green), ink(blue), FullByte - brightest };
 }
 
 int OpacityOfRow(int y, int height)
 {
-    return fullByte - (fullByte - lowestOpacity) * y / std::max(1, height - 1);
+    return FullByte - (FullByte - lowestOpacity) * y / std::max(1, height - 1);
 }
 
 void WriteTiffVariant(const IImage& image, const fs::path& path, const CTiffVariant& variant)
@@ -547,7 +545,7 @@ std::optional<CStatedSize> RestatePngSize(std::vector<char>& bytes, int width, i
         for (size_t index = at; index < at + 4; ++index) {
             stated = stated << byteBits | static_cast<uint32_t>(byteAt(bytes, index));
             if (value != 0)
-                bytes[index] = static_cast<char>(value >> (byteBits * (at + 3 - index)) & fullByte);
+                bytes[index] = static_cast<char>(value >> (byteBits * (at + 3 - index)) & FullByte);
         }
         return static_cast<int>(stated);
     };
@@ -555,7 +553,7 @@ std::optional<CStatedSize> RestatePngSize(std::vector<char>& bytes, int width, i
     const auto* checked = reinterpret_cast<const Bytef*>(bytes.data() + typeAt);
     const uLong checkSum = crc32(0, checked, static_cast<uInt>(checkSumAt - typeAt));
     for (size_t at = checkSumAt; at < checkSumAt + 4; ++at)
-        bytes[at] = static_cast<char>(checkSum >> (byteBits * (checkSumAt + 3 - at)) & fullByte);
+        bytes[at] = static_cast<char>(checkSum >> (byteBits * (checkSumAt + 3 - at)) & FullByte);
     return stated;
 }
 

@@ -73,9 +73,7 @@ const std::map<std::string, std::vector<std::string>> refusedKinds{
     { ".pnm", { "+pam+oddtuple" } },
 };
 
-constexpr int fullByte = 255;
 constexpr int wordOfByte = 257;
-constexpr int maxWord = 65535;
 constexpr double metresPerInch = 0.0254;
 // Of the text chunks: each inflates to this many bytes, just under the cap that libpng sets on a chunk by default.
 constexpr size_t textChunkBytes = 7'900'000;
@@ -202,7 +200,7 @@ std::string firstPassOnly(const IImage& image, int side, const std::string& name
     const int passSide = (side + firstPassStep - 1) / firstPassStep;
     const std::string data = PngImageData(passSide, passSide, 8, false, [&](int x, int y) {
         const uint8_t* pixel = pixels.Pixel(x * firstPassStep % pixels.Width, y * firstPassStep % pixels.Height);
-        return std::vector<int>{ pixel[0], pixel[1], pixel[2], fullByte };
+        return std::vector<int>{ pixel[0], pixel[1], pixel[2], FullByte };
     });
     return PngFile({ { "IHDR", PngHeader(side, side, 8, pngColourAlpha, true) }, { "IDAT", data }, { "IEND", "" } });
 }
@@ -226,7 +224,7 @@ std::string pngKindFile(const IImage& image, const CKindMutation& kind, int orie
         samplesOf = [bytes = samplesOf](int x, int y) {
             std::vector<int> samples = bytes(x, y);
             for (int& sample : samples)
-                sample = std::min(sample * wordOfByte + fullByte / 2 + 1, maxWord);
+                sample = std::min(sample * wordOfByte + FullByte / 2 + 1, FullWord);
             return samples;
         };
     } else if (kind.Kind == "badcrc") {
@@ -327,7 +325,7 @@ void writeSmallTilesTiff(const IImage& image, const fs::path& path)
         for (int y = top; y < top + smallTileSide; ++y) {
             for (int x = left; x < left + smallTileSide; ++x) {
                 const bool isInside = x < pixels.Width && y < pixels.Height;
-                file.Bytes += static_cast<char>(isInside ? *pixels.Pixel(x, y) : fullByte);
+                file.Bytes += static_cast<char>(isInside ? *pixels.Pixel(x, y) : FullByte);
             }
         }
     }
