@@ -109,6 +109,17 @@ int RoundedResolution(double dotsPerUnit, double unitsPerInch)
     return static_cast<int>(std::lround(dotsPerInch));
 }
 
+bool AreGreys(std::span<const l_uint32> colours)
+{
+    return std::ranges::all_of(colours, [](l_uint32 colour) {
+        l_int32 red = 0;
+        l_int32 green = 0;
+        l_int32 blue = 0;
+        extractRGBValues(colour, &red, &green, &blue);
+        return red == green && green == blue;
+    });
+}
+
 void LayOnWhite(PIX* band, TAlpha alpha)
 {
     VEXO_ASSUME(pixGetDepth(band) == 32 && pixGetSpp(band) == 4);

@@ -167,6 +167,9 @@ inline l_uint32 ColourOnWhite(uint8_t red, uint8_t green, uint8_t blue, uint8_t 
 {
     return PixelOf(OnWhite(red, opacity, alpha), OnWhite(green, opacity, alpha), OnWhite(blue, opacity, alpha));
 }
+// Whether each colour, a pixel of depth 32, is a grey: its three samples equal. A palette of greys alone makes a grey
+// page, whatever kind the file states, with or without opacity once that is laid on white.
+bool AreGreys(std::span<const l_uint32> colours);
 // Lays a band of pixels of depth 32 and four samples, the opacity in the fourth, on white paper, in place; the band
 // then has three samples. A reader lays each band of rows as it decodes them, so that no second image is held.
 void LayOnWhite(PIX* band, TAlpha alpha);
