@@ -127,6 +127,11 @@ void checkSampleFormat(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         refuseKind(path, bitsOf(kind.Bits) + "floating-point samples");
     if (format == SAMPLEFORMAT_INT)
         refuseKind(path, bitsOf(kind.Bits) + "signed integer samples");
+    // Complex samples are pairs of a real and an imaginary part, each with a sign.
+    if (format == SAMPLEFORMAT_COMPLEXINT)
+        refuseKind(path, bitsOf(kind.Bits) + "complex integer samples");
+    if (format == SAMPLEFORMAT_COMPLEXIEEEFP)
+        refuseKind(path, bitsOf(kind.Bits) + "complex floating-point samples");
     if (std::ranges::find(readBits, kind.Bits) == readBits.end())
         refuseKind(path, bitsOf(kind.Bits) + "integer samples");
     if (kind.Photometric == PHOTOMETRIC_PALETTE && kind.Bits > maxPaletteBits)
@@ -158,12 +163,45 @@ void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         refuseKind(path, "subsampled YCbCr samples in separate planes");
 }
 
-// Refuses what the library cannot decode of the colour models that are read, naming the kind rather than giving the
-// library's reason, which is in its own words.
-void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+// Whether the library decodes the kind through its RGBA interface, as the read does where it does not take the samples
+// themselves: colours of fewer than 8 bits, and models other than grey, palettes, RGB and CMYK.
+bool comesThroughRgba(const CTiffKind& kind)
+{
+    switch (kind.Photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_PALETTE:
+        return false;
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_SEPARATED:
+        return kind.Bits != BitsPerByte && kind.Bits != WideSampleBits;
+    default:
+        return true;
+    }
+}
+
+// Whether the library can decode the kind. Its check of the RGBA interface passes kinds that the interface then
+// cannot set up for, such as RGB of fewer than 8 bits, so the interface is set up too for the kinds that come
+// through it.
+bool isDecodable(TIFF* tiff, const CTiffKind& kind)
 {
     std::array<char, LibraryReasonSize> reason{};
     if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
+        return false;
+    if (!comesThroughRgba(kind))
+        return true;
+    TIFFRGBAImage image{};
+    if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
+        return false;
+    TIFFRGBAImageEnd(&image);
+    return true;
+}
+
+// Refuses what the library cannot decode of the colour models that are read, naming the kind from its fields rather
+// than giving the library's reason, which is in its own words.
+void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+{
+    if (!isDecodable(tiff, kind))
         refuseKind(path, kindName(kind, *readModelOf(kind.Photometric)));
 }
 

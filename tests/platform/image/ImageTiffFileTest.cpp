@@ -783,10 +783,30 @@ TEST_F(ImageTiffFile, NamesEachKindThatIsNotRead)
         const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
     };
+    const auto sampleFormat = [](uint16_t format) {
+        return [=](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format); };
+    };
     const std::vector<std::pair<CTiffLayout, std::string>> cases{
         { { .Samples = 2, .Bits = 4, .SetTags = extra },
             "TIFF images of 4-bit grey samples with 1 extra sample are not read" },
         { { .Bits = 12 }, "TIFF images of 12-bit integer samples are not read" },
+        // Kinds that the TIFF library's check of its RGBA interface passes and the interface then does not take.
+        { { .Samples = 3, .Bits = 1, .Photometric = PHOTOMETRIC_RGB },
+            "TIFF images of 1-bit RGB samples are not read" },
+        { { .Samples = 3, .Bits = 2, .Photometric = PHOTOMETRIC_RGB },
+            "TIFF images of 2-bit RGB samples are not read" },
+        { { .Samples = 4, .Bits = 4, .Photometric = PHOTOMETRIC_RGB, .IsPlanar = true, .SetTags = extra },
+            "TIFF images of 4-bit RGB samples with 1 extra sample in separate planes are not read" },
+        { { .Samples = 4, .Bits = 1, .Photometric = PHOTOMETRIC_SEPARATED },
+            "TIFF images of 1-bit CMYK samples are not read" },
+        // Complex samples, each a real and an imaginary part with a sign.
+        { { .Bits = 16, .SetTags = sampleFormat(SAMPLEFORMAT_COMPLEXINT) },
+            "TIFF images of 16-bit complex integer samples are not read" },
+        { { .Samples = 3,
+              .Bits = 16,
+              .Photometric = PHOTOMETRIC_RGB,
+              .SetTags = sampleFormat(SAMPLEFORMAT_COMPLEXIEEEFP) },
+            "TIFF images of 16-bit complex floating-point samples are not read" },
     };
     for (const auto& [layout, reason] : cases) {
         SCOPED_TRACE(reason);
