@@ -164,9 +164,11 @@ void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 }
 
 // Whether the library decodes the kind through its RGBA interface, as the read does where it does not take the samples
-// themselves: colours of fewer than 8 bits, and models other than grey, palettes, RGB and CMYK.
+// themselves: old-style JPEG data, colours of fewer than 8 bits, and models other than grey, palettes, RGB and CMYK.
 bool comesThroughRgba(const CTiffKind& kind)
 {
+    if (kind.Compression == COMPRESSION_OJPEG)
+        return true;
     switch (kind.Photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
