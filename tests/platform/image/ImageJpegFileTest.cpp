@@ -244,7 +244,7 @@ std::string arithmeticOf(const CArt& art)
 }
 
 // Every sample of the image, row after row.
-std::vector<uint8_t> samplesOf(const IImage& image)
+std::vector<uint8_t> bytesOf(const IImage& image)
 {
     const auto reader = image.GetImageReader<IPixelImageReader>();
     const CConstPixels pixels = reader->GetPixels();
@@ -454,7 +454,7 @@ TEST_F(ImageJpegFile, ReadsAFileThatLacksOnlyItsEndMarkerAndRefusesOneThatEndsBe
         ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
         const std::string withoutEnd = file.substr(0, file.size() - 2);
         ASSERT_EQ(warningsOf(withoutEnd), premature);
-        EXPECT_EQ(samplesOf(*ReadImageFile(fileWith(withoutEnd))), samplesOf(*ReadImageFile(fileWith(file))));
+        EXPECT_EQ(bytesOf(*ReadImageFile(fileWith(withoutEnd))), bytesOf(*ReadImageFile(fileWith(file))));
     }
 
     const auto beforeLastScan = [](const std::string& file) { return file.substr(0, file.rfind("\xFF\xDA")); };
