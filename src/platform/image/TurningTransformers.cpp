@@ -17,6 +17,12 @@ namespace {
 constexpr int degreesPerQuarter = 90;
 // Three shears turn a bitmap far faster than sampling does, but clip its corners more as the angle grows. In radians.
 constexpr double maxShearAngle = 0.1;
+// Leptonica's: a smaller turn leaves the image as it stands. In radians.
+constexpr float leastTurn = 0.001F;
+// A turn by area mapping places each pixel to a sixteenth of a pixel, and weighs the four under it by their shares.
+constexpr int areaStepBits = 4;
+constexpr int areaSteps = 1 << areaStepBits;
+constexpr int areaRounding = areaSteps * areaSteps / 2;
 
 CPtr<IImage> mirror(const IImage& image, TMirrorType type)
 {
@@ -126,16 +132,168 @@ l_uint32 pixelValue(PIX* pix, const CColorValue& color)
     return value;
 }
 
-CPix rotatePix(PIX* pix, double degrees, const CColorValue& color)
+// Leptonica's turns, made in images of our own allocation so that a turn that does not fit throws std::bad_alloc
+// rather than printing; each pixel is computed as Leptonica computes it.
+
+CPix blankLike(const PIX& pix)
+{
+    CPix result = CreatePix(pixGetWidth(&pix), pixGetHeight(&pix), pixGetDepth(&pix));
+    pixCopyResolution(result.get(), &pix);
+    return result;
+}
+
+// The margins in the colour, the pix between them.
+CPix withBorder(const PIX& pix, int dx, int dy, l_uint32 value)
+{
+    const int width = pixGetWidth(&pix) + 2 * dx;
+    const int height = pixGetHeight(&pix) + 2 * dy;
+    const int depth = pixGetDepth(&pix);
+    CPix result = CreatePix(width, height, depth);
+    pixCopyResolution(result.get(), &pix);
+    const l_uint32 fullValue = depth == 32 ? 0xFFFFFF00U : (1U << depth) - 1;
+    if (value != 0 && value < fullValue) {
+        pixSetAllArbitrary(result.get(), value);
+    } else if (value != 0) {
+        const std::array<CRect, 4> margins{ CRect(0, 0, dx, height), CRect(width - dx, 0, width, height),
+            CRect(0, 0, width, dy), CRect(0, height - dy, width, height) };
+        for (const CRect& margin : margins)
+            pixRasterop(result.get(), margin.left, margin.top, margin.Width(), margin.Height(), PIX_SET, nullptr, 0, 0);
+    }
+    pixRasterop(result.get(), dx, dy, pixGetWidth(&pix), pixGetHeight(&pix), PIX_SRC, const_cast<PIX*>(&pix), 0, 0);
+    return result;
+}
+
+// Where the pixel of the turned image comes from in the source, in sixteenths of a pixel, and its colour where the
+// source has no pixel there; both as Leptonica's turn by area mapping computes them.
+template<class TWeigh>
+CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
+{
+    CPix result = blankLike(source);
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    const auto sine = static_cast<float>(areaSteps * std::sin(static_cast<double>(radians)));
+    const auto cosine = static_cast<float>(areaSteps * std::cos(static_cast<double>(radians)));
+    for (int y = 0; y < height; ++y) {
+        const int fromCentreY = centreY - y;
+        l_uint32* line = PixLine(result.get(), y);
+        for (int x = 0; x < width; ++x) {
+            const int fromCentreX = centreX - x;
+            const auto sourceX = static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
+            const auto sourceY = static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
+            const int left = centreX + (sourceX >> areaStepBits);
+            const int top = centreY + (sourceY >> areaStepBits);
+            const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
+            weigh(line, x, isInside ? PixLine(&source, top) : nullptr, left, sourceX & (areaSteps - 1),
+                sourceY & (areaSteps - 1));
+        }
+    }
+    return result;
+}
+
+// The four pixels' share by the area of each that the turned pixel covers, rounded.
+int weighed(int left, int right, int lowerLeft, int lowerRight, int across, int down)
+{
+    return ((areaSteps - across) * (areaSteps - down) * left + across * (areaSteps - down) * right
+               + (areaSteps - across) * down * lowerLeft + across * down * lowerRight + areaRounding)
+        / (areaSteps * areaSteps);
+}
+
+CPix turnedGray(const PIX& source, float radians, uint8_t background)
+{
+    const int words = pixGetWpl(&source);
+    return turnedByAreas(
+        source, radians, [&](l_uint32* line, int x, const l_uint32* row, int left, int across, int down) {
+            if (row == nullptr) {
+                SET_DATA_BYTE(line, x, background);
+                return;
+            }
+            const l_uint32* lower = row + words;
+            SET_DATA_BYTE(line, x,
+                weighed(GET_DATA_BYTE(row, left), GET_DATA_BYTE(row, left + 1), GET_DATA_BYTE(lower, left),
+                    GET_DATA_BYTE(lower, left + 1), across, down));
+        });
+}
+
+CPix turnedColor(const PIX& source, float radians, l_uint32 background)
+{
+    const int words = pixGetWpl(&source);
+    return turnedByAreas(
+        source, radians, [&](l_uint32* line, int x, const l_uint32* row, int left, int across, int down) {
+            if (row == nullptr) {
+                line[x] = background;
+                return;
+            }
+            const std::array<l_uint32, 4> corners{ row[left], row[left + 1], row[words + left], row[words + left + 1] };
+            const auto component = [&](int shift) {
+                const auto of = [&](l_uint32 word) { return static_cast<int>(word >> shift & 0xFF); };
+                return weighed(of(corners[0]), of(corners[1]), of(corners[2]), of(corners[3]), across, down);
+            };
+            composeRGBPixel(component(L_RED_SHIFT), component(L_GREEN_SHIFT), component(L_BLUE_SHIFT), line + x);
+        });
+}
+
+// Three shears: down by half the angle, across, and down by half again.
+CPix turnedByShears(const PIX& source, float radians, l_int32 incoming)
+{
+    auto* pix = const_cast<PIX*>(&source);
+    const int centreX = pixGetWidth(&source) / 2;
+    const int centreY = pixGetHeight(&source) / 2;
+    const auto acrossAngle = static_cast<float>(std::atan(std::sin(static_cast<double>(radians))));
+    CPix result = blankLike(source);
+    CPix across = blankLike(source);
+    pixVShear(result.get(), pix, centreX, radians / 2.0F, incoming);
+    pixHShear(across.get(), result.get(), centreY, acrossAngle, incoming);
+    pixVShear(result.get(), across.get(), centreX, radians / 2.0F, incoming);
+    return result;
+}
+
+// Each pixel of a bitmap from the one nearest the place that it turns from.
+CPix turnedBySampling(const PIX& source, float radians, bool bringsInBlack)
+{
+    CPix result = blankLike(source);
+    if (bringsInBlack)
+        pixSetAll(result.get());
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    const auto sine = static_cast<float>(std::sin(static_cast<double>(radians)));
+    const auto cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = PixLine(result.get(), y);
+        const int fromCentreY = centreY - y;
+        for (int x = 0; x < width; ++x) {
+            const int fromCentreX = centreX - x;
+            const int sourceX = centreX + static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
+            if (sourceX < 0 || sourceX > width - 1)
+                continue;
+            const int sourceY = centreY + static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
+            if (sourceY < 0 || sourceY > height - 1)
+                continue;
+            const bool isBlack = GET_DATA_BIT(PixLine(&source, sourceY), sourceX) != 0;
+            if (isBlack && !bringsInBlack)
+                SET_DATA_BIT(line, x);
+            else if (!isBlack && bringsInBlack)
+                CLEAR_DATA_BIT(line, x);
+        }
+    }
+    return result;
+}
+
+CPix rotatePix(CPix pix, double degrees, const CColorValue& color)
 {
     const auto radians = static_cast<float>(degrees * std::numbers::pi / 180);
-    if (pixGetDepth(pix) == 32)
-        return OwnPix(pixRotateAMColor(pix, radians, pixelValue(pix, color)));
-    if (pixGetDepth(pix) == 8)
-        return OwnPix(pixRotateAMGray(pix, radians, Brightness(color)));
-    const auto rotate = std::abs(radians) <= maxShearAngle ? pixRotate3Shear : pixRotateBySampling;
-    return OwnPix(rotate(pix, pixGetWidth(pix) / 2, pixGetHeight(pix) / 2, radians,
-        IsDark(color) ? L_BRING_IN_BLACK : L_BRING_IN_WHITE));
+    if (std::abs(radians) < leastTurn)
+        return pix;
+    if (pixGetDepth(pix.get()) == 32)
+        return turnedColor(*pix, radians, pixelValue(pix.get(), color));
+    if (pixGetDepth(pix.get()) == 8)
+        return turnedGray(*pix, radians, Brightness(color));
+    if (std::abs(radians) <= maxShearAngle)
+        return turnedByShears(*pix, radians, IsDark(color) ? L_BRING_IN_BLACK : L_BRING_IN_WHITE);
+    return turnedBySampling(*pix, radians, IsDark(color));
 }
 
 class CMirrorTransformer final : public CTransformer<IMirrorParams> {
@@ -168,9 +326,8 @@ class CRotationTransformer final : public CTransformer<IImageRotationParams> {
         CPix pix = ToPix(image);
         const auto [dx, dy] = margins(RectOf(image).Size(), params);
         if (dx > 0 || dy > 0)
-            pix = OwnPix(pixAddBorderGeneral(pix.get(), dx, dx, dy, dy, pixelValue(pix.get(), params.Color)));
-        CPix rotated = rotatePix(pix.get(), params.Angle.ToDouble(), params.Color);
-        pix.reset();
+            pix = withBorder(*pix, dx, dy, pixelValue(pix.get(), params.Color));
+        CPix rotated = rotatePix(std::move(pix), params.Angle.ToDouble(), params.Color);
         return TakeOverPix(std::move(rotated), FormatOf(image));
     }
 
