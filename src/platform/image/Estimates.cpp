@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace Image {
 namespace {
@@ -199,8 +200,10 @@ float differentialSquareSum(const PIX& pix)
         std::min(height / skippedFractionOfHeight, static_cast<int>(skippedShareOfWidth * pixGetWidth(&pix)));
     const int skippedAtEachEnd = std::max(skipped / 2, 1);
     float sum = 0;
+    int previous = blackInRow(pix, skippedAtEachEnd - 1);
     for (int y = skippedAtEachEnd; y < height - skippedAtEachEnd; ++y) {
-        const float difference = static_cast<float>(blackInRow(pix, y)) - static_cast<float>(blackInRow(pix, y - 1));
+        const int black = blackInRow(pix, y);
+        const float difference = static_cast<float>(black) - static_cast<float>(std::exchange(previous, black));
         sum += difference * difference;
     }
     return sum;

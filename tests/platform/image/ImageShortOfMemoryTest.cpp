@@ -217,7 +217,9 @@ TEST(ShortOfMemory, TurnsOrRunsOutOfMemoryQuietly)
     const CPtr<IImage> grey = linesPage({ 1500, 1200 }, 0, CT_Gray);
     const std::vector<CPtr<IImage>> pages{ linesPage({ 5000, 4000 }, 0), grey, ConvertToColorImage(grey.Ptr()) };
     for (const CPtr<IImage>& page : pages) {
-        for (const double degrees : { 2.5, 6.5 }) {
+        // A bitmap is turned by shears up to about 5.7 degrees and by sampling beyond; grey and colour by areas.
+        const std::vector<double> angles = page->IsBlackWhite() ? std::vector{ 2.5, 6.5 } : std::vector{ 2.5 };
+        for (const double degrees : angles) {
             SCOPED_TRACE(testing::Message() << page->GetColorType() << ", " << degrees << " degrees");
             const auto params = CreateObject<IImageRotationParams>(L"Image.RotationParams");
             params->Angle = rational(std::lround(degrees * 100), 100);
