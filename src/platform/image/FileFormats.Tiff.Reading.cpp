@@ -339,12 +339,14 @@ CStatedImage CTiffRead::readHeader()
         .Orientation = orientation };
 }
 
-// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file.
+// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file at the piece that
+// gives it.
 CPix CTiffRead::decode(const CStatedImage& /*stated*/)
 {
-    CPix pix = DecodeTiff(tiff.get(), kind, path);
-    take(reports.Worst());
-    return pix;
+    return DecodeTiff(tiff.get(), kind, path, [&] {
+        take(reports.Worst());
+        check();
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,13 @@ struct CTiffKind {
     bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
 };
 
+// Called after each piece, strip or tile, that the library decodes: throws the refusal that the reports so far call
+// for, so that a read is refused at the piece that gives the first report that refuses it.
+using CPieceCheck = std::function<void()>;
+
 // The pixels of the directory as they are stored, of depth 1, 8 or 32, or with a colour map, transparent parts laid
-// on white. Throws the reason when the data are damaged or too large to be held.
-CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path);
+// on white, decoded a band of strips or tiles at a time and the page's rows taken as the bands arrive. Throws the
+// reason when the data are damaged or too large to be held.
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path, const CPieceCheck& checkPiece);
 
 } // namespace Image
