@@ -523,7 +523,11 @@ CSampleMap packedOf(const CTiffKind& kind, bool isHighWhite)
 CSampleMap paletteOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     CColourMap colours = colourMapOf(tiff, kind, path);
-    const bool isGreyMap = colours[0] == colours[1] && colours[1] == colours[2];
+    // The palette has no opacities of its own: laid on white, its entries are as they stand.
+    std::vector<l_uint32> entries;
+    for (size_t index = 0; index < colours[0].size(); ++index)
+        entries.push_back(PixelOf(colours[0][index], colours[1][index], colours[2][index]));
+    const bool isGreyMap = AreGreys(entries);
     const bool isBlackAndWhite = kind.Bits == 1 && isGreyMap && std::ranges::minmax(colours[0]).min == 0
         && std::ranges::minmax(colours[0]).max == FullSample;
     const bool isAlone = !kind.Alpha && (!kind.HasSamplesTogether() || kind.Samples == 1);
