@@ -169,13 +169,14 @@ TEST_F(ImageTiffPieces, ReadsDeflateStripsThatHoldMoreThanTheirRows)
     }
 }
 
-// A tile whose Deflate data hold a taller tile is read as the file holds it, as a strip is.
+// A tile whose Deflate data hold a taller tile is read as the file holds it, as a strip is, also where a run of its
+// data reaches past its end.
 TEST_F(ImageTiffPieces, ReadsADeflateTileThatHoldsMoreThanItsRows)
 {
     constexpr uint32_t side = 16;
     std::vector<uint8_t> samples;
     for (uint32_t index = 0; index < 2 * side * side; ++index)
-        samples.push_back(static_cast<uint8_t>(index < side * side ? 10 + index % 200 : 250));
+        samples.push_back(static_cast<uint8_t>(index < 200 ? 77 : 250));
     const std::string tile = codedStrip(folder, side, samples, COMPRESSION_ADOBE_DEFLATE);
     const fs::path path = folder / "a.tif";
     {
