@@ -382,25 +382,31 @@ void readWholeStrips(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage&
     }
 }
 
-// Strips too large to be held beside the page, a band of a few rows at a time.
+// Strips too large to be held beside the page, a few rows at a time: a band of them across the planes where the
+// samples of a pixel lie together. The codecs decode the rows of a strip only in their order, so that separate planes
+// are read one after the other over the whole page, which is then taken as one band.
 void readStripRows(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
     const CPieceCheck& checkPiece, const fs::path& path)
 {
     const tmsize_t rowBytes = TIFFScanlineSize(tiff);
-    const auto bandRows = static_cast<uint32_t>(std::clamp<tmsize_t>(maxBandBytes / rowBytes, 1, kind.Height));
-    const CPieceRoom rows = pieceRoom(rowBytes * bandRows, kind.Width, bandRows, path);
+    const auto chunkRows = static_cast<uint32_t>(std::clamp<tmsize_t>(maxBandBytes / rowBytes, 1, kind.Height));
+    const CPieceRoom rows = pieceRoom(rowBytes * chunkRows, kind.Width, chunkRows, path);
+    const uint32_t bandRows = planes == 1 ? chunkRows : kind.Height;
     for (uint32_t top = 0; top < kind.Height; top += bandRows) {
         const CBand band = page.Band(top, std::min(bandRows, kind.Height - top));
         for (int plane = 0; plane < planes; ++plane) {
             const auto sample = static_cast<uint16_t>(plane);
-            for (uint32_t y = 0; y < band.Rows; ++y) {
-                if (TIFFReadScanline(tiff, rows.Bytes.get() + y * rowBytes, top + y, sample) < 0) {
-                    checkPiece();
-                    Refuse(path, DamagedData);
+            for (uint32_t first = top; first < top + band.Rows; first += chunkRows) {
+                const uint32_t count = std::min(chunkRows, top + band.Rows - first);
+                for (uint32_t y = 0; y < count; ++y) {
+                    if (TIFFReadScanline(tiff, rows.Bytes.get() + y * rowBytes, first + y, sample) < 0) {
+                        checkPiece();
+                        Refuse(path, DamagedData);
+                    }
                 }
+                checkPiece();
+                use.Put(band, { rows.Bytes.get(), static_cast<size_t>(rowBytes), 0, first, kind.Width, count, sample });
             }
-            checkPiece();
-            use.Put(band, { rows.Bytes.get(), static_cast<size_t>(rowBytes), 0, top, kind.Width, band.Rows, sample });
         }
         use.End(band);
     }

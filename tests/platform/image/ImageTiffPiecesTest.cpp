@@ -59,8 +59,8 @@ void writeRawStrips(const fs::path& path, uint32_t width, uint32_t height, uint3
     setGreyTags(tiff.get(), width, height, stripRows, compression, setTags);
     for (size_t strip = 0; strip < strips.size(); ++strip) {
         std::string bytes = strips[strip];
-        if (TIFFWriteRawStrip(tiff.get(), static_cast<uint32_t>(strip), bytes.data(),
-                static_cast<tmsize_t>(bytes.size()))
+        if (TIFFWriteRawStrip(
+                tiff.get(), static_cast<uint32_t>(strip), bytes.data(), static_cast<tmsize_t>(bytes.size()))
             < 0)
             throw std::runtime_error(path.string() + ": cannot be written");
     }
@@ -91,17 +91,24 @@ std::vector<uint8_t> samplesOf(size_t count, uint8_t level)
     return std::vector<uint8_t>(count, level);
 }
 
-// The grey level of every pixel of the page, row by row.
-std::vector<int> greysOf(const IImage& image)
+// The bytes of every pixel of a grey or colour page, row by row.
+std::vector<uint8_t> bytesOf(const IImage& image)
 {
     const auto reader = image.GetImageReader<IPixelImageReader>();
     const CConstPixels pixels = reader->GetPixels();
-    std::vector<int> levels;
+    std::vector<uint8_t> bytes;
     for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x)
-            levels.push_back(pixels.Row(y)[x]);
+        const uint8_t* row = pixels.Row(y);
+        bytes.insert(bytes.end(), row, row + static_cast<ptrdiff_t>(image.GetWidth()) * pixels.BytesPerPixel);
     }
-    return levels;
+    return bytes;
+}
+
+// The grey level of every pixel of a grey page, row by row.
+std::vector<int> greysOf(const IImage& image)
+{
+    const std::vector<uint8_t> bytes = bytesOf(image);
+    return { bytes.begin(), bytes.end() };
 }
 
 class ImageTiffPieces : public CFileTest {
@@ -129,9 +136,9 @@ TEST_F(ImageTiffPieces, ReadsJbigStrips)
         SCOPED_TRACE(std::to_string(stripRows) + " rows a strip");
         const fs::path jbig = folder / "jbig.tif";
         WriteTiff(jbig, 70, 45,
-            { .Bits = 1, .Compression = COMPRESSION_JBIG, .SetTags = [&](TIFF* tiff) {
-                 TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows);
-             } },
+            { .Bits = 1,
+                .Compression = COMPRESSION_JBIG,
+                .SetTags = [&](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows); } },
             ink);
         EXPECT_EQ(VerdictOf(jbig), "accepted");
         EXPECT_EQ(ToArt(ReadImageFile(jbig).get()), ToArt(ReadImageFile(plain).get()));
@@ -222,26 +229,32 @@ TEST_F(ImageTiffPieces, RefusesPiecesThatLieInTheHeader)
     }
 }
 
-// A few bytes of data that state a page of 14142 x 14142 in one strip cannot code it: JPEG data hold at least a bit
-// for every block, ZSTD and LZMA make at most so many bytes of each of theirs. They are refused as damaged before the
-// page's memory is taken, however little address space is left.
+// A few bytes of data that state a page of 14142 x 14142 in one strip cannot code it: JPEG data, new or old, hold at
+// least a bit for every block, ZSTD and LZMA make at most so many bytes of each of theirs. They are refused as damaged
+// before the page's memory is taken, however little address space is left.
 TEST_F(ImageTiffPieces, RefusesDataThatCannotCodeThePageBeforeTakingItsMemory)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     constexpr uint32_t side = 14142;
     // The start of a baseline JPEG frame of one component of the page's size.
-    const std::string jpegFrame{ '\xFF', '\xD8', '\xFF', '\xC0', '\x00', '\x0B', '\x08', '\x37', '\x3E', '\x37',
-        '\x3E', '\x01', '\x01', '\x11', '\x00' };
+    const std::string jpegFrame{ '\xFF', '\xD8', '\xFF', '\xC0', '\x00', '\x0B', '\x08', '\x37', '\x3E', '\x37', '\x3E',
+        '\x01', '\x01', '\x11', '\x00' };
+    const auto colour = [](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    };
     struct CCase {
         uint16_t Compression;
         std::string Data;
+        std::function<void(TIFF*)> SetTags;
     };
     for (const CCase& data : { CCase{ COMPRESSION_JPEG, jpegFrame + std::string(2000, 'x') },
+             CCase{ COMPRESSION_OJPEG, std::string(2000, 'x'), colour },
              CCase{ COMPRESSION_ZSTD, std::string(158, 'x') }, CCase{ COMPRESSION_LZMA, std::string(158, 'x') } }) {
         SCOPED_TRACE(data.Compression);
         const fs::path path = folder / "a.tif";
-        writeRawStrips(path, side, side, side, data.Compression, { data.Data });
+        writeRawStrips(path, side, side, side, data.Compression, { data.Data }, data.SetTags);
         const Paginax::CChildRun read = readInChild(path, 64);
         EXPECT_TRUE(read.IsLimited);
         EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
@@ -257,15 +270,15 @@ TEST_F(ImageTiffPieces, ReadsPagesOfEveryCodecThatPacksThemTightly)
     const auto shade = [](int x, int y, int) { return (x * 7 + y * 13) % 256; };
     for (const int compression : { COMPRESSION_JPEG, COMPRESSION_ZSTD, COMPRESSION_LZMA, COMPRESSION_WEBP,
              COMPRESSION_LERC, COMPRESSION_ADOBE_DEFLATE }) {
-        for (const auto& [name, samples] :
-            { std::pair<std::string, CTiffSampleOf>{ "white", white }, std::pair<std::string, CTiffSampleOf>{
-                                                                           "shaded", shade } }) {
+        for (const auto& [name, samples] : { std::pair<std::string, CTiffSampleOf>{ "white", white },
+                 std::pair<std::string, CTiffSampleOf>{ "shaded", shade } }) {
             SCOPED_TRACE(std::to_string(compression) + " " + name);
             const fs::path path = folder / "a.tif";
             WriteTiff(path, 512, 512,
-                { .Samples = 3, .Photometric = PHOTOMETRIC_RGB, .Compression = compression, .SetTags = [](TIFF* tiff) {
-                     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 512);
-                 } },
+                { .Samples = 3,
+                    .Photometric = PHOTOMETRIC_RGB,
+                    .Compression = compression,
+                    .SetTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 512); } },
                 samples);
 
             EXPECT_EQ(VerdictOf(path), "accepted");
@@ -290,6 +303,48 @@ TEST_F(ImageTiffPieces, ReadsZstdDataOfRepeatedBytes)
     writeRawStrips(path, side, side, side, COMPRESSION_ZSTD, { frame });
     ASSERT_EQ(VerdictOf(path), "accepted");
     EXPECT_EQ(greysOf(*ReadImageFile(path)), std::vector<int>(size_t{ side } * side, 255));
+}
+
+// A shaded page of 8-bit samples in strips of so many rows, written row by row.
+void writeShadedPage(
+    const fs::path& path, uint32_t width, uint32_t height, uint16_t samples, bool isPlanar, uint32_t stripRows)
+{
+    const CTiffHandle tiff = openTiff(path, "w");
+    setGreyTags(tiff.get(), width, height, stripRows, COMPRESSION_LZW, [&](TIFF* handle) {
+        TIFFSetField(handle, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(handle, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(handle, TIFFTAG_PLANARCONFIG, isPlanar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    });
+    const uint16_t planes = isPlanar ? samples : 1;
+    const uint32_t rowSamples = isPlanar ? width : width * samples;
+    std::vector<uint8_t> row(rowSamples);
+    for (uint16_t plane = 0; plane < planes; ++plane) {
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t index = 0; index < rowSamples; ++index)
+                row[index] = static_cast<uint8_t>((index * 7 + y * 13 + plane * 61) % 256);
+            if (TIFFWriteScanline(tiff.get(), row.data(), y, plane) < 0)
+                throw std::runtime_error(path.string() + ": cannot be written");
+        }
+    }
+}
+
+// A strip too large to be held beside the page is read a few rows at a time, as the same page in small strips is
+// read: one of grey, and one of each plane of colour.
+TEST_F(ImageTiffPieces, ReadsStripsLargerThanABand)
+{
+    // A strip of a plane of 17 MB.
+    constexpr uint32_t width = 1024;
+    constexpr uint32_t height = 17000;
+    for (const bool isPlanar : { false, true }) {
+        SCOPED_TRACE(isPlanar ? "planes of colour" : "grey");
+        const uint16_t samples = isPlanar ? 3 : 1;
+        const fs::path small = folder / "small.tif";
+        writeShadedPage(small, width, height, samples, isPlanar, 16);
+        const fs::path large = folder / "large.tif";
+        writeShadedPage(large, width, height, samples, isPlanar, height);
+        ASSERT_EQ(VerdictOf(large), "accepted");
+        EXPECT_TRUE(bytesOf(*ReadImageFile(large)) == bytesOf(*ReadImageFile(small)));
+    }
 }
 
 // Each strip of a JPEG page, all of whose strips end early, is reported on as it is decoded: the read is refused at
