@@ -225,8 +225,9 @@ private:
     void refuseKindsNotRead() const;
     void checkCoefficients() const;
     void checkBacked() const;
-    bool createPage(CPix& pix, int depth) const;
-    void copyRow(JSAMPROW row, PIX* pix) const;
+    bool createPage(std::optional<CPageRows>& page, const CStatedImage& stated);
+    static l_uint32* lineOf(CPageRows& page, int y);
+    void copyRow(JSAMPROW row, l_uint32* line) const;
     std::pair<int, int> resolution(const std::optional<CExif>& exif) const;
     std::optional<CExif> exif() const;
 
@@ -399,45 +400,58 @@ void CJpegRead::checkBacked() const
     CheckBacked(path, *fileBytes - std::min(*fileBytes, taken), blocksPerHeldByte, blocks);
 }
 
-// The pixels, decoded row by row, of depth 8 for one component and 32 for three or for inks.
-CPix CJpegRead::decode(const CStatedImage& /*stated*/)
+// The pixels, decoded row by row into the page as shown, of depth 8 for one component and 32 for three or for inks.
+CPix CJpegRead::decode(const CStatedImage& stated)
 {
     checkCoefficients();
     checkBacked();
-    CPix pix;
+    std::optional<CPageRows> page;
     runLibrary([&] {
         jpeg_start_decompress(&decoder);
-        if (!createPage(pix, decoder.output_components == 1 ? BitsPerByte : 32))
+        if (!createPage(page, stated))
             ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
         while (decoder.output_scanline < decoder.output_height) {
+            const auto y = static_cast<int>(decoder.output_scanline);
             // The source never suspends the decoder, so that every call gives a row.
             if (jpeg_read_scanlines(&decoder, row, 1) != 1)
                 ERREXIT(&decoder, JERR_CANT_SUSPEND);
-            copyRow(row[0], pix.get());
+            l_uint32* line = lineOf(*page, y);
+            if (line == nullptr)
+                ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
+            copyRow(row[0], line);
         }
         jpeg_finish_decompress(&decoder);
     });
-    return pix;
+    return page->Finish();
 }
 
 // False where the page does not fit in memory. The library's failure is raised outside the handler, as it jumps.
-bool CJpegRead::createPage(CPix& pix, int depth) const
+bool CJpegRead::createPage(std::optional<CPageRows>& page, const CStatedImage& stated)
 {
     try {
-        pix = CreatePix(static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), depth);
+        page.emplace(pageRows(stated, decoder.output_components == 1 ? BitsPerByte : 32));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-// A row of samples as the pix's row, inks as the colours that they leave of white paper.
-void CJpegRead::copyRow(JSAMPROW row, PIX* pix) const
+// The line of the stored row, null where there is no room for it.
+l_uint32* CJpegRead::lineOf(CPageRows& page, int y)
+{
+    try {
+        return page.Rows(y, 1).Line(y);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// A row of samples as the page's line, inks as the colours that they leave of white paper.
+void CJpegRead::copyRow(JSAMPROW row, l_uint32* line) const
 {
     const auto width = static_cast<l_int32>(decoder.output_width);
-    l_uint32* line = LineOf(pix, decoder.output_scanline - 1);
     switch (decoder.output_components) {
     case 1:
         for (l_int32 x = 0; x < width; ++x)
