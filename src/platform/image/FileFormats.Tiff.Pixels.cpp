@@ -113,65 +113,39 @@ struct CPiece {
     const uint8_t* Row(uint32_t y) const { return Bytes + y * RowBytes; }
 };
 
-// The rows of the page that one band of pieces fills, each addressed by its row of the page.
+// The rows of the page that one band of pieces fills, each addressed by its stored row, and what they hold.
 struct CBand {
-    PIX* Pix = nullptr;
+    CPageRows::CBand Rows;
     uint32_t Top = 0;
-    uint32_t Rows = 0;
+    uint32_t Count = 0;
+    uint32_t Width = 0;
+    int Depth = 0;
 
-    l_uint32* Line(uint32_t y) const { return LineOf(Pix, y); }
+    l_uint32* Line(uint32_t y) const { return Rows.Line(static_cast<int>(y)); }
 };
 
-CPix pixHeader(uint32_t width, uint32_t height, int depth)
-{
-    // The sizes are within the limits, which the header's were checked against.
-    PIX* pix = pixCreateHeader(static_cast<int>(width), static_cast<int>(height), depth);
-    if (pix == nullptr)
-        throw std::bad_alloc();
-    return CPix(pix);
-}
-
-// The page, whose rows are taken as the bands that fill them arrive, doubling from a few, so that data that end early
-// or are refused at a piece take little more than the rows decoded before.
+// The page, which takes its rows a band at a time, in the order in which the file stores them.
 class CBandedPage {
 public:
-    CBandedPage(uint32_t width, uint32_t height, int depth)
-        : pix(pixHeader(width, height, depth))
-        , rowBytes(static_cast<size_t>(pixGetWpl(pix.get())) * sizeof(l_uint32))
+    CBandedPage(CPageRows page, uint32_t width, int depth)
+        : page(std::move(page))
+        , width(width)
+        , depth(depth)
     {
     }
 
-    // The rows from `top` on, every pixel 0, as pixCreate makes them; all of them are filled before the next band.
+    // The stored rows from `top` on, every pixel 0; all of them are filled before the next band is asked for.
     CBand Band(uint32_t top, uint32_t rows)
     {
-        reach(top + rows);
-        return { pix.get(), top, rows };
+        return { page.Rows(static_cast<int>(top), static_cast<int>(rows)), top, rows, width, depth };
     }
 
-    CPix Whole() { return std::move(pix); }
+    CPix Finish() { return page.Finish(); }
 
 private:
-    void reach(uint32_t end)
-    {
-        if (end <= taken)
-            return;
-        const auto height = static_cast<uint32_t>(pixGetHeight(pix.get()));
-        const uint32_t reached = std::min(height, std::max({ end, 2 * taken, firstRows }));
-        // Leptonica frees the pixels with free, as it allocates them with malloc.
-        auto* data = static_cast<uint8_t*>(std::realloc(pixGetData(pix.get()), reached * rowBytes));
-        if (data == nullptr)
-            throw std::bad_alloc();
-        std::memset(data + taken * rowBytes, 0, (reached - taken) * rowBytes);
-        pixSetData(pix.get(), reinterpret_cast<l_uint32*>(data));
-        taken = reached;
-    }
-
-    // Enough for the bands of most pages to fit without a copy of the rows before.
-    static constexpr uint32_t firstRows = 64;
-
-    CPix pix;
-    size_t rowBytes;
-    uint32_t taken = 0;
+    CPageRows page;
+    uint32_t width;
+    int depth;
 };
 
 // What becomes of the pieces of a band: each is put into the page as it is decoded, then the band is made whole.
@@ -362,7 +336,7 @@ void decodeDeflateThroughZlib(TIFF* tiff, const CTiffKind& kind)
 
 // The strips of the band's rows of every plane read, each decoded whole.
 void readWholeStrips(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
-    const CPieceCheck& checkPiece, const fs::path& path)
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     const uint32_t stripRows = stripRowsOf(tiff, kind, path);
     const CPieceRoom strip = pieceRoom(TIFFStripSize(tiff), kind.Width, stripRows, path);
@@ -374,9 +348,9 @@ void readWholeStrips(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage&
             const tmsize_t decoded = TIFFReadEncodedStrip(
                 tiff, TIFFComputeStrip(tiff, top, sample), strip.Bytes.get(), static_cast<tmsize_t>(strip.Size));
             checkPiece();
-            if (decoded < 0 || static_cast<uint64_t>(decoded) < uint64_t{ band.Rows } * rowBytes)
+            if (decoded < 0 || static_cast<uint64_t>(decoded) < uint64_t{ band.Count } * rowBytes)
                 Refuse(path, DamagedData);
-            use.Put(band, { strip.Bytes.get(), rowBytes, 0, top, kind.Width, band.Rows, sample });
+            use.Put(band, { strip.Bytes.get(), rowBytes, 0, top, kind.Width, band.Count, sample });
         }
         use.End(band);
     }
@@ -386,7 +360,7 @@ void readWholeStrips(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage&
 // samples of a pixel lie together. The codecs decode the rows of a strip only in their order, so that separate planes
 // are read one after the other over the whole page, which is then taken as one band.
 void readStripRows(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
-    const CPieceCheck& checkPiece, const fs::path& path)
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     const tmsize_t rowBytes = TIFFScanlineSize(tiff);
     const auto chunkRows = static_cast<uint32_t>(std::clamp<tmsize_t>(maxBandBytes / rowBytes, 1, kind.Height));
@@ -396,8 +370,8 @@ void readStripRows(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& p
         const CBand band = page.Band(top, std::min(bandRows, kind.Height - top));
         for (int plane = 0; plane < planes; ++plane) {
             const auto sample = static_cast<uint16_t>(plane);
-            for (uint32_t first = top; first < top + band.Rows; first += chunkRows) {
-                const uint32_t count = std::min(chunkRows, top + band.Rows - first);
+            for (uint32_t first = top; first < top + band.Count; first += chunkRows) {
+                const uint32_t count = std::min(chunkRows, top + band.Count - first);
                 for (uint32_t y = 0; y < count; ++y) {
                     if (TIFFReadScanline(tiff, rows.Bytes.get() + y * rowBytes, first + y, sample) < 0) {
                         checkPiece();
@@ -414,7 +388,7 @@ void readStripRows(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& p
 
 // A row of tiles of every plane read at a time, each tile decoded whole.
 void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
-    const CPieceCheck& checkPiece, const fs::path& path)
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     const auto [tileWidth, tileHeight] = tileSizeOf(tiff, path);
     const CPieceRoom tile = pieceRoom(TIFFTileSize(tiff), tileWidth, tileHeight, path);
@@ -431,7 +405,7 @@ void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page,
                 if (decoded < 0)
                     Refuse(path, DamagedData);
                 use.Put(band,
-                    { tile.Bytes.get(), rowBytes, left, top, std::min(tileWidth, kind.Width - left), band.Rows,
+                    { tile.Bytes.get(), rowBytes, left, top, std::min(tileWidth, kind.Width - left), band.Count,
                         sample });
             }
         }
@@ -440,7 +414,7 @@ void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page,
 }
 
 void readPieces(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
-    const CPieceCheck& checkPiece, const fs::path& path)
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     if (kind.IsTiled)
         readTiles(tiff, kind, planes, page, use, checkPiece, path);
@@ -613,7 +587,7 @@ void takeChannel(const CBand& band, const CTiffKind& kind, const CChannel& chann
 
 void putChannels(const CBand& band, const CTiffKind& kind, const std::vector<CChannel>& channels, const CPiece& piece)
 {
-    const size_t pixelStep = pixGetDepth(band.Pix) == BitsPerByte ? 1 : pixelBytes;
+    const size_t pixelStep = band.Depth == BitsPerByte ? 1 : pixelBytes;
     for (const CChannel& channel : channels) {
         if (!holds(kind, piece, channel.Sample))
             continue;
@@ -686,11 +660,11 @@ void putPiece(const CBand& band, const CTiffKind& kind, const CSampleMap& map, c
 // the other way round.
 void endPacked(const CBand& band, const CSampleMap& map)
 {
-    const auto words = static_cast<size_t>(pixGetWpl(band.Pix));
-    const auto bits = static_cast<uint32_t>(pixGetWidth(band.Pix) * pixGetDepth(band.Pix));
+    const auto words = static_cast<size_t>(band.Rows.WordsPerRow);
+    const auto bits = band.Width * static_cast<uint32_t>(band.Depth);
     const l_uint32 lastWordBits =
         bits % PixWordBits == 0 ? ~l_uint32{ 0 } : ~l_uint32{ 0 } << (PixWordBits - bits % PixWordBits);
-    for (uint32_t y = band.Top; y < band.Top + band.Rows; ++y) {
+    for (uint32_t y = band.Top; y < band.Top + band.Count; ++y) {
         const std::span<l_uint32> line(band.Line(y), words);
         if constexpr (std::endian::native == std::endian::little)
             std::ranges::transform(line, line.begin(), [](l_uint32 word) { return __builtin_bswap32(word); });
@@ -708,13 +682,24 @@ struct CBandViewEnd {
     }
 };
 
+using CBandView = std::unique_ptr<PIX, CBandViewEnd>;
+
+// A pix over the band's rows, which it does not own, so that a step made for a pix works on them in place.
+CBandView viewOf(const CBand& band)
+{
+    CBandView view(pixCreateHeader(static_cast<int>(band.Width), static_cast<int>(band.Count), band.Depth));
+    if (view == nullptr)
+        throw std::bad_alloc();
+    VEXO_ASSUME(pixGetWpl(view.get()) == band.Rows.WordsPerRow);
+    pixSetData(view.get(), band.Line(band.Top));
+    return view;
+}
+
 // Colours beside their opacity are laid on white in place once the band is whole; inks were turned into colours
 // without it.
 void layColoursOnWhite(const CBand& band, const CTiffKind& kind, const CSampleMap& map)
 {
-    const std::unique_ptr<PIX, CBandViewEnd> view(
-        pixHeader(static_cast<uint32_t>(pixGetWidth(band.Pix)), band.Rows, 32).release());
-    pixSetData(view.get(), band.Line(band.Top));
+    const CBandView view = viewOf(band);
     pixSetSpp(view.get(), pixelBytes);
     LayOnWhite(view.get(), map.IsInks ? TAlpha::Unassociated : *kind.Alpha);
 }
@@ -745,7 +730,7 @@ bool isReadAsSamples(const CTiffKind& kind)
     }
 }
 
-CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CPieceCheck& checkPiece)
+CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
     const CSampleMap map = sampleMapOf(tiff, kind, path);
     const int usedSamples = map.UsedSamples();
@@ -755,11 +740,11 @@ CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path, cons
     checkPieces(tiff, kind, path);
     checkBacked(tiff, kind, planes, path);
 
-    CBandedPage page(kind.Width, kind.Height, map.Depth(kind));
+    CBandedPage page(decoding.Page(map.Depth(kind)), kind.Width, map.Depth(kind));
     const CBandUse use{ .Put = [&](const CBand& band, const CPiece& piece) { putPiece(band, kind, map, piece); },
         .End = [&](const CBand& band) { endBand(band, kind, map); } };
-    readPieces(tiff, kind, planes, page, use, checkPiece, path);
-    return page.Whole();
+    readPieces(tiff, kind, planes, page, use, decoding.CheckPiece, path);
+    return page.Finish();
 }
 
 struct CRgbaImageEnd {
@@ -768,9 +753,9 @@ struct CRgbaImageEnd {
 
 void putRgbaRows(const CBand& band, const uint32_t* raster)
 {
-    const auto width = static_cast<uint32_t>(pixGetWidth(band.Pix));
-    const int depth = pixGetDepth(band.Pix);
-    for (uint32_t y = 0; y < band.Rows; ++y) {
+    const uint32_t width = band.Width;
+    const int depth = band.Depth;
+    for (uint32_t y = 0; y < band.Count; ++y) {
         l_uint32* line = band.Line(band.Top + y);
         const uint32_t* pixels = raster + size_t{ y } * width;
         for (uint32_t x = 0; x < width; ++x) {
@@ -806,7 +791,7 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // Through the RGBA interface of the library, for the kinds that only it decodes (old-style JPEG, YCbCr that is not
 // JPEG, the colours of CIE and of LogLuv), a band at a time, in the order in which the pixels are stored. Grey stays
 // grey. The raster is not filled before: the interface writes every pixel of the rows that it is asked for.
-CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CPieceCheck& checkPiece)
+CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
     std::array<char, LibraryReasonSize> reason{};
     TIFFRGBAImage image{};
@@ -822,28 +807,28 @@ CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, 
     // Its first plane at least is read whole.
     checkBacked(tiff, kind, 1, path);
     const int depth = isGrey(kind) ? (kind.Bits == 1 ? 1 : BitsPerByte) : 32;
-    CBandedPage page(kind.Width, kind.Height, depth);
+    CBandedPage page(decoding.Page(depth), kind.Width, depth);
     const auto raster = std::make_unique_for_overwrite<uint32_t[]>(size_t{ kind.Width } * std::min(band, kind.Height));
     for (uint32_t top = 0; top < kind.Height; top += band) {
         const CBand rows = page.Band(top, std::min(band, kind.Height - top));
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        const bool isDecoded = TIFFRGBAImageGet(&image, raster.get(), kind.Width, rows.Rows) != 0;
-        checkPiece();
+        const bool isDecoded = TIFFRGBAImageGet(&image, raster.get(), kind.Width, rows.Count) != 0;
+        decoding.CheckPiece();
         if (!isDecoded)
             Refuse(path, DamagedData);
         putRgbaRows(rows, raster.get());
     }
-    return page.Whole();
+    return page.Finish();
 }
 
 } // namespace
 
-CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CPieceCheck& checkPiece)
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
     decodeDeflateThroughZlib(tiff, kind);
-    return isReadAsSamples(kind) ? decodeSamples(tiff, kind, path, checkPiece)
-                                 : decodeThroughRgba(tiff, kind, path, checkPiece);
+    return isReadAsSamples(kind) ? decodeSamples(tiff, kind, path, decoding)
+                                 : decodeThroughRgba(tiff, kind, path, decoding);
 }
 
 } // namespace Image

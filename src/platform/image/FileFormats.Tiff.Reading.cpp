@@ -341,12 +341,15 @@ CStatedImage CTiffRead::readHeader()
 
 // Any report while the pixels are decoded, save the notices of the old codecs, refuses the file at the piece that
 // gives it.
-CPix CTiffRead::decode(const CStatedImage& /*stated*/)
+CPix CTiffRead::decode(const CStatedImage& stated)
 {
-    return DecodeTiff(tiff.get(), kind, path, [&] {
-        take(reports.Worst());
-        check();
-    });
+    return DecodeTiff(tiff.get(), kind, path,
+        { .Page = [&](int depth) { return pageRows(stated, depth); },
+            .CheckPiece =
+                [&] {
+                    take(reports.Worst());
+                    check();
+                } });
 }
 
 } // namespace
