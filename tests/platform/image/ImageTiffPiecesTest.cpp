@@ -263,25 +263,38 @@ TEST_F(ImageTiffPieces, RefusesDataThatCannotCodeThePageBeforeTakingItsMemory)
 }
 
 // Sound pages of every codec that the library decodes are read, those that pack a white page into a few bytes too:
-// the bounds by which data are refused are no lower than their codecs'.
-TEST_F(ImageTiffPieces, ReadsPagesOfEveryCodecThatPacksThemTightly)
+// the bounds by which data are refused are no lower than their codecs'. WebP without loss and LERC code a white page
+// in a few dozen bytes, so that no bound of their bytes holds them. A page of a codec without loss is its twin's
+// without compression.
+TEST_F(ImageTiffPieces, ReadsSoundPagesOfEveryCodec)
 {
+    constexpr int side = 512;
     const auto white = [](int, int, int) { return 255; };
     const auto shade = [](int x, int y, int) { return (x * 7 + y * 13) % 256; };
-    for (const int compression : { COMPRESSION_JPEG, COMPRESSION_ZSTD, COMPRESSION_LZMA, COMPRESSION_WEBP,
-             COMPRESSION_LERC, COMPRESSION_ADOBE_DEFLATE }) {
-        for (const auto& [name, samples] : { std::pair<std::string, CTiffSampleOf>{ "white", white },
-                 std::pair<std::string, CTiffSampleOf>{ "shaded", shade } }) {
+    const auto layoutOf = [](int compression) {
+        return CTiffLayout{ .Samples = 3,
+            .Photometric = PHOTOMETRIC_RGB,
+            .Compression = compression,
+            .SetTags = [compression](TIFF* tiff) {
+                TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
+                if (compression == COMPRESSION_WEBP)
+                    TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+            } };
+    };
+    for (const auto& [name, samples] : { std::pair<std::string, CTiffSampleOf>{ "white", white },
+             std::pair<std::string, CTiffSampleOf>{ "shaded", shade } }) {
+        const fs::path plain = folder / "plain.tif";
+        WriteTiff(plain, side, side, layoutOf(COMPRESSION_NONE), samples);
+        const std::vector<uint8_t> expected = bytesOf(*ReadImageFile(plain));
+        for (const int compression : { COMPRESSION_JPEG, COMPRESSION_ZSTD, COMPRESSION_LZMA, COMPRESSION_WEBP,
+                 COMPRESSION_LERC, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW, COMPRESSION_PACKBITS }) {
             SCOPED_TRACE(std::to_string(compression) + " " + name);
             const fs::path path = folder / "a.tif";
-            WriteTiff(path, 512, 512,
-                { .Samples = 3,
-                    .Photometric = PHOTOMETRIC_RGB,
-                    .Compression = compression,
-                    .SetTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 512); } },
-                samples);
-
-            EXPECT_EQ(VerdictOf(path), "accepted");
+            WriteTiff(path, side, side, layoutOf(compression), samples);
+            ASSERT_EQ(VerdictOf(path), "accepted");
+            if (compression != COMPRESSION_JPEG) {
+                EXPECT_TRUE(bytesOf(*ReadImageFile(path)) == expected);
+            }
         }
     }
 }
