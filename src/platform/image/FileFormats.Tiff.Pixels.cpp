@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,10 @@ constexpr std::array<uint8_t, 7> huffmanFrames{ 0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0x
 // The frames of arithmetic codes, and the conditioning of arithmetic codes, which only they use.
 constexpr std::array<uint8_t, 7> arithmeticMarkers{ 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF };
 constexpr size_t jpegHeadBytes = size_t{ 8 } << 10;
+
+// The header's checks ask the RGBA interface for each kind that comes through it and name the kinds that it does not
+// take; one that it takes there and not here is named by this, in our words rather than the library's.
+constexpr std::string_view unreadKind = "TIFF images of this kind are not read";
 
 // The bytes before the first directory of a file, classic or BigTIFF: no piece lies among them.
 constexpr uint64_t classicHeaderBytes = 8;
@@ -796,7 +801,7 @@ CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, 
     std::array<char, LibraryReasonSize> reason{};
     TIFFRGBAImage image{};
     if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
-        Refuse(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");
+        Refuse(path, unreadKind);
     const std::unique_ptr<TIFFRGBAImage, CRgbaImageEnd> end(&image);
     // Asked for the file's own orientation, the interface turns nothing.
     uint16_t orientation = ORIENTATION_TOPLEFT;
