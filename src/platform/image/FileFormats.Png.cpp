@@ -92,7 +92,7 @@ enum class TPngKind {
     // One-bit grey, as a pix of one bit.
     Bilevel,
     Grey,
-    // Palette indices, as a pix with a colour map of the palette.
+    // Palette indices, as a pix with a colour map of the palette, or of its greys laid on white.
     Indexed,
     // Palette indices with the palette's opacities, as colours on white.
     IndexedOnWhite,
@@ -252,6 +252,15 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
         line[bits / wordBits] &= ~l_uint32{ 0 } << (wordBits - lastBits);
 }
 
+std::vector<l_uint32> paletteColours(const CPngImage& image)
+{
+    std::vector<l_uint32> colours;
+    colours.reserve(image.Palette.size());
+    for (const png_color& colour : image.Palette)
+        colours.push_back(PixelOf(colour.red, colour.green, colour.blue));
+    return colours;
+}
+
 // The palette's colours laid on white through their opacities.
 std::vector<l_uint32> coloursOnWhite(const CPngImage& image)
 {
@@ -271,8 +280,16 @@ public:
         : image(image)
         , kind(image.Kind())
     {
-        if (kind == TPngKind::IndexedOnWhite)
-            paletteOnWhite = coloursOnWhite(image);
+        if (kind == TPngKind::Indexed)
+            mapColours = paletteColours(image);
+        if (kind != TPngKind::IndexedOnWhite)
+            return;
+        paletteOnWhite = coloursOnWhite(image);
+        // Greys on white are kept as the greys of a colour map, which makes a grey page as a palette of greys does.
+        if (AreGreys(paletteOnWhite)) {
+            kind = TPngKind::Indexed;
+            mapColours = paletteOnWhite;
+        }
     }
 
     // Without its rows, which the rows of the file make room for as they come.
@@ -323,6 +340,8 @@ private:
     const CPngImage& image;
     TPngKind kind;
     std::vector<l_uint32> paletteOnWhite;
+    // The colours of the indices as a pix keeps them, where the pix has a colour map.
+    std::vector<l_uint32> mapColours;
 
     // Whether the samples are the pixels as the pix keeps them, packed alike: palette indices, bytes of grey, or the
     // bits of black and white the other way round.
@@ -358,8 +377,13 @@ private:
             throw std::bad_alloc();
         pixSetColormap(pix.get(), colourMap);
         // libpng keeps no more entries than the indices can reach.
-        for (const png_color& colour : image.Palette)
-            pixcmapAddColor(colourMap, colour.red, colour.green, colour.blue);
+        for (const l_uint32 colour : mapColours) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            extractRGBValues(colour, &red, &green, &blue);
+            pixcmapAddColor(colourMap, red, green, blue);
+        }
         return pix;
     }
 

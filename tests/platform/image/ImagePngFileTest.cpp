@@ -341,6 +341,39 @@ TEST_F(PngFiles, TakesTheOpacityChannelOverATransparencyChunk)
     }
 }
 
+// A palette whose colours, laid on white through their opacities, are all grey is a grey page, as the same greys
+// stored as grey with opacity are; one colour left makes a colour page.
+TEST_F(PngFiles, ShowsAPaletteOfGreysOnWhiteAsAGreyPage)
+{
+    struct CCase {
+        const char* What;
+        int BitDepth;
+        std::string Palette;
+        std::optional<std::string> Opacities;
+        TColorType Type;
+        std::vector<int> Shown;
+    };
+    const std::string greys = bytesOf({ 0, 0, 0, 90, 90, 90, 255, 255, 255 });
+    const std::string redAndGreys = bytesOf({ 255, 0, 0, 90, 90, 90, 0, 0, 0 });
+    const std::vector<CCase> cases{
+        { "greys", 8, greys, std::nullopt, CT_Gray, { 0, 90, 255, 0 } },
+        { "greys with opacities", 8, greys, bytesOf({ 255, 128, 0 }), CT_Gray, { 0, 172, 255, 0 } },
+        { "greys with opacities, two bits an index", 2, greys, bytesOf({ 255, 128 }), CT_Gray, { 0, 172, 255, 0 } },
+        { "a transparent red among greys", 8, redAndGreys, bytesOf({ 0 }), CT_Gray, { 255, 90, 0, 255 } },
+        { "a half transparent red among greys", 8, redAndGreys, bytesOf({ 128 }), CT_Color,
+            { 255, 127, 127, 90, 90, 90, 0, 0, 0, 255, 127, 127 } },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        std::vector<CPngChunk> chunks{ { "PLTE", test.Palette } };
+        if (test.Opacities)
+            chunks.push_back({ "tRNS", *test.Opacities });
+        const auto image = read(rowPng(test.BitDepth, PCT_Palette, { 0, 1, 2, 0 }, chunks));
+        EXPECT_EQ(image->GetColorType(), test.Type);
+        EXPECT_EQ(samplesOf(*image), CPixelRows{ test.Shown });
+    }
+}
+
 // A check sum that does not match refuses the page where the chunk is one whose contents the read takes; any other
 // chunk is skipped, damaged or not.
 TEST_F(PngFiles, RefusesAWrongCheckSumOnlyInAChunkThatItUses)
