@@ -111,9 +111,10 @@ TEST_F(ReadUnderLimit, RefusesAsTooLargeWhatDoesNotFit)
         std::string Verdict;
     };
     const std::vector<CCase> cases{
-        // The page alone fits: the other cases are refused for what they make of it.
+        // The page alone fits, turned too, as its rows are turned into their places as they come; the other cases are
+        // refused for what they make of it.
         { "page.tif", readPageSide, grey, "read" },
-        { "turned.tif", readPageSide, turned, tooLarge },
+        { "turned.tif", readPageSide, turned, "read" },
         { "palette.tif", readPageSide, palette, tooLarge },
         { "huge.tif", pageSide, grey, tooLarge },
     };
