@@ -235,8 +235,9 @@ private:
     int storedWordsPerRow;
     // The end of the rows asked for so far.
     int rowsAsked = 0;
-    // The stored rows that the page has room for as stored.
+    // The stored rows that the page has room for as stored, and those of them that are 0 still as the first room came.
     int rowsWithRoom = 0;
+    int rowsOfZeros = 0;
     // Of a quarter turn: the stored rows held from `firstHeld` to the end of those asked for; those from `firstPending`
     // on are not in their places yet.
     std::vector<l_uint32> pending;
@@ -244,6 +245,7 @@ private:
     int firstPending = 0;
 
     void makeRoom(int rows);
+    void clearRows(int end);
     int bandEnd(int storedRow) const;
     void turnBand();
     void turnCompleteBands();
