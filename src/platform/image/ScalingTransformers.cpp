@@ -58,7 +58,7 @@ CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchM
             pix = std::move(result);
     }
     if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
-        pix = OwnPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
+        pix = OwnNewPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
     return TakeOverPix(std::move(pix), format);
 }
 

@@ -173,9 +173,12 @@ void returnBigBlocksOnFree()
     malloc_trim(0);
 }
 
+enum class TPrinting { Quiet, LeptonicasOwn };
+
 // Under every limit from where the work cannot start to where it fits, the work gives the result that it gives with
-// memory to spare, or throws std::bad_alloc, and prints nothing.
-void expectQuietUnderEveryLimit(const std::function<std::string()>& work, int megabytesWanted)
+// memory to spare, or throws std::bad_alloc, and prints nothing unless it is said that Leptonica may.
+void expectUnderEveryLimit(
+    const std::function<std::string()>& work, int megabytesWanted, TPrinting printing = TPrinting::Quiet)
 {
     const std::string ample = Paginax::RunInChild(work).Verdict;
     int refused = 0;
@@ -191,7 +194,9 @@ void expectQuietUnderEveryLimit(const std::function<std::string()>& work, int me
             },
             Paginax::CAddressSpaceLimit{ .SpareMegabytes = megabytes });
         EXPECT_TRUE(run.IsFinished);
-        EXPECT_EQ(run.StandardError, "");
+        if (printing == TPrinting::Quiet) {
+            EXPECT_EQ(run.StandardError, "");
+        }
         EXPECT_THAT(run.Verdict, testing::AnyOf(ample, "out of memory"));
         refused += run.Verdict == "out of memory" ? 1 : 0;
     }
@@ -205,7 +210,7 @@ TEST(ShortOfMemory, FindsTheSkewOrRunsOutOfMemoryQuietly)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
     returnBigBlocksOnFree();
     const CPtr<IImage> page = linesPage({ 6000, 8000 }, 1.7);
-    expectQuietUnderEveryLimit([&] { return textOf(FindSkewAngle(*page, SF_Default)); }, 24);
+    expectUnderEveryLimit([&] { return textOf(FindSkewAngle(*page, SF_Default)); }, 24);
 }
 
 TEST(ShortOfMemory, TurnsOrRunsOutOfMemoryQuietly)
@@ -224,9 +229,37 @@ TEST(ShortOfMemory, TurnsOrRunsOutOfMemoryQuietly)
             const auto params = CreateObject<IImageRotationParams>(L"Image.RotationParams");
             params->Angle = rational(std::lround(degrees * 100), 100);
             params->GrowsCanvas = true;
-            expectQuietUnderEveryLimit(
+            expectUnderEveryLimit(
                 [&] { return digestOf(*RotateImage(page, params.Ptr())); }, page->IsBlackWhite() ? 16 : 40);
         }
+    }
+}
+
+// Binarising, removing specks and stretching by sampling run out of memory as memory, never as the internal error; they
+// are still Leptonica's own whole, and Leptonica prints where their memory cannot be had.
+TEST(ShortOfMemory, BinarizesRemovesSpecksAndStretchesOrRunsOutOfMemory)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    returnBigBlocksOnFree();
+    const CPtr<IImage> grey = linesPage({ 1500, 1200 }, 0, CT_Gray);
+    const CPtr<IImage> bitmap = linesPage({ 5000, 4000 }, 0);
+    {
+        SCOPED_TRACE("binarised");
+        expectUnderEveryLimit([&] { return digestOf(*Binarize(grey.Ptr(), nullptr)); }, 30, TPrinting::LeptonicasOwn);
+    }
+    {
+        SCOPED_TRACE("specks removed");
+        expectUnderEveryLimit(
+            [&] { return digestOf(*RemoveGarbage(bitmap.Ptr(), nullptr, 3)); }, 30, TPrinting::LeptonicasOwn);
+    }
+    {
+        SCOPED_TRACE("stretched");
+        expectUnderEveryLimit(
+            [&] {
+                return digestOf(*StretchImage(bitmap.Ptr(), { 7000, 5000 }, 0, 0, SM_Nearest));
+            },
+            16, TPrinting::LeptonicasOwn);
     }
 }
 
