@@ -56,6 +56,22 @@ inline l_uint32* PixLine(const PIX* pix, int y)
     return pixGetData(const_cast<PIX*>(pix)) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix);
 }
 
+// The rows of a pix, found without a call into Leptonica for each.
+class CPixRows {
+public:
+    explicit CPixRows(const PIX* pix)
+        : data(pixGetData(const_cast<PIX*>(pix)))
+        , wordsPerRow(pixGetWpl(pix))
+    {
+    }
+
+    l_uint32* operator[](int y) const { return data + y * wordsPerRow; }
+
+private:
+    l_uint32* data;
+    std::ptrdiff_t wordsPerRow;
+};
+
 // The pixels of a pix with a colour map of opaque colours, as a pix without one, through our own allocation: colour
 // where some entry is a colour; black and white where one bit indexes black and white; grey otherwise. A pix of bytes
 // of grey is rewritten in place.

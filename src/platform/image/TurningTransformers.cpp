@@ -173,11 +173,13 @@ CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
     const int height = pixGetHeight(&source);
     const int centreX = width / 2;
     const int centreY = height / 2;
+    const CPixRows sourceRows(&source);
+    const CPixRows rows(result.get());
     const auto sine = static_cast<float>(areaSteps * std::sin(static_cast<double>(radians)));
     const auto cosine = static_cast<float>(areaSteps * std::cos(static_cast<double>(radians)));
     for (int y = 0; y < height; ++y) {
         const int fromCentreY = centreY - y;
-        l_uint32* line = PixLine(result.get(), y);
+        l_uint32* line = rows[y];
         for (int x = 0; x < width; ++x) {
             const int fromCentreX = centreX - x;
             const auto sourceX = static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
@@ -185,7 +187,7 @@ CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
             const int left = centreX + (sourceX >> areaStepBits);
             const int top = centreY + (sourceY >> areaStepBits);
             const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
-            weigh(line, x, isInside ? PixLine(&source, top) : nullptr, left, sourceX & (areaSteps - 1),
+            weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (areaSteps - 1),
                 sourceY & (areaSteps - 1));
         }
     }
@@ -259,10 +261,12 @@ CPix turnedBySampling(const PIX& source, float radians, bool bringsInBlack)
     const int height = pixGetHeight(&source);
     const int centreX = width / 2;
     const int centreY = height / 2;
+    const CPixRows sourceRows(&source);
+    const CPixRows rows(result.get());
     const auto sine = static_cast<float>(std::sin(static_cast<double>(radians)));
     const auto cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
     for (int y = 0; y < height; ++y) {
-        l_uint32* line = PixLine(result.get(), y);
+        l_uint32* line = rows[y];
         const int fromCentreY = centreY - y;
         for (int x = 0; x < width; ++x) {
             const int fromCentreX = centreX - x;
@@ -272,7 +276,7 @@ CPix turnedBySampling(const PIX& source, float radians, bool bringsInBlack)
             const int sourceY = centreY + static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
             if (sourceY < 0 || sourceY > height - 1)
                 continue;
-            const bool isBlack = GET_DATA_BIT(PixLine(&source, sourceY), sourceX) != 0;
+            const bool isBlack = GET_DATA_BIT(sourceRows[sourceY], sourceX) != 0;
             if (isBlack && !bringsInBlack)
                 SET_DATA_BIT(line, x);
             else if (!isBlack && bringsInBlack)
