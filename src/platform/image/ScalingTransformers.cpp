@@ -39,7 +39,8 @@ CPix smoothed(PIX* pix, float scaleX, float scaleY)
 {
     if (isSmoothedToTheCentre(pix, scaleX, scaleY))
         return centrePixel(pix);
-    return CPix(pixScaleGeneral(pix, scaleX, scaleY, 0, 0));
+    // For scales to a size of a pixel or more, Leptonica fails only where the memory of an image cannot be had.
+    return OwnNewPix(pixScaleGeneral(pix, scaleX, scaleY, 0, 0));
 }
 
 // `format` says what the result is to be.
@@ -53,9 +54,8 @@ CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchM
     if (method == SM_Smooth && !image.IsBlackWhite()) {
         const float scaleX = static_cast<float>(format.Width) / static_cast<float>(image.GetWidth());
         const float scaleY = static_cast<float>(format.Height) / static_cast<float>(image.GetHeight());
-        // Smoothing refuses results of a pixel or two and may round a side its own way: sampling settles both.
-        if (CPix result = smoothed(pix.get(), scaleX, scaleY))
-            pix = std::move(result);
+        // Smoothing may round a side its own way: sampling settles it.
+        pix = smoothed(pix.get(), scaleX, scaleY);
     }
     if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
         pix = OwnNewPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
