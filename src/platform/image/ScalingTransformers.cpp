@@ -6,6 +6,10 @@
 
 #include <paginax/platform/raster/RleLine.h>
 
+#include <cstring>
+#include <span>
+#include <vector>
+
 namespace Image {
 namespace {
 
@@ -43,6 +47,86 @@ CPix smoothed(PIX* pix, float scaleX, float scaleY)
     return OwnNewPix(pixScaleGeneral(pix, scaleX, scaleY, 0, 0));
 }
 
+// Sampling as Leptonica samples, in an image of our own allocation, so that a stretch that does not fit throws
+// std::bad_alloc rather than printing.
+
+// A side of the result, as Leptonica rounds the scale that it takes from the wanted side.
+int sampledSide(int side, int wanted)
+{
+    const float scale = static_cast<float>(wanted) / static_cast<float>(side);
+    return static_cast<int>(static_cast<double>(scale * static_cast<float>(side)) + 0.5);
+}
+
+// For each place of the result along a side, the place of the source that it takes its pixel from.
+std::vector<int> sampledPlaces(int side, int resultSide)
+{
+    const float ratio = static_cast<float>(side) / static_cast<float>(resultSide);
+    std::vector<int> places(resultSide);
+    for (int place = 0; place < resultSide; ++place)
+        places[place] =
+            std::min(static_cast<int>(static_cast<double>(ratio * static_cast<float>(place)) + 0.5), side - 1);
+    return places;
+}
+
+// A bitmap row from the source row. Leptonica keeps the last column that it read, and its bit, from one row to the
+// next: where every column of the result reads the first column of the source, every row has the first row's bit.
+struct CBitSampler {
+    int LastColumn = -1;
+    bool IsBlack = false;
+
+    void Sample(const l_uint32* sourceLine, std::span<const int> columns, l_uint32* line)
+    {
+        for (int x = 0; x < std::ssize(columns); ++x) {
+            if (columns[x] != LastColumn) {
+                IsBlack = GET_DATA_BIT(sourceLine, columns[x]) != 0;
+                LastColumn = columns[x];
+            }
+            if (IsBlack)
+                SET_DATA_BIT(line, x);
+        }
+    }
+};
+
+template<int depth>
+void sampleRow(const l_uint32* sourceLine, std::span<const int> columns, l_uint32* line)
+{
+    for (int x = 0; x < std::ssize(columns); ++x) {
+        if constexpr (depth == 8)
+            SET_DATA_BYTE(line, x, GET_DATA_BYTE(sourceLine, columns[x]));
+        else
+            line[x] = sourceLine[columns[x]];
+    }
+}
+
+CPix sampledToSize(const PIX& source, int width, int height)
+{
+    const int depth = pixGetDepth(&source);
+    VEXO_ASSUME(depth == 1 || depth == 8 || depth == 32);
+    const int sourceWidth = pixGetWidth(&source);
+    const int sourceHeight = pixGetHeight(&source);
+    CPix result = CreatePix(sampledSide(sourceWidth, width), sampledSide(sourceHeight, height), depth);
+    pixCopyResolution(result.get(), &source);
+    const std::vector<int> columns = sampledPlaces(sourceWidth, pixGetWidth(result.get()));
+    const std::vector<int> rows = sampledPlaces(sourceHeight, pixGetHeight(result.get()));
+    const CPixRows sourceRows(&source);
+    const CPixRows resultRows(result.get());
+    const auto rowBytes = static_cast<size_t>(pixGetWpl(result.get())) * sizeof(l_uint32);
+    CBitSampler bits;
+    for (int y = 0; y < std::ssize(rows); ++y) {
+        if (y > 0 && rows[y] == rows[y - 1]) {
+            std::memcpy(resultRows[y], resultRows[y - 1], rowBytes);
+            continue;
+        }
+        if (depth == 1)
+            bits.Sample(sourceRows[rows[y]], columns, resultRows[y]);
+        else if (depth == 8)
+            sampleRow<8>(sourceRows[rows[y]], columns, resultRows[y]);
+        else
+            sampleRow<32>(sourceRows[rows[y]], columns, resultRows[y]);
+    }
+    return result;
+}
+
 // `format` says what the result is to be.
 CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchMethod method)
 {
@@ -58,7 +142,7 @@ CPtr<IImage> resample(const IImage& image, const CImageFormat& format, TStretchM
         pix = smoothed(pix.get(), scaleX, scaleY);
     }
     if (pixGetWidth(pix.get()) != format.Width || pixGetHeight(pix.get()) != format.Height)
-        pix = OwnNewPix(pixScaleBySamplingToSize(pix.get(), format.Width, format.Height));
+        pix = sampledToSize(*pix, format.Width, format.Height);
     return TakeOverPix(std::move(pix), format);
 }
 

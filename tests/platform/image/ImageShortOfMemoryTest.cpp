@@ -152,6 +152,42 @@ TEST(ShortOfMemory, TurnsAsLeptonicaTurns)
     }
 }
 
+// Every pixel at random.
+CPtr<IImage> noisePage(TColorType type, CSize size)
+{
+    const CPtr<IImage> grey = CreateImage(CT_Gray, { size.cx, size.cy, 300 });
+    const CPixels pixels = grey->GetImageWriter<IPixelImageWriter>()->GetPixels();
+    std::mt19937 random(static_cast<unsigned>(size.cx * 7919 + size.cy));
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (uint8_t& level : std::span(pixels.Row(y), pixels.Width))
+            level = static_cast<uint8_t>(random());
+    }
+    if (type == CT_BlackWhite)
+        return ConvertToBWImage(grey.Ptr(), 127);
+    return type == CT_Color ? ConvertToColorImage(grey.Ptr()) : grey;
+}
+
+TEST(ShortOfMemory, StretchesBySamplingAsLeptonicaSamples)
+{
+    const std::vector<CSize> sizes{ { 1, 1 }, { 1, 7 }, { 9, 1 }, { 2, 3 }, { 31, 33 }, { 64, 40 }, { 97, 250 } };
+    for (const TColorType type : { CT_BlackWhite, CT_Gray, CT_Color }) {
+        for (const CSize source : sizes) {
+            const CPtr<IImage> page = noisePage(type, source);
+            for (const CSize result : sizes) {
+                if (result == source)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                    << type << ": " << source.cx << " x " << source.cy << " to " << result.cx << " x " << result.cy);
+                const CPtr<IImage> stretched = StretchImage(page.Ptr(), result, 0, 0, SM_Nearest);
+                const CPix expected = OwnPix(pixScaleBySamplingToSize(ToPix(*page).get(), result.cx, result.cy));
+                l_int32 same = 0;
+                ASSERT_EQ(pixEqual(ToPix(*stretched).get(), expected.get(), &same), 0);
+                EXPECT_TRUE(same != 0);
+            }
+        }
+    }
+}
+
 // The size of the image and a check sum of its pixels.
 std::string digestOf(const IImage& image)
 {
@@ -213,6 +249,21 @@ TEST(ShortOfMemory, FindsTheSkewOrRunsOutOfMemoryQuietly)
     expectUnderEveryLimit([&] { return textOf(FindSkewAngle(*page, SF_Default)); }, 24);
 }
 
+TEST(ShortOfMemory, StretchesBySamplingOrRunsOutOfMemoryQuietly)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    returnBigBlocksOnFree();
+    const CPtr<IImage> grey = linesPage({ 1500, 1200 }, 0, CT_Gray);
+    const std::vector<CPtr<IImage>> pages{ linesPage({ 5000, 4000 }, 0), ConvertToColorImage(grey.Ptr()) };
+    for (const CPtr<IImage>& page : pages) {
+        SCOPED_TRACE(page->GetColorType());
+        const CSize size{ page->GetWidth() * 7 / 5, page->GetHeight() * 5 / 4 };
+        expectUnderEveryLimit([&] { return digestOf(*StretchImage(page.Ptr(), size, 0, 0, SM_Nearest)); },
+            page->IsBlackWhite() ? 16 : 30);
+    }
+}
+
 TEST(ShortOfMemory, TurnsOrRunsOutOfMemoryQuietly)
 {
     if (!Paginax::CanLimitAddressSpace)
@@ -235,9 +286,9 @@ TEST(ShortOfMemory, TurnsOrRunsOutOfMemoryQuietly)
     }
 }
 
-// Binarising, removing specks and stretching by sampling run out of memory as memory, never as the internal error; they
-// are still Leptonica's own whole, and Leptonica prints where their memory cannot be had.
-TEST(ShortOfMemory, BinarizesRemovesSpecksAndStretchesOrRunsOutOfMemory)
+// Binarising and removing specks run out of memory as memory, never as the internal error; they are still Leptonica's
+// own whole, and Leptonica prints where their memory cannot be had.
+TEST(ShortOfMemory, BinarizesAndRemovesSpecksOrRunsOutOfMemory)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
@@ -252,14 +303,6 @@ TEST(ShortOfMemory, BinarizesRemovesSpecksAndStretchesOrRunsOutOfMemory)
         SCOPED_TRACE("specks removed");
         expectUnderEveryLimit(
             [&] { return digestOf(*RemoveGarbage(bitmap.Ptr(), nullptr, 3)); }, 30, TPrinting::LeptonicasOwn);
-    }
-    {
-        SCOPED_TRACE("stretched");
-        expectUnderEveryLimit(
-            [&] {
-                return digestOf(*StretchImage(bitmap.Ptr(), { 7000, 5000 }, 0, 0, SM_Nearest));
-            },
-            16, TPrinting::LeptonicasOwn);
     }
 }
 
