@@ -31,7 +31,7 @@ constexpr int anglePrecision = 100; // parts of a degree
 constexpr float leastSearchStep = 1.0F / anglePrecision;
 // Leptonica's own value, so that the shears are those of its skew search to the last bit.
 constexpr float radiansPerDegree = 3.1415926535 / 180.;
-// Leptonica's skew search starts its least and greatest scores from these.
+// Leptonica's skew search starts its least and greatest scores from these: a least score above the first counts as it.
 constexpr float unscoredLeast = 1e9F;
 constexpr float unscoredGreatest = -1e9F;
 // Leptonica's bounds of a score that it trusts: a best score below the first says that no lines were seen; a least

@@ -163,8 +163,9 @@ CPix withBorder(const PIX& pix, int dx, int dy, l_uint32 value)
     return result;
 }
 
-// Where the pixel of the turned image comes from in the source, in sixteenths of a pixel, and its colour where the
-// source has no pixel there; both as Leptonica's turn by area mapping computes them.
+// Calls weigh for each pixel of the turned image with the source row and column that it comes from, and how far it
+// lies across and down from there in sixteenths of a pixel, as Leptonica's turn by area mapping finds them; the row is
+// null where the source has no four pixels there.
 template<class TWeigh>
 CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
 {
