@@ -250,6 +250,31 @@ void CTiffDirectory::UnterminateText(uint16_t tag)
     bytes.at(number(entry + 8, 4) + length - 1) = ' ';
 }
 
+void CTiffDirectory::SplitText(uint16_t tag)
+{
+    const size_t entry = entryOf(tag);
+    const uint32_t length = number(entry + 4, 4);
+    if (number(entry + 2, 2) != asciiType || length <= entryValueSize)
+        throw std::runtime_error("the TIFF tag " + std::to_string(tag) + " holds no text beyond its entry");
+    const auto text = bytes.begin() + number(entry + 8, 4);
+    const auto blank = std::find(text, text + length, ' ');
+    if (blank == text + length)
+        throw std::runtime_error("the TIFF tag " + std::to_string(tag) + " holds no blank");
+    *blank = '\0';
+}
+
+void CTiffDirectory::SetCount(uint16_t tag, uint32_t count)
+{
+    putNumber(entryOf(tag) + 4, count, 4);
+}
+
+void CTiffDirectory::Retag(uint16_t tag, uint16_t newTag, uint16_t newType)
+{
+    const size_t entry = entryOf(tag);
+    putNumber(entry, newTag, 2);
+    putNumber(entry + 2, newType, 2);
+}
+
 void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std::string& data)
 {
     size_t at = pngSignatureSize;

@@ -296,6 +296,30 @@ constexpr const char* drawingSeed = "+drawing";
 constexpr int drawingShare = 5;
 const std::map<std::string, TDrawing> drawings{ { "drawbmp", TDrawing::Unwritten }, { "drawpbm", TDrawing::Bitmap },
     { "drawover", TDrawing::OverExisting } };
+// The drawings that were added to those above, picked where the first pick took none, so that those stay as they were.
+constexpr int newerDrawingShare = 3;
+const std::map<std::string, TDrawing> newerDrawings{ { "drawlimit", TDrawing::OverLimit },
+    { "drawlink", TDrawing::ThroughLink } };
+
+std::optional<TDrawing> drawingNamed(const std::string& kind)
+{
+    for (const auto* named : { &drawings, &newerDrawings }) {
+        if (const auto drawing = named->find(kind); drawing != named->end())
+            return drawing->second;
+    }
+    return std::nullopt;
+}
+
+// Nothing, or a drawing.
+std::string pickDrawing(uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    const int share = between(random, 1, 100);
+    if (share > drawingShare + newerDrawingShare)
+        return "";
+    const auto& named = share <= drawingShare ? drawings : newerDrawings;
+    return "+" + std::next(named.begin(), static_cast<ptrdiff_t>(random() % named.size()))->first;
+}
 
 // Names
 
@@ -1097,7 +1121,11 @@ void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string
 struct CEditedFile {
     bool MustBeRefused = false;
     bool StatesMore = false;
+    bool IsNotRead = false;
 };
+
+// The scans of a progressive JPEG beyond which the system does not read it.
+constexpr int maxProgressiveScans = 100;
 
 // Edits the PNG or JPEG file as the kinds ask, in their order. A JPEG's EXIF data state the orientation too.
 CEditedFile editFile(
@@ -1127,6 +1155,7 @@ CEditedFile editFile(
                 throw CUnmadeVariant(name + ": a file of " + std::to_string(bytes.size()) + " bytes is not made");
             edited.MustBeRefused = true;
             edited.StatesMore = true;
+            edited.IsNotRead = edited.IsNotRead || values[0] > maxProgressiveScans;
         } else if (kind == "scanzeroes") {
             zeroScanBytes(bytes, values[0], name);
             edited.MustBeRefused = true;
@@ -1205,14 +1234,28 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
             if (std::mt19937_64 kindRandom(seedOf(name + forms + extension + laterKindsSeed));
                 kinds.empty() && forms.empty())
                 kinds = PickKindOfFile(kindRandom, extension, !isDamaged);
-            if (std::mt19937_64 drawingRandom(seedOf(name + forms + kinds + extension + drawingSeed));
-                between(drawingRandom, 1, 100) <= drawingShare)
-                kinds +=
-                    "+" + std::next(drawings.begin(), static_cast<ptrdiff_t>(drawingRandom() % drawings.size()))->first;
+            kinds += pickDrawing(seedOf(name + forms + kinds + extension + drawingSeed));
             return withExtension(name + forms, kinds, extension);
         }
     }
     return withExtension(name, "", extensions.front().first);
+}
+
+std::vector<std::string> EveryKindOfFile()
+{
+    std::vector<std::string> kinds;
+    for (const auto& [extension, share] : extensions) {
+        std::vector<std::string> ofExtension = KindsOfFiles(extension);
+        for (const auto* lists : { &soundReaderKinds, &damagedReaderKinds })
+            std::ranges::copy(lists->at(extension), std::back_inserter(ofExtension));
+        if (extension == std::string(".tif"))
+            ofExtension.insert(ofExtension.end(), { "+tiled", "+planar", "+tiled+planar+cmyk8", "+cmyk16" });
+        for (const std::string& kind : ofExtension) {
+            if (kind.find("+size") == std::string::npos)
+                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(minZeroedShare) : "") + extension);
+        }
+    }
+    return kinds;
 }
 
 CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>& sources, const fs::path& folder)
@@ -1237,9 +1280,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
             continue;
         }
-        if (drawings.contains(mutation.Kind)) {
+        if (const std::optional<TDrawing> named = drawingNamed(mutation.Kind)) {
             requireValues(mutation, 0, name);
-            drawing = drawings.at(mutation.Kind);
+            drawing = *named;
             continue;
         }
         if (mutation.Kind == orientationKind)
@@ -1283,6 +1326,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             *page.Image, file.Path, kindsOfFile.front(), orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = kindFile->Verdict != TKindVerdict::Read;
         file.MustSayNotRead = kindFile->Verdict == TKindVerdict::NotRead;
+        file.KindNamed = kindFile->KindNamed;
+        if (kindFile->HasUprightTwin)
+            file.UprightTwin = UprightTwinOf(file.Path);
     } else if (!tiffKinds) {
         WriteImageFile(*page.Image, file.Path);
     } else if (tiffKinds->RowStrips != 0) {
@@ -1311,6 +1357,10 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
         statesMore = statesMore || edited.StatesMore;
+        if (edited.IsNotRead) {
+            file.MustSayNotRead = true;
+            file.KindNamed = "scans";
+        }
     }
     // The kinds of files that readers were once wrong about are refused for what is wrong with them.
     file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
