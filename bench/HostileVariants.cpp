@@ -1059,6 +1059,8 @@ const std::map<std::string, std::set<std::string>> fileEditKinds{ { ".png", { "t
 constexpr int zeroedScanBytes = 64;
 // Of a file that repeats a scan, the bytes that are made at most.
 constexpr size_t maxRepeatedScanFile = size_t{ 64 } << 20;
+// The most scans of a progressive JPEG that are read; one of more is a kind that is not read.
+constexpr int maxReadScans = 100;
 
 bool isFileEdit(const std::string& kind, const std::string& extension)
 {
@@ -1120,6 +1122,7 @@ void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string
 
 struct CEditedFile {
     bool MustBeRefused = false;
+    bool MustSayNotRead = false;
     bool StatesMore = false;
     bool IsNotRead = false;
 };
@@ -1154,6 +1157,7 @@ CEditedFile editFile(
             if (bytes.size() > maxRepeatedScanFile)
                 throw CUnmadeVariant(name + ": a file of " + std::to_string(bytes.size()) + " bytes is not made");
             edited.MustBeRefused = true;
+            edited.MustSayNotRead = values[0] > maxReadScans;
             edited.StatesMore = true;
             edited.IsNotRead = edited.IsNotRead || values[0] > maxProgressiveScans;
         } else if (kind == "scanzeroes") {
@@ -1356,6 +1360,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (!fileEdits.empty()) {
         const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
+        file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
         statesMore = statesMore || edited.StatesMore;
         if (edited.IsNotRead) {
             file.MustSayNotRead = true;

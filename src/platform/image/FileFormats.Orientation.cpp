@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +34,12 @@ constexpr int asStored = 1;
 // The words of each turned row that a quarter turn makes at a time: a cache line of them, while the stored rows that
 // they come from stay in the cache.
 constexpr int turnBandWords = 16;
+// A page that grows with its rows makes room for this many bytes of them first, or for all of them where they take
+// less, then for twice as many rows as it has room for. The C library serves a block of this size or more by a
+// mapping of its own, whatever the blocks freed before have taught it, and grows such a block by remapping its
+// pages: the rows are never copied, so that growing costs no second page. A smaller block may lie amid others and
+// be copied to grow, holding the old block beside the new one.
+constexpr size_t firstRoomBytes = size_t{ 32 } << 20;
 constexpr uint16_t orientationTag = 0x0112;
 constexpr uint16_t xResolutionTag = 0x011A;
 constexpr uint16_t yResolutionTag = 0x011B;
@@ -228,43 +237,65 @@ void transposeBlock(std::array<l_uint32, PixWordBits / depth>& rows)
     }
 }
 
-// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix. Each word of the turned
-// pixels is a column of a square of stored pixels, transposed; the words are made a band of them at a time, so that
-// the stored rows of the band stay at hand while they are read across once.
+// Where a quarter turn, then a mirror image left to right where it is mirrored, takes the stored pixels: row y of the
+// turned pixels is stored column y, or the last but y; its column x is stored row x, or the last but x.
+struct CQuarterTurn {
+    int Width = 0;
+    int Height = 0;
+    bool IsColumnReversed = false;
+    bool IsRowReversed = false;
+
+    CQuarterTurn(int width, int height, TTurn turn, bool isMirrored)
+        : Width(width)
+        , Height(height)
+        , IsColumnReversed(turn == TTurn::Anticlockwise)
+        , IsRowReversed((turn == TTurn::Clockwise) != isMirrored)
+    {
+    }
+
+    // The stored row of turned column x, which is also the turned column of stored row x.
+    int StoredRow(int x) const { return IsRowReversed ? Height - 1 - x : x; }
+};
+
+// Makes the words from `firstWord` to before `endWord` of every turned row. Each word is a column of a square of
+// stored pixels, transposed; `storedLine(x)` gives the stored row of turned column x, or null where there is none,
+// which makes 0. The words of a band are made together, so that its stored rows stay at hand while they are read
+// across once.
+template<int depth, class TStoredLine>
+void turnWords(const CQuarterTurn& quarter, int storedWords, PIX* turned, int firstWord, int endWord,
+    const TStoredLine& storedLine)
+{
+    constexpr int pixelsPerWord = PixWordBits / depth;
+    std::array<l_uint32, pixelsPerWord> block{};
+    for (int storedWord = 0; storedWord < storedWords; ++storedWord) {
+        const int firstColumn = storedWord * pixelsPerWord;
+        const int columns = std::min(pixelsPerWord, quarter.Width - firstColumn);
+        for (int word = firstWord; word < endWord; ++word) {
+            for (int row = 0; row < pixelsPerWord; ++row) {
+                const l_uint32* line = storedLine(word * pixelsPerWord + row);
+                block[row] = line != nullptr ? line[storedWord] : 0;
+            }
+            transposeBlock<depth>(block);
+            for (int column = 0; column < columns; ++column) {
+                const int stored = firstColumn + column;
+                PixLine(turned, quarter.IsColumnReversed ? quarter.Width - 1 - stored : stored)[word] = block[column];
+            }
+        }
+    }
+}
+
+// The pixels turned by a quarter, then mirrored left to right where `isMirrored`, in a new pix, a band of turned
+// words at a time.
 template<int depth>
 CPix turnedQuarter(const PIX* pix, TTurn turn, bool isMirrored)
 {
-    constexpr int pixelsPerWord = PixWordBits / depth;
-    const int width = pixGetWidth(pix);
-    const int height = pixGetHeight(pix);
-    CPix turned = CreatePix(height, width, depth);
-    // Row y of the turned pixels is stored column y, or the last but y; its column x is stored row x, or the last
-    // but x.
-    const bool isColumnReversed = turn == TTurn::Anticlockwise;
-    const bool isRowReversed = (turn == TTurn::Clockwise) != isMirrored;
-    const auto storedLine = [&](int x) {
-        return x < height ? PixLine(pix, isRowReversed ? height - 1 - x : x) : nullptr;
-    };
-    const int storedWords = pixGetWpl(pix);
+    const CQuarterTurn quarter(pixGetWidth(pix), pixGetHeight(pix), turn, isMirrored);
+    CPix turned = CreatePix(quarter.Height, quarter.Width, depth);
+    const auto storedLine = [&](int x) { return x < quarter.Height ? PixLine(pix, quarter.StoredRow(x)) : nullptr; };
     const int turnedWords = pixGetWpl(turned.get());
-    std::array<l_uint32, pixelsPerWord> block{};
     for (int firstWord = 0; firstWord < turnedWords; firstWord += turnBandWords) {
         const int endWord = std::min(turnedWords, firstWord + turnBandWords);
-        for (int storedWord = 0; storedWord < storedWords; ++storedWord) {
-            const int firstColumn = storedWord * pixelsPerWord;
-            const int columns = std::min(pixelsPerWord, width - firstColumn);
-            for (int word = firstWord; word < endWord; ++word) {
-                for (int row = 0; row < pixelsPerWord; ++row) {
-                    const l_uint32* line = storedLine(word * pixelsPerWord + row);
-                    block[row] = line != nullptr ? line[storedWord] : 0;
-                }
-                transposeBlock<depth>(block);
-                for (int column = 0; column < columns; ++column) {
-                    const int stored = firstColumn + column;
-                    PixLine(turned.get(), isColumnReversed ? width - 1 - stored : stored)[word] = block[column];
-                }
-            }
-        }
+        turnWords<depth>(quarter, pixGetWpl(pix), turned.get(), firstWord, endWord, storedLine);
     }
     return turned;
 }
@@ -284,6 +315,46 @@ void takePixels(PIX* pix, CPix from)
     pixSetWidth(pix, width);
     pixSetHeight(pix, height);
     pixSetWpl(pix, wordsPerRow);
+}
+
+// How the orientation of the number shows the stored pixels; any number but 1 to 8 shows them as stored.
+COrientation orientationOf(int number)
+{
+    if (number < 1 || number > static_cast<int>(orientations.size()))
+        return orientations[asStored - 1];
+    return orientations[number - 1];
+}
+
+TTurn turnOf(const COrientation& orientation)
+{
+    return orientation.QuarterTurns == 1 ? TTurn::Clockwise : TTurn::Anticlockwise;
+}
+
+// Mirrors the pixels in their own place as an orientation without a quarter turn shows them: a half turn mirrors both
+// ways, and a mirror image left to right after it undoes one of them.
+void flipAsShown(PIX* pix, const COrientation& orientation)
+{
+    const bool isUpsideDown = orientation.QuarterTurns == 2;
+    const bool isLeftToRight = isUpsideDown != orientation.IsMirrored;
+    if (!isUpsideDown && !isLeftToRight)
+        return;
+    WithDepth(pix, [&](auto depth) { flipInPlace<decltype(depth)::value>(pix, isUpsideDown, isLeftToRight); });
+}
+
+CQuarterTurn quarterTurnOf(const CStatedImage& stated)
+{
+    const COrientation orientation = orientationOf(stated.Orientation);
+    return { static_cast<int>(stated.Width), static_cast<int>(stated.Height), turnOf(orientation),
+        orientation.IsMirrored };
+}
+
+// A pix of the size and depth without room for its pixels yet.
+CPix pixHeader(int width, int height, int depth)
+{
+    PIX* pix = pixCreateHeader(width, height, depth);
+    if (pix == nullptr)
+        throw std::bad_alloc();
+    return CPix(pix);
 }
 
 } // namespace
@@ -306,28 +377,138 @@ CExif ReadExif(std::span<const uint8_t> tiff)
 
 CPix ShowOriented(CPix pix, int number)
 {
-    if (number < 1 || number > static_cast<int>(orientations.size()) || number == asStored)
-        return pix;
-    const COrientation orientation = orientations[number - 1];
+    const COrientation orientation = orientationOf(number);
     const int xResolution = pixGetXRes(pix.get());
     const int yResolution = pixGetYRes(pix.get());
-    const bool isQuarterTurned = orientation.QuarterTurns % 2 != 0;
-    const bool isUpsideDown = orientation.QuarterTurns == 2;
+    if (orientation.QuarterTurns % 2 == 0) {
+        flipAsShown(pix.get(), orientation);
+        pixSetResolution(pix.get(), xResolution, yResolution);
+        return pix;
+    }
     WithDepth(pix.get(), [&](auto depth) {
         constexpr int bits = decltype(depth)::value;
-        if (!isQuarterTurned) {
-            // A half turn mirrors both ways; a mirror image left to right after it undoes one of them.
-            flipInPlace<bits>(pix.get(), isUpsideDown, isUpsideDown != orientation.IsMirrored);
-            return;
-        }
-        const TTurn turn = orientation.QuarterTurns == 1 ? TTurn::Clockwise : TTurn::Anticlockwise;
-        takePixels(pix.get(), turnedQuarter<bits>(pix.get(), turn, orientation.IsMirrored));
+        takePixels(pix.get(), turnedQuarter<bits>(pix.get(), turnOf(orientation), orientation.IsMirrored));
     });
-    if (!isQuarterTurned)
-        pixSetResolution(pix.get(), xResolution, yResolution);
-    else
-        pixSetResolution(pix.get(), yResolution, xResolution);
+    pixSetResolution(pix.get(), yResolution, xResolution);
     return pix;
+}
+
+CPageRows::CPageRows(const CStatedImage& stated, int depth)
+    : stated(stated)
+    , depth(depth)
+    , isQuarterTurned(orientationOf(stated.Orientation).QuarterTurns % 2 != 0)
+{
+    const auto width = static_cast<int>(stated.Width);
+    const auto height = static_cast<int>(stated.Height);
+    pix = isQuarterTurned ? CreatePix(height, width, depth) : pixHeader(width, height, depth);
+    storedWordsPerRow = static_cast<int>((int64_t{ width } * depth + PixWordBits - 1) / PixWordBits);
+}
+
+CPageRows::CBand CPageRows::Rows(int top, int count)
+{
+    const int end = top + count;
+    VEXO_ASSUME(top >= rowsAsked && count >= 0 && end <= stated.Height);
+    if (!isQuarterTurned) {
+        makeRoom(end);
+        rowsAsked = end;
+        return { PixLine(pix.get(), top), storedWordsPerRow, top };
+    }
+    turnCompleteBands();
+    dropTurnedRows();
+    const auto wordsTo = [&](int row) { return static_cast<size_t>(row - firstHeld) * storedWordsPerRow; };
+    if (pending.size() < wordsTo(end))
+        pending.resize(wordsTo(end));
+    // The rows that the band moved down hold what they held before.
+    std::fill(pending.begin() + static_cast<ptrdiff_t>(wordsTo(rowsAsked)),
+        pending.begin() + static_cast<ptrdiff_t>(wordsTo(end)), 0);
+    rowsAsked = end;
+    return { pending.data() + wordsTo(top), storedWordsPerRow, top };
+}
+
+CPix CPageRows::Finish()
+{
+    if (isQuarterTurned) {
+        while (firstPending < rowsAsked)
+            turnBand();
+        pending = {};
+        pixSetResolution(pix.get(), stated.YResolution, stated.XResolution);
+        return std::move(pix);
+    }
+    makeRoom(static_cast<int>(stated.Height));
+    flipAsShown(pix.get(), orientationOf(stated.Orientation));
+    pixSetResolution(pix.get(), stated.XResolution, stated.YResolution);
+    return std::move(pix);
+}
+
+// Room for the stored rows up to `rows`, and for twice as many as there is room for already; the new rows are 0, as
+// a new pix's are.
+void CPageRows::makeRoom(int rows)
+{
+    if (rows <= rowsWithRoom)
+        return;
+    const int height = static_cast<int>(stated.Height);
+    const size_t rowBytes = static_cast<size_t>(storedWordsPerRow) * sizeof(l_uint32);
+    const auto firstRows = static_cast<int>(std::min<size_t>(height, std::max<size_t>(1, firstRoomBytes / rowBytes)));
+    const int reached = std::min(height, std::max({ rows, 2 * rowsWithRoom, firstRows }));
+    // Leptonica frees the pixels with free, as it allocates them with malloc.
+    uint8_t* data = nullptr;
+    if (pixGetData(pix.get()) == nullptr) {
+        data = static_cast<uint8_t*>(std::calloc(reached, rowBytes));
+    } else {
+        data = static_cast<uint8_t*>(std::realloc(pixGetData(pix.get()), reached * rowBytes));
+        if (data != nullptr)
+            std::memset(data + rowsWithRoom * rowBytes, 0, (reached - rowsWithRoom) * rowBytes);
+    }
+    if (data == nullptr)
+        throw std::bad_alloc();
+    pixSetData(pix.get(), reinterpret_cast<l_uint32*>(data));
+    rowsWithRoom = reached;
+}
+
+// The end of the stored rows of the band of turned words that the stored row lies in.
+int CPageRows::bandEnd(int storedRow) const
+{
+    const CQuarterTurn quarter = quarterTurnOf(stated);
+    const int bandRows = turnBandWords * (PixWordBits / depth);
+    const int band = quarter.StoredRow(storedRow) / bandRows;
+    return quarter.IsRowReversed ? quarter.Height - band * bandRows : std::min(quarter.Height, (band + 1) * bandRows);
+}
+
+// Turns the band of the first pending row into its place; its rows not asked for yet are 0.
+void CPageRows::turnBand()
+{
+    const CQuarterTurn quarter = quarterTurnOf(stated);
+    const int bandRows = turnBandWords * (PixWordBits / depth);
+    const int firstWord = quarter.StoredRow(firstPending) / bandRows * turnBandWords;
+    const int endWord = std::min(pixGetWpl(pix.get()), firstWord + turnBandWords);
+    const auto storedLine = [&](int x) -> const l_uint32* {
+        const int row = x < quarter.Height ? quarter.StoredRow(x) : -1;
+        if (row < firstPending || row >= rowsAsked)
+            return nullptr;
+        return pending.data() + static_cast<ptrdiff_t>(row - firstHeld) * storedWordsPerRow;
+    };
+    WithDepth(pix.get(), [&](auto constantDepth) {
+        turnWords<decltype(constantDepth)::value>(
+            quarter, storedWordsPerRow, pix.get(), firstWord, endWord, storedLine);
+    });
+    firstPending = bandEnd(firstPending);
+}
+
+// Turns every band whose rows have all been asked for: the last band asked for is written by now.
+void CPageRows::turnCompleteBands()
+{
+    while (firstPending < rowsAsked && bandEnd(firstPending) <= rowsAsked)
+        turnBand();
+}
+
+// The rows held that are turned already make way for those to come.
+void CPageRows::dropTurnedRows()
+{
+    if (firstPending == firstHeld)
+        return;
+    const auto wordsTo = [&](int row) { return static_cast<ptrdiff_t>(row - firstHeld) * storedWordsPerRow; };
+    std::copy(pending.begin() + wordsTo(firstPending), pending.begin() + wordsTo(rowsAsked), pending.begin());
+    firstHeld = firstPending;
 }
 
 } // namespace Image

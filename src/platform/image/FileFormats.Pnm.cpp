@@ -462,43 +462,41 @@ private:
     }
 };
 
-// The page of the depth, each row of samples put into its line by `putRow(samples, line)`.
+// Each row of samples put into the page's line by `putRow(samples, line)`.
 template<class TPutRow>
-CPix readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, int depth, TPutRow putRow)
+void readRows(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page, TPutRow putRow)
 {
     CSampleRows rows(file, header, path);
-    CPix pix = CreatePix(header.Width, header.Height, depth);
-    if (depth == 32)
-        pixSetSpp(pix.get(), ColourSamples);
     for (int y = 0; y < header.Height; ++y)
-        putRow(rows.Next(), LineOf(pix.get(), y));
+        putRow(rows.Next(), page.Rows(y, 1).Line(y));
     rows.CheckTheRest();
-    return pix;
 }
 
-// The bits of a row are the file's bytes as they stand.
-CPix readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
+// The bits of a row are the file's bytes as they stand, but for those after the last pixel, which are the file's
+// padding, not the image's.
+void readPackedBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page)
 {
-    CPix pix = CreatePix(header.Width, header.Height, 1);
     std::vector<uint8_t> row(header.RowBytes());
+    const int lastBits = header.Width % BitsPerByte;
+    if (lastBits != 0)
+        row.back() = 0;
     for (int y = 0; y < header.Height; ++y) {
         if (std::fread(row.data(), 1, row.size(), file) != row.size())
             Refuse(path, DamagedData);
-        l_uint32* line = LineOf(pix.get(), y);
+        if (lastBits != 0)
+            row.back() &= static_cast<uint8_t>(FullSample << (BitsPerByte - lastBits));
+        l_uint32* line = page.Rows(y, 1).Line(y);
         for (size_t x = 0; x < row.size(); ++x)
             SET_DATA_BYTE(line, x, row[x]);
     }
-    // The bits after the last pixel of a row are the file's padding, not the image's.
-    pixSetPadBits(pix.get(), 0);
     checkTheRest([&] { return std::fgetc(file); }, path);
-    return pix;
 }
 
-CPix readBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
+void readBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page)
 {
     if (header.Form == TSampleForm::Bits)
-        return readPackedBitmap(file, header, path);
-    return readRows(file, header, path, 1, [&](std::span<const int> samples, l_uint32* line) {
+        return readPackedBitmap(file, header, path, page);
+    readRows(file, header, path, page, [&](std::span<const int> samples, l_uint32* line) {
         for (int x = 0; x < header.Width; ++x) {
             if (samples[x] == header.BlackSample)
                 SET_DATA_BIT(line, x);
@@ -507,12 +505,12 @@ CPix readBitmap(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 }
 
 // Grey with opacity is a grey page, each level laid on white.
-CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
+void readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page)
 {
     const std::vector<uint8_t> levels = levelsOf(header.MaxValue);
     const size_t channels = header.Channels();
     const bool hasAlpha = header.Kind == TPnmKind::GrayAlpha;
-    return readRows(file, header, path, BitsPerByte, [&](std::span<const int> samples, l_uint32* line) {
+    readRows(file, header, path, page, [&](std::span<const int> samples, l_uint32* line) {
         for (int x = 0; x < header.Width; ++x) {
             const std::span<const int> pixel = samples.subspan(x * channels, channels);
             const uint8_t level = levels[pixel[0]];
@@ -523,11 +521,12 @@ CPix readGray(std::FILE* file, const CPnmHeader& header, const fs::path& path)
 
 // `colourOf(levels)` gives the pixel of the colour that the levels of its samples make.
 template<class TColourOf>
-CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path, TColourOf colourOf)
+void readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page, TColourOf colourOf)
 {
     const std::vector<uint8_t> levels = levelsOf(header.MaxValue);
     const size_t channels = header.Channels();
-    return readRows(file, header, path, 32, [&](std::span<const int> samples, l_uint32* line) {
+    pixSetSpp(page.Pix(), ColourSamples);
+    readRows(file, header, path, page, [&](std::span<const int> samples, l_uint32* line) {
         for (int x = 0; x < header.Width; ++x) {
             const std::span<const int> pixel = samples.subspan(x * channels, channels);
             const auto level = [&](size_t channel) { return levels[pixel[channel]]; };
@@ -536,20 +535,21 @@ CPix readColours(std::FILE* file, const CPnmHeader& header, const fs::path& path
     });
 }
 
-CPix readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path)
+void readColor(std::FILE* file, const CPnmHeader& header, const fs::path& path, CPageRows& page)
 {
     switch (header.Kind) {
     case TPnmKind::ColorAlpha:
-        return readColours(file, header, path, [](const auto& level) {
+        return readColours(file, header, path, page, [](const auto& level) {
             return ColourOnWhite(level(0), level(1), level(2), level(ColourSamples), TAlpha::Unassociated);
         });
     case TPnmKind::Inks:
-        return readColours(file, header, path, [](const auto& level) {
+        return readColours(file, header, path, page, [](const auto& level) {
             const auto colour = [&](size_t ink) { return ColourOfInks(level(ink), level(BlackInk)); };
             return PixelOf(colour(0), colour(1), colour(2));
         });
     default:
-        return readColours(file, header, path, [](const auto& level) { return PixelOf(level(0), level(1), level(2)); });
+        return readColours(
+            file, header, path, page, [](const auto& level) { return PixelOf(level(0), level(1), level(2)); });
     }
 }
 
@@ -570,21 +570,44 @@ private:
         return { .Width = header.Width, .Height = header.Height };
     }
 
-    CPix decode(const CStatedImage& /*stated*/) override
+    // The page takes its memory as the rows arrive, so that a stream that ends early, whose size could not be held
+    // against the header's, is refused holding little more than the rows that it holds.
+    CPix decode(const CStatedImage& stated) override
     {
         checkTheFileHoldsTheSamples(file, header, path);
+        CPageRows page = pageRows(stated, depthOf(header.Kind));
         switch (header.Kind) {
         case TPnmKind::Bitmap:
-            return readBitmap(file, header, path);
+            readBitmap(file, header, path, page);
+            break;
         case TPnmKind::Gray:
         case TPnmKind::GrayAlpha:
-            return readGray(file, header, path);
+            readGray(file, header, path, page);
+            break;
         case TPnmKind::Color:
         case TPnmKind::ColorAlpha:
         case TPnmKind::Inks:
-            return readColor(file, header, path);
+            readColor(file, header, path, page);
+            break;
         }
-        refuse(DamagedHeader);
+        return page.Finish();
+    }
+
+    // Black and white as bits, grey with or without opacity as bytes, the rest as colours.
+    static int depthOf(TPnmKind kind)
+    {
+        switch (kind) {
+        case TPnmKind::Bitmap:
+            return 1;
+        case TPnmKind::Gray:
+        case TPnmKind::GrayAlpha:
+            return BitsPerByte;
+        case TPnmKind::Color:
+        case TPnmKind::ColorAlpha:
+        case TPnmKind::Inks:
+            return 32;
+        }
+        VEXO_UNREACHABLE();
     }
 };
 

@@ -84,6 +84,8 @@ CPix CPageRead::Read()
     CheckStatedSize(path, stated.Width, stated.Height);
     CPix pix = decode(stated);
     check();
+    if (isShownUpright)
+        return pix;
     pixSetResolution(pix.get(), stated.XResolution, stated.YResolution);
     return ShowOriented(std::move(pix), stated.Orientation);
 }

@@ -178,17 +178,6 @@ void LayOnWhite(PIX* band, TAlpha alpha);
 // swapped with the axes; any other number shows them as they are stored.
 CPix ShowOriented(CPix pix, int number);
 
-// What a library's report during a read says of the page. The one rule of refusal of every format: a file is
-// refused where some pixel would be unknown, guessed or made up, and read where it only breaks a rule of form.
-enum class TReport {
-    // A rule of form broken, every pixel still decoded as written: the file is read.
-    Form,
-    // The header cannot be taken as it stands: refused as a damaged header.
-    Header,
-    // Some pixel would be unknown, guessed or made up: refused as damaged.
-    Pixels,
-};
-
 // What a header states of the first image before any of its pixels is decoded.
 struct CStatedImage {
     int64_t Width = 0;
@@ -198,6 +187,78 @@ struct CStatedImage {
     int YResolution = 0;
     // Numbered as EXIF and the TIFF tag number it; 1 shows the pixels as stored.
     int Orientation = 1;
+};
+
+// The page of a read, made as its reader decodes the rows in the order that the file stores them, and shown as the
+// file's orientation says with no second page. The reader asks for a band of stored rows at a time, each band after
+// the last, and writes its rows whole; a band is taken when the next one is asked for or the page is finished.
+//
+// An upright, mirrored or half-turned page takes its memory as its rows arrive, doubling from a few rows, so that a
+// file that states far more rows than its data hold is refused holding little more than the rows that it holds; the
+// page is mirrored in its own place at the end. A page turned by a quarter is taken whole at once, as its first
+// stored row lands across every one of its rows; its stored rows are turned into their places a band of them at a
+// time, so that they need no more than the band asked for and a few words of rows beside the page. A reader that
+// must come back to rows that it has written, as across the passes of an interlaced image, asks for all of them at
+// once, which a quarter turn then holds beside the page.
+class CPageRows {
+public:
+    // Stored rows, `WordsPerRow` words apart, each 0 until the reader writes it.
+    struct CBand {
+        l_uint32* First = nullptr;
+        int WordsPerRow = 0;
+        int Top = 0;
+
+        // The first word of stored row y of the band.
+        l_uint32* Line(int y) const { return First + static_cast<ptrdiff_t>(y - Top) * WordsPerRow; }
+    };
+
+    // A page of the size, the resolution and the orientation stated, of depth 1, 2, 4, 8 or 32. The size lies within
+    // the limits of a page. Throws std::bad_alloc where a turned page does not fit.
+    CPageRows(const CStatedImage& stated, int depth);
+
+    // What the page states beside its pixels, such as its colour map and its samples a pixel; its size is the shown
+    // one.
+    PIX* Pix() const { return pix.get(); }
+    // Stored rows top to top + count - 1, which lie after every row asked for so far; the rows passed over stay 0.
+    // Throws std::bad_alloc where they do not fit.
+    CBand Rows(int top, int count);
+    // The page shown upright at its resolution, the two swapped with the axes by a quarter turn; rows never asked for
+    // are 0.
+    CPix Finish();
+
+private:
+    CStatedImage stated;
+    int depth;
+    bool isQuarterTurned;
+    // The page as stored, or as turned by a quarter.
+    CPix pix;
+    int storedWordsPerRow;
+    // The end of the rows asked for so far.
+    int rowsAsked = 0;
+    // The stored rows that the page has room for as stored.
+    int rowsWithRoom = 0;
+    // Of a quarter turn: the stored rows held from `firstHeld` to the end of those asked for; those from `firstPending`
+    // on are not in their places yet.
+    std::vector<l_uint32> pending;
+    int firstHeld = 0;
+    int firstPending = 0;
+
+    void makeRoom(int rows);
+    int bandEnd(int storedRow) const;
+    void turnBand();
+    void turnCompleteBands();
+    void dropTurnedRows();
+};
+
+// What a library's report during a read says of the page. The one rule of refusal of every format: a file is
+// refused where some pixel would be unknown, guessed or made up, and read where it only breaks a rule of form.
+enum class TReport {
+    // A rule of form broken, every pixel still decoded as written: the file is read.
+    Form,
+    // The header cannot be taken as it stands: refused as a damaged header.
+    Header,
+    // Some pixel would be unknown, guessed or made up: refused as damaged.
+    Pixels,
 };
 
 // One read of one file, the same steps for every format: the header, the size that it states held against the limits
@@ -223,6 +284,13 @@ protected:
     // The pixels that the header states, of depth 1, 8 or 32, or with a colour map, transparent parts laid on white.
     virtual CPix decode(const CStatedImage& stated) = 0;
 
+    // The page that the pixels are decoded into, which the read then takes as shown upright at its resolution.
+    CPageRows pageRows(const CStatedImage& stated, int depth)
+    {
+        isShownUpright = true;
+        return { stated, depth };
+    }
+
     // Notes a report of the library; the worst so far refuses the file at the next check.
     void take(TReport report) { worst = std::max(worst, report); }
     // Throws the refusal that the reports so far call for.
@@ -234,6 +302,8 @@ protected:
 
 private:
     TReport worst = TReport::Form;
+    // Whether the decoded pixels are shown upright already, as the page rows show them.
+    bool isShownUpright = false;
 };
 
 // The first image of a file of the format, shown upright as the file states it, transparent parts laid on white, at

@@ -2,6 +2,7 @@
 #include <paginax/platform/image/MemoryImage.h>
 
 #include "support/ChildProcess.h"
+#include "support/ExifBytes.h"
 #include "support/FileTest.h"
 #include "support/TiffFiles.h"
 
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +175,47 @@ TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
         }
         // The sweep reaches the memory that the page needs.
         EXPECT_EQ(lastVerdict, "read") << page.Name;
+    }
+}
+
+// A JPEG that states a quarter turn, as a phone's portrait photograph does, is read within the memory of the page
+// as stored and a few of its rows: under a limit that holds the page and its decoder but not a second page, every
+// orientation is read as the upright file is.
+TEST_F(ReadUnderLimit, ReadsATurnedJpegWithinTheMemoryOfTheUprightOne)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    struct CKind {
+        std::string Name;
+        TColorType Type;
+        int Width;
+        int Height;
+        size_t PixelBytes;
+    };
+    // Both pages take 16 MB, as the grey page of the other reads does.
+    const std::vector<CKind> kinds{ { "grey", CT_Gray, 5000, 3200, 1 }, { "colour", CT_Color, 2500, 1600, 4 } };
+    for (const CKind& kind : kinds) {
+        const fs::path upright = folder / (kind.Name + ".jpg");
+        WriteImageFile(*CreateImage(kind.Type, CImageFormat(kind.Width, kind.Height, 300)), upright);
+        std::ifstream stream(upright, std::ios::binary);
+        const std::string stored{ std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>() };
+        const size_t secondPage = 2 * kind.PixelBytes * kind.Width * kind.Height;
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(kind.Name + ", orientation " + std::to_string(orientation));
+            const fs::path path = fileWith(WithExif(stored, ExifStating(orientation)), kind.Name + "-turned.jpg");
+            const Paginax::CChildRun read = Paginax::RunInChild(
+                [&] {
+                    const auto image = ReadImageFile(path);
+                    return std::to_string(image->GetWidth()) + " x " + std::to_string(image->GetHeight());
+                },
+                Paginax::CAddressSpaceLimit{ readingSpareMegabytes, secondPage });
+            EXPECT_TRUE(read.IsLimited);
+            const bool isTurned = orientation >= 5;
+            const int width = isTurned ? kind.Height : kind.Width;
+            const int height = isTurned ? kind.Width : kind.Height;
+            EXPECT_EQ(read.Verdict, std::to_string(width) + " x " + std::to_string(height));
+            EXPECT_EQ(read.StandardError, "");
+        }
     }
 }
 

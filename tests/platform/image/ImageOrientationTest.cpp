@@ -4,12 +4,14 @@
 #include "support/PngFiles.h"
 
 #include "platform/image/FileFormats.h"
+#include "platform/image/Pix.h"
 
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/MemoryImage.h>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -254,6 +256,173 @@ TEST_F(ImageOrientation, ShowsPalettePagesOfEveryDepthAsTheirOrientationSays)
                     + std::to_string(orientation));
                 const std::string file = WithExif(pngOf(storedFor(page, orientation)), ExifStating(orientation));
                 EXPECT_TRUE(shownPixels(read(file, "turned.png")) == upright);
+            }
+        }
+    }
+}
+
+// A stored page of the depth whose every word differs, with a colour map where the depth indexes one; taller than a
+// band of turned words of every depth (512 rows of one bit), and neither its width nor its height a multiple of any
+// word's pixels.
+CPix storedPage(int depth, bool hasColourMap)
+{
+    constexpr int width = 75;
+    constexpr int height = 1037;
+    CPix pix = CreatePix(width, height, depth);
+    uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1103515245 + 12345; };
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = PixLine(pix.get(), y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t value = next() >> 8;
+            if (depth == 1)
+                SET_DATA_BIT_VAL(line, x, value & 1);
+            else if (depth == 4)
+                SET_DATA_QBIT(line, x, value & 0xF);
+            else if (depth == 8)
+                SET_DATA_BYTE(line, x, value & 0xFF);
+            else
+                line[x] = value << 8;
+        }
+    }
+    if (hasColourMap) {
+        PIXCMAP* map = pixcmapCreate(depth);
+        for (int index = 0; index < 1 << depth; ++index)
+            pixcmapAddColor(map, index * 16, 255 - index * 16, 64);
+        pixSetColormap(pix.get(), map);
+    }
+    pixSetResolution(pix.get(), 300, 200);
+    return pix;
+}
+
+// The bands in which a reader asks for the stored rows: their tops and sizes, and whether it writes them.
+struct CBandPlan {
+    int Top;
+    int Count;
+    bool IsWritten = true;
+};
+
+// Bands of the sizes in turn from the first row to the last, a size cut at the last row.
+std::vector<CBandPlan> bandsOf(const std::vector<int>& sizes, int height)
+{
+    std::vector<CBandPlan> bands;
+    for (int top = 0, index = 0; top < height; top += bands.back().Count, ++index)
+        bands.push_back({ top, std::min(sizes[index % sizes.size()], height - top) });
+    return bands;
+}
+
+// The page that a reader makes through the page rows of the orientation, writing the stored rows band by band as
+// the plan says.
+CPix throughPageRows(PIX* stored, int orientation, const std::vector<CBandPlan>& bands)
+{
+    const int wordsPerRow = pixGetWpl(stored);
+    CPageRows page({ .Width = pixGetWidth(stored),
+                       .Height = pixGetHeight(stored),
+                       .XResolution = pixGetXRes(stored),
+                       .YResolution = pixGetYRes(stored),
+                       .Orientation = orientation },
+        pixGetDepth(stored));
+    if (pixGetColormap(stored) != nullptr)
+        pixSetColormap(page.Pix(), pixcmapCopy(pixGetColormap(stored)));
+    for (const CBandPlan& band : bands) {
+        const CPageRows::CBand rows = page.Rows(band.Top, band.Count);
+        EXPECT_EQ(rows.WordsPerRow, wordsPerRow);
+        for (int y = band.Top; band.IsWritten && y < band.Top + band.Count; ++y)
+            std::copy_n(PixLine(stored, y), wordsPerRow, rows.Line(y));
+    }
+    return page.Finish();
+}
+
+// The page shown upright as it is shown when it is stored whole, from the stored page with the rows that the plan
+// leaves unwritten 0.
+CPix shownWhole(PIX* stored, int orientation, const std::vector<CBandPlan>& bands)
+{
+    CPix copy = CPix(pixCopy(nullptr, stored));
+    const int height = pixGetHeight(stored);
+    std::vector<bool> isWritten(height, false);
+    for (const CBandPlan& band : bands)
+        std::fill_n(isWritten.begin() + band.Top, band.Count, band.IsWritten);
+    for (int y = 0; y < height; ++y) {
+        if (!isWritten[y])
+            std::fill_n(PixLine(copy.get(), y), pixGetWpl(copy.get()), 0);
+    }
+    return ShowOriented(std::move(copy), orientation);
+}
+
+// Every word of the two pages, the bits after each row's last pixel too, their sizes, resolutions and colour maps.
+void expectSamePages(PIX* page, PIX* expected)
+{
+    ASSERT_EQ(pixGetWidth(page), pixGetWidth(expected));
+    ASSERT_EQ(pixGetHeight(page), pixGetHeight(expected));
+    ASSERT_EQ(pixGetWpl(page), pixGetWpl(expected));
+    EXPECT_EQ(pixGetXRes(page), pixGetXRes(expected));
+    EXPECT_EQ(pixGetYRes(page), pixGetYRes(expected));
+    const size_t words = static_cast<size_t>(pixGetWpl(page)) * pixGetHeight(page);
+    EXPECT_TRUE(std::equal(PixLine(page, 0), PixLine(page, 0) + words, PixLine(expected, 0)));
+    const auto coloursOf = [](PIX* pix) {
+        std::vector<l_uint32> colours;
+        PIXCMAP* map = pixGetColormap(pix);
+        for (int index = 0; map != nullptr && index < pixcmapGetCount(map); ++index)
+            pixcmapGetColor32(map, index, &colours.emplace_back());
+        return colours;
+    };
+    EXPECT_EQ(pixGetColormap(page) != nullptr, pixGetColormap(expected) != nullptr);
+    EXPECT_EQ(coloursOf(page), coloursOf(expected));
+}
+
+struct CStoredKind {
+    int Depth;
+    bool HasColourMap;
+};
+
+const std::vector<CStoredKind> storedKinds{ { 1, false }, { 4, true }, { 8, false }, { 32, false } };
+
+// A reader that writes its rows into the page rows as it decodes them gets the very page that showing the whole
+// stored page upright gives, whatever bands it asks for: one row at a time, all at once, or odd sizes across the
+// bands in which a quarter turn puts them into place.
+TEST(PageRows, ShowThePageAsTheWholeStoredPageIsShown)
+{
+    const std::vector<std::pair<std::string, std::vector<int>>> plans{
+        { "one row at a time", { 1 } },
+        { "all at once", { 100000 } },
+        { "odd sizes", { 1, 5, 17, 3, 130, 2, 513, 7 } },
+        { "a band of each depth's turned words and one more", { 17, 65, 513 } },
+    };
+    for (const CStoredKind& kind : storedKinds) {
+        const CPix stored = storedPage(kind.Depth, kind.HasColourMap);
+        for (const auto& [name, sizes] : plans) {
+            const std::vector<CBandPlan> bands = bandsOf(sizes, pixGetHeight(stored.get()));
+            for (int orientation = 0; orientation <= 9; ++orientation) {
+                SCOPED_TRACE("depth " + std::to_string(kind.Depth) + ", " + name + ", orientation "
+                    + std::to_string(orientation));
+                expectSamePages(throughPageRows(stored.get(), orientation, bands).get(),
+                    shownWhole(stored.get(), orientation, bands).get());
+            }
+        }
+    }
+}
+
+// Rows that a reader passes over, or never reaches before it finishes, are 0 wherever the orientation shows them.
+TEST(PageRows, LeaveTheRowsNotWrittenZero)
+{
+    struct CCase {
+        std::string Name;
+        std::vector<CBandPlan> Bands;
+    };
+    const std::vector<CCase> cases{
+        { "rows that stop in the middle of a band", { { 0, 300 }, { 300, 11 } } },
+        { "rows passed over", { { 0, 40 }, { 100, 3 }, { 600, 437 } } },
+        { "bands asked for and not written", { { 0, 10 }, { 10, 600, false }, { 610, 427 } } },
+        { "no rows", {} },
+    };
+    for (const CStoredKind& kind : storedKinds) {
+        const CPix stored = storedPage(kind.Depth, kind.HasColourMap);
+        for (const CCase& page : cases) {
+            for (int orientation = 1; orientation <= 8; ++orientation) {
+                SCOPED_TRACE("depth " + std::to_string(kind.Depth) + ", " + page.Name + ", orientation "
+                    + std::to_string(orientation));
+                expectSamePages(throughPageRows(stored.get(), orientation, page.Bands).get(),
+                    shownWhole(stored.get(), orientation, page.Bands).get());
             }
         }
     }
