@@ -6,10 +6,13 @@
 //     firstpassN     an interlaced PNG of RGBA that states N x N, its data holding only the first pass
 //     greyalpha      a PNG of grey levels with an opacity beside them
 //     deep           a PNG of 16-bit samples, each a byte's level and a half, so that a high byte tells from the
-//     nearest exifdensityR   a PNG without pHYs whose eXIf chunk states R dpi badcrc         a PNG with a text chunk
-//     whose check sum is wrong, which the read does not use bytephotometric  a TIFF whose PhotometricInterpretation is
-//     of the type BYTE unsortedtags   a TIFF whose first two tags are swapped, out of ascending order opendate       a
-//     TIFF whose DateTime lacks its closing NUL nobytecounts   a TIFF of one uncompressed strip without StripByteCounts
+//                    nearest
+//     exifdensityR   a PNG without pHYs whose eXIf chunk states R dpi
+//     badcrc         a PNG with a text chunk whose check sum is wrong, which the read does not use
+//     bytephotometric  a TIFF whose PhotometricInterpretation is of the type BYTE
+//     unsortedtags   a TIFF whose first two tags are swapped, out of ascending order
+//     opendate       a TIFF whose DateTime lacks its closing NUL
+//     nobytecounts   a TIFF of one uncompressed strip without StripByteCounts
 //     smalltiles     a TIFF of grey levels in tiles of 8 x 8, uncompressed
 //     hugestripN     a TIFF of RGB that states N x N in one strip, its data those of the page within 128 x 128
 //     oldjpegN       a TIFF of old-style JPEG compression that states N x N grey levels, its strip a JPEG file of the

@@ -170,7 +170,12 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
         if (run.file.MustSayNotRead) {
             if (!givesReason(notReadReason))
                 return "a kind that is not read refused for another cause";
-            return run.file.KindNamed.empty() || givesReason(run.file.KindNamed.c_str())
+            // Named in the message after the file's name, which may hold the same word.
+            const std::string fileName = run.file.Path.filename().string();
+            const size_t nameAt = run.result.Message.find(fileName);
+            const std::string reason =
+                nameAt == std::string::npos ? run.result.Message : run.result.Message.substr(nameAt + fileName.size());
+            return run.file.KindNamed.empty() || reason.find(run.file.KindNamed) != std::string::npos
                 ? ""
                 : "a kind that is not read refused without naming it";
         }

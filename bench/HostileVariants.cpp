@@ -1124,11 +1124,7 @@ struct CEditedFile {
     bool MustBeRefused = false;
     bool MustSayNotRead = false;
     bool StatesMore = false;
-    bool IsNotRead = false;
 };
-
-// The scans of a progressive JPEG beyond which the system does not read it.
-constexpr int maxProgressiveScans = 100;
 
 // Edits the PNG or JPEG file as the kinds ask, in their order. A JPEG's EXIF data state the orientation too.
 CEditedFile editFile(
@@ -1159,7 +1155,6 @@ CEditedFile editFile(
             edited.MustBeRefused = true;
             edited.MustSayNotRead = values[0] > maxReadScans;
             edited.StatesMore = true;
-            edited.IsNotRead = edited.IsNotRead || values[0] > maxProgressiveScans;
         } else if (kind == "scanzeroes") {
             zeroScanBytes(bytes, values[0], name);
             edited.MustBeRefused = true;
@@ -1362,10 +1357,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
         file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
         statesMore = statesMore || edited.StatesMore;
-        if (edited.IsNotRead) {
-            file.MustSayNotRead = true;
+        if (edited.MustSayNotRead)
             file.KindNamed = "scans";
-        }
     }
     // The kinds of files that readers were once wrong about are refused for what is wrong with them.
     file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
