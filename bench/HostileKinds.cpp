@@ -594,6 +594,27 @@ void requireCodec(uint16_t compression, const std::string& name)
         throw CUnmadeVariant(name + ": the TIFF library here has no codec " + std::to_string(compression));
 }
 
+// Opened for writing, with the tags of one sample a pixel of the bits, which the photometric interpretation names, at
+// the image's resolution.
+std::unique_ptr<TIFF, CTiffCloser> oneSampleTiff(const fs::path& path, int width, int height, int bits,
+    uint16_t photometric, uint16_t compression, const IImage& resolutionOf)
+{
+    std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "w"));
+    if (tiff == nullptr)
+        throw std::runtime_error(path.string() + ": cannot be written");
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff.get(), TIFFTAG_XRESOLUTION, static_cast<double>(resolutionOf.GetInfo()->GetXResolution()));
+    TIFFSetField(tiff.get(), TIFFTAG_YRESOLUTION, static_cast<double>(resolutionOf.GetInfo()->GetYResolution()));
+    TIFFSetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    return tiff;
+}
+
 // Black and white compressed by JBIG in one strip, the only layout that its codec writes; it decodes whole strips only.
 void writeJbigTiff(const IImage& image, const fs::path& path, const std::string& name)
 {
@@ -603,19 +624,9 @@ void writeJbigTiff(const IImage& image, const fs::path& path, const std::string&
     const Vexo::CPtr<const IImage> grey = greyImage(image);
     const auto reader = grey->GetImageReader<IPixelImageReader>();
     const CConstPixels pixels = reader->GetPixels();
-    const std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "w"));
-    if (tiff == nullptr)
-        throw std::runtime_error(path.string() + ": cannot be written");
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, pixels.Width);
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, pixels.Height);
-    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_JBIG);
+    const auto tiff =
+        oneSampleTiff(path, pixels.Width, pixels.Height, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_JBIG, image);
     TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, pixels.Height);
-    TIFFSetField(tiff.get(), TIFFTAG_XRESOLUTION, static_cast<double>(image.GetInfo()->GetXResolution()));
-    TIFFSetField(tiff.get(), TIFFTAG_YRESOLUTION, static_cast<double>(image.GetInfo()->GetYResolution()));
-    TIFFSetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     const size_t rowBytes = (static_cast<size_t>(pixels.Width) + byteBits - 1) / byteBits;
     std::vector<uint8_t> strip(rowBytes * pixels.Height);
     for (int y = 0; y < pixels.Height; ++y) {
@@ -672,19 +683,8 @@ void writePaddedDeflateTiff(const IImage& image, const fs::path& path, const std
         ++stripRows;
     if (kind == "paddedlaststrip" && pixels.Height <= stripRows)
         throw CUnmadeVariant(name + ": a page of " + std::to_string(pixels.Height) + " rows has one strip");
-    const std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "w"));
-    if (tiff == nullptr)
-        throw std::runtime_error(path.string() + ": cannot be written");
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, pixels.Width);
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, pixels.Height);
-    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tiff.get(), TIFFTAG_XRESOLUTION, static_cast<double>(image.GetInfo()->GetXResolution()));
-    TIFFSetField(tiff.get(), TIFFTAG_YRESOLUTION, static_cast<double>(image.GetInfo()->GetYResolution()));
-    TIFFSetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    const auto tiff =
+        oneSampleTiff(path, pixels.Width, pixels.Height, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, image);
     const auto write = [&](bool isWritten) {
         if (!isWritten)
             throw std::runtime_error(path.string() + ": cannot be written");
@@ -799,19 +799,8 @@ void writeReportingStripsTiff(const IImage& image, const fs::path& path, int sid
         throw std::runtime_error("a JPEG without a scan to cut was written");
     jpeg.resize(scan->Begin + keptScanBytes);
 
-    const std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "w"));
-    if (tiff == nullptr)
-        throw std::runtime_error(path.string() + ": cannot be written");
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    const auto tiff = oneSampleTiff(path, side, side, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, *strip);
     TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, reportingStripRows);
-    TIFFSetField(tiff.get(), TIFFTAG_XRESOLUTION, static_cast<double>(resolution));
-    TIFFSetField(tiff.get(), TIFFTAG_YRESOLUTION, static_cast<double>(resolution));
-    TIFFSetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     const int strips = (side + reportingStripRows - 1) / reportingStripRows;
     for (int index = 0; index < strips; ++index) {
         if (TIFFWriteRawStrip(tiff.get(), index, jpeg.data(), static_cast<tmsize_t>(jpeg.size())) < 0)
