@@ -9,8 +9,9 @@
 // internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, an odd
 // setting that is taken or refused for another cause, or a refusal without a message; a run over the time or memory
 // limit is reported beside them. A file that states far more than it holds has a memory limit of its own: a run that
-// holds more is stopped, and that is a fault, as is one that runs out of memory on it. The exit code is 1 when there
-// is a fault, or with --strict one over a limit too.
+// holds more is stopped, and that is a fault, as is one that runs out of memory on it. A file that stores its page
+// turned is run beside its upright twin, and holding more memory than the twin does, beyond a working set, is a fault
+// too. The exit code is 1 when there is a fault, or with --strict one over a limit too.
 
 #include "HostileRuns.h"
 #include "HostileVariants.h"
@@ -132,6 +133,8 @@ std::string drawingFaultOf(const CVariantRun& run)
             return "a drawing through a link that names no file refused";
         if (!fs::is_symlink(drawing))
             return "a drawing replaced the link through which it was written";
+        if (hasFileBeside(drawing))
+            return "a drawing through a link left a file beside it";
         return readText(linkedPathOf(run.file)).starts_with(pngSignature)
             ? ""
             : "a drawing through a link did not write the file that it names";
