@@ -289,6 +289,39 @@ void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std
     bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), framed.begin(), framed.end());
 }
 
+bool PngHoldsEveryRow(const std::vector<char>& bytes)
+{
+    constexpr size_t interlaceAt = 28;
+    const CPngHeader header = PngHeaderOf(bytes);
+    if (bytes.size() <= interlaceAt || bytes[interlaceAt] != 0)
+        return false;
+    std::string data;
+    for (size_t at = pngSignatureSize; at + 8 <= bytes.size();) {
+        const size_t length = bigEndianAt(bytes, at);
+        const size_t begin = at + 8;
+        if (std::string_view(bytes.data() + at + 4, 4) == "IDAT")
+            data.append(bytes.data() + begin, std::min(length, bytes.size() - begin));
+        at = begin + length + 4;
+    }
+    const int channels = header.ColourType == 2 ? 3 : header.ColourType == 4 ? 2 : header.ColourType == 6 ? 4 : 1;
+    // Each row after its filter byte.
+    const size_t rowBytes =
+        1 + (static_cast<size_t>(header.Width) * channels * header.BitDepth + byteBits - 1) / byteBits;
+    const size_t imageBytes = rowBytes * header.Height;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throw std::runtime_error("zlib cannot inflate");
+    std::vector<Bytef> rows(imageBytes + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = rows.data();
+    stream.avail_out = static_cast<uInt>(rows.size());
+    inflate(&stream, Z_SYNC_FLUSH);
+    const size_t inflated = stream.total_out;
+    inflateEnd(&stream);
+    return inflated >= imageBytes;
+}
+
 CPngHeader PngHeaderOf(const std::vector<char>& bytes)
 {
     constexpr size_t typeAt = 12;

@@ -71,6 +71,10 @@ struct CPngHeader {
 // Throws std::runtime_error where there is no image header.
 CPngHeader PngHeaderOf(const std::vector<char>& bytes);
 
+// Whether the bytes of a PNG, which may end anywhere, hold the compressed rows of every row of its image: what is cut
+// after them is only its end. False for an interlaced image.
+bool PngHoldsEveryRow(const std::vector<char>& bytes);
+
 // Where the entropy-coded data of the JPEG's first scan begin and end.
 struct CJpegScan {
     size_t Begin = 0;

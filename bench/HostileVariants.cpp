@@ -966,6 +966,9 @@ bool restatePngHeight(
     return mutation.Values[0] < *stated;
 }
 
+// Of a JPEG cut short: its end marker and the last byte of its data.
+constexpr size_t jpegEndBytes = 3;
+
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
@@ -980,8 +983,15 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
         requireValues(mutation, 1, name);
         requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
         const std::optional<size_t> lastSample = lastPlainSample(bytes);
-        bytes.resize(bytes.size() * mutation.Values[0] / 100);
+        const size_t size = bytes.size();
+        bytes.resize(size * mutation.Values[0] / 100);
         WriteFileBytes(path, bytes);
+        // A PNG that keeps every row, or a JPEG that loses its end marker and at most the last byte of its data, which
+        // may be padding, loses no pixel that a reader can tell: it may be read.
+        if (extension == ".png" && PngHoldsEveryRow(bytes))
+            return false;
+        if (extension == ".jpg" && size - bytes.size() <= jpegEndBytes)
+            return false;
         return !lastSample || bytes.size() <= *lastSample;
     }
     requireValues(mutation, 2, name);
