@@ -25,6 +25,7 @@
 #include <iostream>
 #include <map>
 #include <ranges>
+#include <string_view>
 
 using namespace Paginax;
 
@@ -43,6 +44,8 @@ constexpr const char* notReadReason = "are not read";
 constexpr const char* earlierDrawing = "an earlier drawing\n";
 constexpr long drawingFileSizeBytes = 16 << 10;
 constexpr const char* pngSignature = "\x89PNG";
+// The end chunk, its length, type and check sum, with which a whole PNG file ends.
+constexpr std::string_view pngEnd{ "\0\0\0\0IEND\xAE\x42\x60\x82", 12 };
 // Of a page stored turned, the memory that its run may hold beyond that of its upright twin: a band of rows on their
 // way to their turned places, and the decoder's own. In megabytes.
 constexpr long turnedWorkingSetMegabytes = 32;
@@ -104,6 +107,15 @@ bool hasFileBeside(const fs::path& drawing)
     });
 }
 
+// Whether the drawing is a whole PNG file within the limit of file size: the drawing of a small page may be.
+bool fitsLimit(const fs::path& drawing)
+{
+    std::error_code error;
+    const auto size = fs::file_size(drawing, error);
+    return !error && size <= static_cast<uintmax_t>(drawingFileSizeBytes) && readText(drawing).starts_with(pngSignature)
+        && readText(drawing).ends_with(pngEnd);
+}
+
 // What is wrong with the drawing that the host was asked for, or nothing.
 std::string drawingFaultOf(const CVariantRun& run)
 {
@@ -118,13 +130,13 @@ std::string drawingFaultOf(const CVariantRun& run)
         return isLayout && !readText(drawing).starts_with("P4") ? "a drawing into a PBM file that is no bitmap" : "";
     case TDrawing::OverExisting:
         if (isLayout)
-            return "a drawing written beyond the limit of file size";
+            return fitsLimit(drawing) ? "" : "a drawing written beyond the limit of file size";
         if (readText(drawing) != earlierDrawing)
             return "a failed drawing destroyed the file that was there";
         return hasFileBeside(drawing) ? "a failed drawing left a file beside the one that was there" : "";
     case TDrawing::OverLimit:
         if (isLayout)
-            return "a drawing written beyond the limit of file size";
+            return fitsLimit(drawing) ? "" : "a drawing written beyond the limit of file size";
         if (fs::exists(fs::symlink_status(drawing)))
             return "a failed drawing left a file where none was";
         return hasFileBeside(drawing) ? "a failed drawing left a file beside the one it would be" : "";
