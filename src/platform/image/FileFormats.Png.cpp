@@ -10,8 +10,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -62,8 +60,6 @@ constexpr bool isHigherByteFirst = true;
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 constexpr double centimetresPerMetre = 100;
 constexpr double metresPerInch = CentimetresPerInch / centimetresPerMetre;
-// A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
-constexpr int firstRows = 64;
 
 [[noreturn]] void onWriteError(png_structp png, png_const_charp /*message*/)
 {
@@ -195,45 +191,6 @@ void setIndex(l_uint32* line, int x, unsigned index)
         SET_DATA_BYTE(line, x, index);
 }
 
-CPix pixHeader(int width, int height, int depth)
-{
-    PIX* pix = pixCreateHeader(width, height, depth);
-    if (pix == nullptr)
-        throw std::bad_alloc();
-    return CPix(pix);
-}
-
-// Makes room in a pix for its rows as the file's rows reach them, doubling from a few, so that a file that states far
-// more rows than its data hold is refused holding little more than the rows that it holds.
-class CRoomForRows {
-public:
-    explicit CRoomForRows(PIX* pix)
-        : pix(pix)
-        , rowBytes(static_cast<size_t>(pixGetWpl(pix)) * sizeof(l_uint32))
-    {
-    }
-
-    // The new rows are 0, as pixCreate makes them.
-    void Reach(int row)
-    {
-        if (row < rows)
-            return;
-        const int reached = std::min(pixGetHeight(pix), std::max({ row + 1, 2 * rows, firstRows }));
-        // Leptonica frees the pixels with free, as it allocates them with malloc.
-        auto* data = static_cast<uint8_t*>(std::realloc(pixGetData(pix), reached * rowBytes));
-        if (data == nullptr)
-            throw std::bad_alloc();
-        std::memset(data + rows * rowBytes, 0, (reached - rows) * rowBytes);
-        pixSetData(pix, reinterpret_cast<l_uint32*>(data));
-        rows = reached;
-    }
-
-private:
-    PIX* pix;
-    size_t rowBytes;
-    int rows = 0;
-};
-
 // Leptonica keeps a row in words of 32 bits, the first pixel in the highest bits, its padding bits 0.
 void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInverted)
 {
@@ -292,31 +249,35 @@ public:
         }
     }
 
-    // Without its rows, which the rows of the file make room for as they come.
-    CPix PixWithoutRows() const
+    // The depth of the page's pixels.
+    int Depth() const
     {
-        const auto width = static_cast<int>(image.Width);
-        const auto height = static_cast<int>(image.Height);
         switch (kind) {
         case TPngKind::Bilevel:
-            return pixHeader(width, height, 1);
+            return 1;
         case TPngKind::Grey:
         case TPngKind::GreyOnWhite:
-            return pixHeader(width, height, BitsPerByte);
+            return BitsPerByte;
         case TPngKind::Indexed:
-            return indexedPix(width, height);
+            return image.BitDepth;
         case TPngKind::IndexedOnWhite:
         case TPngKind::Colour:
         case TPngKind::ColourOnWhite:
-            return pixHeader(width, height, 32);
+            return 32;
         }
         VEXO_ASSUME(false);
     }
 
-    // False where a palette index lies beyond the palette.
-    bool PutRow(const png_byte* samples, const CRowPixels& where, PIX* pix) const
+    // Gives the page what it states beside its pixels: the palette of indices as its colour map.
+    void Describe(PIX* pix) const
     {
-        l_uint32* line = LineOf(pix, where.Row);
+        if (kind == TPngKind::Indexed)
+            setColourMap(pix);
+    }
+
+    // False where a palette index lies beyond the palette.
+    bool PutRow(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
         if (isPackedAlike() && where.FirstColumn == 0 && where.ColumnStep == 1) {
             putPacked(samples, static_cast<size_t>(where.Count) * image.BitDepth, line, kind == TPngKind::Bilevel);
             return kind != TPngKind::Indexed || image.Palette.size() >= size_t{ 1 } << image.BitDepth
@@ -369,13 +330,12 @@ private:
         return isWithin;
     }
 
-    CPix indexedPix(int width, int height) const
+    void setColourMap(PIX* pix) const
     {
-        CPix pix = pixHeader(width, height, image.BitDepth);
         PIXCMAP* colourMap = pixcmapCreate(image.BitDepth);
         if (colourMap == nullptr)
             throw std::bad_alloc();
-        pixSetColormap(pix.get(), colourMap);
+        pixSetColormap(pix, colourMap);
         // libpng keeps no more entries than the indices can reach.
         for (const l_uint32 colour : mapColours) {
             l_int32 red = 0;
@@ -384,7 +344,6 @@ private:
             extractRGBValues(colour, &red, &green, &blue);
             pixcmapAddColor(colourMap, red, green, blue);
         }
-        return pix;
     }
 
     template<int bits>
@@ -604,12 +563,17 @@ private:
         return stated;
     }
 
-    CPix decode(const CStatedImage& /*stated*/) override
+    // The rows go into the page as shown as they are decoded. The passes of an interlaced image come back to rows
+    // that earlier passes wrote, so all of its rows are asked for at once; the first pass reaches the last row within
+    // its first rows anyway.
+    CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
         const CPixelsOfRows pixels(image);
-        CPix pix = pixels.PixWithoutRows();
-        CRoomForRows room(pix.get());
+        CPageRows page = pageRows(stated, pixels.Depth());
+        pixels.Describe(page.Pix());
+        const std::optional<CPageRows::CBand> allRows =
+            image.IsInterlaced ? std::optional(page.Rows(0, static_cast<int>(image.Height))) : std::nullopt;
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         areRowsBegun = true;
@@ -620,17 +584,15 @@ private:
                 VEXO_ASSUME(isReadOn);
                 isReadOn = decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
-                room.Reach(where.Row);
-                if (!pixels.PutRow(row, where, pix.get()))
+                const CPageRows::CBand rows = allRows ? *allRows : page.Rows(where.Row, 1);
+                if (!pixels.PutRow(row, where, rows.Line(where.Row)))
                     refuse(DamagedData);
             }
         }
-        // Every row lies in a pass; the pix holds all of them whatever the passes were.
-        room.Reach(pixGetHeight(pix.get()) - 1);
         // The chunks after the pixels are checked too; what they state is not taken.
         if (isReadOn)
             decodeStep([&] { png_read_end(png, nullptr); });
-        return pix;
+        return page.Finish();
     }
 
     // False where libpng gave up on a report of form, after which it can read nothing more.

@@ -379,10 +379,12 @@ CStatedImage CTiffRead::readHeader()
         .Orientation = orientation };
 }
 
-// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file.
-CPix CTiffRead::decode(const CStatedImage& /*stated*/)
+// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file at the piece that
+// gives it.
+CPix CTiffRead::decode(const CStatedImage& stated)
 {
-    return DecodeTiff(tiff.get(), kind, path);
+    return DecodeTiff(tiff.get(), kind, path,
+        { .Page = [&](int depth) { return pageRows(stated, depth); }, .CheckPiece = [&] { check(); } });
 }
 
 } // namespace

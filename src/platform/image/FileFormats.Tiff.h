@@ -96,8 +96,18 @@ struct CTiffKind {
     bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
 };
 
-// The pixels of the directory as they are stored, of depth 1, 8 or 32, or with a colour map, transparent parts laid
-// on white. Throws the reason when the data are damaged or too large to be held.
-CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path);
+// What the read gives the decoding of its pixels.
+struct CTiffDecoding {
+    // The page that the pixels go into, of the depth that the decoding chooses.
+    std::function<CPageRows(int depth)> Page;
+    // Called after each piece, strip or tile, that the library decodes: throws the refusal that the reports so far
+    // call for, so that a read is refused at the piece that gives the first report that refuses it.
+    std::function<void()> CheckPiece;
+};
+
+// The pixels of the directory, of depth 1, 8 or 32, transparent parts laid on white, decoded a band of strips or
+// tiles at a time into the page, which takes its rows as the bands arrive, and then shown upright as it states.
+// Throws the reason when the data are damaged or too large to be held.
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path, const CTiffDecoding& decoding);
 
 } // namespace Image
