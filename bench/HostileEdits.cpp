@@ -303,7 +303,14 @@ bool PngHoldsEveryRow(const std::vector<char>& bytes)
             data.append(bytes.data() + begin, std::min(length, bytes.size() - begin));
         at = begin + length + 4;
     }
-    const int channels = header.ColourType == 2 ? 3 : header.ColourType == 4 ? 2 : header.ColourType == 6 ? 4 : 1;
+    // The samples of a pixel of each colour type: colour, grey with opacity and colour with opacity; one for the rest.
+    constexpr int colourType = 2;
+    constexpr int greyOpacityType = 4;
+    constexpr int colourOpacityType = 6;
+    const int channels = header.ColourType == colourType ? 3
+        : header.ColourType == greyOpacityType           ? 2
+        : header.ColourType == colourOpacityType         ? 4
+                                                         : 1;
     // Each row after its filter byte.
     const size_t rowBytes =
         1 + (static_cast<size_t>(header.Width) * channels * header.BitDepth + byteBits - 1) / byteBits;
