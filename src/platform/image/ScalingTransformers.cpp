@@ -39,10 +39,74 @@ CPix centrePixel(PIX* pix)
     return centre;
 }
 
+// Interpolation as Leptonica interpolates, in an image of our own allocation, so that a stretch that does not fit
+// throws std::bad_alloc rather than printing. Leptonica doubles and quadruples both sides its own ways, which stay its
+// own.
+bool isInterpolatedInGeneral(float scaleX, float scaleY)
+{
+    const bool isWhole = scaleX == scaleY && (scaleX == 1 || scaleX == 2 || scaleX == 4);
+    return std::max(scaleX, scaleY) >= smoothingScale && !isWhole;
+}
+
+// A side of the result, as Leptonica rounds it from the scale.
+int scaledSide(int side, float scale)
+{
+    return static_cast<int>(static_cast<double>(scale * static_cast<float>(side)) + 0.5);
+}
+
+// The places of the source that a side's places come from, in sixteenths of a pixel.
+std::vector<int> interpolatedPlaces(int side, int resultSide)
+{
+    const auto step = static_cast<float>(PixPlaceSteps * static_cast<double>(side) / resultSide);
+    std::vector<int> places(resultSide);
+    for (int place = 0; place < resultSide; ++place)
+        places[place] = static_cast<int>(step * static_cast<float>(place));
+    return places;
+}
+
+// Each pixel from the four about the place that it comes from, weighed by their shares; at the last column or row the
+// pixels beyond stand in for the missing ones.
+CPix interpolated(const PIX& source, float scaleX, float scaleY)
+{
+    const int depth = pixGetDepth(&source);
+    VEXO_ASSUME(depth == 8 || depth == 32);
+    const int sourceWidth = pixGetWidth(&source);
+    const int sourceHeight = pixGetHeight(&source);
+    CPix result = CreatePix(scaledSide(sourceWidth, scaleX), scaledSide(sourceHeight, scaleY), depth);
+    pixCopyResolution(result.get(), &source);
+    pixScaleResolution(result.get(), scaleX, scaleY);
+    const std::vector<int> columns = interpolatedPlaces(sourceWidth, pixGetWidth(result.get()));
+    const std::vector<int> rows = interpolatedPlaces(sourceHeight, pixGetHeight(result.get()));
+    const CPixRows sourceRows(&source);
+    const CPixRows resultRows(result.get());
+    for (int y = 0; y < std::ssize(rows); ++y) {
+        const int top = rows[y] >> PixPlaceStepBits;
+        const int down = rows[y] & (PixPlaceSteps - 1);
+        const l_uint32* upper = sourceRows[top];
+        const l_uint32* lower = top + 1 < sourceHeight ? sourceRows[top + 1] : upper;
+        l_uint32* line = resultRows[y];
+        for (int x = 0; x < std::ssize(columns); ++x) {
+            const int left = columns[x] >> PixPlaceStepBits;
+            const int across = columns[x] & (PixPlaceSteps - 1);
+            const int right = std::min(left + 1, sourceWidth - 1);
+            if (depth == 8)
+                SET_DATA_BYTE(line, x,
+                    WeighedLevel({ GET_DATA_BYTE(upper, left), GET_DATA_BYTE(upper, right), GET_DATA_BYTE(lower, left),
+                                     GET_DATA_BYTE(lower, right) },
+                        across, down));
+            else
+                line[x] = WeighedColor({ upper[left], upper[right], lower[left], lower[right] }, across, down);
+        }
+    }
+    return result;
+}
+
 CPix smoothed(PIX* pix, float scaleX, float scaleY)
 {
     if (isSmoothedToTheCentre(pix, scaleX, scaleY))
         return centrePixel(pix);
+    if (isInterpolatedInGeneral(scaleX, scaleY))
+        return interpolated(*pix, scaleX, scaleY);
     // For scales to a size of a pixel or more, Leptonica fails only where the memory of an image cannot be had.
     return OwnNewPix(pixScaleGeneral(pix, scaleX, scaleY, 0, 0));
 }
@@ -53,8 +117,7 @@ CPix smoothed(PIX* pix, float scaleX, float scaleY)
 // A side of the result, as Leptonica rounds the scale that it takes from the wanted side.
 int sampledSide(int side, int wanted)
 {
-    const float scale = static_cast<float>(wanted) / static_cast<float>(side);
-    return static_cast<int>(static_cast<double>(scale * static_cast<float>(side)) + 0.5);
+    return scaledSide(side, static_cast<float>(wanted) / static_cast<float>(side));
 }
 
 // For each place of the result along a side, the place of the source that it takes its pixel from.

@@ -19,10 +19,6 @@ constexpr int degreesPerQuarter = 90;
 constexpr double maxShearAngle = 0.1;
 // Leptonica's: a smaller turn leaves the image as it stands. In radians.
 constexpr float leastTurn = 0.001F;
-// A turn by area mapping places each pixel to a sixteenth of a pixel, and weighs the four under it by their shares.
-constexpr int areaStepBits = 4;
-constexpr int areaSteps = 1 << areaStepBits;
-constexpr int areaRounding = areaSteps * areaSteps / 2;
 
 CPtr<IImage> mirror(const IImage& image, TMirrorType type)
 {
@@ -176,8 +172,8 @@ CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
     const int centreY = height / 2;
     const CPixRows sourceRows(&source);
     const CPixRows rows(result.get());
-    const auto sine = static_cast<float>(areaSteps * std::sin(static_cast<double>(radians)));
-    const auto cosine = static_cast<float>(areaSteps * std::cos(static_cast<double>(radians)));
+    const auto sine = static_cast<float>(PixPlaceSteps * std::sin(static_cast<double>(radians)));
+    const auto cosine = static_cast<float>(PixPlaceSteps * std::cos(static_cast<double>(radians)));
     for (int y = 0; y < height; ++y) {
         const int fromCentreY = centreY - y;
         l_uint32* line = rows[y];
@@ -185,22 +181,14 @@ CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
             const int fromCentreX = centreX - x;
             const auto sourceX = static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
             const auto sourceY = static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
-            const int left = centreX + (sourceX >> areaStepBits);
-            const int top = centreY + (sourceY >> areaStepBits);
+            const int left = centreX + (sourceX >> PixPlaceStepBits);
+            const int top = centreY + (sourceY >> PixPlaceStepBits);
             const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
-            weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (areaSteps - 1),
-                sourceY & (areaSteps - 1));
+            weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (PixPlaceSteps - 1),
+                sourceY & (PixPlaceSteps - 1));
         }
     }
     return result;
-}
-
-// The four pixels' share by the area of each that the turned pixel covers, rounded.
-int weighed(int left, int right, int lowerLeft, int lowerRight, int across, int down)
-{
-    return ((areaSteps - across) * (areaSteps - down) * left + across * (areaSteps - down) * right
-               + (areaSteps - across) * down * lowerLeft + across * down * lowerRight + areaRounding)
-        / (areaSteps * areaSteps);
 }
 
 CPix turnedGray(const PIX& source, float radians, uint8_t background)
@@ -214,8 +202,9 @@ CPix turnedGray(const PIX& source, float radians, uint8_t background)
             }
             const l_uint32* lower = row + words;
             SET_DATA_BYTE(line, x,
-                weighed(GET_DATA_BYTE(row, left), GET_DATA_BYTE(row, left + 1), GET_DATA_BYTE(lower, left),
-                    GET_DATA_BYTE(lower, left + 1), across, down));
+                WeighedLevel({ GET_DATA_BYTE(row, left), GET_DATA_BYTE(row, left + 1), GET_DATA_BYTE(lower, left),
+                                 GET_DATA_BYTE(lower, left + 1) },
+                    across, down));
         });
 }
 
@@ -228,12 +217,8 @@ CPix turnedColor(const PIX& source, float radians, l_uint32 background)
                 line[x] = background;
                 return;
             }
-            const std::array<l_uint32, 4> corners{ row[left], row[left + 1], row[words + left], row[words + left + 1] };
-            const auto component = [&](int shift) {
-                const auto of = [&](l_uint32 word) { return static_cast<int>(word >> shift & 0xFF); };
-                return weighed(of(corners[0]), of(corners[1]), of(corners[2]), of(corners[3]), across, down);
-            };
-            composeRGBPixel(component(L_RED_SHIFT), component(L_GREEN_SHIFT), component(L_BLUE_SHIFT), line + x);
+            line[x] =
+                WeighedColor({ row[left], row[left + 1], row[words + left], row[words + left + 1] }, across, down);
         });
 }
 

@@ -188,6 +188,37 @@ TEST(ShortOfMemory, StretchesBySamplingAsLeptonicaSamples)
     }
 }
 
+// Smoothing, as the page of uneven resolution is evened out: Leptonica's own where it interpolates, and where it
+// doubles, quadruples or averages.
+TEST(ShortOfMemory, StretchesSmoothlyAsLeptonicaStretches)
+{
+    const std::vector<CSize> sources{ { 1, 1 }, { 2, 3 }, { 31, 33 }, { 97, 250 } };
+    const std::vector<std::pair<double, double>> scales{ { 1, 2 }, { 2, 1 }, { 1.5, 1 }, { 1, 0.75 }, { 0.7, 1 },
+        { 3.3, 0.9 }, { 2, 2 }, { 4, 4 }, { 0.5, 0.6 }, { 1.01, 1 } };
+    for (const TColorType type : { CT_Gray, CT_Color }) {
+        for (const CSize source : sources) {
+            const CPtr<IImage> page = noisePage(type, source);
+            for (const auto& [scaleX, scaleY] : scales) {
+                const CSize size{ std::max(1, static_cast<int>(std::lround(source.cx * scaleX))),
+                    std::max(1, static_cast<int>(std::lround(source.cy * scaleY))) };
+                if (size == source)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                    << type << ": " << source.cx << " x " << source.cy << " to " << size.cx << " x " << size.cy);
+                const CPtr<IImage> stretched = StretchImage(page.Ptr(), size, 0, 0, SM_Smooth);
+                CPix expected = OwnPix(
+                    pixScaleGeneral(ToPix(*page).get(), static_cast<float>(size.cx) / static_cast<float>(source.cx),
+                        static_cast<float>(size.cy) / static_cast<float>(source.cy), 0, 0));
+                if (pixGetWidth(expected.get()) != size.cx || pixGetHeight(expected.get()) != size.cy)
+                    expected = OwnPix(pixScaleBySamplingToSize(expected.get(), size.cx, size.cy));
+                l_int32 same = 0;
+                ASSERT_EQ(pixEqual(ToPix(*stretched).get(), expected.get(), &same), 0);
+                EXPECT_TRUE(same != 0);
+            }
+        }
+    }
+}
+
 // The size of the image and a check sum of its pixels.
 std::string digestOf(const IImage& image)
 {
@@ -261,6 +292,20 @@ TEST(ShortOfMemory, StretchesBySamplingOrRunsOutOfMemoryQuietly)
         const CSize size{ page->GetWidth() * 7 / 5, page->GetHeight() * 5 / 4 };
         expectUnderEveryLimit([&] { return digestOf(*StretchImage(page.Ptr(), size, 0, 0, SM_Nearest)); },
             page->IsBlackWhite() ? 16 : 30);
+    }
+}
+
+// As a page of uneven resolution is evened out.
+TEST(ShortOfMemory, StretchesSmoothlyOrRunsOutOfMemoryQuietly)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    returnBigBlocksOnFree();
+    const CPtr<IImage> grey = linesPage({ 1500, 1200 }, 0, CT_Gray);
+    for (const CPtr<IImage>& page : { grey, ConvertToColorImage(grey.Ptr()) }) {
+        SCOPED_TRACE(page->GetColorType());
+        const CSize size{ page->GetWidth(), page->GetHeight() * 2 };
+        expectUnderEveryLimit([&] { return digestOf(*StretchImage(page.Ptr(), size, 0, 0, SM_Smooth)); }, 30);
     }
 }
 
