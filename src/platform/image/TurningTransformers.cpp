@@ -159,6 +159,29 @@ CPix withBorder(const PIX& pix, int dx, int dy, l_uint32 value)
     return result;
 }
 
+// Calls place for each pixel of the turned image with its row, and the place that it turns from, as Leptonica finds
+// it: from the centre, in steps of a pixel over the scale.
+template<class TPlace>
+void forEachTurnedPlace(const PIX& source, PIX& result, float radians, int scale, TPlace place)
+{
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    const CPixRows rows(&result);
+    const auto sine = static_cast<float>(scale * std::sin(static_cast<double>(radians)));
+    const auto cosine = static_cast<float>(scale * std::cos(static_cast<double>(radians)));
+    for (int y = 0; y < height; ++y) {
+        const int fromCentreY = centreY - y;
+        l_uint32* line = rows[y];
+        for (int x = 0; x < width; ++x) {
+            const int fromCentreX = centreX - x;
+            place(line, x, static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine),
+                static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine));
+        }
+    }
+}
+
 // Calls weigh for each pixel of the turned image with the source row and column that it comes from, and how far it
 // lies across and down from there in sixteenths of a pixel, as Leptonica's turn by area mapping finds them; the row is
 // null where the source has no four pixels there.
@@ -168,26 +191,14 @@ CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
     CPix result = blankLike(source);
     const int width = pixGetWidth(&source);
     const int height = pixGetHeight(&source);
-    const int centreX = width / 2;
-    const int centreY = height / 2;
     const CPixRows sourceRows(&source);
-    const CPixRows rows(result.get());
-    const auto sine = static_cast<float>(PixPlaceSteps * std::sin(static_cast<double>(radians)));
-    const auto cosine = static_cast<float>(PixPlaceSteps * std::cos(static_cast<double>(radians)));
-    for (int y = 0; y < height; ++y) {
-        const int fromCentreY = centreY - y;
-        l_uint32* line = rows[y];
-        for (int x = 0; x < width; ++x) {
-            const int fromCentreX = centreX - x;
-            const auto sourceX = static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
-            const auto sourceY = static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
-            const int left = centreX + (sourceX >> PixPlaceStepBits);
-            const int top = centreY + (sourceY >> PixPlaceStepBits);
-            const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
-            weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (PixPlaceSteps - 1),
-                sourceY & (PixPlaceSteps - 1));
-        }
-    }
+    forEachTurnedPlace(source, *result, radians, PixPlaceSteps, [&](l_uint32* line, int x, int sourceX, int sourceY) {
+        const int left = width / 2 + (sourceX >> PixPlaceStepBits);
+        const int top = height / 2 + (sourceY >> PixPlaceStepBits);
+        const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
+        weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (PixPlaceSteps - 1),
+            sourceY & (PixPlaceSteps - 1));
+    });
     return result;
 }
 
@@ -245,30 +256,18 @@ CPix turnedBySampling(const PIX& source, float radians, bool bringsInBlack)
         pixSetAll(result.get());
     const int width = pixGetWidth(&source);
     const int height = pixGetHeight(&source);
-    const int centreX = width / 2;
-    const int centreY = height / 2;
     const CPixRows sourceRows(&source);
-    const CPixRows rows(result.get());
-    const auto sine = static_cast<float>(std::sin(static_cast<double>(radians)));
-    const auto cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
-    for (int y = 0; y < height; ++y) {
-        l_uint32* line = rows[y];
-        const int fromCentreY = centreY - y;
-        for (int x = 0; x < width; ++x) {
-            const int fromCentreX = centreX - x;
-            const int sourceX = centreX + static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine);
-            if (sourceX < 0 || sourceX > width - 1)
-                continue;
-            const int sourceY = centreY + static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine);
-            if (sourceY < 0 || sourceY > height - 1)
-                continue;
-            const bool isBlack = GET_DATA_BIT(sourceRows[sourceY], sourceX) != 0;
-            if (isBlack && !bringsInBlack)
-                SET_DATA_BIT(line, x);
-            else if (!isBlack && bringsInBlack)
-                CLEAR_DATA_BIT(line, x);
-        }
-    }
+    forEachTurnedPlace(source, *result, radians, 1, [&](l_uint32* line, int x, int fromCentreX, int fromCentreY) {
+        const int sourceX = width / 2 + fromCentreX;
+        const int sourceY = height / 2 + fromCentreY;
+        if (sourceX < 0 || sourceX > width - 1 || sourceY < 0 || sourceY > height - 1)
+            return;
+        const bool isBlack = GET_DATA_BIT(sourceRows[sourceY], sourceX) != 0;
+        if (isBlack && !bringsInBlack)
+            SET_DATA_BIT(line, x);
+        else if (!isBlack && bringsInBlack)
+            CLEAR_DATA_BIT(line, x);
+    });
     return result;
 }
 
