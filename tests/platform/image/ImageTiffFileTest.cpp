@@ -829,6 +829,15 @@ TEST_F(ImageTiffFile, NamesEachKindThatIsNotRead)
     EXPECT_THAT(VerdictOf(fileWith(rawTiff(planarJpeg, arrays + std::string(30, 'x')), "b.tif")),
         testing::EndsWith("TIFF images of subsampled YCbCr samples in separate planes are not read"));
 
+    // Compressions that the TIFF library has no decoder for: the two kinds of JBIG of fax files, JPEG 2000, and numbers
+    // that name no compression.
+    for (const uint32_t compression : { 9U, 10U, 34712U, 12345U, 65535U }) {
+        const std::string reason = "TIFF images of compression scheme " + std::to_string(compression) + " are not read";
+        SCOPED_TRACE(reason);
+        const auto entries = changed(greyStrip(), replaced({ 259, shortType, 1, compression }));
+        EXPECT_THAT(VerdictOf(fileWith(rawPage(entries, "", greyPixels), "c.tif")), testing::EndsWith(reason));
+    }
+
     // Tiles of one bit whose rows do not start on a byte of the page's row.
     const uint32_t offsetsAt = dataAt(10);
     const std::vector<CEntry> narrowTiles{ { 256, shortType, 1, 8 }, { 257, shortType, 1, 4 }, { 258, shortType, 1, 1 },
