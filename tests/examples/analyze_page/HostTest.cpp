@@ -69,16 +69,35 @@ protected:
         return { WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt, contentOf(errors) };
     }
 
-    // A page of two columns of text: it takes the analysis many times the memory that its file takes to read. The
-    // host straightens a page that lies turned by the degrees before it analyses it.
-    fs::path textPage(const Vexo::rational& degrees) const
+    // A page of two columns of text: it takes the analysis many times the memory that its file takes to read.
+    static Vexo::CPtr<const Image::IImage> textImage()
     {
         Paginax::CTestPage page;
         page.Line({ 300, 200, 1500, 276 });
         page.Columns({ 300, 400, 2250, 3000 }, 2);
+        return page.DrawnImage();
+    }
+
+    fs::path written(const Image::IImage& image) const
+    {
         const fs::path path = folder / "page.png";
-        Image::WriteImageFile(*Image::RotateImage(page.DrawnImage(), degrees, Image::CColorValue::White()), path);
+        Image::WriteImageFile(image, path);
         return path;
+    }
+
+    // The host straightens a page that lies turned by the degrees before it analyses it.
+    fs::path textPage(const Vexo::rational& degrees) const
+    {
+        return written(*Image::RotateImage(textImage(), degrees, Image::CColorValue::White()));
+    }
+
+    // In grey, with half the resolution down the page as across it: the host evens it out by smoothing.
+    fs::path unevenGreyTextPage() const
+    {
+        const auto grey = Image::ConvertToGrayImage(textImage().Ptr());
+        const int resolution = grey->GetInfo()->GetXResolution();
+        return written(*Image::StretchImage(
+            grey.Ptr(), { grey->GetWidth(), grey->GetHeight() / 2 }, resolution, resolution / 2, Image::SM_Nearest));
     }
 
     void expectRefusedWhereTheAnalysisDoesNotFit(const fs::path& page) const;
@@ -86,7 +105,8 @@ protected:
 
 // A page that the host reads but whose analysis runs out of memory ends as every refusal does: exit 2 and one line
 // that names the file, and nothing else on the standard error. The page is analysed under ever less memory, from the
-// least that its analysis needs down to where the read no longer fits; level, and turned, which the host straightens.
+// least that its analysis needs down to where the read no longer fits; level, turned, which the host straightens, and
+// of uneven resolution, which it evens out.
 TEST_F(AnalyzePageHost, RefusesAPageWhoseAnalysisRunsOutOfMemoryAsItRefusesAFile)
 {
     if (!Paginax::CanLimitAddressSpace)
@@ -95,6 +115,8 @@ TEST_F(AnalyzePageHost, RefusesAPageWhoseAnalysisRunsOutOfMemoryAsItRefusesAFile
         SCOPED_TRACE(degrees.ToDouble());
         expectRefusedWhereTheAnalysisDoesNotFit(textPage(degrees));
     }
+    SCOPED_TRACE("uneven resolution");
+    expectRefusedWhereTheAnalysisDoesNotFit(unevenGreyTextPage());
 }
 
 void AnalyzePageHost::expectRefusedWhereTheAnalysisDoesNotFit(const fs::path& page) const
