@@ -28,6 +28,8 @@ constexpr auto firstPollsTime = std::chrono::milliseconds(200);
 // The host's exit codes.
 constexpr int badInputExitCode = 2;
 constexpr int internalErrorExitCode = 1;
+// The host's words for a page whose analysis ran out of memory, which it refuses as it refuses a file.
+constexpr const char* analysisOutOfMemory = "there is not enough memory to analyse the page";
 constexpr const char* sanitizerMarks[]{ "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:" };
 
 struct CRunning {
@@ -119,10 +121,10 @@ CRunResult resultOf(const CRunning& running, int status)
         result.Message =
             std::string("signal ") + strsignal(WTERMSIG(status)) + (errors.empty() ? "" : ": " + result.Message);
     } else if (WEXITSTATUS(status) == badInputExitCode) {
-        result.Outcome = TRunOutcome::Refused;
-    } else if (WEXITSTATUS(status) == internalErrorExitCode) {
         result.Outcome =
-            errors.find("bad_alloc") != std::string::npos ? TRunOutcome::OutOfMemory : TRunOutcome::InternalError;
+            errors.find(analysisOutOfMemory) != std::string::npos ? TRunOutcome::OutOfMemory : TRunOutcome::Refused;
+    } else if (WEXITSTATUS(status) == internalErrorExitCode) {
+        result.Outcome = TRunOutcome::InternalError;
     } else if (WEXITSTATUS(status) == 0) {
         const std::string output = readText(running.output);
         result.Outcome = output.starts_with('{') ? TRunOutcome::Layout : TRunOutcome::NoLayout;

@@ -1035,6 +1035,8 @@ const std::map<std::string, std::set<std::string>> fileEditKinds{ { ".png", { "t
 constexpr int zeroedScanBytes = 64;
 // Of a file that repeats a scan, the bytes that are made at most.
 constexpr size_t maxRepeatedScanFile = size_t{ 64 } << 20;
+// The most scans of a progressive JPEG that are read; one of more is a kind that is not read.
+constexpr int maxReadScans = 100;
 
 bool isFileEdit(const std::string& kind, const std::string& extension)
 {
@@ -1096,6 +1098,7 @@ void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string
 
 struct CEditedFile {
     bool MustBeRefused = false;
+    bool MustSayNotRead = false;
     bool StatesMore = false;
 };
 
@@ -1126,6 +1129,7 @@ CEditedFile editFile(
             if (bytes.size() > maxRepeatedScanFile)
                 throw CUnmadeVariant(name + ": a file of " + std::to_string(bytes.size()) + " bytes is not made");
             edited.MustBeRefused = true;
+            edited.MustSayNotRead = values[0] > maxReadScans;
             edited.StatesMore = true;
         } else if (kind == "scanzeroes") {
             zeroScanBytes(bytes, values[0], name);
@@ -1310,6 +1314,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (!fileEdits.empty()) {
         const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
+        file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
         statesMore = statesMore || edited.StatesMore;
     }
     // The kinds of files that readers were once wrong about are refused for what is wrong with them.

@@ -10,12 +10,22 @@
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
 #include <iostream>
+#include <new>
 
 using namespace Paginax;
 
 namespace {
 
 enum TExitCode { EC_Success, EC_InternalError, EC_BadInput };
+
+// A page that cannot be analysed here, in one line that names its file.
+class CPageError : public std::runtime_error {
+public:
+    CPageError(const std::string& path, const std::string& reason)
+        : std::runtime_error(path + ": " + reason)
+    {
+    }
+};
 
 void writeSettings(const COptions& options)
 {
@@ -59,7 +69,7 @@ Folimar::CBlocks analyze(const Folimar::IPageObjects& pageObjects, const COption
     return *layout->TopBlock().Children();
 }
 
-void run(const COptions& options)
+void analyzeAndShow(const COptions& options)
 {
     const CPage page(options.imagePath, options.resolution);
     const auto pageObjects = CreateObject<IPageExtractor>(PageExtractorName)
@@ -74,6 +84,17 @@ void run(const COptions& options)
         Image::WriteImageFile(*Draw(report, page, !options.showsObjects), options.drawingPath);
     if (!(std::cout << json << std::endl))
         throw CUsageError("cannot write to the standard output");
+}
+
+// The memory that the extraction and the analysis take grows with what the page holds, not with its size alone, so
+// that a page that was read may still not fit: it is refused as a page that the read refuses.
+void run(const COptions& options)
+{
+    try {
+        analyzeAndShow(options);
+    } catch (const std::bad_alloc&) {
+        throw CPageError(options.imagePath, "there is not enough memory to analyse the page");
+    }
 }
 
 int fail(const std::exception& error, TExitCode code)
@@ -93,6 +114,8 @@ int main(int argc, char** argv)
     } catch (const CUsageError& error) {
         return fail(error, EC_BadInput);
     } catch (const Image::CImageFileError& error) {
+        return fail(error, EC_BadInput);
+    } catch (const CPageError& error) {
         return fail(error, EC_BadInput);
     } catch (const CCheckException& error) {
         if (error.Message() == ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE)

@@ -82,7 +82,7 @@ std::string PngHeader(uint32_t width, uint32_t height, int bitDepth, int colourT
               static_cast<char>(isInterlaced) };
 }
 
-std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf)
+std::string PngRows(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf)
 {
     const std::vector<CPass> whole{ { 0, 0, 1, 1 } };
     std::string rows;
@@ -94,7 +94,12 @@ std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced,
             rows += '\0' + packed(samples, bitDepth);
         }
     }
-    return PngCompressed(rows);
+    return rows;
+}
+
+std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf)
+{
+    return PngCompressed(PngRows(width, height, bitDepth, isInterlaced, samplesOf));
 }
 
 std::string PngCompressed(const std::string& bytes)

@@ -29,7 +29,8 @@ std::string PngHeader(uint32_t width, uint32_t height, int bitDepth, int colourT
 using CPngSamplesOf = std::function<std::vector<int>(int x, int y)>;
 
 // The image's rows, pass by pass where it is interlaced, each after a filter byte of none, packed as the bit depth
-// packs them, and compressed.
+// packs them; and those rows compressed.
+std::string PngRows(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf);
 std::string PngImageData(int width, int height, int bitDepth, bool isInterlaced, const CPngSamplesOf& samplesOf);
 
 // The bytes compressed as the format compresses its data and its compressed chunks.

@@ -64,6 +64,11 @@ std::string componentsNotRead(int components)
     return "JPEG images of " + std::to_string(components) + " components are not read";
 }
 
+std::string scansNotRead()
+{
+    return "progressive JPEG images of more than " + std::to_string(maxScans) + " scans are not read";
+}
+
 class CJpegRead;
 
 // The call's own handling of the library's reports. The error manager comes first, so that the library's pointer to
@@ -212,6 +217,10 @@ private:
     TStage stage = TStage::Header;
     // Whether a report of the library, taken already, ended its step.
     bool isEndedByReport = false;
+    // Whether the step ended as the file has more scans than are decoded.
+    bool isOverScans = false;
+    // The components, by their bits, that a scan has held so far.
+    uint32_t scannedComponents = 0;
     bool isCreated = false;
 
     CStatedImage readHeader() override;
@@ -220,8 +229,11 @@ private:
     template<typename TStep>
     void runLibrary(TStep&& step);
     void takeFailure();
-    TReport warningReport() const;
+    TReport warningReport();
     bool isPaddingBeforeEnd() const;
+    TReport endOfFileReport();
+    void noteScan();
+    bool isEveryScanPresent() const;
     void refuseKindsNotRead() const;
     void checkCoefficients() const;
     void checkBacked() const;
@@ -272,21 +284,28 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
         onError(codec);
 }
 
+// Called while the scans of a file of several are taken in, at least once in each scan before its data. A progressive
+// file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each component at
+// most, and one of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
 {
-    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number <= maxScans)
-        return;
     CJpegRead& read = *reportsOf(codec).Read;
-    read.take(TReport::Pixels);
+    read.noteScan();
+    if (read.decoder.input_scan_number <= maxScans)
+        return;
+    if (read.decoder.progressive_mode)
+        read.isOverScans = true;
+    else
+        read.take(TReport::Pixels);
     read.isEndedByReport = true;
     onError(codec);
 }
 
 // What the warning in the error manager says of the page. Bytes between the segments of the headers are no part of
 // them; bytes that the decoder skips after the data are data that it did not decode, unless they are zero bytes of
-// padding before the end marker; a colour transform that the header does not name is guessed; the rest say that data
-// are corrupt or missing.
-TReport CJpegRead::warningReport() const
+// padding before the end marker; the end of the file may come where the end marker should; a colour transform that
+// the header does not name is guessed; the rest say that data are corrupt or missing.
+TReport CJpegRead::warningReport()
 {
     switch (reports.Errors.msg_code) {
     case JWRN_JFIF_MAJOR:
@@ -294,6 +313,8 @@ TReport CJpegRead::warningReport() const
         return TReport::Form;
     case JWRN_EXTRANEOUS_DATA:
         return stage == TStage::Header || isPaddingBeforeEnd() ? TReport::Form : TReport::Pixels;
+    case JWRN_JPEG_EOF:
+        return endOfFileReport();
     case JWRN_ADOBE_XFORM:
     case JWRN_NOT_SEQUENTIAL:
         return TReport::Header;
@@ -311,9 +332,46 @@ bool CJpegRead::isPaddingBeforeEnd() const
         && zerosBeforeNext(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
 }
 
+// The end of the file, met where the decoder wants more bytes. Files that lack no more than their end marker are met
+// in practice: after the last block of the last scan, the end of the file stands for the marker. Before it, pixels
+// are missing. The Huffman decoder reports those of its scan itself, as it reports reaching the marker where it needs
+// bits, and it may meet the end as it reads ahead of blocks whose bits it holds; an arithmetic decoder takes the zero
+// bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell.
+TReport CJpegRead::endOfFileReport()
+{
+    if (stage == TStage::Header)
+        return TReport::Pixels;
+    noteScan();
+    const bool isScanDecoded = decoder.input_iMCU_row >= decoder.total_iMCU_rows;
+    if (!isScanDecoded && decoder.arith_code)
+        return TReport::Pixels;
+    return isEveryScanPresent() ? TReport::Form : TReport::Pixels;
+}
+
+void CJpegRead::noteScan()
+{
+    for (const jpeg_component_info* info : std::span(decoder.cur_comp_info).first(decoder.comps_in_scan))
+        scannedComponents |= uint32_t{ 1 } << info->component_index;
+}
+
+// Whether no scan can follow those taken in so far: a file of one scan has it, a sequential file of several has had a
+// scan of every component, and a progressive file has had every bit of every coefficient of every component.
+bool CJpegRead::isEveryScanPresent() const
+{
+    auto& decoding = const_cast<jpeg_decompress_struct&>(decoder);
+    if (!jpeg_has_multiple_scans(&decoding))
+        return true;
+    if (!decoder.progressive_mode)
+        return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
+    return std::ranges::all_of(std::span(decoder.coef_bits, decoder.num_components),
+        [](const int(&bits)[DCTSIZE2]) { return std::ranges::all_of(bits, [](int bit) { return bit == 0; }); });
+}
+
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
 void CJpegRead::takeFailure()
 {
+    if (isOverScans)
+        refuse(scansNotRead());
     if (isEndedByReport)
         return;
     const jpeg_error_mgr& errors = reports.Errors;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -410,7 +409,7 @@ CPageRows::CBand CPageRows::Rows(int top, int count)
     VEXO_ASSUME(top >= rowsAsked && count >= 0 && end <= stated.Height);
     if (!isQuarterTurned) {
         makeRoom(end);
-        rowsAsked = end;
+        clearRows(end);
         return { PixLine(pix.get(), top), storedWordsPerRow, top };
     }
     turnCompleteBands();
@@ -435,13 +434,15 @@ CPix CPageRows::Finish()
         return std::move(pix);
     }
     makeRoom(static_cast<int>(stated.Height));
+    clearRows(static_cast<int>(stated.Height));
     flipAsShown(pix.get(), orientationOf(stated.Orientation));
     pixSetResolution(pix.get(), stated.XResolution, stated.YResolution);
     return std::move(pix);
 }
 
-// Room for the stored rows up to `rows`, and for twice as many as there is room for already; the new rows are 0, as
-// a new pix's are.
+// Room for the stored rows up to `rows`, and for twice as many as there is room for already. The first room comes 0
+// from the C library, which maps a large block to pages that are 0 without a pass over them; the rows that growing
+// adds are made 0 as they are asked for, right before the reader writes them, rather than in a pass of their own.
 void CPageRows::makeRoom(int rows)
 {
     if (rows <= rowsWithRoom)
@@ -451,18 +452,23 @@ void CPageRows::makeRoom(int rows)
     const auto firstRows = static_cast<int>(std::min<size_t>(height, std::max<size_t>(1, firstRoomBytes / rowBytes)));
     const int reached = std::min(height, std::max({ rows, 2 * rowsWithRoom, firstRows }));
     // Leptonica frees the pixels with free, as it allocates them with malloc.
-    uint8_t* data = nullptr;
-    if (pixGetData(pix.get()) == nullptr) {
-        data = static_cast<uint8_t*>(std::calloc(reached, rowBytes));
-    } else {
-        data = static_cast<uint8_t*>(std::realloc(pixGetData(pix.get()), reached * rowBytes));
-        if (data != nullptr)
-            std::memset(data + rowsWithRoom * rowBytes, 0, (reached - rowsWithRoom) * rowBytes);
-    }
+    const bool isFirst = pixGetData(pix.get()) == nullptr;
+    void* data = isFirst ? std::calloc(reached, rowBytes) : std::realloc(pixGetData(pix.get()), reached * rowBytes);
     if (data == nullptr)
         throw std::bad_alloc();
-    pixSetData(pix.get(), reinterpret_cast<l_uint32*>(data));
+    pixSetData(pix.get(), static_cast<l_uint32*>(data));
+    if (isFirst)
+        rowsOfZeros = reached;
     rowsWithRoom = reached;
+}
+
+// The rows of the page as stored from the end of those asked for to `end` are 0, as a new pix's are, and asked for.
+void CPageRows::clearRows(int end)
+{
+    const int first = std::max(rowsAsked, rowsOfZeros);
+    if (first < end)
+        std::fill(PixLine(pix.get(), first), PixLine(pix.get(), end), 0);
+    rowsAsked = end;
 }
 
 // The end of the stored rows of the band of turned words that the stored row lies in.

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -33,22 +31,19 @@ constexpr png_uint_32 chunkType(std::string_view letters)
     return type;
 }
 
-// What libpng reports of a chunk that the read uses and reads on from: data beyond the rows that the header states
-// (the top of the image would be taken for all of it), a check sum that does not match (the chunk is dropped), and a
-// chunk that the colour type does not allow (a palette image relabelled grey keeps its PLTE, and its indices would be
-// shown as greys). libpng gives its reports as texts only.
-constexpr std::array<std::string_view, 6> damageReports{ "CRC error", "Extra compress", "Too many IDATs",
-    "Too much image data", "ignored in grayscale PNG", "invalid with alpha channel" };
-// The chunks whose contents the read takes: the critical ones, the transparency, the resolution and the EXIF data.
-// libpng reads every other chunk through without taking its contents, text and colour profiles among them, and
-// whatever it reports of one leaves the page as it is.
-constexpr std::array usedChunks{ chunkType("IHDR"), chunkType("PLTE"), chunkType("IDAT"), chunkType("IEND"),
-    chunkType("tRNS"), chunkType("pHYs"), chunkType("eXIf") };
+// The chunks by which the read classes libpng's reports.
+constexpr png_uint_32 paletteChunk = chunkType("PLTE");
+constexpr png_uint_32 dataChunk = chunkType("IDAT");
+constexpr png_uint_32 transparencyChunk = chunkType("tRNS");
+constexpr png_uint_32 resolutionChunk = chunkType("pHYs");
+constexpr png_uint_32 exifChunk = chunkType("eXIf");
+// The bit of a chunk type, in its first letter, that is set where a decoder may do without the chunk.
+constexpr png_uint_32 ancillaryBit = png_uint_32{ 0x20 } << 3 * BitsPerByte;
 // The names that libpng is given of the ancillary chunks read, which it would skip with the rest unless told
 // otherwise, each ended by 0. The EXIF data are kept as a chunk that libpng does not know, as only then does it hold
 // their memory to a bound.
-constexpr std::array<png_byte, 5> resolutionChunk{ 'p', 'H', 'Y', 's', '\0' };
-constexpr std::array<png_byte, 5> exifChunk{ 'e', 'X', 'I', 'f', '\0' };
+constexpr std::array<png_byte, 5> resolutionChunkName{ 'p', 'H', 'Y', 's', '\0' };
+constexpr std::array<png_byte, 5> exifChunkName{ 'e', 'X', 'I', 'f', '\0' };
 // libpng counts down from this as it keeps chunks that it does not know, and keeps none once it reaches 2: room for
 // the first EXIF chunk.
 constexpr png_uint_32 chunkCacheRoom = 3;
@@ -65,26 +60,14 @@ constexpr bool isHigherByteFirst = true;
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 constexpr double centimetresPerMetre = 100;
 constexpr double metresPerInch = CentimetresPerInch / centimetresPerMetre;
-// A pix makes room for this many rows first, then for twice as many as it holds, as the file's rows reach them.
-constexpr int firstRows = 64;
 
-[[noreturn]] void onError(png_structp png, png_const_charp /*message*/)
+[[noreturn]] void onWriteError(png_structp png, png_const_charp /*message*/)
 {
     png_longjmp(png, 1);
 }
 
 // A write has nothing to learn from libpng's warnings.
 void onWriteWarning(png_structp /*png*/, png_const_charp /*message*/) { }
-
-// What a report of libpng says of the page, in the chunk that it was reading.
-TReport reportOf(std::string_view message, png_uint_32 chunk)
-{
-    if (std::ranges::find(usedChunks, chunk) == usedChunks.end())
-        return TReport::Form;
-    const bool isDamage = std::ranges::any_of(
-        damageReports, [&](std::string_view damage) { return message.find(damage) != message.npos; });
-    return isDamage ? TReport::Pixels : TReport::Form;
-}
 
 // Runs a step of libpng on the struct; false where libpng gave up. An error of libpng jumps back here, past the
 // step's frames, so a step holds nothing that needs a destructor.
@@ -97,12 +80,15 @@ bool libpngCompletes(png_structp png, const TStep& step)
     return true;
 }
 
+// Where a read is when libpng reports: before the rows, among them, or past the last row of the last pass.
+enum class TPngStage { Header, Rows, End };
+
 // How the samples of the file's rows become pixels.
 enum class TPngKind {
     // One-bit grey, as a pix of one bit.
     Bilevel,
     Grey,
-    // Palette indices, as a pix with a colour map of the palette.
+    // Palette indices, as a pix with a colour map of the palette, or of its greys laid on white.
     Indexed,
     // Palette indices with the palette's opacities, as colours on white.
     IndexedOnWhite,
@@ -205,45 +191,6 @@ void setIndex(l_uint32* line, int x, unsigned index)
         SET_DATA_BYTE(line, x, index);
 }
 
-CPix pixHeader(int width, int height, int depth)
-{
-    PIX* pix = pixCreateHeader(width, height, depth);
-    if (pix == nullptr)
-        throw std::bad_alloc();
-    return CPix(pix);
-}
-
-// Makes room in a pix for its rows as the file's rows reach them, doubling from a few, so that a file that states far
-// more rows than its data hold is refused holding little more than the rows that it holds.
-class CRoomForRows {
-public:
-    explicit CRoomForRows(PIX* pix)
-        : pix(pix)
-        , rowBytes(static_cast<size_t>(pixGetWpl(pix)) * sizeof(l_uint32))
-    {
-    }
-
-    // The new rows are 0, as pixCreate makes them.
-    void Reach(int row)
-    {
-        if (row < rows)
-            return;
-        const int reached = std::min(pixGetHeight(pix), std::max({ row + 1, 2 * rows, firstRows }));
-        // Leptonica frees the pixels with free, as it allocates them with malloc.
-        auto* data = static_cast<uint8_t*>(std::realloc(pixGetData(pix), reached * rowBytes));
-        if (data == nullptr)
-            throw std::bad_alloc();
-        std::memset(data + rows * rowBytes, 0, (reached - rows) * rowBytes);
-        pixSetData(pix, reinterpret_cast<l_uint32*>(data));
-        rows = reached;
-    }
-
-private:
-    PIX* pix;
-    size_t rowBytes;
-    int rows = 0;
-};
-
 // Leptonica keeps a row in words of 32 bits, the first pixel in the highest bits, its padding bits 0.
 void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInverted)
 {
@@ -260,6 +207,15 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
     }
     if (const size_t lastBits = bits % wordBits; lastBits != 0)
         line[bits / wordBits] &= ~l_uint32{ 0 } << (wordBits - lastBits);
+}
+
+std::vector<l_uint32> paletteColours(const CPngImage& image)
+{
+    std::vector<l_uint32> colours;
+    colours.reserve(image.Palette.size());
+    for (const png_color& colour : image.Palette)
+        colours.push_back(PixelOf(colour.red, colour.green, colour.blue));
+    return colours;
 }
 
 // The palette's colours laid on white through their opacities.
@@ -281,35 +237,47 @@ public:
         : image(image)
         , kind(image.Kind())
     {
-        if (kind == TPngKind::IndexedOnWhite)
-            paletteOnWhite = coloursOnWhite(image);
+        if (kind == TPngKind::Indexed)
+            mapColours = paletteColours(image);
+        if (kind != TPngKind::IndexedOnWhite)
+            return;
+        paletteOnWhite = coloursOnWhite(image);
+        // Greys on white are kept as the greys of a colour map, which makes a grey page as a palette of greys does.
+        if (AreGreys(paletteOnWhite)) {
+            kind = TPngKind::Indexed;
+            mapColours = paletteOnWhite;
+        }
     }
 
-    // Without its rows, which the rows of the file make room for as they come.
-    CPix PixWithoutRows() const
+    // The depth of the page's pixels.
+    int Depth() const
     {
-        const auto width = static_cast<int>(image.Width);
-        const auto height = static_cast<int>(image.Height);
         switch (kind) {
         case TPngKind::Bilevel:
-            return pixHeader(width, height, 1);
+            return 1;
         case TPngKind::Grey:
         case TPngKind::GreyOnWhite:
-            return pixHeader(width, height, BitsPerByte);
+            return BitsPerByte;
         case TPngKind::Indexed:
-            return indexedPix(width, height);
+            return image.BitDepth;
         case TPngKind::IndexedOnWhite:
         case TPngKind::Colour:
         case TPngKind::ColourOnWhite:
-            return pixHeader(width, height, 32);
+            return 32;
         }
         VEXO_ASSUME(false);
     }
 
-    // False where a palette index lies beyond the palette.
-    bool PutRow(const png_byte* samples, const CRowPixels& where, PIX* pix) const
+    // Gives the page what it states beside its pixels: the palette of indices as its colour map.
+    void Describe(PIX* pix) const
     {
-        l_uint32* line = LineOf(pix, where.Row);
+        if (kind == TPngKind::Indexed)
+            setColourMap(pix);
+    }
+
+    // False where a palette index lies beyond the palette.
+    bool PutRow(const png_byte* samples, const CRowPixels& where, l_uint32* line) const
+    {
         if (isPackedAlike() && where.FirstColumn == 0 && where.ColumnStep == 1) {
             putPacked(samples, static_cast<size_t>(where.Count) * image.BitDepth, line, kind == TPngKind::Bilevel);
             return kind != TPngKind::Indexed || image.Palette.size() >= size_t{ 1 } << image.BitDepth
@@ -333,6 +301,8 @@ private:
     const CPngImage& image;
     TPngKind kind;
     std::vector<l_uint32> paletteOnWhite;
+    // The colours of the indices as a pix keeps them, where the pix has a colour map.
+    std::vector<l_uint32> mapColours;
 
     // Whether the samples are the pixels as the pix keeps them, packed alike: palette indices, bytes of grey, or the
     // bits of black and white the other way round.
@@ -360,17 +330,20 @@ private:
         return isWithin;
     }
 
-    CPix indexedPix(int width, int height) const
+    void setColourMap(PIX* pix) const
     {
-        CPix pix = pixHeader(width, height, image.BitDepth);
         PIXCMAP* colourMap = pixcmapCreate(image.BitDepth);
         if (colourMap == nullptr)
             throw std::bad_alloc();
-        pixSetColormap(pix.get(), colourMap);
+        pixSetColormap(pix, colourMap);
         // libpng keeps no more entries than the indices can reach.
-        for (const png_color& colour : image.Palette)
-            pixcmapAddColor(colourMap, colour.red, colour.green, colour.blue);
-        return pix;
+        for (const l_uint32 colour : mapColours) {
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            extractRGBValues(colour, &red, &green, &blue);
+            pixcmapAddColor(colourMap, red, green, blue);
+        }
     }
 
     template<int bits>
@@ -461,7 +434,7 @@ public:
         }
         // Benign errors reach the warning handler, which classes them with the other reports.
         png_set_benign_errors(png, 1);
-        png_init_io(png, file);
+        png_set_read_fn(png, this, onRead);
         png_set_user_limits(png, MaxImageDimension, MaxImageDimension);
         skipUnusedChunks();
     }
@@ -473,10 +446,92 @@ private:
     png_infop info;
     std::optional<uint64_t> fileSize;
     CPngImage image;
+    bool areRowsBegun = false;
+    bool isFileEnded = false;
 
-    static void onWarning(png_structp png, png_const_charp message)
+    // Every report of libpng, warning, benign error or error, is classed by where the read is and the chunk that
+    // libpng is reading; libpng gives its reports as texts only, and the texts are not read. An error ends libpng's
+    // read whatever its class.
+    [[noreturn]] static void onError(png_structp png, png_const_charp /*message*/)
     {
-        static_cast<CPngRead*>(png_get_error_ptr(png))->take(reportOf(message, png_get_io_chunk_type(png)));
+        auto* read = static_cast<CPngRead*>(png_get_error_ptr(png));
+        read->take(read->reportHere());
+        png_longjmp(png, 1);
+    }
+
+    static void onWarning(png_structp png, png_const_charp /*message*/)
+    {
+        auto* read = static_cast<CPngRead*>(png_get_error_ptr(png));
+        read->take(read->reportHere());
+    }
+
+    // Reads as libpng's own reading of a file does, and tells the end of the file from a failure to read.
+    static void onRead(png_structp png, png_bytep data, size_t size)
+    {
+        auto* read = static_cast<CPngRead*>(png_get_io_ptr(png));
+        if (std::fread(data, 1, size, read->file) == size)
+            return;
+        read->isFileEnded = std::feof(read->file) != 0;
+        png_error(png, "the file cannot be read on");
+    }
+
+    TPngStage stage() const
+    {
+        if (!areRowsBegun)
+            return TPngStage::Header;
+        // Once it has the last row, libpng counts the rows of an image that is not interlaced past their end, and
+        // moves past the last pass of one that is.
+        const bool isPastTheRows = png_get_current_pass_number(png) >= PNG_INTERLACE_ADAM7_PASSES
+            || png_get_current_row_number(png) >= image.Height;
+        return isPastTheRows ? TPngStage::End : TPngStage::Rows;
+    }
+
+    // What a report of libpng says of the page. Among the rows, that they cannot be decoded. Past the last row it says
+    // nothing of them but where it is on their compressed data: a check sum or check value that does not match, or
+    // data beyond the rows that the header states, where the top of the image would be taken for all of it. The end
+    // chunk missing or damaged, the file cut short after the rows or their check value absent leave every row as
+    // decoded.
+    TReport reportHere() const
+    {
+        const png_uint_32 chunk = png_get_io_chunk_type(png);
+        switch (stage()) {
+        case TPngStage::Header:
+            return headerReport(chunk);
+        case TPngStage::Rows:
+            return TReport::Pixels;
+        case TPngStage::End:
+            return chunk == dataChunk && !isFileEnded ? TReport::Pixels : TReport::Form;
+        }
+        VEXO_UNREACHABLE();
+    }
+
+    // Before the rows, a report on a critical chunk refuses: a palette in a grey image, for one, would be that of a
+    // palette image relabelled grey, whose indices would be shown as greys. A report on a chunk that the read does not
+    // take is form: the palette that a colour image suggests for display, and every ancillary chunk but the
+    // transparency of an image without an opacity channel, the resolution and the EXIF data. libpng drops a chunk of
+    // those three that it reports on, and the page would lack what the file states, unless libpng holds an earlier one
+    // of its kind.
+    TReport headerReport(png_uint_32 chunk) const
+    {
+        const int colourType = png_get_color_type(png, info);
+        const bool isColour = (colourType & PNG_COLOR_MASK_COLOR) != 0;
+        const bool hasPalette = (colourType & PNG_COLOR_MASK_PALETTE) != 0;
+        if (chunk == paletteChunk && isColour && !hasPalette)
+            return TReport::Form;
+        if ((chunk & ancillaryBit) == 0)
+            return TReport::Pixels;
+        switch (chunk) {
+        case transparencyChunk:
+            if ((colourType & PNG_COLOR_MASK_ALPHA) != 0)
+                return TReport::Form;
+            return png_get_valid(png, info, PNG_INFO_tRNS) != 0 ? TReport::Form : TReport::Pixels;
+        case resolutionChunk:
+            return png_get_valid(png, info, PNG_INFO_pHYs) != 0 ? TReport::Form : TReport::Pixels;
+        case exifChunk:
+            return keptExif() != nullptr ? TReport::Form : TReport::Pixels;
+        default:
+            return TReport::Form;
+        }
     }
 
     // Text, colour profiles and every other chunk whose contents the read does not take are read through unchecked
@@ -484,8 +539,8 @@ private:
     void skipUnusedChunks()
     {
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, resolutionChunk.data(), 1);
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, exifChunk.data(), 1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, resolutionChunkName.data(), 1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, exifChunkName.data(), 1);
         png_set_chunk_cache_max(png, chunkCacheRoom);
         // No chunk holds more than the file: libpng takes no memory for a kept one that states more.
         if (fileSize)
@@ -508,36 +563,45 @@ private:
         return stated;
     }
 
-    CPix decode(const CStatedImage& /*stated*/) override
+    // The rows go into the page as shown as they are decoded. The passes of an interlaced image come back to rows
+    // that earlier passes wrote, so all of its rows are asked for at once; the first pass reaches the last row within
+    // its first rows anyway.
+    CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
         const CPixelsOfRows pixels(image);
-        CPix pix = pixels.PixWithoutRows();
-        CRoomForRows room(pix.get());
+        CPageRows page = pageRows(stated, pixels.Depth());
+        pixels.Describe(page.Pix());
+        const std::optional<CPageRows::CBand> allRows =
+            image.IsInterlaced ? std::optional(page.Rows(0, static_cast<int>(image.Height))) : std::nullopt;
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
+        areRowsBegun = true;
+        bool isReadOn = true;
         for (const CRowSet& set : rowSetsOf(image)) {
             for (int i = 0; i < set.Rows; ++i) {
-                decodeStep([&] { png_read_row(png, row, nullptr); });
+                // A report of form that ends libpng's read comes only past the last row, which libpng has put.
+                VEXO_ASSUME(isReadOn);
+                isReadOn = decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
-                room.Reach(where.Row);
-                if (!pixels.PutRow(row, where, pix.get()))
+                const CPageRows::CBand rows = allRows ? *allRows : page.Rows(where.Row, 1);
+                if (!pixels.PutRow(row, where, rows.Line(where.Row)))
                     refuse(DamagedData);
             }
         }
-        // Every row lies in a pass; the pix holds all of them whatever the passes were.
-        room.Reach(pixGetHeight(pix.get()) - 1);
         // The chunks after the pixels are checked too; what they state is not taken.
-        decodeStep([&] { png_read_end(png, nullptr); });
-        return pix;
+        if (isReadOn)
+            decodeStep([&] { png_read_end(png, nullptr); });
+        return page.Finish();
     }
 
+    // False where libpng gave up on a report of form, after which it can read nothing more.
     template<class TStep>
-    void decodeStep(const TStep& step) const
+    bool decodeStep(const TStep& step) const
     {
-        if (!libpngCompletes(png, step))
-            refuse(DamagedData);
+        const bool isComplete = libpngCompletes(png, step);
         check();
+        return isComplete;
     }
 
     // libpng gave up before the pixels: on a size beyond the limits, on one that is no size, or on damage. The size is
@@ -581,14 +645,21 @@ private:
             image.TransparentColour = *transparent;
     }
 
-    CExif exifData() const
+    // The EXIF chunk that libpng holds, or null.
+    const png_unknown_chunk* keptExif() const
     {
         png_unknown_chunkp chunks = nullptr;
         const int count = png_get_unknown_chunks(png, info, &chunks);
         const std::span kept(chunks, static_cast<size_t>(std::max(0, count)));
         const auto exif = std::ranges::find_if(
-            kept, [](const png_unknown_chunk& chunk) { return std::ranges::equal(chunk.name, exifChunk); });
-        return exif == kept.end() ? CExif{} : ReadExif({ exif->data, exif->size });
+            kept, [](const png_unknown_chunk& chunk) { return std::ranges::equal(chunk.name, exifChunkName); });
+        return exif == kept.end() ? nullptr : &*exif;
+    }
+
+    CExif exifData() const
+    {
+        const png_unknown_chunk* exif = keptExif();
+        return exif == nullptr ? CExif{} : ReadExif({ exif->data, exif->size });
     }
 
     // The pHYs chunk's resolution where it states one in metres, else that of the EXIF data. Without a unit the
@@ -613,7 +684,7 @@ class CPngWrite {
 public:
     explicit CPngWrite(const fs::path& path)
         : path(path)
-        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWriteWarning))
+        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWriteWarning))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
     {
         if (info == nullptr) {

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Image {
@@ -32,6 +36,40 @@ constexpr uint64_t packBitsBytesPerByte = 64;
 constexpr uint64_t lzwLongestString = 4096 + 1024 - 1;
 constexpr uint64_t lzwShortestCodeBits = 9;
 constexpr uint64_t lzwBytesPerByte = (lzwLongestString * BitsPerByte + lzwShortestCodeBits - 1) / lzwShortestCodeBits;
+
+// ZSTD codes a run of up to 128 KiB of one byte in a block of four bytes: three of header, then the byte.
+constexpr uint64_t zstdBytesPerByte = (uint64_t{ 128 } << 10) / 4;
+// An LZMA2 chunk makes at most 2 MiB, of a header of five bytes and at least one byte of data.
+constexpr uint64_t lzmaChunkBytes = uint64_t{ 2 } << 20;
+constexpr uint64_t lzmaLeastChunk = 6;
+constexpr uint64_t lzmaBytesPerByte = (lzmaChunkBytes + lzmaLeastChunk - 1) / lzmaLeastChunk;
+// Huffman-coded JPEG data give every block of 8 x 8 samples of a component a code of at least one bit for its first
+// coefficient, as the JPEG reader holds them.
+constexpr uint64_t jpegBlocksPerByte = BitsPerByte;
+constexpr uint64_t jpegBlockSide = 8;
+// The markers of JPEG data that tell how they are coded, and the headers read to find them: the tables come before
+// the frame, and a few kilobytes hold the largest of them.
+constexpr uint8_t jpegMarkerStart = 0xFF;
+constexpr uint8_t jpegStartOfImage = 0xD8;
+constexpr uint8_t jpegStartOfScan = 0xDA;
+constexpr uint8_t jpegEndOfImage = 0xD9;
+// The frames of Huffman codes: baseline, extended, progressive and lossless, and their hierarchical kinds.
+constexpr std::array<uint8_t, 7> huffmanFrames{ 0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7 };
+// The frames of arithmetic codes, and the conditioning of arithmetic codes, which only they use.
+constexpr std::array<uint8_t, 7> arithmeticMarkers{ 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF };
+constexpr size_t jpegHeadBytes = size_t{ 8 } << 10;
+
+// The header's checks ask the RGBA interface for each kind that comes through it and name the kinds that it does not
+// take; one that it takes there and not here is named by this, in our words rather than the library's.
+constexpr std::string_view unreadKind = "TIFF images of this kind are not read";
+
+// The bytes before the first directory of a file, classic or BigTIFF: no piece lies among them.
+constexpr uint64_t classicHeaderBytes = 8;
+constexpr uint64_t bigHeaderBytes = 16;
+
+// A strip that decodes to more than this is read a few rows at a time, so that the rows held beside the page stay
+// few; a smaller one is decoded whole, in one call of its codec.
+constexpr tmsize_t maxBandBytes = tmsize_t{ 16 } << 20;
 
 // The library gives samples of 16 bits in the host's order.
 constexpr bool isHigherByteFirst = std::endian::native == std::endian::big;
@@ -67,12 +105,6 @@ void takeSamples(int bits, const uint8_t* row, uint32_t count, CSamplePick pick,
     WithSampleBits(bits, [&](auto constantBits) { takeSamples<constantBits>(row, count, pick, bytes, take); });
 }
 
-// The sizes are within the limits, which the header's were checked against.
-CPix createPix(uint32_t width, uint32_t height, int depth)
-{
-    return CreatePix(static_cast<int>(width), static_cast<int>(height), depth);
-}
-
 // Rows of samples as stored, one plane's or all of a pixel's, of a part of the image.
 struct CPiece {
     const uint8_t* Bytes = nullptr;
@@ -86,9 +118,48 @@ struct CPiece {
     const uint8_t* Row(uint32_t y) const { return Bytes + y * RowBytes; }
 };
 
-using CPutPiece = std::function<void(const CPiece&)>;
+// The rows of the page that one band of pieces fills, each addressed by its stored row, and what they hold.
+struct CBand {
+    CPageRows::CBand Rows;
+    uint32_t Top = 0;
+    uint32_t Count = 0;
+    uint32_t Width = 0;
+    int Depth = 0;
 
-// The room that the library decodes a strip or tile into, whole, before it is put into the pix. It is not filled
+    l_uint32* Line(uint32_t y) const { return Rows.Line(static_cast<int>(y)); }
+};
+
+// The page, which takes its rows a band at a time, in the order in which the file stores them.
+class CBandedPage {
+public:
+    CBandedPage(CPageRows page, uint32_t width, int depth)
+        : page(std::move(page))
+        , width(width)
+        , depth(depth)
+    {
+    }
+
+    // The stored rows from `top` on, every pixel 0; all of them are filled before the next band is asked for.
+    CBand Band(uint32_t top, uint32_t rows)
+    {
+        return { page.Rows(static_cast<int>(top), static_cast<int>(rows)), top, rows, width, depth };
+    }
+
+    CPix Finish() { return page.Finish(); }
+
+private:
+    CPageRows page;
+    uint32_t width;
+    int depth;
+};
+
+// What becomes of the pieces of a band: each is put into the page as it is decoded, then the band is made whole.
+struct CBandUse {
+    std::function<void(const CBand&, const CPiece&)> Put;
+    std::function<void(const CBand&)> End;
+};
+
+// The room that the library decodes a strip or tile into, whole, before it is put into the page. It is not filled
 // before: the library writes every byte of it or the read fails.
 struct CPieceRoom {
     std::unique_ptr<uint8_t[]> Bytes;
@@ -122,18 +193,42 @@ std::pair<uint32_t, uint32_t> tileSizeOf(TIFF* tiff, const fs::path& path)
     return { width, height };
 }
 
+// The rows of a strip, at most the page's.
+uint32_t stripRowsOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+{
+    uint32_t rows = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    if (rows == 0)
+        Refuse(path, DamagedHeader);
+    return std::min(rows, kind.Height);
+}
+
+// JBIG's codec decodes whole strips only; the others decode any run of rows from the start of a strip.
+bool decodesWholeStripsOnly(const CTiffKind& kind)
+{
+    return kind.Compression == COMPRESSION_JBIG;
+}
+
+// Whether strips are decoded whole, one call of the codec each, rather than row by row in bands of a few rows.
+bool readsWholeStrips(TIFF* tiff, const CTiffKind& kind)
+{
+    return decodesWholeStripsOnly(kind) || TIFFStripSize64(tiff) <= static_cast<uint64_t>(maxBandBytes);
+}
+
 // Refuses a piece too large to be held at once, before the image's memory is taken.
 void checkPieces(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     if (kind.IsTiled) {
         const auto [tileWidth, tileHeight] = tileSizeOf(tiff, path);
         checkPieceSize(TIFFTileSize(tiff), tileWidth, tileHeight, path);
+    } else if (readsWholeStrips(tiff, kind)) {
+        checkPieceSize(TIFFStripSize(tiff), kind.Width, stripRowsOf(tiff, kind, path), path);
     } else {
         checkPieceSize(TIFFScanlineSize(tiff), kind.Width, 1, path);
     }
 }
 
-// 0 where the codec's output has no bound that its input sets: G4 and JPEG, among others.
+// Where the codec has one, the most bytes that its data can make of each of their bytes; 0 where none holds.
 uint64_t bytesPerHeldByteOf(uint16_t compression)
 {
     switch (compression) {
@@ -146,71 +241,192 @@ uint64_t bytesPerHeldByteOf(uint16_t compression)
         return packBitsBytesPerByte;
     case COMPRESSION_LZW:
         return lzwBytesPerByte;
+    case COMPRESSION_ZSTD:
+        return zstdBytesPerByte;
+    case COMPRESSION_LZMA:
+        return lzmaBytesPerByte;
     default:
         return 0;
     }
 }
 
-// Every strip or tile is decoded whole or the read fails, so the planes that are read need the bytes of all their
-// pieces, and those can come only of the bytes that the pieces state and that lie within the file. Checked before
-// the image's memory is taken, so that a few bytes that state a large page take nothing of it.
-void checkBacked(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
+// What the pieces of the planes read hold of the file, each piece no more than the bytes after its offset. A piece
+// whose offset lies in the file's header, as an offset of 0 does, holds the header and the directory rather than
+// pixels: it refuses the file, which no codec would tell.
+uint64_t heldBytesOf(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
 {
-    const uint64_t bytesPerHeldByte = bytesPerHeldByteOf(kind.Compression);
-    if (bytesPerHeldByte == 0)
-        return;
     const uint32_t pieces = kind.IsTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     const uint32_t piecesPerPlane = pieces / (kind.HasSamplesTogether() ? 1U : kind.Samples);
     const uint64_t fileBytes = TIFFGetSizeProc(tiff)(TIFFClientdata(tiff));
+    const uint64_t headerBytes = TIFFIsBigTIFF(tiff) != 0 ? bigHeaderBytes : classicHeaderBytes;
     uint64_t held = 0;
     for (uint32_t piece = 0; piece < piecesPerPlane * static_cast<uint32_t>(planes); ++piece) {
         const uint64_t offset = TIFFGetStrileOffset(tiff, piece);
+        if (offset < headerBytes)
+            Refuse(path, DamagedData);
         if (offset < fileBytes)
             held += std::min(TIFFGetStrileByteCount(tiff, piece), fileBytes - offset);
     }
-    const uint64_t planeBytes =
-        kind.IsTiled ? piecesPerPlane * TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, kind.Height);
-    CheckBacked(path, held, bytesPerHeldByte, planeBytes * static_cast<uint64_t>(planes));
+    return held;
 }
 
-// Strips row by row, so that a page in a single strip is held one row at a time.
-void readStrips(TIFF* tiff, const CTiffKind& kind, int planes, const CPutPiece& put, const fs::path& path)
+// Whether the JPEG data of the first piece are coded by Huffman codes, as their frame marker tells; false where it
+// cannot be told. Only the headers before the frame are read.
+bool isHuffmanCoded(TIFF* tiff, const CTiffKind& kind)
 {
-    const CPieceRoom row = pieceRoom(TIFFScanlineSize(tiff), kind.Width, 1, path);
-    for (int plane = 0; plane < planes; ++plane) {
-        for (uint32_t y = 0; y < kind.Height; ++y) {
-            if (TIFFReadScanline(tiff, row.Bytes.get(), y, static_cast<uint16_t>(plane)) < 0)
-                Refuse(path, DamagedData);
-            put({ row.Bytes.get(), row.Size, 0, y, kind.Width, 1, static_cast<uint16_t>(plane) });
+    std::array<uint8_t, jpegHeadBytes> head{};
+    const tmsize_t size = kind.IsTiled ? TIFFReadRawTile(tiff, 0, head.data(), static_cast<tmsize_t>(head.size()))
+                                       : TIFFReadRawStrip(tiff, 0, head.data(), static_cast<tmsize_t>(head.size()));
+    if (size < 2 || head[0] != jpegMarkerStart || head[1] != jpegStartOfImage)
+        return false;
+    const auto isAmong = [](const auto& markers, uint8_t marker) {
+        return std::ranges::find(markers, marker) != markers.end();
+    };
+    size_t at = 2;
+    while (at + 4 <= static_cast<size_t>(size) && head[at] == jpegMarkerStart) {
+        const uint8_t marker = head[at + 1];
+        // A marker may follow bytes that fill.
+        if (marker == jpegMarkerStart) {
+            ++at;
+            continue;
         }
+        if (isAmong(huffmanFrames, marker))
+            return true;
+        if (isAmong(arithmeticMarkers, marker) || marker == jpegStartOfScan || marker == jpegEndOfImage)
+            return false;
+        at += 2 + (size_t{ head[at + 2] } << BitsPerByte | head[at + 3]);
+    }
+    return false;
+}
+
+// The blocks of 8 x 8 samples of the first component of the planes read: the least that their pieces code.
+uint64_t jpegBlocksOf(const CTiffKind& kind, int planes)
+{
+    const auto blocks = [](uint32_t side) { return (uint64_t{ side } + jpegBlockSide - 1) / jpegBlockSide; };
+    return blocks(kind.Width) * blocks(kind.Height) * static_cast<uint64_t>(planes);
+}
+
+// Every strip or tile is decoded whole or the read fails, so the planes that are read need the bytes of all their
+// pieces, and those can come only of the bytes that the pieces state and that lie within the file: no more than the
+// codec makes of them, and for JPEG no more blocks than a bit a block codes. Checked before the image's memory is
+// taken, so that a few bytes that state a large page take nothing of it.
+void checkBacked(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
+{
+    const uint64_t held = heldBytesOf(tiff, kind, planes, path);
+    if (kind.Compression == COMPRESSION_JPEG) {
+        if (isHuffmanCoded(tiff, kind))
+            CheckBacked(path, held, jpegBlocksPerByte, jpegBlocksOf(kind, planes));
+        return;
+    }
+    // Old-style JPEG data may lie anywhere in the file, outside the pieces too; they are Huffman-coded, as TIFF's
+    // two processes of them are.
+    if (kind.Compression == COMPRESSION_OJPEG) {
+        CheckBacked(path, TIFFGetSizeProc(tiff)(TIFFClientdata(tiff)), jpegBlocksPerByte, jpegBlocksOf(kind, planes));
+        return;
+    }
+    const uint64_t planeBytes = kind.IsTiled
+        ? uint64_t{ TIFFNumberOfTiles(tiff) } / (kind.HasSamplesTogether() ? 1U : kind.Samples) * TIFFTileSize64(tiff)
+        : TIFFVStripSize64(tiff, kind.Height);
+    CheckBacked(path, held, bytesPerHeldByteOf(kind.Compression), planeBytes * static_cast<uint64_t>(planes));
+}
+
+// libdeflate, through which the library decodes a whole piece of Deflate data, takes data that hold more than the
+// piece needs for a success and leaves the piece unwritten. zlib decodes them as the file holds them.
+void decodeDeflateThroughZlib(TIFF* tiff, const CTiffKind& kind)
+{
+    const bool isDeflate = kind.Compression == COMPRESSION_ADOBE_DEFLATE || kind.Compression == COMPRESSION_DEFLATE;
+    if (isDeflate && TIFFIsCODECConfigured(kind.Compression) != 0)
+        VEXO_ASSUME(TIFFSetField(tiff, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB) != 0);
+}
+
+// The strips of the band's rows of every plane read, each decoded whole.
+void readWholeStrips(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
+    const std::function<void()>& checkPiece, const fs::path& path)
+{
+    const uint32_t stripRows = stripRowsOf(tiff, kind, path);
+    const CPieceRoom strip = pieceRoom(TIFFStripSize(tiff), kind.Width, stripRows, path);
+    const auto rowBytes = static_cast<size_t>(TIFFScanlineSize(tiff));
+    for (uint32_t top = 0; top < kind.Height; top += stripRows) {
+        const CBand band = page.Band(top, std::min(stripRows, kind.Height - top));
+        for (int plane = 0; plane < planes; ++plane) {
+            const auto sample = static_cast<uint16_t>(plane);
+            const tmsize_t decoded = TIFFReadEncodedStrip(
+                tiff, TIFFComputeStrip(tiff, top, sample), strip.Bytes.get(), static_cast<tmsize_t>(strip.Size));
+            checkPiece();
+            if (decoded < 0 || static_cast<uint64_t>(decoded) < uint64_t{ band.Count } * rowBytes)
+                Refuse(path, DamagedData);
+            use.Put(band, { strip.Bytes.get(), rowBytes, 0, top, kind.Width, band.Count, sample });
+        }
+        use.End(band);
     }
 }
 
-void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, const CPutPiece& put, const fs::path& path)
+// Strips too large to be held beside the page, a few rows at a time: a band of them across the planes where the
+// samples of a pixel lie together. The codecs decode the rows of a strip only in their order, so that separate planes
+// are read one after the other over the whole page, which is then taken as one band.
+void readStripRows(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
+    const std::function<void()>& checkPiece, const fs::path& path)
+{
+    const tmsize_t rowBytes = TIFFScanlineSize(tiff);
+    const auto chunkRows = static_cast<uint32_t>(std::clamp<tmsize_t>(maxBandBytes / rowBytes, 1, kind.Height));
+    const CPieceRoom rows = pieceRoom(rowBytes * chunkRows, kind.Width, chunkRows, path);
+    const uint32_t bandRows = planes == 1 ? chunkRows : kind.Height;
+    for (uint32_t top = 0; top < kind.Height; top += bandRows) {
+        const CBand band = page.Band(top, std::min(bandRows, kind.Height - top));
+        for (int plane = 0; plane < planes; ++plane) {
+            const auto sample = static_cast<uint16_t>(plane);
+            for (uint32_t first = top; first < top + band.Count; first += chunkRows) {
+                const uint32_t count = std::min(chunkRows, top + band.Count - first);
+                for (uint32_t y = 0; y < count; ++y) {
+                    if (TIFFReadScanline(tiff, rows.Bytes.get() + y * rowBytes, first + y, sample) < 0) {
+                        checkPiece();
+                        Refuse(path, DamagedData);
+                    }
+                }
+                checkPiece();
+                use.Put(band, { rows.Bytes.get(), static_cast<size_t>(rowBytes), 0, first, kind.Width, count, sample });
+            }
+        }
+        use.End(band);
+    }
+}
+
+// A row of tiles of every plane read at a time, each tile decoded whole.
+void readTiles(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     const auto [tileWidth, tileHeight] = tileSizeOf(tiff, path);
     const CPieceRoom tile = pieceRoom(TIFFTileSize(tiff), tileWidth, tileHeight, path);
     const auto rowBytes = static_cast<size_t>(TIFFTileRowSize(tiff));
-    for (int plane = 0; plane < planes; ++plane) {
-        const auto sample = static_cast<uint16_t>(plane);
-        for (uint32_t top = 0; top < kind.Height; top += tileHeight) {
+    for (uint32_t top = 0; top < kind.Height; top += tileHeight) {
+        const CBand band = page.Band(top, std::min(tileHeight, kind.Height - top));
+        for (int plane = 0; plane < planes; ++plane) {
+            const auto sample = static_cast<uint16_t>(plane);
             for (uint32_t left = 0; left < kind.Width; left += tileWidth) {
                 const uint32_t index = TIFFComputeTile(tiff, left, top, 0, sample);
-                if (TIFFReadEncodedTile(tiff, index, tile.Bytes.get(), static_cast<tmsize_t>(tile.Size)) < 0)
+                const tmsize_t decoded =
+                    TIFFReadEncodedTile(tiff, index, tile.Bytes.get(), static_cast<tmsize_t>(tile.Size));
+                checkPiece();
+                if (decoded < 0)
                     Refuse(path, DamagedData);
-                put({ tile.Bytes.get(), rowBytes, left, top, std::min(tileWidth, kind.Width - left),
-                    std::min(tileHeight, kind.Height - top), sample });
+                use.Put(band,
+                    { tile.Bytes.get(), rowBytes, left, top, std::min(tileWidth, kind.Width - left), band.Count,
+                        sample });
             }
         }
+        use.End(band);
     }
 }
 
-void readPieces(TIFF* tiff, const CTiffKind& kind, int planes, const CPutPiece& put, const fs::path& path)
+void readPieces(TIFF* tiff, const CTiffKind& kind, int planes, CBandedPage& page, const CBandUse& use,
+    const std::function<void()>& checkPiece, const fs::path& path)
 {
     if (kind.IsTiled)
-        readTiles(tiff, kind, planes, put, path);
+        readTiles(tiff, kind, planes, page, use, checkPiece, path);
+    else if (readsWholeStrips(tiff, kind))
+        readWholeStrips(tiff, kind, planes, page, use, checkPiece, path);
     else
-        readStrips(tiff, kind, planes, put, path);
+        readStripRows(tiff, kind, planes, page, use, checkPiece, path);
 }
 
 bool isGrey(const CTiffKind& kind)
@@ -292,7 +508,11 @@ CSampleMap packedOf(const CTiffKind& kind, bool isHighWhite)
 CSampleMap paletteOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
     CColourMap colours = colourMapOf(tiff, kind, path);
-    const bool isGreyMap = colours[0] == colours[1] && colours[1] == colours[2];
+    // The palette has no opacities of its own: laid on white, its entries are as they stand.
+    std::vector<l_uint32> entries;
+    for (size_t index = 0; index < colours[0].size(); ++index)
+        entries.push_back(PixelOf(colours[0][index], colours[1][index], colours[2][index]));
+    const bool isGreyMap = AreGreys(entries);
     const bool isBlackAndWhite = kind.Bits == 1 && isGreyMap && std::ranges::minmax(colours[0]).min == 0
         && std::ranges::minmax(colours[0]).max == FullSample;
     const bool isAlone = !kind.Alpha && (!kind.HasSamplesTogether() || kind.Samples == 1);
@@ -338,14 +558,14 @@ CSampleMap sampleMapOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     return map;
 }
 
-// Samples alone in their pixels are copied as they lie, in the byte order of the file until the image is whole: a
+// Samples alone in their pixels are copied as they lie, in the byte order of the file until the band is whole: a
 // tile starts on a byte of the row, for its width is a multiple of 16.
-void putPacked(PIX* pix, const CTiffKind& kind, const CPiece& piece)
+void putPacked(const CBand& band, const CTiffKind& kind, const CPiece& piece)
 {
     const size_t firstByte = size_t{ piece.Left } * kind.Bits / BitsPerByte;
     const size_t bytes = (size_t{ piece.Width } * kind.Bits + BitsPerByte - 1) / BitsPerByte;
     for (uint32_t y = 0; y < piece.Rows; ++y)
-        std::memcpy(reinterpret_cast<uint8_t*>(LineOf(pix, piece.Top + y)) + firstByte, piece.Row(y), bytes);
+        std::memcpy(reinterpret_cast<uint8_t*>(band.Line(piece.Top + y)) + firstByte, piece.Row(y), bytes);
 }
 
 bool holds(const CTiffKind& kind, const CPiece& piece, int sample)
@@ -361,23 +581,23 @@ CSamplePick pickOf(const CTiffKind& kind, const CChannel& channel)
 
 // Gives `take(line, x, byte)` the byte of the channel's sample of every pixel of the piece, x from the piece's left.
 template<class TTake>
-void takeChannel(PIX* pix, const CTiffKind& kind, const CChannel& channel, const CPiece& piece, TTake take)
+void takeChannel(const CBand& band, const CTiffKind& kind, const CChannel& channel, const CPiece& piece, TTake take)
 {
     for (uint32_t y = 0; y < piece.Rows; ++y) {
-        l_uint32* line = LineOf(pix, piece.Top + y);
+        l_uint32* line = band.Line(piece.Top + y);
         takeSamples(kind.Bits, piece.Row(y), piece.Width, pickOf(kind, channel), channel.Bytes.data(),
             [&](uint32_t x, uint8_t byte) { take(line, piece.Left + x, byte); });
     }
 }
 
-void putChannels(PIX* pix, const CTiffKind& kind, const std::vector<CChannel>& channels, const CPiece& piece)
+void putChannels(const CBand& band, const CTiffKind& kind, const std::vector<CChannel>& channels, const CPiece& piece)
 {
-    const size_t pixelStep = pixGetDepth(pix) == BitsPerByte ? 1 : pixelBytes;
+    const size_t pixelStep = band.Depth == BitsPerByte ? 1 : pixelBytes;
     for (const CChannel& channel : channels) {
         if (!holds(kind, piece, channel.Sample))
             continue;
         const size_t byteInPixel = pixelStep == 1 ? 0 : static_cast<size_t>(channel.Byte);
-        takeChannel(pix, kind, channel, piece,
+        takeChannel(band, kind, channel, piece,
             [&](l_uint32* line, uint32_t x, uint8_t byte) { SET_DATA_BYTE(line, x * pixelStep + byteInPixel, byte); });
     }
 }
@@ -390,10 +610,10 @@ void turnInksIntoColours(l_uint32* line, uint32_t x)
     composeRGBPixel(ColourOfInks(ink(0), black), ColourOfInks(ink(1), black), ColourOfInks(ink(2), black), line + x);
 }
 
-void turnInksIntoColours(PIX* pix, const CPiece& piece)
+void turnInksIntoColours(const CBand& band, const CPiece& piece)
 {
     for (uint32_t y = 0; y < piece.Rows; ++y) {
-        l_uint32* line = LineOf(pix, piece.Top + y);
+        l_uint32* line = band.Line(piece.Top + y);
         for (uint32_t x = piece.Left; x < piece.Left + piece.Width; ++x)
             turnInksIntoColours(line, x);
     }
@@ -410,12 +630,12 @@ void takeOpacityOffInks(l_uint32* line, uint32_t x, uint8_t opacity)
     }
 }
 
-// A level is laid on white as its opacity comes; colours keep it beside them until the page is whole. Inks become
+// A level is laid on white as its opacity comes; colours keep it beside them until the band is whole. Inks become
 // their colour first, once all the samples of their pixels are in.
-void putOpacity(PIX* pix, const CTiffKind& kind, const CSampleMap& map, const CPiece& piece)
+void putOpacity(const CBand& band, const CTiffKind& kind, const CSampleMap& map, const CPiece& piece)
 {
     const TAlpha alpha = *kind.Alpha;
-    takeChannel(pix, kind, *map.Opacity, piece, [&](l_uint32* line, uint32_t x, uint8_t opacity) {
+    takeChannel(band, kind, *map.Opacity, piece, [&](l_uint32* line, uint32_t x, uint8_t opacity) {
         if (map.Layout == TLayout::Levels) {
             SET_DATA_BYTE(line, x, OnWhite(static_cast<uint8_t>(GET_DATA_BYTE(line, x)), opacity, alpha));
             return;
@@ -429,31 +649,72 @@ void putOpacity(PIX* pix, const CTiffKind& kind, const CSampleMap& map, const CP
     });
 }
 
-void putPiece(PIX* pix, const CTiffKind& kind, const CSampleMap& map, const CPiece& piece)
+void putPiece(const CBand& band, const CTiffKind& kind, const CSampleMap& map, const CPiece& piece)
 {
     if (map.Layout == TLayout::Packed)
-        return putPacked(pix, kind, piece);
-    putChannels(pix, kind, map.Channels, piece);
+        return putPacked(band, kind, piece);
+    putChannels(band, kind, map.Channels, piece);
     if (map.Opacity && holds(kind, piece, map.Opacity->Sample))
-        putOpacity(pix, kind, map, piece);
+        putOpacity(band, kind, map, piece);
     else if (map.IsInks && !map.Opacity && holds(kind, piece, BlackInk))
-        turnInksIntoColours(pix, piece);
+        turnInksIntoColours(band, piece);
 }
 
-// Samples copied as they lie come to Leptonica's order of bytes and meaning of bits once the image is whole.
-void endPacked(PIX* pix, const CSampleMap& map)
+// Samples copied as they lie come to Leptonica's order of bytes and meaning of bits once the band is whole: its words
+// in the host's order, the bits after the last pixel clear, then every bit turned over where the file's meaning is
+// the other way round.
+void endPacked(const CBand& band, const CSampleMap& map)
 {
-    pixEndianByteSwap(pix);
-    pixSetPadBits(pix, 0);
-    if (map.IsInverted)
-        pixInvert(pix, pix);
+    const auto words = static_cast<size_t>(band.Rows.WordsPerRow);
+    const auto bits = band.Width * static_cast<uint32_t>(band.Depth);
+    const l_uint32 lastWordBits =
+        bits % PixWordBits == 0 ? ~l_uint32{ 0 } : ~l_uint32{ 0 } << (PixWordBits - bits % PixWordBits);
+    for (uint32_t y = band.Top; y < band.Top + band.Count; ++y) {
+        const std::span<l_uint32> line(band.Line(y), words);
+        if constexpr (std::endian::native == std::endian::little)
+            std::ranges::transform(line, line.begin(), [](l_uint32 word) { return __builtin_bswap32(word); });
+        line[(bits - 1) / PixWordBits] &= lastWordBits;
+        if (map.IsInverted)
+            std::ranges::transform(line, line.begin(), [](l_uint32 word) { return ~word; });
+    }
 }
 
-// Colours beside their opacity are laid on white in place, all at once; inks were turned into colours without it.
-void layColoursOnWhite(PIX* pix, const CTiffKind& kind, const CSampleMap& map)
+struct CBandViewEnd {
+    void operator()(PIX* view) const
+    {
+        pixSetData(view, nullptr);
+        pixDestroy(&view);
+    }
+};
+
+using CBandView = std::unique_ptr<PIX, CBandViewEnd>;
+
+// A pix over the band's rows, which it does not own, so that a step made for a pix works on them in place.
+CBandView viewOf(const CBand& band)
 {
-    pixSetSpp(pix, pixelBytes);
-    LayOnWhite(pix, map.IsInks ? TAlpha::Unassociated : *kind.Alpha);
+    CBandView view(pixCreateHeader(static_cast<int>(band.Width), static_cast<int>(band.Count), band.Depth));
+    if (view == nullptr)
+        throw std::bad_alloc();
+    VEXO_ASSUME(pixGetWpl(view.get()) == band.Rows.WordsPerRow);
+    pixSetData(view.get(), band.Line(band.Top));
+    return view;
+}
+
+// Colours beside their opacity are laid on white in place once the band is whole; inks were turned into colours
+// without it.
+void layColoursOnWhite(const CBand& band, const CTiffKind& kind, const CSampleMap& map)
+{
+    const CBandView view = viewOf(band);
+    pixSetSpp(view.get(), pixelBytes);
+    LayOnWhite(view.get(), map.IsInks ? TAlpha::Unassociated : *kind.Alpha);
+}
+
+void endBand(const CBand& band, const CTiffKind& kind, const CSampleMap& map)
+{
+    if (map.Layout == TLayout::Packed)
+        endPacked(band, map);
+    if (map.Opacity && map.Layout == TLayout::Channels)
+        layColoursOnWhite(band, kind, map);
 }
 
 // The kinds that are decoded here; the others go through the library's RGBA interface.
@@ -474,7 +735,7 @@ bool isReadAsSamples(const CTiffKind& kind)
     }
 }
 
-CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
     const CSampleMap map = sampleMapOf(tiff, kind, path);
     const int usedSamples = map.UsedSamples();
@@ -484,26 +745,23 @@ CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     checkPieces(tiff, kind, path);
     checkBacked(tiff, kind, planes, path);
 
-    CPix pix = createPix(kind.Width, kind.Height, map.Depth(kind));
-    readPieces(
-        tiff, kind, planes, [&](const CPiece& piece) { putPiece(pix.get(), kind, map, piece); }, path);
-    if (map.Layout == TLayout::Packed)
-        endPacked(pix.get(), map);
-    if (map.Opacity && map.Layout == TLayout::Channels)
-        layColoursOnWhite(pix.get(), kind, map);
-    return pix;
+    CBandedPage page(decoding.Page(map.Depth(kind)), kind.Width, map.Depth(kind));
+    const CBandUse use{ .Put = [&](const CBand& band, const CPiece& piece) { putPiece(band, kind, map, piece); },
+        .End = [&](const CBand& band) { endBand(band, kind, map); } };
+    readPieces(tiff, kind, planes, page, use, decoding.CheckPiece, path);
+    return page.Finish();
 }
 
 struct CRgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-void putRgbaRows(PIX* pix, const uint32_t* raster, uint32_t top, uint32_t rows)
+void putRgbaRows(const CBand& band, const uint32_t* raster)
 {
-    const auto width = static_cast<uint32_t>(pixGetWidth(pix));
-    const int depth = pixGetDepth(pix);
-    for (uint32_t y = 0; y < rows; ++y) {
-        l_uint32* line = LineOf(pix, top + y);
+    const uint32_t width = band.Width;
+    const int depth = band.Depth;
+    for (uint32_t y = 0; y < band.Count; ++y) {
+        l_uint32* line = band.Line(band.Top + y);
         const uint32_t* pixels = raster + size_t{ y } * width;
         for (uint32_t x = 0; x < width; ++x) {
             const auto sample = [&](uint32_t value) { return static_cast<uint8_t>(value); };
@@ -538,12 +796,12 @@ uint32_t rgbaBandOf(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // Through the RGBA interface of the library, for the kinds that only it decodes (old-style JPEG, YCbCr that is not
 // JPEG, the colours of CIE and of LogLuv), a band at a time, in the order in which the pixels are stored. Grey stays
 // grey. The raster is not filled before: the interface writes every pixel of the rows that it is asked for.
-CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
     std::array<char, LibraryReasonSize> reason{};
     TIFFRGBAImage image{};
     if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
-        Refuse(path, std::string("TIFF images of this kind are not read (") + reason.data() + ")");
+        Refuse(path, unreadKind);
     const std::unique_ptr<TIFFRGBAImage, CRgbaImageEnd> end(&image);
     // Asked for the file's own orientation, the interface turns nothing.
     uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -554,24 +812,28 @@ CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
     // Its first plane at least is read whole.
     checkBacked(tiff, kind, 1, path);
     const int depth = isGrey(kind) ? (kind.Bits == 1 ? 1 : BitsPerByte) : 32;
-    CPix pix = createPix(kind.Width, kind.Height, depth);
+    CBandedPage page(decoding.Page(depth), kind.Width, depth);
     const auto raster = std::make_unique_for_overwrite<uint32_t[]>(size_t{ kind.Width } * std::min(band, kind.Height));
     for (uint32_t top = 0; top < kind.Height; top += band) {
-        const uint32_t rows = std::min(band, kind.Height - top);
+        const CBand rows = page.Band(top, std::min(band, kind.Height - top));
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        if (TIFFRGBAImageGet(&image, raster.get(), kind.Width, rows) == 0)
+        const bool isDecoded = TIFFRGBAImageGet(&image, raster.get(), kind.Width, rows.Count) != 0;
+        decoding.CheckPiece();
+        if (!isDecoded)
             Refuse(path, DamagedData);
-        putRgbaRows(pix.get(), raster.get(), top, rows);
+        putRgbaRows(rows, raster.get());
     }
-    return pix;
+    return page.Finish();
 }
 
 } // namespace
 
-CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const fs::path& path, const CTiffDecoding& decoding)
 {
-    return isReadAsSamples(kind) ? decodeSamples(tiff, kind, path) : decodeThroughRgba(tiff, kind, path);
+    decodeDeflateThroughZlib(tiff, kind);
+    return isReadAsSamples(kind) ? decodeSamples(tiff, kind, path, decoding)
+                                 : decodeThroughRgba(tiff, kind, path, decoding);
 }
 
 } // namespace Image

@@ -127,6 +127,11 @@ void checkSampleFormat(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         refuseKind(path, bitsOf(kind.Bits) + "floating-point samples");
     if (format == SAMPLEFORMAT_INT)
         refuseKind(path, bitsOf(kind.Bits) + "signed integer samples");
+    // Complex samples are pairs of a real and an imaginary part, each with a sign.
+    if (format == SAMPLEFORMAT_COMPLEXINT)
+        refuseKind(path, bitsOf(kind.Bits) + "complex integer samples");
+    if (format == SAMPLEFORMAT_COMPLEXIEEEFP)
+        refuseKind(path, bitsOf(kind.Bits) + "complex floating-point samples");
     if (std::ranges::find(readBits, kind.Bits) == readBits.end())
         refuseKind(path, bitsOf(kind.Bits) + "integer samples");
     if (kind.Photometric == PHOTOMETRIC_PALETTE && kind.Bits > maxPaletteBits)
@@ -158,12 +163,47 @@ void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
         refuseKind(path, "subsampled YCbCr samples in separate planes");
 }
 
-// Refuses what the library cannot decode of the colour models that are read, naming the kind rather than giving the
-// library's reason, which is in its own words.
-void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+// Whether the library decodes the kind through its RGBA interface, as the read does where it does not take the samples
+// themselves: old-style JPEG data, colours of fewer than 8 bits, and models other than grey, palettes, RGB and CMYK.
+bool comesThroughRgba(const CTiffKind& kind)
+{
+    if (kind.Compression == COMPRESSION_OJPEG)
+        return true;
+    switch (kind.Photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_PALETTE:
+        return false;
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_SEPARATED:
+        return kind.Bits != BitsPerByte && kind.Bits != WideSampleBits;
+    default:
+        return true;
+    }
+}
+
+// Whether the library can decode the kind. Its check of the RGBA interface passes kinds that the interface then
+// cannot set up for, such as RGB of fewer than 8 bits, so the interface is set up too for the kinds that come
+// through it.
+bool isDecodable(TIFF* tiff, const CTiffKind& kind)
 {
     std::array<char, LibraryReasonSize> reason{};
     if (TIFFRGBAImageOK(tiff, reason.data()) == 0)
+        return false;
+    if (!comesThroughRgba(kind))
+        return true;
+    TIFFRGBAImage image{};
+    if (TIFFRGBAImageBegin(&image, tiff, 0, reason.data()) == 0)
+        return false;
+    TIFFRGBAImageEnd(&image);
+    return true;
+}
+
+// Refuses what the library cannot decode of the colour models that are read, naming the kind from its fields rather
+// than giving the library's reason, which is in its own words.
+void checkDecodable(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+{
+    if (!isDecodable(tiff, kind))
         refuseKind(path, kindName(kind, *readModelOf(kind.Photometric)));
 }
 
@@ -254,17 +294,21 @@ std::optional<uint32_t> unknownPhotometric(TIFF* tiff)
 // The library takes a palette of a byte or more without its colour map for grey and says nothing; nothing on the
 // handle tells the two apart then, as the photometric interpretation that it gives is its own. The library reads the
 // directory once more, with the tags of EXIF data, so that it keeps PhotometricInterpretation as the file states it.
-// Reports of that reading name the tags that it does not know, which are no damage.
-bool lacksColormap(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
+// That reading, and the one of the directory as the library keeps it that follows, report on themselves, not on the
+// file: the reports of the first reading stand.
+bool lacksColormap(TIFF* tiff, const CTiffKind& kind, CTiffReports& reports, const fs::path& path)
 {
     uint16_t* colours = nullptr;
     const bool mayHaveDropped = kind.Bits >= maxPaletteBits && kind.Photometric == PHOTOMETRIC_MINISBLACK
         && TIFFGetField(tiff, TIFFTAG_COLORMAP, &colours, &colours, &colours) == 0;
     if (!mayHaveDropped)
         return false;
+    reports.SetStage(TTiffStage::Rereading);
     const bool isPalette =
         TIFFReadEXIFDirectory(tiff, TIFFCurrentDirOffset(tiff)) != 0 && unknownPhotometric(tiff) == PHOTOMETRIC_PALETTE;
-    if (TIFFSetDirectory(tiff, 0) == 0)
+    const bool isBack = TIFFSetDirectory(tiff, 0) != 0;
+    reports.SetStage(TTiffStage::Directory);
+    if (!isBack)
         Refuse(path, DamagedHeader);
     return isPalette;
 }
@@ -298,14 +342,14 @@ private:
     CStatedImage readHeader() override;
     CPix decode(const CStatedImage& stated) override;
 
-    // Before the handle, which reports to it until it is closed.
-    CTiffReports reports;
+    // Before the handle, which reports to it until it is closed. Every report goes to the read's own notes.
+    CTiffReports reports{ [this](TReport report) { take(report); } };
     CTiff tiff;
     CTiffKind kind;
 };
 
 // The kinds that are not read are refused as such, and samples whose meaning the directory does not state as a
-// damaged header, before any report of the directory.
+// damaged header, before any report of the directory, which is taken once the directory is read.
 CStatedImage CTiffRead::readHeader()
 {
     std::rewind(file);
@@ -316,13 +360,8 @@ CStatedImage CTiffRead::readHeader()
     checkReadKind(tiff.get(), kind, path);
     checkSamplesStated(tiff.get(), kind, path);
     checkDecodable(tiff.get(), kind, path);
-    if (lacksColormap(tiff.get(), kind, path))
+    if (lacksColormap(tiff.get(), kind, reports, path))
         refuse(DamagedHeader);
-    take(reports.Worst());
-    // The sizes of compressed strips that the library computes are a guess: each strip is given all the bytes after
-    // it, and what the file holds of it is unknown.
-    if (reports.HasComputedStripSizes() && kind.Compression != COMPRESSION_NONE)
-        take(TReport::Pixels);
     // The library turns JPEG data of YCbCr into RGB itself, at every subsampling.
     if (kind.Photometric == PHOTOMETRIC_YCBCR && kind.Compression == COMPRESSION_JPEG && kind.HasSamplesTogether()) {
         TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -332,6 +371,7 @@ CStatedImage CTiffRead::readHeader()
     // An orientation out of range is no field on the handle: the pixels are shown as stored.
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    reports.EndDirectory(kind.Compression);
     return { .Width = kind.Width,
         .Height = kind.Height,
         .XResolution = across,
@@ -339,12 +379,12 @@ CStatedImage CTiffRead::readHeader()
         .Orientation = orientation };
 }
 
-// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file.
-CPix CTiffRead::decode(const CStatedImage& /*stated*/)
+// Any report while the pixels are decoded, save the notices of the old codecs, refuses the file at the piece that
+// gives it.
+CPix CTiffRead::decode(const CStatedImage& stated)
 {
-    CPix pix = DecodeTiff(tiff.get(), kind, path);
-    take(reports.Worst());
-    return pix;
+    return DecodeTiff(tiff.get(), kind, path,
+        { .Page = [&](int depth) { return pageRows(stated, depth); }, .CheckPiece = [&] { check(); } });
 }
 
 } // namespace

@@ -94,7 +94,9 @@ void setTags(TIFF* tiff, PIX* pix)
 std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
 {
     CTiffOutput file;
-    CTiffReports reports;
+    // Any report of the library while it writes leaves the file other than asked.
+    TReport worst = TReport::Form;
+    CTiffReports reports([&](TReport report) { worst = std::max(worst, report); }, TTiffStage::Pieces);
     {
         const CTiff tiff = OpenTiff("w", &file, bytesAccess, reports);
         if (tiff == nullptr)
@@ -109,7 +111,7 @@ std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
         if (TIFFFlush(tiff.get()) == 0)
             Refuse(path, NotEncoded);
     }
-    if (reports.Worst() != TReport::Form)
+    if (worst != TReport::Form)
         Refuse(path, NotEncoded);
     return std::move(file.Bytes);
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace Image {
 namespace {
@@ -13,66 +15,111 @@ namespace {
 // A longer report of the TIFF library is cut, and then taken for damage: no report that is not is that long.
 constexpr size_t maxReportSize = 512;
 
-// The name of every handle, a text that ends in a null. It appears in no report that is shown; some reports begin
-// with it.
+// The name of every handle, a text that ends in a null. It appears in no report that is shown.
 constexpr std::string_view handleName = "page";
 
-// What a report of the library says of the page: a text that starts and ends so.
-struct CReportKind {
-    std::string_view Start;
-    std::string_view End;
-    TReport Report;
+// What a tag on which pixels depend states, which tells what a report of the directory about it means.
+enum class TTagRole {
+    // What the samples are and how they are coded. The library drops a value that it cannot take, or guesses one
+    // that the directory leaves out or states against the others: the header is damaged.
+    Samples,
+    // Where the pieces lie: what they hold is unknown.
+    Places,
+    // How many bytes each piece holds. Of compressed data the library can only guess them; the pieces of data that
+    // are not compressed it reads as the rows that they hold, whose sizes it computes exactly where the directory
+    // leaves them out or states them wrong, and it reports at the piece where the file ends first.
+    Sizes,
 };
 
-// The library computes the sizes of strips that the directory leaves out from the rows that they hold: exactly for
-// data that are not compressed, a guess for any other.
-constexpr std::string_view computedStripSizes =
-    "TIFF directory is missing required \"StripByteCounts\" field, calculating from imagelength";
+struct CPixelTag {
+    std::string_view Name;
+    TTagRole Role;
+};
 
-// What the reports that are known say of the page. Any other report tells of data that the library could not decode
-// as written.
-constexpr std::array<CReportKind, 15> reportKinds{ {
-    // Told whatever the data: the library still decodes the old kinds of JPEG and LZW right.
-    { "Deprecated and troublesome old-style JPEG compression mode", "", TReport::Form },
-    { "Old-style LZW codes", "", TReport::Form },
-    // Writers that put bytes where the colour map has 16-bit values; the library takes them as bytes.
-    { "Assuming 8-bit colormap", "", TReport::Form },
-    // A writer's private tag, which the page does not need.
-    { "Unknown field with tag", "", TReport::Form },
-    // Rules of form that a writer broke and that leave every pixel as written: tags out of order, text without its
-    // closing null, tiles of a side that is no multiple of 16, an orientation out of range, which is dropped so that
-    // the pixels are shown as stored, and strips whose sizes the directory leaves out, which the read refuses where
-    // they are compressed.
-    { "Invalid TIFF directory; tags are not sorted in ascending order", "", TReport::Form },
-    { "ASCII value for tag \"", "\" does not end in null byte", TReport::Form },
-    { "ASCII value for tag \"", "\" does not end in null byte. Forcing it to be null", TReport::Form },
-    { "Nonstandard tile width ", ", convert file", TReport::Form },
-    { "Nonstandard tile length ", ", convert file", TReport::Form },
-    { "Bad value ", " for \"Orientation\" tag", TReport::Form },
-    { computedStripSizes, "", TReport::Form },
-    // The library guesses what samples mean that the directory leaves unstated or states against their number.
-    { "Sum of Photometric type-related color channels and ExtraSamples doesn't match SamplesPerPixel", "",
-        TReport::Header },
-    { "SamplesPerPixel tag is missing", "", TReport::Header },
-    { "Photometric tag is missing", "", TReport::Header },
-    { "Photometric tag value assumed incorrect", "", TReport::Header },
+// The tags on which pixels depend, by the names that the library's reports give them: its own names of the tags, and
+// the shorter ones by which the reports of its guesses name two of them. The JPEG tables are those of both kinds of
+// JPEG. Every other tag says nothing of the pixels, or, as the orientation and the resolution do, how they are shown
+// and what size they stand for: the library drops a value of those that it cannot take, so that the page is shown as
+// stored, or at the resolution of the tags that it keeps.
+constexpr std::array<CPixelTag, 26> pixelTags{ {
+    { "ImageWidth", TTagRole::Samples },
+    { "ImageLength", TTagRole::Samples },
+    { "SamplesPerPixel", TTagRole::Samples },
+    { "BitsPerSample", TTagRole::Samples },
+    { "SampleFormat", TTagRole::Samples },
+    { "PhotometricInterpretation", TTagRole::Samples },
+    { "Photometric", TTagRole::Samples },
+    { "Compression", TTagRole::Samples },
+    { "PlanarConfiguration", TTagRole::Samples },
+    { "Planarconfig", TTagRole::Samples },
+    { "RowsPerStrip", TTagRole::Samples },
+    { "StripOffsets", TTagRole::Places },
+    { "StripByteCounts", TTagRole::Sizes },
+    { "TileWidth", TTagRole::Samples },
+    { "TileLength", TTagRole::Samples },
+    { "TileOffsets", TTagRole::Places },
+    { "TileByteCounts", TTagRole::Sizes },
+    { "ExtraSamples", TTagRole::Samples },
+    { "ColorMap", TTagRole::Samples },
+    { "FillOrder", TTagRole::Samples },
+    { "Predictor", TTagRole::Samples },
+    { "YCbCrSubsampling", TTagRole::Samples },
+    { "JPEGTables", TTagRole::Samples },
+    { "JpegQTables", TTagRole::Samples },
+    { "JpegDcTables", TTagRole::Samples },
+    { "JpegAcTables", TTagRole::Samples },
 } };
+static_assert(pixelTags.size() <= 32, "a bit for each pixel tag in a word");
 
-TReport reportOf(std::string_view text)
+// The parts of the library that set up the decoders of the old kinds of LZW and of JPEG. Their warnings say only
+// that the data are of that kind, which the library still decodes right.
+constexpr std::array<std::string_view, 2> oldDecoderSetUps{ "LZWPreDecode", "OJPEGSetupDecode" };
+
+bool isNameLetter(char letter)
 {
-    constexpr std::string_view separator = ": ";
-    if (text.starts_with(handleName) && text.substr(handleName.size()).starts_with(separator))
-        text.remove_prefix(handleName.size() + separator.size());
-    const auto kind = std::ranges::find_if(reportKinds, [&](const CReportKind& known) {
-        return text.starts_with(known.Start) && text.size() >= known.Start.size() + known.End.size()
-            && text.ends_with(known.End);
-    });
-    return kind == reportKinds.end() ? TReport::Pixels : kind->Report;
+    return std::isalnum(static_cast<unsigned char>(letter)) != 0;
 }
 
-int takeReport(TIFF* /*tiff*/, void* reports, const char* /*module*/, const char* format, va_list arguments)
+// The tags on which pixels depend that a report names, a bit for each: the library names a tag by a word of its own,
+// in quotes or not.
+uint32_t pixelTagsNamedIn(std::string_view text)
 {
-    static_cast<CTiffReports*>(reports)->Take(format, arguments);
+    uint32_t named = 0;
+    size_t end = 0;
+    while (end < text.size()) {
+        const auto start =
+            static_cast<size_t>(std::find_if(text.begin() + end, text.end(), isNameLetter) - text.begin());
+        end = static_cast<size_t>(std::find_if_not(text.begin() + start, text.end(), isNameLetter) - text.begin());
+        const std::string_view word = text.substr(start, end - start);
+        const auto* tag = std::ranges::find(pixelTags, word, &CPixelTag::Name);
+        if (tag != pixelTags.end())
+            named |= uint32_t{ 1 } << (tag - pixelTags.begin());
+    }
+    return named;
+}
+
+TReport reportOn(const CPixelTag& tag, uint16_t compression)
+{
+    switch (tag.Role) {
+    case TTagRole::Samples:
+        return TReport::Header;
+    case TTagRole::Places:
+        return TReport::Pixels;
+    case TTagRole::Sizes:
+        return compression == COMPRESSION_NONE ? TReport::Form : TReport::Pixels;
+    }
+    VEXO_UNREACHABLE();
+}
+
+bool isOldDecoderSetUp(const char* module)
+{
+    return module != nullptr && std::ranges::find(oldDecoderSetUps, std::string_view(module)) != oldDecoderSetUps.end();
+}
+
+template<bool isWarning>
+int takeReport(TIFF* /*tiff*/, void* reports, const char* module, const char* format, va_list arguments)
+{
+    static_cast<CTiffReports*>(reports)->Take(isWarning, module, format, arguments);
     // Handled: the library's process-wide handlers are not called.
     return 1;
 }
@@ -83,13 +130,37 @@ struct COptionsFree {
 
 } // namespace
 
-void CTiffReports::Take(const char* format, va_list arguments) noexcept
+CTiffReports::CTiffReports(CTake take, TTiffStage stage)
+    : take(std::move(take))
+    , stage(stage)
 {
+}
+
+void CTiffReports::EndDirectory(uint16_t compression)
+{
+    for (size_t index = 0; index < pixelTags.size(); ++index) {
+        if ((namedPixelTags >> index & 1U) != 0)
+            take(reportOn(pixelTags[index], compression));
+    }
+    stage = TTiffStage::Pieces;
+}
+
+void CTiffReports::Take(bool isWarning, const char* module, const char* format, va_list arguments) noexcept
+{
+    if (stage == TTiffStage::Rereading)
+        return;
     std::array<char, maxReportSize> text{};
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    const std::string_view report(text.data());
-    worst = std::max(worst, reportOf(report));
-    hasComputedStripSizes = hasComputedStripSizes || report == computedStripSizes;
+    const int size = std::vsnprintf(text.data(), text.size(), format, arguments);
+    if (size < 0 || static_cast<size_t>(size) >= text.size()) {
+        take(TReport::Pixels);
+        return;
+    }
+    if (stage == TTiffStage::Directory) {
+        namedPixelTags |= pixelTagsNamedIn(text.data());
+        return;
+    }
+    if (!isWarning || !isOldDecoderSetUp(module))
+        take(TReport::Pixels);
 }
 
 CTiff OpenTiff(const char* mode, thandle_t client, const CTiffAccess& access, CTiffReports& reports)
@@ -97,8 +168,8 @@ CTiff OpenTiff(const char* mode, thandle_t client, const CTiffAccess& access, CT
     const std::unique_ptr<TIFFOpenOptions, COptionsFree> options(TIFFOpenOptionsAlloc());
     if (options == nullptr)
         throw std::bad_alloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &takeReport, &reports);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &takeReport, &reports);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &takeReport<false>, &reports);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &takeReport<true>, &reports);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxBlockBytes);
     return CTiff(TIFFClientOpenExt(handleName.data(), mode, client, access.Read, access.Write, access.Seek,
         access.Close, access.Size, access.Map, access.Unmap, options.get()));

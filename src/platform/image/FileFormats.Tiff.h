@@ -9,28 +9,46 @@
 #include <cstdarg>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace Image {
 
-// What the TIFF library reports on one handle, errors and warnings alike, each classed by what it says of the page.
-// The library gives its reports as texts only.
+// Where a report of the TIFF library comes in a read or a write, which tells what it concerns.
+enum class TTiffStage {
+    // The directory is read and its tags are taken: a report concerns the tags that it names.
+    Directory,
+    // The directory is read once more for a value that the first reading does not keep: its reports are on that
+    // reading, not on the file.
+    Rereading,
+    // Pieces, strips or tiles, are decoded or encoded: a report refuses at the piece that gives it.
+    Pieces,
+};
+
+// What the TIFF library reports on one handle, errors and warnings alike, each classed by where it comes and what it
+// concerns and handed to the read or the write that owns the handle. The library gives its reports as texts only.
 class CTiffReports {
 public:
-    // The worst that a report since the handle was opened says of the page.
-    TReport Worst() const { return worst; }
-    // Whether the library computed the sizes of strips that the directory does not state, as it does exactly for
-    // data that are not compressed.
-    bool HasComputedStripSizes() const { return hasComputedStripSizes; }
+    // Takes a classed report. Called from within the library, so it must not throw.
+    using CTake = std::function<void(TReport)>;
+
+    explicit CTiffReports(CTake take, TTiffStage stage = TTiffStage::Directory);
+
+    void SetStage(TTiffStage next) { stage = next; }
+    // Hands on the reports of the directory, classed now that the data's compression is known, and goes on to the
+    // pieces.
+    void EndDirectory(uint16_t compression);
 
     // Takes a report of the library. Never throws: it is called from within the library.
-    void Take(const char* format, va_list arguments) noexcept;
+    void Take(bool isWarning, const char* module, const char* format, va_list arguments) noexcept;
 
 private:
-    TReport worst = TReport::Form;
-    bool hasComputedStripSizes = false;
+    CTake take;
+    TTiffStage stage;
+    // The tags on which pixels depend that reports of the directory named, a bit for each by its place in their list.
+    uint32_t namedPixelTags = 0;
 };
 
 struct CTiffCloser {
@@ -78,8 +96,18 @@ struct CTiffKind {
     bool HasSamplesTogether() const { return Planes == PLANARCONFIG_CONTIG || Samples == 1; }
 };
 
-// The pixels of the directory as they are stored, of depth 1, 8 or 32, or with a colour map, transparent parts laid
-// on white. Throws the reason when the data are damaged or too large to be held.
-CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path);
+// What the read gives the decoding of its pixels.
+struct CTiffDecoding {
+    // The page that the pixels go into, of the depth that the decoding chooses.
+    std::function<CPageRows(int depth)> Page;
+    // Called after each piece, strip or tile, that the library decodes: throws the refusal that the reports so far
+    // call for, so that a read is refused at the piece that gives the first report that refuses it.
+    std::function<void()> CheckPiece;
+};
+
+// The pixels of the directory, of depth 1, 8 or 32, transparent parts laid on white, decoded a band of strips or
+// tiles at a time into the page, which takes its rows as the bands arrive, and then shown upright as it states.
+// Throws the reason when the data are damaged or too large to be held.
+CPix DecodeTiff(TIFF* tiff, const CTiffKind& kind, const std::filesystem::path& path, const CTiffDecoding& decoding);
 
 } // namespace Image

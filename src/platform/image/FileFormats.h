@@ -193,13 +193,13 @@ struct CStatedImage {
 // file's orientation says with no second page. The reader asks for a band of stored rows at a time, each band after
 // the last, and writes its rows whole; a band is taken when the next one is asked for or the page is finished.
 //
-// An upright, mirrored or half-turned page takes its memory as its rows arrive, doubling from a few rows, so that a
-// file that states far more rows than its data hold is refused holding little more than the rows that it holds; the
-// page is mirrored in its own place at the end. A page turned by a quarter is taken whole at once, as its first
-// stored row lands across every one of its rows; its stored rows are turned into their places a band of them at a
-// time, so that they need no more than the band asked for and a few words of rows beside the page. A reader that
-// must come back to rows that it has written, as across the passes of an interlaced image, asks for all of them at
-// once, which a quarter turn then holds beside the page.
+// An upright, mirrored or half-turned page takes its memory as its rows arrive, from a first room of a bounded size
+// on, doubling as it must, so that a file that states far more rows than its data hold is refused holding little more
+// than that room or twice the rows that it holds; the page is mirrored in its own place at the end. A page turned by a
+// quarter is taken whole at once, as its first stored row lands across every one of its rows; its stored rows are
+// turned into their places a band of them at a time, so that they need no more than the band asked for and a few words
+// of rows beside the page. A reader that must come back to rows that it has written, as across the passes of an
+// interlaced image, asks for all of them at once, which a quarter turn then holds beside the page.
 class CPageRows {
 public:
     // Stored rows, `WordsPerRow` words apart, each 0 until the reader writes it.
@@ -235,8 +235,9 @@ private:
     int storedWordsPerRow;
     // The end of the rows asked for so far.
     int rowsAsked = 0;
-    // The stored rows that the page has room for as stored.
+    // The stored rows that the page has room for as stored, and those of them that are 0 still as the first room came.
     int rowsWithRoom = 0;
+    int rowsOfZeros = 0;
     // Of a quarter turn: the stored rows held from `firstHeld` to the end of those asked for; those from `firstPending`
     // on are not in their places yet.
     std::vector<l_uint32> pending;
@@ -244,6 +245,7 @@ private:
     int firstPending = 0;
 
     void makeRoom(int rows);
+    void clearRows(int end);
     int bandEnd(int storedRow) const;
     void turnBand();
     void turnCompleteBands();

@@ -13,6 +13,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,8 @@ constexpr mode_t permissionBits = 07777;
 // Names for the new file beside the target are drawn at random until one is free; so many taken in a row are no
 // chance.
 constexpr int maxNameAttempts = 100;
+// The symbolic links that the system follows in one path before it gives up on a loop.
+constexpr int maxLinksFollowed = 40;
 
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -216,14 +219,29 @@ std::pair<fs::path, int> createBeside(const fs::path& target)
     refuseWrite(target, EEXIST);
 }
 
-// The file that a write replaces: the one that a symbolic link names, so that the link stays.
+// The file that a write replaces or makes: the one that a symbolic link names, link after link, so that the link
+// stays, and a link that names no file yet has it made, as a plain open follows them.
 fs::path replacedBy(const fs::path& path)
 {
-    std::error_code error;
-    if (!fs::is_symlink(path, error))
-        return path;
-    fs::path target = fs::weakly_canonical(path, error);
-    return error ? path : target;
+    fs::path target = path;
+    for (int link = 0; link < maxLinksFollowed; ++link) {
+        std::error_code error;
+        if (!fs::is_symlink(target, error))
+            return target;
+        const fs::path named = fs::read_symlink(target, error);
+        if (error)
+            refuseWrite(path, error.value());
+        target = named.is_absolute() ? named : target.parent_path() / named;
+    }
+    refuseWrite(path, ELOOP);
+}
+
+// Whether the bytes fit in a file under the host's limit of file size. A write beyond it would fail after the file
+// was made, or end the process by a signal, as the signal's disposition is the host's.
+bool isWithinFileSizeLimit(size_t bytes)
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || bytes <= limit.rlim_cur;
 }
 
 // A device or a pipe cannot be replaced: the bytes go into it.
@@ -244,6 +262,8 @@ void writeWhole(const fs::path& path, std::span<const uint8_t> bytes)
     const fs::file_type type = fs::status(target, ignored).type();
     if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::directory)
         return writeInto(path, bytes);
+    if (!isWithinFileSizeLimit(bytes.size()))
+        refuseWrite(path, EFBIG);
     const auto [name, descriptor] = createBeside(target);
     int error = writeAll(descriptor, bytes) ? 0 : errno;
     if (::close(descriptor) != 0 && error == 0)

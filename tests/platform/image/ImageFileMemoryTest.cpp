@@ -111,9 +111,10 @@ TEST_F(ReadUnderLimit, RefusesAsTooLargeWhatDoesNotFit)
         std::string Verdict;
     };
     const std::vector<CCase> cases{
-        // The page alone fits: the other cases are refused for what they make of it.
+        // The page alone fits, turned too, as its rows are turned into their places as they come; the other cases are
+        // refused for what they make of it.
         { "page.tif", readPageSide, grey, "read" },
-        { "turned.tif", readPageSide, turned, tooLarge },
+        { "turned.tif", readPageSide, turned, "read" },
         { "palette.tif", readPageSide, palette, tooLarge },
         { "huge.tif", pageSide, grey, tooLarge },
     };
@@ -178,10 +179,10 @@ TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
     }
 }
 
-// A JPEG that states a quarter turn, as a phone's portrait photograph does, is read within the memory of the page
-// as stored and a few of its rows: under a limit that holds the page and its decoder but not a second page, every
-// orientation is read as the upright file is.
-TEST_F(ReadUnderLimit, ReadsATurnedJpegWithinTheMemoryOfTheUprightOne)
+// A JPEG or PNG that states a quarter turn, as a phone's portrait photograph does, is read within the memory of the
+// page as stored and a few of its rows: under a limit that holds the page and its decoder but not a second page,
+// every orientation is read as the upright file is.
+TEST_F(ReadUnderLimit, ReadsATurnedPageWithinTheMemoryOfTheUprightOne)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
@@ -192,17 +193,18 @@ TEST_F(ReadUnderLimit, ReadsATurnedJpegWithinTheMemoryOfTheUprightOne)
         int Height;
         size_t PixelBytes;
     };
-    // Both pages take 16 MB, as the grey page of the other reads does.
-    const std::vector<CKind> kinds{ { "grey", CT_Gray, 5000, 3200, 1 }, { "colour", CT_Color, 2500, 1600, 4 } };
+    // Each page takes 16 MB, as the grey page of the other reads does.
+    const std::vector<CKind> kinds{ { "grey.jpg", CT_Gray, 5000, 3200, 1 }, { "colour.jpg", CT_Color, 2500, 1600, 4 },
+        { "grey.png", CT_Gray, 5000, 3200, 1 }, { "colour.png", CT_Color, 2500, 1600, 4 } };
     for (const CKind& kind : kinds) {
-        const fs::path upright = folder / (kind.Name + ".jpg");
+        const fs::path upright = folder / kind.Name;
         WriteImageFile(*CreateImage(kind.Type, CImageFormat(kind.Width, kind.Height, 300)), upright);
         std::ifstream stream(upright, std::ios::binary);
         const std::string stored{ std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>() };
         const size_t secondPage = 2 * kind.PixelBytes * kind.Width * kind.Height;
         for (int orientation = 1; orientation <= 8; ++orientation) {
             SCOPED_TRACE(kind.Name + ", orientation " + std::to_string(orientation));
-            const fs::path path = fileWith(WithExif(stored, ExifStating(orientation)), kind.Name + "-turned.jpg");
+            const fs::path path = fileWith(WithExif(stored, ExifStating(orientation)), "turned-" + kind.Name);
             const Paginax::CChildRun read = Paginax::RunInChild(
                 [&] {
                     const auto image = ReadImageFile(path);

@@ -780,39 +780,55 @@ std::vector<std::string> namesIn(const fs::path& folder)
 }
 
 // A write that fails, here under a limit of file size, leaves the file that was there as it was, and nothing beside
-// it; where there was none, there is none.
+// it; where there was none, there is none. The limit refuses the write before the file is made, whether the signal
+// of a write beyond it is ignored or ends the process, as it does unless the host says otherwise.
 TEST_F(ImageFile, AWriteThatFailsLeavesTheFileThatWasThere)
 {
     constexpr rlim_t maxFileBytes = 1000;
     const CPtr<IImage> page = greyNoise();
     const std::string old = "the page that was there";
-    for (const std::string name : { "a.png", "a.jpg", "a.tif", "a.pnm", "a" }) {
-        for (const bool isThere : { true, false }) {
-            SCOPED_TRACE(name + (isThere ? " over a file" : " as a new file"));
-            fs::remove_all(folder);
-            fs::create_directories(folder);
-            if (isThere)
-                std::ofstream(folder / name, std::ios::binary) << old;
-            const Paginax::CChildRun write = Paginax::RunInChild([&] {
-                // Beyond the limit, a write fails rather than the process ending.
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{ maxFileBytes, RLIM_INFINITY };
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    return std::string("no limit");
-                try {
-                    WriteImageFile(*page, folder / name);
-                } catch (const CImageFileError& error) {
-                    return std::string(error.what());
+    for (const auto& [disposition, what] : { std::pair(SIG_IGN, " ignoring"), std::pair(SIG_DFL, " ended") }) {
+        for (const std::string name : { "a.png", "a.jpg", "a.tif", "a.pnm", "a" }) {
+            for (const bool isThere : { true, false }) {
+                SCOPED_TRACE(name + (isThere ? " over a file" : " as a new file") + what + " by the signal");
+                fs::remove_all(folder);
+                fs::create_directories(folder);
+                if (isThere)
+                    std::ofstream(folder / name, std::ios::binary) << old;
+                const Paginax::CChildRun write = Paginax::RunInChild([&] {
+                    std::signal(SIGXFSZ, disposition);
+                    const rlimit limit{ maxFileBytes, RLIM_INFINITY };
+                    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                        return std::string("no limit");
+                    try {
+                        WriteImageFile(*page, folder / name);
+                    } catch (const CImageFileError& error) {
+                        return std::string(error.what());
+                    }
+                    return std::string("written");
+                });
+                EXPECT_EQ(write.Verdict, (folder / name).string() + ": " + std::strerror(EFBIG));
+                EXPECT_EQ(namesIn(folder), isThere ? std::vector{ name } : std::vector<std::string>{});
+                if (isThere) {
+                    EXPECT_EQ(contentOf(folder / name), old);
                 }
-                return std::string("written");
-            });
-            EXPECT_EQ(write.Verdict, (folder / name).string() + ": " + std::strerror(EFBIG));
-            EXPECT_EQ(namesIn(folder), isThere ? std::vector{ name } : std::vector<std::string>{});
-            if (isThere) {
-                EXPECT_EQ(contentOf(folder / name), old);
             }
         }
     }
+
+    // Within the limit, the file is written.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const CArt small{ "#..", ".#." };
+    const Paginax::CChildRun write = Paginax::RunInChild([&] {
+        const rlimit limit{ maxFileBytes, RLIM_INFINITY };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("no limit");
+        WriteImageFile(*FromArt(small), folder / "a.png");
+        return std::string("written");
+    });
+    EXPECT_EQ(write.Verdict, "written");
+    EXPECT_EQ(ToArt(ReadImageFile(folder / "a.png")), small);
 }
 
 // A file is replaced whole, its permissions kept; a symbolic link stays, and the file that it names is replaced.
@@ -831,6 +847,44 @@ TEST_F(ImageFile, ReplacesAFileKeepingItsPermissionsAndLinks)
     EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
     for (const std::string name : { "a.png", "b.png" })
         EXPECT_EQ(ToArt(ReadImageFile(folder / name)), noise()) << name;
+}
+
+// A symbolic link that names no file yet has the file that it names made, link after link, as a plain open follows
+// them, and stays; a loop of links is refused, and nothing is made.
+TEST_F(ImageFile, MakesTheFileThatALinkNamesAndKeepsTheLink)
+{
+    const CPtr<IImage> page = FromArt(noise(), CT_BlackWhite, 200);
+    fs::create_directories(folder / "pages");
+    const std::vector<std::tuple<std::string, std::vector<std::pair<fs::path, fs::path>>, fs::path>> cases{
+        { "relative", { { "link.png", "pages/new.png" } }, "pages/new.png" },
+        { "absolute", { { "link.png", folder / "pages" / "new.png" } }, "pages/new.png" },
+        { "from a folder", { { "pages/link.png", "../new.png" } }, "new.png" },
+        { "through a link", { { "link.png", "second.png" }, { "second.png", "pages/new.png" } }, "pages/new.png" },
+    };
+    for (const auto& [what, links, made] : cases) {
+        SCOPED_TRACE(what);
+        for (const auto& [link, named] : links)
+            fs::create_symlink(named, folder / link);
+        WriteImageFile(*page, folder / links.front().first);
+        for (const auto& [link, named] : links) {
+            EXPECT_TRUE(fs::is_symlink(folder / link));
+            EXPECT_EQ(fs::read_symlink(folder / link), named);
+        }
+        EXPECT_EQ(ToArt(ReadImageFile(folder / made)), noise());
+        for (const auto& [link, named] : links)
+            fs::remove(folder / link);
+        fs::remove(folder / made);
+    }
+
+    fs::create_symlink("loop.png", folder / "loop.png");
+    try {
+        WriteImageFile(*page, folder / "loop.png");
+        ADD_FAILURE() << "written";
+    } catch (const CImageFileError& error) {
+        EXPECT_EQ(std::string(error.what()), (folder / "loop.png").string() + ": " + std::strerror(ELOOP));
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{ "loop.png", "pages" }));
+    EXPECT_EQ(namesIn(folder / "pages"), std::vector<std::string>{});
 }
 
 // The extension chooses the format whatever its case, and a path without one is PNG; an extension that names no

@@ -224,15 +224,34 @@ std::string withoutJfif(const std::string& file)
     return file.substr(0, 2) + file.substr(4 + (uint8_t(file[4]) << 8 | uint8_t(file[5])));
 }
 
-// A grey file of the art coded arithmetically, as the JPEG library writes it.
-std::string arithmeticOf(const CArt& art)
+// The rows of the art as black and white samples of so many components.
+std::vector<std::vector<JSAMPLE>> samplesOf(const CArt& art, int components)
 {
     std::vector<std::vector<JSAMPLE>> rows;
     for (const std::string& line : art) {
-        rows.emplace_back(line.size());
-        std::ranges::transform(line, rows.back().begin(), [](char pixel) { return pixel == '#' ? 0 : 255; });
+        rows.emplace_back();
+        for (const char pixel : line)
+            rows.back().insert(rows.back().end(), components, pixel == '#' ? 0 : 255);
     }
-    return encodedByLibrary(rows, 1, JCS_GRAYSCALE, [](jpeg_compress_struct& encoder) { encoder.arith_code = TRUE; });
+    return rows;
+}
+
+// A grey file of the art coded arithmetically, as the JPEG library writes it.
+std::string arithmeticOf(const CArt& art)
+{
+    return encodedByLibrary(
+        samplesOf(art, 1), 1, JCS_GRAYSCALE, [](jpeg_compress_struct& encoder) { encoder.arith_code = TRUE; });
+}
+
+// Every sample of the image, row after row.
+std::vector<uint8_t> bytesOf(const IImage& image)
+{
+    const auto reader = image.GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < pixels.Height; ++y)
+        samples.insert(samples.end(), pixels.Row(y), pixels.Row(y) + ptrdiff_t{ pixels.Width } * pixels.BytesPerPixel);
+    return samples;
 }
 
 // The rows that the JPEG library decodes after it has reached the marker that ends the data.
@@ -386,20 +405,73 @@ TEST_F(ImageJpegFile, RefusesKindsThatAreNotReadInWordsOfTheirOwn)
         EXPECT_THAT(VerdictOf(fileWith(file)), testing::EndsWith(verdict));
 }
 
-// Each scan of a progressive file is a pass over every block; a file that repeats one is refused before it has made
-// them all.
+// Each scan of a progressive file is a pass over every block; a file that repeats one is a kind that is not read, and
+// is refused before it has made them all.
 TEST_F(ImageJpegFile, RefusesAProgressiveFileOfEndlessScansQuickly)
 {
     const std::string file = repeatingProgressive(14000, 2500);
     ASSERT_LT(file.size(), 1'100'000U);
     const Paginax::CChildRun read = readInChild(fileWith(file),
         Paginax::CanLimitAddressSpace ? std::optional(Paginax::CAddressSpaceLimit{ 2048 }) : std::nullopt);
-    EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
+    EXPECT_THAT(read.Verdict, testing::EndsWith("progressive JPEG images of more than 100 scans are not read"));
     EXPECT_LT(read.Seconds, 30);
 
-    // The same scans, as few as a writer makes, are a white page.
-    const auto image = ReadImageFile(fileWith(repeatingProgressive(64, 5)));
+    // The first scan and a hundred more exceed the limit by one; the first and 99 more are a white page.
+    EXPECT_THAT(VerdictOf(fileWith(repeatingProgressive(64, 100))), testing::EndsWith("scans are not read"));
+    const auto image = ReadImageFile(fileWith(repeatingProgressive(64, 99)));
     EXPECT_EQ(image->GetWidth(), 64);
+}
+
+// A file that lacks its end marker, the data of every scan whole, decodes to the pixels of the sound file, as the
+// JPEG library's own tools decode it with a warning. One whose data end before the last block of its last scan lacks
+// pixels, though the library may warn of no more than the end, as where a file of several scans ends between two.
+TEST_F(ImageJpegFile, ReadsAFileThatLacksOnlyItsEndMarkerAndRefusesOneThatEndsBefore)
+{
+    const std::vector<std::string> premature{ "Premature end of JPEG file" };
+    const auto colour = [&](const std::function<void(jpeg_compress_struct&)>& configure) {
+        return encodedByLibrary(samplesOf(page(), 3), 3, JCS_RGB, configure);
+    };
+    // One scan for each component, of all its coefficients.
+    const std::array<jpeg_scan_info, 3> scanOfEachComponent{ {
+        { 1, { 0 }, 0, DCTSIZE2 - 1, 0, 0 },
+        { 1, { 1 }, 0, DCTSIZE2 - 1, 0, 0 },
+        { 1, { 2 }, 0, DCTSIZE2 - 1, 0, 0 },
+    } };
+    const std::string progressive = colour([](jpeg_compress_struct& encoder) { jpeg_simple_progression(&encoder); });
+    const std::string sequentialScans = colour([&](jpeg_compress_struct& encoder) {
+        encoder.scan_info = scanOfEachComponent.data();
+        encoder.num_scans = scanOfEachComponent.size();
+    });
+    const std::vector<std::pair<std::string, std::string>> sound{
+        { "grey", written(page(), CT_Gray) },
+        { "colour", written(page(), CT_Color) },
+        { "restart intervals", colour([](jpeg_compress_struct& encoder) { encoder.restart_in_rows = 1; }) },
+        { "progressive", progressive },
+        { "a scan of each component", sequentialScans },
+    };
+    for (const auto& [what, file] : sound) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+        const std::string withoutEnd = file.substr(0, file.size() - 2);
+        ASSERT_EQ(warningsOf(withoutEnd), premature);
+        EXPECT_EQ(bytesOf(*ReadImageFile(fileWith(withoutEnd))), bytesOf(*ReadImageFile(fileWith(file))));
+    }
+
+    const auto beforeLastScan = [](const std::string& file) { return file.substr(0, file.rfind("\xFF\xDA")); };
+    const std::string grey = written(page(), CT_Gray);
+    const std::vector<std::pair<std::string, std::string>> cut{
+        { "progressive before its last scan", beforeLastScan(progressive) },
+        { "sequential before the scan of its last component", beforeLastScan(sequentialScans) },
+        { "in its only scan", grey.substr(0, grey.size() / 2) },
+        { "arithmetic in its only scan", arithmeticOf(page()).substr(0, arithmeticOf(page()).size() / 2) },
+    };
+    for (const auto& [what, file] : cut) {
+        SCOPED_TRACE(what);
+        ASSERT_THAT(warningsOf(file), testing::Contains(premature[0]));
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("truncated or damaged"));
+    }
+    for (const std::string& file : { beforeLastScan(progressive), beforeLastScan(sequentialScans) })
+        EXPECT_EQ(warningsOf(file), premature);
 }
 
 // A header states any size in a few bytes: the size is refused before anything is made for it. A Huffman-coded file

@@ -197,7 +197,6 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
     const std::string grey = PngHeader(4, 1, 8, PCT_Grey);
     const std::string palette = bytesOf({ 0, 0, 0, 90, 90, 90, 255, 255, 255 });
     const std::string rows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x % 3 }; });
-    const std::string opaqueRows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x, 255 }; });
     EXPECT_EQ(samplesOf(*read(pngOf(PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette } }, rows))),
         CPixelRows({ { 0, 90, 255, 0 } }));
     EXPECT_EQ(samplesOf(*read(pngOf(grey, { physical(5906, 5906, 1) }, rows))), CPixelRows({ { 0, 1, 2, 0 } }));
@@ -205,17 +204,173 @@ TEST_F(PngFiles, RefusesWhatLibpngReportsAsDamage)
     const std::vector<std::pair<std::string, std::string>> cases{
         // The palette's indices would be shown as levels of grey.
         { "a palette image relabelled grey, its palette left in", pngOf(grey, { { "PLTE", palette } }, rows) },
-        { "the transparency of a grey level in an image with opacity",
-            pngOf(PngHeader(4, 1, 8, PCT_GreyAlpha), { transparent({ 0 }) }, opaqueRows) },
         { "a check sum that does not match in the image data",
             PngFile({ { "IHDR", grey }, { "IDAT", rows, false }, { "IEND", "" } }) },
         { "an index beyond the palette",
             pngOf(PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette.substr(0, 6) } }, rows) },
-        { "no end", PngFile({ { "IHDR", grey }, { "IDAT", rows } }) },
+        { "an index beyond a palette of greys with opacities",
+            pngOf(PngHeader(4, 1, 8, PCT_Palette),
+                { { "PLTE", palette.substr(0, 6) }, { "tRNS", bytesOf({ 255, 128 }) } }, rows) },
     };
     for (const auto& [what, file] : cases) {
         SCOPED_TRACE(what);
         EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
+    }
+}
+
+// The size of the check value that ends the compressed rows, and of the check sum that ends a chunk.
+constexpr size_t checkValueSize = 4;
+constexpr size_t checkSumSize = 4;
+
+// A small grey image's compressed rows, the check value that ends them apart.
+struct CCheckedRows {
+    std::string Header;
+    std::string Rows;
+    std::string CheckValue;
+};
+
+// With so many bytes after the rows, within the compressed data.
+CCheckedRows checkedRows(bool isInterlaced, size_t bytesBeyond = 0)
+{
+    constexpr int width = 13;
+    constexpr int height = 11;
+    const std::string rows =
+        PngRows(width, height, 8, isInterlaced, [](int x, int y) { return std::vector{ (x * 17 + y * 5) % 256 }; });
+    const std::string data = PngCompressed(rows + std::string(bytesBeyond, '\0'));
+    return { PngHeader(width, height, 8, PCT_Grey, isInterlaced), data.substr(0, data.size() - checkValueSize),
+        data.substr(data.size() - checkValueSize) };
+}
+
+std::string withoutLast(const std::string& file, size_t bytes)
+{
+    return file.substr(0, file.size() - bytes);
+}
+
+// Every row is decoded, and libpng reports only after the last one, on what says nothing of them: the end chunk
+// missing or damaged, the file cut right after the rows, their check value absent. Each is read as its sound twin.
+TEST_F(PngFiles, ReadsEveryRowDecodedWhateverEndFollows)
+{
+    const CPngChunk text{ "tEXt", std::string("Title\0A page", 12) };
+    for (const bool isInterlaced : { false, true }) {
+        SCOPED_TRACE(isInterlaced ? "interlaced" : "not interlaced");
+        const CCheckedRows image = checkedRows(isInterlaced);
+        const CPngChunk header{ "IHDR", image.Header };
+        const CPngChunk data{ "IDAT", image.Rows + image.CheckValue };
+        const CPngChunk unchecked{ "IDAT", image.Rows };
+        const CPixelRows sound = samplesOf(*read(PngFile({ header, data, { "IEND", "" } })));
+        const std::vector<std::pair<std::string, std::string>> cases{
+            { "no end chunk", PngFile({ header, data }) },
+            { "an end chunk whose check sum is wrong", PngFile({ header, data, { "IEND", "", false } }) },
+            { "an end chunk cut short", withoutLast(PngFile({ header, data, { "IEND", "" } }), 3) },
+            { "the file cut right after the rows", withoutLast(PngFile({ header, data }), checkSumSize) },
+            { "a text after the rows, cut short", withoutLast(PngFile({ header, data, text }), 5) },
+            { "no check value of the rows", PngFile({ header, unchecked, { "IEND", "" } }) },
+            { "neither the check value nor the end", PngFile({ header, unchecked }) },
+            { "the check value in a chunk of its own, cut short",
+                withoutLast(PngFile({ header, unchecked, { "IDAT", image.CheckValue } }), checkSumSize + 2) },
+            { "the check value in a chunk of its own, no end",
+                PngFile({ header, unchecked, { "IDAT", image.CheckValue } }) },
+        };
+        for (const auto& [what, file] : cases) {
+            SCOPED_TRACE(what);
+            const fs::path path = fileWith(file);
+            const std::string verdict = VerdictOf(path);
+            EXPECT_EQ(verdict, "accepted");
+            if (verdict == "accepted") {
+                EXPECT_EQ(samplesOf(*ReadImageFile(path)), sound);
+            }
+        }
+    }
+}
+
+// Rows whose check value does not match are refused wherever the value lies, since a pixel is wrong; so are rows that
+// end before the last one, whatever follows them, and data beyond the last row.
+TEST_F(PngFiles, RefusesRowsThatFailTheirCheckValueOrEndEarly)
+{
+    const CPngChunk text{ "tEXt", std::string("Title\0A page", 12) };
+    for (const bool isInterlaced : { false, true }) {
+        SCOPED_TRACE(isInterlaced ? "interlaced" : "not interlaced");
+        const CCheckedRows image = checkedRows(isInterlaced);
+        std::string wrongValue = image.CheckValue;
+        wrongValue.back() = static_cast<char>(wrongValue.back() ^ 1);
+        const CPngChunk header{ "IHDR", image.Header };
+        const CPngChunk data{ "IDAT", image.Rows + image.CheckValue };
+        const CPngChunk half{ "IDAT", image.Rows.substr(0, image.Rows.size() / 2) };
+        const CCheckedRows beyond = checkedRows(isInterlaced, 20);
+        const std::vector<std::pair<std::string, std::string>> cases{
+            { "a check value that does not match",
+                PngFile({ header, { "IDAT", image.Rows + wrongValue }, { "IEND", "" } }) },
+            { "a check value that does not match, in a chunk of its own",
+                PngFile({ header, { "IDAT", image.Rows }, { "IDAT", wrongValue }, { "IEND", "" } }) },
+            { "a check value that does not match, in a chunk of its own, no end",
+                PngFile({ header, { "IDAT", image.Rows }, { "IDAT", wrongValue } }) },
+            { "rows cut short, the end after them", PngFile({ header, half, { "IEND", "" } }) },
+            { "rows cut short, a text after them", PngFile({ header, half, text, { "IEND", "" } }) },
+            { "the file cut inside the rows", withoutLast(PngFile({ header, data }), checkSumSize + 10) },
+            { "data beyond the last row",
+                PngFile({ header, { "IDAT", beyond.Rows + beyond.CheckValue }, { "IEND", "" } }) },
+        };
+        for (const auto& [what, file] : cases) {
+            SCOPED_TRACE(what);
+            EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
+        }
+    }
+}
+
+// An opacity channel states the opacity of every pixel: a transparency chunk, which the format does not allow beside
+// it and libpng drops, changes nothing, sound or damaged.
+TEST_F(PngFiles, TakesTheOpacityChannelOverATransparencyChunk)
+{
+    const std::vector<std::tuple<std::string, int, std::vector<int>, CPngChunk>> cases{
+        { "colour", PCT_ColourAlpha, { 0, 100, 255, 128, 10, 20, 30, 0 }, transparent({ 0, 100, 255 }) },
+        { "grey", PCT_GreyAlpha, { 0, 128, 100, 51 }, transparent({ 0 }) },
+    };
+    for (const auto& [what, colourType, samples, chunk] : cases) {
+        SCOPED_TRACE(what);
+        const CPixelRows sound = samplesOf(*read(rowPng(8, colourType, samples)));
+        CPngChunk damaged = chunk;
+        damaged.IsCrcRight = false;
+        for (const CPngChunk& transparency : { chunk, damaged }) {
+            const fs::path path = fileWith(rowPng(8, colourType, samples, { transparency }));
+            const std::string verdict = VerdictOf(path);
+            EXPECT_EQ(verdict, "accepted");
+            if (verdict == "accepted") {
+                EXPECT_EQ(samplesOf(*ReadImageFile(path)), sound);
+            }
+        }
+    }
+}
+
+// A palette whose colours, laid on white through their opacities, are all grey is a grey page, as the same greys
+// stored as grey with opacity are; one colour left makes a colour page.
+TEST_F(PngFiles, ShowsAPaletteOfGreysOnWhiteAsAGreyPage)
+{
+    struct CCase {
+        const char* What;
+        int BitDepth;
+        std::string Palette;
+        std::optional<std::string> Opacities;
+        TColorType Type;
+        std::vector<int> Shown;
+    };
+    const std::string greys = bytesOf({ 0, 0, 0, 90, 90, 90, 255, 255, 255 });
+    const std::string redAndGreys = bytesOf({ 255, 0, 0, 90, 90, 90, 0, 0, 0 });
+    const std::vector<CCase> cases{
+        { "greys", 8, greys, std::nullopt, CT_Gray, { 0, 90, 255, 0 } },
+        { "greys with opacities", 8, greys, bytesOf({ 255, 128, 0 }), CT_Gray, { 0, 172, 255, 0 } },
+        { "greys with opacities, two bits an index", 2, greys, bytesOf({ 255, 128 }), CT_Gray, { 0, 172, 255, 0 } },
+        { "a transparent red among greys", 8, redAndGreys, bytesOf({ 0 }), CT_Gray, { 255, 90, 0, 255 } },
+        { "a half transparent red among greys", 8, redAndGreys, bytesOf({ 128 }), CT_Color,
+            { 255, 127, 127, 90, 90, 90, 0, 0, 0, 255, 127, 127 } },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        std::vector<CPngChunk> chunks{ { "PLTE", test.Palette } };
+        if (test.Opacities)
+            chunks.push_back({ "tRNS", *test.Opacities });
+        const auto image = read(rowPng(test.BitDepth, PCT_Palette, { 0, 1, 2, 0 }, chunks));
+        EXPECT_EQ(image->GetColorType(), test.Type);
+        EXPECT_EQ(samplesOf(*image), CPixelRows{ test.Shown });
     }
 }
 
@@ -249,6 +404,45 @@ TEST_F(PngFiles, RefusesAWrongCheckSumOnlyInAChunkThatItUses)
         else
             EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
     }
+}
+
+// libpng drops a chunk that it reports on. Where it is one that the read takes and libpng holds no other of its kind,
+// the page would lack what the file states, and is refused; a second one dropped, or a palette that a colour image
+// suggests for display, changes nothing.
+TEST_F(PngFiles, RefusesAChunkThatItTakesOnlyWhereLibpngDropsIt)
+{
+    const std::string grey = PngHeader(4, 1, 8, PCT_Grey);
+    const std::string greyRows = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ 60 * x }; });
+    const std::string palette = bytesOf({ 0, 0, 0, 90, 90, 90, 255, 0, 0 });
+    const std::string indices = PngImageData(4, 1, 8, false, [](int x, int) { return std::vector{ x % 3 }; });
+    const std::string colourRows = PngImageData(2, 1, 8, false, [](int x, int) {
+        return std::vector{ 10 * x, 20, 30 };
+    });
+    const std::string damaged = "the image is truncated or damaged";
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        { "a resolution of the wrong length", pngOf(grey, { { "pHYs", physical(5906, 5906, 1).Data + "x" } }, greyRows),
+            damaged },
+        { "a transparent grey of the wrong length", pngOf(grey, { { "tRNS", bytesOf({ 0, 0, 0 }) } }, greyRows),
+            damaged },
+        { "opacities beyond the palette",
+            pngOf(
+                PngHeader(4, 1, 8, PCT_Palette), { { "PLTE", palette }, { "tRNS", bytesOf({ 0, 0, 0, 0 }) } }, indices),
+            damaged },
+        { "a second resolution, damaged",
+            pngOf(grey, { physical(5906, 5906, 1), { "pHYs", physical(11811, 11811, 1).Data, false } }, greyRows),
+            "accepted" },
+        { "a second transparency, damaged",
+            pngOf(grey, { transparent({ 60 }), { "tRNS", PngBigEndian(0, 2), false } }, greyRows), "accepted" },
+        { "a suggested palette of the wrong length",
+            pngOf(PngHeader(2, 1, 8, PCT_Colour), { { "PLTE", bytesOf({ 1, 2, 3, 4 }) } }, colourRows), "accepted" },
+    };
+    for (const auto& [what, file, verdict] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THAT(VerdictOf(fileWith(file)), EndsWith(verdict));
+    }
+    const auto firstResolution = read(std::get<1>(cases[3]));
+    EXPECT_EQ(firstResolution->GetInfo()->GetXResolution(), 150);
+    EXPECT_EQ(samplesOf(*read(std::get<1>(cases[4]))), CPixelRows({ { 0, 255, 120, 180 } }));
 }
 
 // Text and the other chunks whose contents the read does not take are read through, neither inflated nor kept: a

@@ -654,16 +654,73 @@ TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
         { "orientation 9", rawPage(changed(greyStrip(), withEntry({ 274, shortType, 1, 9 })), "", greyPixels) },
         { "a photometric interpretation of a byte",
             rawPage(changed(greyStrip(), replaced({ 262, byteType, 1, PHOTOMETRIC_MINISBLACK })), "", greyPixels) },
+        // Tags that no pixel depends on, of values that the library cannot take. An orientation that it drops shows
+        // the page as stored.
+        { "a description of two strings, each ending in a null",
+            rawPage(changed(greyStrip(), withEntry({ 270, asciiType, 8, atData })), std::string("one\0two\0", 8),
+                greyPixels) },
+        { "a page number of one value",
+            rawPage(changed(greyStrip(), withEntry({ 297, shortType, 1, 1 })), "", greyPixels) },
+        { "a resolution unit of 4",
+            rawPage(changed(greyStrip(), withEntry({ 296, shortType, 1, 4 })), "", greyPixels) },
+        { "an orientation of two values",
+            rawPage(changed(greyStrip(), withEntry({ 274, shortType, 2, 6 | 6 << 16 })), "", greyPixels) },
+        { "a tag unknown, of a type unknown",
+            rawPage(changed(greyStrip(), withEntry({ 65000, 99, 1, 7 })), "", greyPixels) },
+        // Sizes of an uncompressed strip that the library finds wrong and computes exactly.
+        { "a strip of 0 bytes", rawPage(changed(greyStrip(), replaced({ 279, longType, 1, 0 })), "", greyPixels) },
+        { "a strip that reaches past the end of the file",
+            rawPage(changed(greyStrip(), replaced({ 279, longType, 1, 1000 })), "", greyPixels) },
     };
     const std::vector<std::vector<int>> expected{ { 'g' }, { 'r' }, { 'e' }, { 'y' }, { ' ' }, { 'p' }, { 'i' },
         { 'x' } };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const fs::path path = fileWith(bytes, "a.tif");
-        ASSERT_EQ(VerdictOf(path), "accepted");
+        const std::string verdict = VerdictOf(path);
+        EXPECT_EQ(verdict, "accepted");
+        if (verdict != "accepted")
+            continue;
         const auto image = ReadImageFile(path);
         EXPECT_EQ(image->GetColorType(), CT_Gray);
         EXPECT_EQ(pixelsOf(*image), expected);
+    }
+}
+
+// The sizes of the strips of grey of a byte or two, and of its colour twin, stated as more values than the file holds:
+// the TIFF library takes as many as there are strips. The directory is read a second time for grey, which reports on
+// those sizes: that reading is not the file's.
+TEST_F(ImageTiffFile, ReadsStripSizesOfMoreValuesThanTheStrips)
+{
+    // Each level of `greyPixels` in as many samples, of a byte or two.
+    const auto samplesOf = [](int copies) {
+        std::string samples;
+        for (const char level : greyPixels)
+            samples += std::string(static_cast<size_t>(copies), level);
+        return samples;
+    };
+    const auto rgb = [](std::vector<CEntry>& entries) {
+        replaced({ 262, shortType, 1, PHOTOMETRIC_RGB })(entries);
+        replaced({ 277, shortType, 1, 3 })(entries);
+    };
+    const std::vector<std::tuple<std::string, std::vector<CEntry>, std::string>> cases{
+        { "8-bit grey", greyStrip(), samplesOf(1) },
+        { "16-bit grey", changed(greyStrip(), replaced({ 258, shortType, 1, 16 })), samplesOf(2) },
+        { "8-bit RGB", changed(greyStrip(), rgb), samplesOf(3) },
+    };
+    for (const auto& [name, entries, samples] : cases) {
+        SCOPED_TRACE(name);
+        const auto sizes = changed(entries, replaced({ 279, longType, 0xFFFFFFFF, atData }));
+        const std::string data = littleEndian({ static_cast<uint32_t>(samples.size()) }, 4);
+        const fs::path path = fileWith(rawPage(sizes, data, samples), "a.tif");
+        const std::string verdict = VerdictOf(path);
+        EXPECT_EQ(verdict, "accepted");
+        if (verdict != "accepted")
+            continue;
+        std::vector<int> levels;
+        for (const auto& pixel : pixelsOf(*ReadImageFile(path)))
+            levels.push_back(pixel[0]);
+        EXPECT_EQ(levels, std::vector<int>(greyPixels.begin(), greyPixels.end()));
     }
 }
 
@@ -695,6 +752,8 @@ TEST_F(ImageTiffFile, RefusesSamplesThatTheDirectoryDoesNotState)
         { "no photometric interpretation", rawPage(changed(greyStrip(), withoutTag(262)), "", greyPixels) },
         { "a palette of a byte, without its colours",
             rawPage(changed(greyStrip(), replaced({ 262, byteType, 1, PHOTOMETRIC_PALETTE })), "", greyPixels) },
+        // A value of a tag on which the pixels depend that the library drops, taking its default.
+        { "a fill order of 3", rawPage(changed(greyStrip(), withEntry({ 266, shortType, 1, 3 })), "", greyPixels) },
     };
     for (const auto& [name, bytes] : raw) {
         SCOPED_TRACE(name);
@@ -712,6 +771,9 @@ TEST_F(ImageTiffFile, RefusesSamplesThatTheDirectoryDoesNotState)
     EXPECT_THAT(
         VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), withoutTag(279)), "", packed), "c.tif")),
         HasSubstr("truncated or damaged"));
+    const auto empty = replaced({ 279, longType, 1, 0 });
+    EXPECT_THAT(VerdictOf(fileWith(rawPage(changed(changed(greyStrip(), packBits), empty), "", packed), "d.tif")),
+        HasSubstr("truncated or damaged"));
 }
 
 // Each kind that is not read is refused in the system's own words, naming the kind.
@@ -721,10 +783,30 @@ TEST_F(ImageTiffFile, NamesEachKindThatIsNotRead)
         const uint16_t meaning = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning);
     };
+    const auto sampleFormat = [](uint16_t format) {
+        return [=](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, format); };
+    };
     const std::vector<std::pair<CTiffLayout, std::string>> cases{
         { { .Samples = 2, .Bits = 4, .SetTags = extra },
             "TIFF images of 4-bit grey samples with 1 extra sample are not read" },
         { { .Bits = 12 }, "TIFF images of 12-bit integer samples are not read" },
+        // Kinds that the TIFF library's check of its RGBA interface passes and the interface then does not take.
+        { { .Samples = 3, .Bits = 1, .Photometric = PHOTOMETRIC_RGB },
+            "TIFF images of 1-bit RGB samples are not read" },
+        { { .Samples = 3, .Bits = 2, .Photometric = PHOTOMETRIC_RGB },
+            "TIFF images of 2-bit RGB samples are not read" },
+        { { .Samples = 4, .Bits = 4, .Photometric = PHOTOMETRIC_RGB, .IsPlanar = true, .SetTags = extra },
+            "TIFF images of 4-bit RGB samples with 1 extra sample in separate planes are not read" },
+        { { .Samples = 4, .Bits = 1, .Photometric = PHOTOMETRIC_SEPARATED },
+            "TIFF images of 1-bit CMYK samples are not read" },
+        // Complex samples, each a real and an imaginary part with a sign.
+        { { .Bits = 16, .SetTags = sampleFormat(SAMPLEFORMAT_COMPLEXINT) },
+            "TIFF images of 16-bit complex integer samples are not read" },
+        { { .Samples = 3,
+              .Bits = 16,
+              .Photometric = PHOTOMETRIC_RGB,
+              .SetTags = sampleFormat(SAMPLEFORMAT_COMPLEXIEEEFP) },
+            "TIFF images of 16-bit complex floating-point samples are not read" },
     };
     for (const auto& [layout, reason] : cases) {
         SCOPED_TRACE(reason);
@@ -796,6 +878,13 @@ TEST_F(ImageTiffFile, TakesTheNearestWholeResolution)
     const auto image = ReadImageFile(fileWith(rawTiff(entries, littleEndian({ 1500, 10 }, 4) + "grey pix"), "b.tif"));
     EXPECT_EQ(image->GetInfo()->GetXResolution(), 150);
     EXPECT_EQ(image->GetInfo()->GetYResolution(), 150);
+
+    // A unit of 4, which no unit has, is taken as none stated, which means inches.
+    const auto badUnit = changed(entries, replaced({ 296, shortType, 1, 4 }));
+    const auto unitless =
+        ReadImageFile(fileWith(rawTiff(badUnit, littleEndian({ 1500, 10 }, 4) + "grey pix"), "c.tif"));
+    EXPECT_EQ(unitless->GetInfo()->GetXResolution(), 150);
+    EXPECT_EQ(unitless->GetInfo()->GetYResolution(), 150);
 }
 
 } // namespace
