@@ -38,13 +38,19 @@ enum class TDifference {
     OpacityLeftOut,
     // It does not read the kind at all; the platform's read is held to its size alone.
     NotDecoded,
+    // It gives up at the file's end, after it has written every row: the rows that it wrote are compared.
+    RefusedAtEnd,
 };
+
+// The kind of page that the platform must give, where the library's decoder cannot tell it.
+enum class TPageKind { Any, Grey };
 
 struct CAgreementCase {
     std::string Variant;
     TDifference Difference = TDifference::None;
     // Why, where the library reads the kind otherwise.
     std::string Reason;
+    TPageKind Kind = TPageKind::Any;
 };
 
 // Three bytes a pixel, row by row.
@@ -52,6 +58,8 @@ struct CRgbPage {
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Samples;
+    // Whether the platform gave a grey page, before it was made colour.
+    bool IsGrey = false;
 
     uint8_t At(int x, int y, int channel) const
     {
@@ -90,7 +98,7 @@ CRgbPage platformPage(const fs::path& path)
         image->GetColorType() == CT_Color ? image : Vexo::CPtr<const IImage>(ConvertToColorImage(image.Ptr()));
     const auto reader = colour->GetImageReader<IPixelImageReader>();
     const CConstPixels pixels = reader->GetPixels();
-    CRgbPage page{ pixels.Width, pixels.Height, {} };
+    CRgbPage page{ pixels.Width, pixels.Height, {}, image->GetColorType() == CT_Gray };
     page.Samples.reserve(static_cast<size_t>(pixels.Width) * pixels.Height * rgbChannels);
     for (int y = 0; y < pixels.Height; ++y)
         page.Samples.insert(page.Samples.end(), pixels.Row(y), pixels.Row(y) + pixels.Width * rgbChannels);
@@ -99,7 +107,7 @@ CRgbPage platformPage(const fs::path& path)
 
 // libpng's simplified interface gives bytes of sRGB for a file of 8 bits, and 16-bit values, multiplied by their
 // opacity, for one of 16 bits, which it takes to be linear; either is laid on white here.
-CRgbPage pngPage(const fs::path& path)
+CRgbPage pngPage(const fs::path& path, bool isRefusalAtEndTaken)
 {
     const std::vector<char> bytes = ReadFileBytes(path);
     png_image image{};
@@ -111,7 +119,7 @@ CRgbPage pngPage(const fs::path& path)
     std::vector<uint16_t> words(isDeep ? PNG_IMAGE_SIZE(image) / sizeof(uint16_t) : 0);
     std::vector<uint8_t> octets(isDeep ? 0 : PNG_IMAGE_SIZE(image));
     void* buffer = isDeep ? static_cast<void*>(words.data()) : static_cast<void*>(octets.data());
-    if (png_image_finish_read(&image, nullptr, buffer, 0, nullptr) == 0)
+    if (png_image_finish_read(&image, nullptr, buffer, 0, nullptr) == 0 && !isRefusalAtEndTaken)
         throw std::runtime_error(std::string("libpng: ") + image.message);
     CRgbPage page{ static_cast<int>(image.width), static_cast<int>(image.height), {} };
     const size_t pixels = size_t{ image.width } * image.height;
@@ -173,6 +181,12 @@ CRgbPage tiffPage(const fs::path& path)
     TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     const bool isMultiplied = (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)
         || isOpacityMultiplied(tiff.get());
+    // Deflate through zlib, which writes every byte of a piece whose data hold more than it needs, as the platform
+    // decodes it; libdeflate leaves such a piece unwritten.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        TIFFSetField(tiff.get(), TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     std::vector<uint32_t> raster(size_t{ width } * height);
     if (TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
         throw std::runtime_error("libtiff does not decode the file");
@@ -200,6 +214,9 @@ struct CJpegErrors {
 {
     std::longjmp(reinterpret_cast<CJpegErrors*>(info->err)->Exit, 1);
 }
+
+// A warning, as of a file that lacks its end marker, leaves the pixels decoded; it is not printed.
+void leaveWarning(j_common_ptr /*info*/) { }
 
 // Decodes into the page, grey levels given thrice; false where libjpeg gives up. Nothing here has a destructor to
 // run when it does.
@@ -233,6 +250,7 @@ CRgbPage jpegPage(const fs::path& path)
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&errors.Manager);
     errors.Manager.error_exit = exitDecoding;
+    errors.Manager.output_message = leaveWarning;
     jpeg_create_decompress(&info);
     CRgbPage page;
     const bool isDecoded = decodeJpeg(info, bytes, page);
@@ -242,10 +260,12 @@ CRgbPage jpegPage(const fs::path& path)
     return page;
 }
 
-CRgbPage libraryPage(const fs::path& path)
+CRgbPage libraryPage(const fs::path& path, TDifference difference)
 {
     const fs::path extension = path.extension();
-    return extension == ".png" ? pngPage(path) : extension == ".tif" ? tiffPage(path) : jpegPage(path);
+    return extension == ".png" ? pngPage(path, difference == TDifference::RefusedAtEnd)
+        : extension == ".tif"  ? tiffPage(path)
+                               : jpegPage(path);
 }
 
 // The page as the library would show it had it laid the corpus's opacity on white.
@@ -292,6 +312,7 @@ const char* const noInkOpacity = "the RGBA interface leaves out the opacity besi
 const char* const noPaletteOpacity = "the RGBA interface leaves out the opacity beside palette indices";
 const char* const noDeepInks = "the RGBA interface reads inks of 8 bits only";
 const char* const noDeepGreyOpacity = "the RGBA interface leaves out the opacity beside grey levels of 16 bits";
+const char* const noEndRead = "libpng's simplified interface refuses a file that ends early after its last row";
 
 const std::vector<CAgreementCase> agreementCases{
     { colourPage + ".png" },
@@ -349,6 +370,27 @@ const std::vector<CAgreementCase> agreementCases{
     { colourPage + "+straybyte.jpg" },
     { colourPage + "+endpadding.jpg" },
     { colourPage + "+progressive444.jpg" },
+    // Files that only the end, or a tag that no pixel depends on, makes the library report on.
+    { colourPage + "+noiend.png" },
+    { colourPage + "+iendcrc.png" },
+    { colourPage + "+noadler.png", TDifference::RefusedAtEnd, noEndRead },
+    { colourPage + "+cutdata.png", TDifference::RefusedAtEnd, noEndRead },
+    { colourPage + "+rgbatrns.png" },
+    { greyPage + "+greypalette.png", TDifference::None, "", TPageKind::Grey },
+    { colourPage + "+noeoi.jpg" },
+    { colourPage + "+twodescriptions.tif" },
+    { colourPage + "+onepagenumber.tif" },
+    { colourPage + "+unitfour.tif" },
+    { colourPage + "+twoorientations.tif" },
+    { colourPage + "+unknowntype.tif" },
+    { colourPage + "+zerobytecounts.tif" },
+    { colourPage + "+longbytecounts.tif" },
+    { greyPage + "+wildcount8.tif" },
+    { greyPage + "+wildcount16.tif" },
+    { blackWhitePage + "+jbig.tif" },
+    { greyPage + "+paddedlaststrip.tif" },
+    { greyPage + "+paddedrowstrips.tif" },
+    { greyPage + "+paddedtiles.tif" },
 };
 
 void PrintTo(const CAgreementCase& agreement, std::ostream* stream)
@@ -367,15 +409,19 @@ TEST_P(HostileAgreement, ReadsThePixelsThatTheLibraryDecodes)
     CRgbPage ours;
     ASSERT_NO_THROW(ours = platformPage(file.Path)) << VerdictOf(file.Path);
     if (agreement.Difference == TDifference::NotDecoded) {
-        EXPECT_THROW(libraryPage(file.Path), std::runtime_error) << "the library decodes it now: " << agreement.Reason;
+        EXPECT_THROW(libraryPage(file.Path, agreement.Difference), std::runtime_error)
+            << "the library decodes it now: " << agreement.Reason;
         return;
     }
-    CRgbPage theirs = libraryPage(file.Path);
+    CRgbPage theirs = libraryPage(file.Path, agreement.Difference);
     if (agreement.Difference == TDifference::OpacityLeftOut)
         layRowOpacity(theirs, agreement.Variant.find("premultiplied") != std::string::npos);
     ASSERT_EQ(ours.Width, theirs.Width);
     ASSERT_EQ(ours.Height, theirs.Height);
     EXPECT_EQ(firstDifference(ours, theirs), "") << agreement.Reason;
+    if (agreement.Kind == TPageKind::Grey) {
+        EXPECT_TRUE(ours.IsGrey) << "a page of greys alone read as colour";
+    }
 }
 
 std::string caseName(const testing::TestParamInfo<CAgreementCase>& info)

@@ -250,6 +250,31 @@ void CTiffDirectory::UnterminateText(uint16_t tag)
     bytes.at(number(entry + 8, 4) + length - 1) = ' ';
 }
 
+void CTiffDirectory::SplitText(uint16_t tag)
+{
+    const size_t entry = entryOf(tag);
+    const uint32_t length = number(entry + 4, 4);
+    if (number(entry + 2, 2) != asciiType || length <= entryValueSize)
+        throw std::runtime_error("the TIFF tag " + std::to_string(tag) + " holds no text beyond its entry");
+    const auto text = bytes.begin() + number(entry + 8, 4);
+    const auto blank = std::find(text, text + length, ' ');
+    if (blank == text + length)
+        throw std::runtime_error("the TIFF tag " + std::to_string(tag) + " holds no blank");
+    *blank = '\0';
+}
+
+void CTiffDirectory::SetCount(uint16_t tag, uint32_t count)
+{
+    putNumber(entryOf(tag) + 4, count, 4);
+}
+
+void CTiffDirectory::Retag(uint16_t tag, uint16_t newTag, uint16_t newType)
+{
+    const size_t entry = entryOf(tag);
+    putNumber(entry, newTag, 2);
+    putNumber(entry + 2, newType, 2);
+}
+
 void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std::string& data)
 {
     size_t at = pngSignatureSize;
@@ -262,6 +287,46 @@ void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std
     const std::string framed =
         bigEndian32(static_cast<uint32_t>(data.size())) + chunk + bigEndian32(static_cast<uint32_t>(checkSum));
     bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), framed.begin(), framed.end());
+}
+
+bool PngHoldsEveryRow(const std::vector<char>& bytes)
+{
+    constexpr size_t interlaceAt = 28;
+    const CPngHeader header = PngHeaderOf(bytes);
+    if (bytes.size() <= interlaceAt || bytes[interlaceAt] != 0)
+        return false;
+    std::string data;
+    for (size_t at = pngSignatureSize; at + 8 <= bytes.size();) {
+        const size_t length = bigEndianAt(bytes, at);
+        const size_t begin = at + 8;
+        if (std::string_view(bytes.data() + at + 4, 4) == "IDAT")
+            data.append(bytes.data() + begin, std::min(length, bytes.size() - begin));
+        at = begin + length + 4;
+    }
+    // The samples of a pixel of each colour type: colour, grey with opacity and colour with opacity; one for the rest.
+    constexpr int colourType = 2;
+    constexpr int greyOpacityType = 4;
+    constexpr int colourOpacityType = 6;
+    const int channels = header.ColourType == colourType ? 3
+        : header.ColourType == greyOpacityType           ? 2
+        : header.ColourType == colourOpacityType         ? 4
+                                                         : 1;
+    // Each row after its filter byte.
+    const size_t rowBytes =
+        1 + (static_cast<size_t>(header.Width) * channels * header.BitDepth + byteBits - 1) / byteBits;
+    const size_t imageBytes = rowBytes * header.Height;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throw std::runtime_error("zlib cannot inflate");
+    std::vector<Bytef> rows(imageBytes + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = rows.data();
+    stream.avail_out = static_cast<uInt>(rows.size());
+    inflate(&stream, Z_SYNC_FLUSH);
+    const size_t inflated = stream.total_out;
+    inflateEnd(&stream);
+    return inflated >= imageBytes;
 }
 
 CPngHeader PngHeaderOf(const std::vector<char>& bytes)

@@ -40,6 +40,13 @@ public:
     void SwapFirstEntries();
     // The last byte of the tag's text, which must lie beyond the entry, becomes a blank in place of its closing NUL.
     void UnterminateText(uint16_t tag);
+    // The first blank of the tag's text, which must lie beyond the entry, becomes a NUL: the text holds two strings.
+    void SplitText(uint16_t tag);
+    // The tag's entry states `count` values, its value or offset left as it is.
+    void SetCount(uint16_t tag, uint32_t count);
+    // The tag's entry becomes one of another tag and type, its count and value left as they are; the entries must
+    // stay in the ascending order of their tags.
+    void Retag(uint16_t tag, uint16_t newTag, uint16_t newType);
 
 private:
     std::vector<char>& bytes;
@@ -63,6 +70,10 @@ struct CPngHeader {
 };
 // Throws std::runtime_error where there is no image header.
 CPngHeader PngHeaderOf(const std::vector<char>& bytes);
+
+// Whether the bytes of a PNG, which may end anywhere, hold the compressed rows of every row of its image: what is cut
+// after them is only its end. False for an interlaced image.
+bool PngHoldsEveryRow(const std::vector<char>& bytes);
 
 // Where the entropy-coded data of the JPEG's first scan begin and end.
 struct CJpegScan {

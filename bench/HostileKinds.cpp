@@ -2,9 +2,11 @@
 
 #include "HostileEdits.h"
 #include "HostileFiles.h"
+#include "HostileOrientation.h"
 #include "HostileVariants.h"
 #include "support/ExifBytes.h"
 #include "support/PngFiles.h"
+#include "support/TiffFiles.h"
 
 #include <paginax/platform/image/ImageFile.h>
 #include <paginax/platform/image/Transformations.h>
@@ -18,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace Paginax {
@@ -53,6 +56,36 @@ const std::map<std::string, CKindRule> kindRules{
     { "precision", { ".jpg", TKindVerdict::NotRead, 1 } },
     { "twocomponents", { ".jpg", TKindVerdict::NotRead, 0 } },
     { "arithrows", { ".jpg", TKindVerdict::Refused, 1 } },
+    { "noiend", { ".png", TKindVerdict::Read, 0 } },
+    { "iendcrc", { ".png", TKindVerdict::Read, 0 } },
+    { "noadler", { ".png", TKindVerdict::Read, 0 } },
+    { "cutdata", { ".png", TKindVerdict::Read, 0 } },
+    { "rgbatrns", { ".png", TKindVerdict::Read, 0 } },
+    { "greypalette", { ".png", TKindVerdict::Read, 0 } },
+    { "badadler", { ".png", TKindVerdict::Refused, 0 } },
+    { "twodescriptions", { ".tif", TKindVerdict::Read, 0 } },
+    { "onepagenumber", { ".tif", TKindVerdict::Read, 0 } },
+    { "unitfour", { ".tif", TKindVerdict::Read, 0 } },
+    { "twoorientations", { ".tif", TKindVerdict::Read, 0 } },
+    { "unknowntype", { ".tif", TKindVerdict::Read, 0 } },
+    { "zerobytecounts", { ".tif", TKindVerdict::Read, 0 } },
+    { "longbytecounts", { ".tif", TKindVerdict::Read, 0 } },
+    { "wildcount", { ".tif", TKindVerdict::Read, 1 } },
+    { "jbig", { ".tif", TKindVerdict::Read, 0 } },
+    { "paddedlaststrip", { ".tif", TKindVerdict::Read, 0 } },
+    { "paddedrowstrips", { ".tif", TKindVerdict::Read, 0 } },
+    { "paddedtiles", { ".tif", TKindVerdict::Read, 0 } },
+    { "zerooffset", { ".tif", TKindVerdict::Refused, 0 } },
+    { "rgbbits", { ".tif", TKindVerdict::NotRead, 1 } },
+    { "complex", { ".tif", TKindVerdict::NotRead, 1 } },
+    { "hugejpeg", { ".tif", TKindVerdict::Refused, 1 } },
+    { "hugezstd", { ".tif", TKindVerdict::Refused, 1 } },
+    { "hugelzma", { ".tif", TKindVerdict::Refused, 1 } },
+    { "hugewebp", { ".tif", TKindVerdict::Refused, 1 } },
+    { "hugelerc", { ".tif", TKindVerdict::Refused, 1 } },
+    { "reportingstrips", { ".tif", TKindVerdict::Refused, 1 } },
+    { "noeoi", { ".jpg", TKindVerdict::Read, 0 } },
+    { "sideways", { ".jpg", TKindVerdict::Read, 1 } },
 };
 
 // The picks, out of a hundred picks of the extension. Some are kinds of the TIFF and PNM forms of the corpus, which
@@ -73,6 +106,28 @@ const std::map<std::string, std::vector<std::string>> refusedKinds{
     { ".pnm", { "+pam+oddtuple" } },
 };
 
+// The kinds that were added to those above are picked where the first pick took none, out of a hundred picks of the
+// extension too, so that the picks of the kinds above stay as they were.
+constexpr int newerKindShare = 10;
+const std::map<std::string, std::vector<std::string>> newerSoundKinds{
+    { ".png", { "+noiend", "+iendcrc", "+noadler", "+cutdata", "+rgbatrns", "+greypalette" } },
+    { ".tif",
+        { "+twodescriptions", "+onepagenumber", "+unitfour", "+twoorientations", "+unknowntype", "+zerobytecounts",
+            "+longbytecounts", "+wildcount8", "+wildcount16", "+jbig", "+paddedlaststrip", "+paddedrowstrips",
+            "+paddedtiles" } },
+    { ".jpg", { "+noeoi", "+sideways6000" } },
+};
+const std::map<std::string, std::vector<std::string>> newerRefusedKinds{
+    { ".png", { "+badadler" } },
+    { ".tif",
+        { "+zerooffset", "+rgbbits1", "+rgbbits2", "+rgbbits4", "+complex5", "+complex6", "+hugejpeg14142",
+            "+hugezstd14142", "+hugelzma14142", "+hugewebp14142", "+hugelerc14142", "+reportingstrips14142" } },
+    { ".jpg", { "+scans101" } },
+};
+
+// The word by which the refusal of a kind that is not read names it.
+const std::map<std::string, std::string> namesOfKinds{ { "rgbbits", "bit" }, { "complex", "complex" } };
+
 constexpr int wordOfByte = 257;
 constexpr double metresPerInch = 0.0254;
 // Of the text chunks: each inflates to this many bytes, just under the cap that libpng sets on a chunk by default.
@@ -87,6 +142,10 @@ constexpr int pngGrey = 0;
 constexpr int pngColour = 2;
 constexpr int pngGreyAlpha = 4;
 constexpr int pngColourAlpha = 6;
+constexpr int pngPalette = 3;
+// The zlib stream of a PNG's image data ends in its check value, and each chunk in its check sum.
+constexpr size_t adlerBytes = 4;
+constexpr size_t chunkCrcBytes = 4;
 // A run on a file that states far more than it holds may hold what the host holds before it reads, and for each pixel
 // that the file does hold a 32-bit image of it, its rows once more and a decoder's own copy. Far less than what such a
 // file states: a read that takes room for what is only stated goes beyond it. In megabytes, and bytes a pixel.
@@ -205,10 +264,84 @@ std::string firstPassOnly(const IImage& image, int side, const std::string& name
     return PngFile({ { "IHDR", PngHeader(side, side, 8, pngColourAlpha, true) }, { "IDAT", data }, { "IEND", "" } });
 }
 
+// A sound PNG of the page whose end, or the check value of whose compressed rows, the kind changes; every row is whole.
+// An end or check value that is missing or damaged after the last row loses no pixel, a check value that does not
+// match its rows does.
+std::string pngEndKindFile(const IImage& image, const std::string& kind)
+{
+    const Vexo::CPtr<const IImage> samples = bytesImage(image);
+    const auto reader = samples->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const int colourType = pixels.BytesPerPixel > 1 ? pngColour : pngGrey;
+    std::string data = PngImageData(pixels.Width, pixels.Height, 8, false, byteSamples(pixels, false));
+    std::vector<CPngChunk> chunks{ { "IHDR", PngHeader(pixels.Width, pixels.Height, 8, colourType) },
+        { "pHYs", physicalSize(image) } };
+    if (kind == "noadler")
+        data.resize(data.size() - adlerBytes);
+    if (kind == "badadler") {
+        // The check value alone in a chunk after the last row's data, one of its bits flipped.
+        std::string checkValue = data.substr(data.size() - adlerBytes);
+        checkValue.back() = static_cast<char>(checkValue.back() ^ 1);
+        chunks.push_back({ "IDAT", data.substr(0, data.size() - adlerBytes) });
+        chunks.push_back({ "IDAT", checkValue });
+    } else {
+        chunks.push_back({ "IDAT", data });
+    }
+    if (kind != "noiend" && kind != "cutdata")
+        chunks.push_back({ "IEND", "", kind != "iendcrc" });
+    std::string file = PngFile(chunks);
+    // Cut right after the last image data: their check sum and the end chunk are missing.
+    if (kind == "cutdata")
+        file.resize(file.size() - chunkCrcBytes);
+    return file;
+}
+
+// Grey levels with an opacity as a palette: every entry a grey level, the entries of the lower half of the page half
+// opaque. A palette holds 256 entries: 128 levels for each opacity.
+constexpr int paletteLevels = 128;
+constexpr int halfOpacity = 128;
+
+std::string greyPaletteFile(const IImage& image)
+{
+    const Vexo::CPtr<const IImage> grey = greyImage(image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    std::string palette;
+    std::string opacities;
+    for (int index = 0; index < 2 * paletteLevels; ++index) {
+        palette.append(3, static_cast<char>(index % paletteLevels * FullByte / (paletteLevels - 1)));
+        opacities += static_cast<char>(index < paletteLevels ? FullByte : halfOpacity);
+    }
+    CPngKind png{ .ColourType = pngPalette, .Chunks = { { "PLTE", palette }, { "tRNS", opacities } } };
+    return pngOf(*grey, png, [pixels](int x, int y) {
+        const int level = *pixels.Pixel(x, y) * (paletteLevels - 1) / FullByte;
+        return std::vector<int>{ level + (y >= pixels.Height / 2 ? paletteLevels : 0) };
+    });
+}
+
+// Colours with an opacity and a tRNS chunk, which the format does not allow beside an opacity: a colour stated
+// transparent where every pixel states its own.
+std::string colourOpacityWithTransparencyFile(const IImage& image)
+{
+    const Vexo::CPtr<const IImage> colour = colourImage(image);
+    const auto reader = colour->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const std::string white = PngBigEndian(FullByte, 2) + PngBigEndian(FullByte, 2) + PngBigEndian(FullByte, 2);
+    CPngKind png{ .ColourType = pngColourAlpha, .Chunks = { { "tRNS", white } } };
+    return pngOf(*colour, png, byteSamples(pixels, true));
+}
+
 std::string pngKindFile(const IImage& image, const CKindMutation& kind, int orientation, const std::string& name)
 {
     if (kind.Kind == "firstpass")
         return firstPassOnly(image, kind.Values[0], name);
+    if (kind.Kind == "noiend" || kind.Kind == "iendcrc" || kind.Kind == "noadler" || kind.Kind == "cutdata"
+        || kind.Kind == "badadler")
+        return pngEndKindFile(image, kind.Kind);
+    if (kind.Kind == "greypalette")
+        return greyPaletteFile(image);
+    if (kind.Kind == "rgbatrns")
+        return colourOpacityWithTransparencyFile(image);
     const bool isGrey = kind.Kind == "greyalpha";
     const Vexo::CPtr<const IImage> samples = isGrey ? greyImage(image) : bytesImage(image);
     const auto reader = samples->GetImageReader<IPixelImageReader>();
@@ -378,6 +511,303 @@ void editTiff(const fs::path& path, const std::function<void(CTiffDirectory&)>& 
     WriteFileBytes(path, bytes);
 }
 
+// Kinds of TIFF files that the TIFF library reports on while every pixel is known, that it decodes only whole, that
+// hold more than their pieces need, that lie about where their strips are, that are not read, or that state far more
+// than they hold.
+
+// Tags whose values no pixel depends on, each stated wrongly as the kind names it.
+void writeReportedTagTiff(const IImage& image, const fs::path& path, const std::string& kind)
+{
+    constexpr uint16_t shortType = 3;
+    constexpr uint16_t resolutionUnitTag = 296;
+    constexpr uint16_t orientationTag = 274;
+    constexpr uint16_t descriptionTag = 270;
+    constexpr uint16_t pageNumberTag = 297;
+    constexpr uint16_t copyrightTag = 33432;
+    // Beyond every tag that is written, so that the entries stay in order, and of no type that the format defines.
+    constexpr uint16_t unknownTag = 65000;
+    constexpr uint16_t unknownType = 99;
+    constexpr uint32_t undefinedUnit = 4;
+    writeOneStripTiff(image, path, COMPRESSION_ADOBE_DEFLATE, [&](TIFF* tiff) {
+        if (kind == "twodescriptions")
+            TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, "a page of the corpus");
+        else if (kind == "onepagenumber")
+            TIFFSetField(tiff, TIFFTAG_PAGENUMBER, 0, 1);
+        else if (kind == "twoorientations")
+            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        else if (kind == "unknowntype")
+            TIFFSetField(tiff, TIFFTAG_COPYRIGHT, "the corpus's own");
+    });
+    editTiff(path, [&](CTiffDirectory& directory) {
+        if (kind == "twodescriptions")
+            directory.SplitText(descriptionTag);
+        else if (kind == "onepagenumber")
+            directory.KeepValues(pageNumberTag, 1);
+        else if (kind == "unitfour")
+            directory.SetValue(resolutionUnitTag, shortType, undefinedUnit);
+        else if (kind == "twoorientations")
+            directory.SetValues(orientationTag, shortType, { ORIENTATION_TOPLEFT, ORIENTATION_TOPLEFT });
+        else if (kind == "unknowntype")
+            directory.Retag(copyrightTag, unknownTag, unknownType);
+    });
+}
+
+// One uncompressed strip whose offset or size lies: a size of 0 or one beyond the end of the file, which the TIFF
+// library computes again from the rows, or an offset of 0, which puts the strip on the file's own header.
+void writeLyingStripTiff(const IImage& image, const fs::path& path, const std::string& kind)
+{
+    constexpr uint16_t longType = 4;
+    constexpr uint16_t stripOffsetsTag = 273;
+    constexpr uint16_t stripByteCountsTag = 279;
+    writeOneStripTiff(image, path, COMPRESSION_NONE);
+    const auto fileSize = static_cast<uint32_t>(fs::file_size(path));
+    editTiff(path, [&](CTiffDirectory& directory) {
+        if (kind == "zerooffset")
+            directory.SetValue(stripOffsetsTag, longType, 0);
+        else
+            directory.SetValue(stripByteCountsTag, longType, kind == "zerobytecounts" ? 0 : fileSize);
+    });
+}
+
+// Grey levels of the bits in strips as Leptonica cuts them, whose StripByteCounts entry states 0xFFFFFFFF values.
+void writeWildCountTiff(const IImage& image, const fs::path& path, int bits, const std::string& name)
+{
+    constexpr uint16_t stripByteCountsTag = 279;
+    constexpr uint32_t wildCount = 0xFFFFFFFF;
+    if (bits != 8 && bits != 16)
+        throw CUnmadeVariant(name + ": grey levels are of 8 or 16 bits");
+    const Vexo::CPtr<const IImage> grey = greyImage(image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const CTiffLayout layout{ .Bits = bits,
+        .Compression = COMPRESSION_ADOBE_DEFLATE,
+        .XResolution = image.GetInfo()->GetXResolution(),
+        .YResolution = image.GetInfo()->GetYResolution() };
+    WriteTiff(path, pixels.Width, pixels.Height, layout,
+        [&](int x, int y, int) { return *pixels.Pixel(x, y) * (bits == 16 ? wordOfByte : 1); });
+    editTiff(path, [](CTiffDirectory& directory) { directory.SetCount(stripByteCountsTag, wildCount); });
+}
+
+void requireCodec(uint16_t compression, const std::string& name)
+{
+    if (TIFFIsCODECConfigured(compression) == 0)
+        throw CUnmadeVariant(name + ": the TIFF library here has no codec " + std::to_string(compression));
+}
+
+// Opened for writing, with the tags of one sample a pixel of the bits, which the photometric interpretation names, at
+// the image's resolution.
+std::unique_ptr<TIFF, CTiffCloser> oneSampleTiff(const fs::path& path, int width, int height, int bits,
+    uint16_t photometric, uint16_t compression, const IImage& resolutionOf)
+{
+    std::unique_ptr<TIFF, CTiffCloser> tiff(TIFFOpen(path.c_str(), "w"));
+    if (tiff == nullptr)
+        throw std::runtime_error(path.string() + ": cannot be written");
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff.get(), TIFFTAG_XRESOLUTION, static_cast<double>(resolutionOf.GetInfo()->GetXResolution()));
+    TIFFSetField(tiff.get(), TIFFTAG_YRESOLUTION, static_cast<double>(resolutionOf.GetInfo()->GetYResolution()));
+    TIFFSetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    return tiff;
+}
+
+// Black and white compressed by JBIG in one strip, the only layout that its codec writes; it decodes whole strips only.
+void writeJbigTiff(const IImage& image, const fs::path& path, const std::string& name)
+{
+    constexpr int greyThreshold = 128;
+    constexpr int byteBits = 8;
+    requireCodec(COMPRESSION_JBIG, name);
+    const Vexo::CPtr<const IImage> grey = greyImage(image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const auto tiff =
+        oneSampleTiff(path, pixels.Width, pixels.Height, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_JBIG, image);
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, pixels.Height);
+    const size_t rowBytes = (static_cast<size_t>(pixels.Width) + byteBits - 1) / byteBits;
+    std::vector<uint8_t> strip(rowBytes * pixels.Height);
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x) {
+            if (*pixels.Pixel(x, y) < greyThreshold)
+                strip[rowBytes * y + x / byteBits] |= static_cast<uint8_t>(0x80 >> (x % byteBits));
+        }
+    }
+    if (TIFFWriteEncodedStrip(tiff.get(), 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0)
+        throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+// Of a Deflate piece that holds more than it needs: the rows that a strip takes, the side of a tile, and the rows of
+// black that follow the piece's own in its data.
+constexpr int paddedStripRows = 24;
+constexpr int paddedTileSide = 64;
+constexpr int paddingRows = 1;
+
+std::string deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string compressed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+            bytes.size(), Z_BEST_COMPRESSION)
+        != Z_OK)
+        throw std::runtime_error("a piece cannot be compressed");
+    compressed.resize(size);
+    return compressed;
+}
+
+// The grey levels of the rectangle, white beyond the page, then rows of black.
+std::string pieceBytes(const CConstPixels& pixels, int left, int top, int width, int height, int extraRows)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(width) * (height + extraRows));
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x)
+            bytes += static_cast<char>(x < pixels.Width && y < pixels.Height ? *pixels.Pixel(x, y) : FullByte);
+    }
+    bytes.append(static_cast<size_t>(width) * extraRows, '\0');
+    return bytes;
+}
+
+// Grey levels compressed by Deflate, pieces holding more than they need: the last strip padded to a whole strip, every
+// strip of one row holding a row more, or every tile a row of the tile more.
+void writePaddedDeflateTiff(const IImage& image, const fs::path& path, const std::string& kind, const std::string& name)
+{
+    const Vexo::CPtr<const IImage> grey = greyImage(image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const bool isTiled = kind == "paddedtiles";
+    int stripRows = kind == "paddedrowstrips" ? 1 : paddedStripRows;
+    while (kind == "paddedlaststrip" && pixels.Height % stripRows == 0)
+        ++stripRows;
+    if (kind == "paddedlaststrip" && pixels.Height <= stripRows)
+        throw CUnmadeVariant(name + ": a page of " + std::to_string(pixels.Height) + " rows has one strip");
+    const auto tiff =
+        oneSampleTiff(path, pixels.Width, pixels.Height, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, image);
+    const auto write = [&](bool isWritten) {
+        if (!isWritten)
+            throw std::runtime_error(path.string() + ": cannot be written");
+    };
+    if (isTiled) {
+        TIFFSetField(tiff.get(), TIFFTAG_TILEWIDTH, paddedTileSide);
+        TIFFSetField(tiff.get(), TIFFTAG_TILELENGTH, paddedTileSide);
+        for (int top = 0; top < pixels.Height; top += paddedTileSide) {
+            for (int left = 0; left < pixels.Width; left += paddedTileSide) {
+                const std::string data = deflated(
+                    pieceBytes(pixels, left, top, paddedTileSide, paddedTileSide, paddingRows * paddedTileSide));
+                write(TIFFWriteRawTile(tiff.get(), TIFFComputeTile(tiff.get(), left, top, 0, 0),
+                          const_cast<char*>(data.data()), static_cast<tmsize_t>(data.size()))
+                    >= 0);
+            }
+        }
+        return;
+    }
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, stripRows);
+    for (int top = 0; top < pixels.Height; top += stripRows) {
+        const int rows = std::min(stripRows, pixels.Height - top);
+        const int extraRows = kind == "paddedrowstrips" ? paddingRows : stripRows - rows;
+        const std::string data = deflated(pieceBytes(pixels, 0, top, pixels.Width, rows, extraRows));
+        write(TIFFWriteRawStrip(
+                  tiff.get(), top / stripRows, const_cast<char*>(data.data()), static_cast<tmsize_t>(data.size()))
+            >= 0);
+    }
+}
+
+// RGB samples of fewer bits than a byte, the high bits of each.
+void writeFewBitsRgbTiff(const IImage& image, const fs::path& path, int bits, const std::string& name)
+{
+    if (bits != 1 && bits != 2 && bits != 4)
+        throw CUnmadeVariant(name + ": RGB samples of fewer bits than a byte are of 1, 2 or 4");
+    const Vexo::CPtr<const IImage> colour = colourImage(image);
+    const auto reader = colour->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const CTiffLayout layout{ .Samples = 3,
+        .Bits = bits,
+        .Photometric = PHOTOMETRIC_RGB,
+        .Compression = COMPRESSION_ADOBE_DEFLATE,
+        .XResolution = image.GetInfo()->GetXResolution(),
+        .YResolution = image.GetInfo()->GetYResolution() };
+    WriteTiff(path, pixels.Width, pixels.Height, layout,
+        [&](int x, int y, int sample) { return pixels.Pixel(x, y)[sample] >> (8 - bits); });
+}
+
+// Grey samples of 16 bits stated complex, of integers or of floating point.
+void writeComplexTiff(const IImage& image, const fs::path& path, int sampleFormat, const std::string& name)
+{
+    if (sampleFormat != SAMPLEFORMAT_COMPLEXINT && sampleFormat != SAMPLEFORMAT_COMPLEXIEEEFP)
+        throw CUnmadeVariant(name + ": complex samples are of the formats 5 and 6");
+    const Vexo::CPtr<const IImage> grey = greyImage(image);
+    const auto reader = grey->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    const CTiffLayout layout{ .Bits = 16,
+        .Compression = COMPRESSION_ADOBE_DEFLATE,
+        .XResolution = image.GetInfo()->GetXResolution(),
+        .YResolution = image.GetInfo()->GetYResolution(),
+        .SetTags = [sampleFormat](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, sampleFormat); } };
+    WriteTiff(
+        path, pixels.Width, pixels.Height, layout, [&](int x, int y, int) { return *pixels.Pixel(x, y) * wordOfByte; });
+}
+
+// The codecs of the kinds that state N x N colours in one strip, its data those of the page within 128 x 128.
+const std::map<std::string, uint16_t> hugeStripCodecs{ { "hugejpeg", COMPRESSION_JPEG },
+    { "hugezstd", COMPRESSION_ZSTD }, { "hugelzma", COMPRESSION_LZMA }, { "hugewebp", COMPRESSION_WEBP },
+    { "hugelerc", COMPRESSION_LERC } };
+
+void stateSide(const fs::path& path, int side, const std::string& name)
+{
+    constexpr uint16_t longType = 4;
+    requireRange(side, thumbnailSide + 1, MaxImageDimension, "the stated side", name);
+    editTiff(path, [side](CTiffDirectory& directory) {
+        for (const uint16_t tag : { TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP })
+            directory.SetValue(tag, longType, static_cast<uint32_t>(side));
+    });
+}
+
+void writeHugeStripTiff(const IImage& image, const fs::path& path, const CKindMutation& kind, const std::string& name)
+{
+    const uint16_t compression = hugeStripCodecs.at(kind.Kind);
+    requireCodec(compression, name);
+    writeOneStripTiff(*colourImage(*thumbnailOf(image)), path, compression, [compression](TIFF* tiff) {
+        if (compression == COMPRESSION_WEBP)
+            TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+    });
+    stateSide(path, kind.Values[0], name);
+}
+
+// Of a JPEG TIFF of N x N grey levels whose every strip reports: the rows of a strip, and the bytes of its scan that
+// its data keep.
+constexpr int reportingStripRows = 16;
+constexpr size_t keptScanBytes = 16;
+
+// Every strip is a JPEG of its rows, with its own tables, cut short in its scan, so that the library reports as it
+// decodes each.
+void writeReportingStripsTiff(const IImage& image, const fs::path& path, int side, const std::string& name)
+{
+    requireRange(side, reportingStripRows + 1, MaxImageDimension, "the stated side", name);
+    requireCodec(COMPRESSION_JPEG, name);
+    const int resolution = image.GetInfo()->GetXResolution();
+    const Vexo::CPtr<const IImage> strip =
+        StretchImage(greyImage(image).Ptr(), { side, reportingStripRows }, resolution, resolution, SM_Smooth);
+    fs::path jpegPath = path;
+    jpegPath += ".jpg";
+    WriteImageFile(*strip, jpegPath);
+    std::vector<char> jpeg = ReadFileBytes(jpegPath);
+    fs::remove(jpegPath);
+    const std::optional<CJpegScan> scan = FirstJpegScan(jpeg);
+    if (!scan || scan->End - scan->Begin <= keptScanBytes)
+        throw std::runtime_error("a JPEG without a scan to cut was written");
+    jpeg.resize(scan->Begin + keptScanBytes);
+
+    const auto tiff = oneSampleTiff(path, side, side, 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, *strip);
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, reportingStripRows);
+    const int strips = (side + reportingStripRows - 1) / reportingStripRows;
+    for (int index = 0; index < strips; ++index) {
+        if (TIFFWriteRawStrip(tiff.get(), index, jpeg.data(), static_cast<tmsize_t>(jpeg.size())) < 0)
+            throw std::runtime_error(path.string() + ": cannot be written");
+    }
+}
+
 void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutation& kind, const std::string& name)
 {
     constexpr uint16_t byteType = 1;
@@ -387,6 +817,25 @@ void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutatio
     constexpr uint16_t stripByteCountsTag = 279;
     if (kind.Kind == "smalltiles")
         return writeSmallTilesTiff(image, path);
+    if (kind.Kind == "twodescriptions" || kind.Kind == "onepagenumber" || kind.Kind == "unitfour"
+        || kind.Kind == "twoorientations" || kind.Kind == "unknowntype")
+        return writeReportedTagTiff(image, path, kind.Kind);
+    if (kind.Kind == "zerobytecounts" || kind.Kind == "longbytecounts" || kind.Kind == "zerooffset")
+        return writeLyingStripTiff(image, path, kind.Kind);
+    if (kind.Kind == "wildcount")
+        return writeWildCountTiff(image, path, kind.Values[0], name);
+    if (kind.Kind == "jbig")
+        return writeJbigTiff(image, path, name);
+    if (kind.Kind.starts_with("padded"))
+        return writePaddedDeflateTiff(image, path, kind.Kind, name);
+    if (kind.Kind == "rgbbits")
+        return writeFewBitsRgbTiff(image, path, kind.Values[0], name);
+    if (kind.Kind == "complex")
+        return writeComplexTiff(image, path, kind.Values[0], name);
+    if (hugeStripCodecs.contains(kind.Kind))
+        return writeHugeStripTiff(image, path, kind, name);
+    if (kind.Kind == "reportingstrips")
+        return writeReportingStripsTiff(image, path, kind.Values[0], name);
     if (kind.Kind == "oldjpeg")
         return writeOldJpegTiff(*thumbnailOf(image), path, kind.Values[0], name);
     const bool isUncompressed = kind.Kind == "nobytecounts";
@@ -417,6 +866,41 @@ void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutatio
 
 // JPEG files
 
+// Of a JPEG that lacks only its end marker.
+constexpr size_t endMarkerBytes = 2;
+// A quarter turn clockwise, as EXIF numbers it: the orientation of a portrait photograph from a phone.
+constexpr int quarterTurnOrientation = 6;
+
+// The size of the page stretched so that its longer side has the pixels.
+std::pair<int, int> sidewaysSize(const IImage& image, int side)
+{
+    const double scale = static_cast<double>(side) / std::max(image.GetWidth(), image.GetHeight());
+    return { std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale))),
+        std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale))) };
+}
+
+// The page in colour, stretched so that its longer side has the pixels, stored turned a quarter and stating the
+// orientation that shows it upright.
+std::vector<char> sidewaysJpeg(
+    const IImage& image, const fs::path& path, int side, int orientation, const std::string& name)
+{
+    if (orientation != MinExifOrientation)
+        throw CUnmadeVariant(name + ": a sideways JPEG states its own orientation");
+    requireRange(side, 1, MaxImageDimension, "the longer side", name);
+    const double scale = static_cast<double>(side) / std::max(image.GetWidth(), image.GetHeight());
+    const auto [width, height] = sidewaysSize(image, side);
+    if (int64_t{ width } * height > MaxFilePixels)
+        throw CUnmadeVariant(name + ": " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    const int resolution = std::max(1, static_cast<int>(std::lround(image.GetInfo()->GetXResolution() * scale)));
+    const CImagePtr page = StretchImage(colourImage(image).Ptr(), { width, height }, resolution, resolution, SM_Smooth);
+    const CImagePtr stored = StoredForOrientation(*page, quarterTurnOrientation);
+    WriteImageFile(*page, UprightTwinOf(path));
+    WriteImageFile(*stored, path);
+    const std::vector<char> file = ReadFileBytes(path);
+    const std::string stating = StatingOrientation({ file.begin(), file.end() }, quarterTurnOrientation);
+    return { stating.begin(), stating.end() };
+}
+
 std::vector<char> jpegKindFile(
     const IImage& image, const fs::path& path, const CKindMutation& kind, int orientation, const std::string& name)
 {
@@ -427,6 +911,8 @@ std::vector<char> jpegKindFile(
     }
     if (kind.Kind == "twocomponents")
         return JpegOfPixels(image, TJpegLayout::TwoComponents);
+    if (kind.Kind == "sideways")
+        return sidewaysJpeg(image, path, kind.Values[0], orientation, name);
     WriteImageFile(*bytesImage(image), path);
     std::vector<char> bytes = ReadFileBytes(path);
     if (kind.Kind == "zerodensity") {
@@ -438,6 +924,8 @@ std::vector<char> jpegKindFile(
         bytes.assign(exif.begin(), exif.end());
     } else if (kind.Kind == "straybyte") {
         bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(EndOfFirstJpegSegment(bytes)), '\0');
+    } else if (kind.Kind == "noeoi") {
+        bytes.resize(bytes.size() - endMarkerBytes);
     } else if (kind.Kind == "endpadding") {
         bytes.insert(bytes.end() - 2, paddingBytes, '\0');
     } else if (kind.Kind == "precision") {
@@ -453,6 +941,12 @@ std::vector<char> jpegKindFile(
 
 } // namespace
 
+fs::path UprightTwinOf(const fs::path& path)
+{
+    fs::path twin = path;
+    return twin.replace_extension(".upright" + path.extension().string());
+}
+
 bool IsKindOfFile(const std::string& kind, const std::string& extension)
 {
     const auto rule = kindRules.find(kind);
@@ -461,10 +955,27 @@ bool IsKindOfFile(const std::string& kind, const std::string& extension)
 
 std::string PickKindOfFile(std::mt19937_64& random, const std::string& extension, bool mayDamage)
 {
-    if (static_cast<int>(random() % 100) >= kindShare)
+    const int share = static_cast<int>(random() % 100);
+    if (share >= kindShare + newerKindShare)
         return "";
-    const auto& kinds = (mayDamage && random() % 2 == 0 ? refusedKinds : soundKinds).at(extension);
-    return kinds[random() % kinds.size()];
+    const bool isNewer = share >= kindShare;
+    const bool isRefused = mayDamage && random() % 2 == 0;
+    const auto& lists =
+        isNewer ? (isRefused ? newerRefusedKinds : newerSoundKinds) : (isRefused ? refusedKinds : soundKinds);
+    const auto kinds = lists.find(extension);
+    if (kinds == lists.end())
+        return "";
+    return kinds->second[random() % kinds->second.size()];
+}
+
+std::vector<std::string> KindsOfFiles(const std::string& extension)
+{
+    std::vector<std::string> kinds;
+    for (const auto* lists : { &soundKinds, &refusedKinds, &newerSoundKinds, &newerRefusedKinds }) {
+        if (const auto named = lists->find(extension); named != lists->end())
+            std::ranges::copy(named->second, std::back_inserter(kinds));
+    }
+    return kinds;
 }
 
 CKindFile WriteKindOfFile(
@@ -493,8 +1004,16 @@ CKindFile WriteKindOfFile(
     // Arithmetic coding does not bound the rows by the data: the page that the frame states is taken.
     else if (kind.Kind == "arithrows")
         heldPixels = int64_t{ image.GetWidth() } * kind.Values[0];
+    else if (hugeStripCodecs.contains(kind.Kind))
+        heldPixels = pixelsOf(*thumbnailOf(image));
+    // Refused at the first strip, which reports.
+    else if (kind.Kind == "reportingstrips")
+        heldPixels = int64_t{ kind.Values[0] } * reportingStripRows;
     if (heldPixels > 0)
         file.MemoryMegabytes = baseMemoryMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
+    file.HasUprightTwin = kind.Kind == "sideways";
+    if (const auto named = namesOfKinds.find(kind.Kind); named != namesOfKinds.end())
+        file.KindNamed = named->second;
     return file;
 }
 

@@ -6,10 +6,13 @@
 //     firstpassN     an interlaced PNG of RGBA that states N x N, its data holding only the first pass
 //     greyalpha      a PNG of grey levels with an opacity beside them
 //     deep           a PNG of 16-bit samples, each a byte's level and a half, so that a high byte tells from the
-//     nearest exifdensityR   a PNG without pHYs whose eXIf chunk states R dpi badcrc         a PNG with a text chunk
-//     whose check sum is wrong, which the read does not use bytephotometric  a TIFF whose PhotometricInterpretation is
-//     of the type BYTE unsortedtags   a TIFF whose first two tags are swapped, out of ascending order opendate       a
-//     TIFF whose DateTime lacks its closing NUL nobytecounts   a TIFF of one uncompressed strip without StripByteCounts
+//                    nearest
+//     exifdensityR   a PNG without pHYs whose eXIf chunk states R dpi
+//     badcrc         a PNG with a text chunk whose check sum is wrong, which the read does not use
+//     bytephotometric  a TIFF whose PhotometricInterpretation is of the type BYTE
+//     unsortedtags   a TIFF whose first two tags are swapped, out of ascending order
+//     opendate       a TIFF whose DateTime lacks its closing NUL
+//     nobytecounts   a TIFF of one uncompressed strip without StripByteCounts
 //     smalltiles     a TIFF of grey levels in tiles of 8 x 8, uncompressed
 //     hugestripN     a TIFF of RGB that states N x N in one strip, its data those of the page within 128 x 128
 //     oldjpegN       a TIFF of old-style JPEG compression that states N x N grey levels, its strip a JPEG file of the
@@ -21,6 +24,36 @@
 //     precisionB     a JPEG whose frame states samples of B bits
 //     twocomponents  a JPEG of two components
 //     arithrowsN     an arithmetically coded JPEG whose frame states N rows
+//
+// Kinds whose readers have given up sound files, let a pixel come from memory that they did not write or from a
+// place where no piece can lie, refused a kind in the library's words, or held memory that the file does not back:
+//
+//     noiend, iendcrc    a PNG without its end chunk, or with the end chunk's check sum wrong
+//     noadler            a PNG whose compressed rows lack their check value
+//     cutdata            a PNG cut right after its last image data, before their check sum
+//     badadler           a PNG whose check value, alone in the last image data chunk, does not match its rows
+//     rgbatrns           an RGBA PNG with a tRNS chunk, which the format does not allow beside an opacity
+//     greypalette        grey levels with an opacity, as a palette and a tRNS chunk
+//     twodescriptions    a TIFF whose ImageDescription holds two NUL-ended strings
+//     onepagenumber      a TIFF whose PageNumber holds one value
+//     unitfour           a TIFF whose ResolutionUnit is 4, which names no unit
+//     twoorientations    a TIFF whose Orientation holds two values
+//     unknowntype        a TIFF with a tag that the format does not know, of a type that it does not know
+//     zerobytecounts, longbytecounts  a TIFF of one uncompressed strip whose size is 0, or reaches past the file's end
+//     zerooffset         a TIFF of one uncompressed strip whose offset is 0, on the file's own header
+//     wildcountB         a grey TIFF of B bits whose StripByteCounts entry states 0xFFFFFFFF values
+//     jbig               a TIFF of black and white compressed by JBIG
+//     paddedlaststrip    a grey Deflate TIFF whose last strip's data hold a whole strip
+//     paddedrowstrips    a grey Deflate TIFF of strips of one row, whose data hold a row more
+//     paddedtiles        a grey Deflate TIFF in tiles whose data hold a row of the tile more
+//     rgbbitsB           an RGB TIFF of B bits a sample, 1, 2 or 4
+//     complexS           a grey TIFF of 16 bits of the SampleFormat S, 5 or 6: complex samples
+//     hugeCODECN         a TIFF of RGB that states N x N in one strip of the codec (jpeg, zstd, lzma, webp or lerc),
+//                        its data those of the page within 128 x 128
+//     reportingstripsN   a JPEG TIFF that states N x N grey levels in strips of 16 rows, every strip a JPEG cut short
+//     noeoi              a JPEG that lacks only its end marker
+//     sidewaysN          a colour JPEG of the page stretched to N pixels on its longer side, stored turned a quarter,
+//                        that states the EXIF orientation 6; its upright twin beside it
 #pragma once
 
 #include <paginax/platform/image/Image.h>
@@ -51,13 +84,24 @@ struct CKindFile {
     // than the page needs; 0 where it is not bounded.
     long MemoryMegabytes = 0;
     bool StatesResolution = false;
+    // A word by which the refusal of a kind that is not read names it; empty where no word is asked.
+    std::string KindNamed;
+    // Whether the file of the same page stored upright, without a stated orientation, is written beside it: a page
+    // stored turned must be read within the memory of the upright one and a working set.
+    bool HasUprightTwin = false;
 };
+
+// Where the upright twin of a file of the kind lies.
+std::filesystem::path UprightTwinOf(const std::filesystem::path& path);
 
 bool IsKindOfFile(const std::string& kind, const std::string& extension);
 
 // Nothing, or kinds of the extension, some of them written through the TIFF and PNM forms of the corpus; the damaged
 // ones and those that are not read only where the file may be damaged.
 std::string PickKindOfFile(std::mt19937_64& random, const std::string& extension, bool mayDamage);
+
+// Every kind of the extension that may be picked, sound and damaged, each as the text that ends a name before it.
+std::vector<std::string> KindsOfFiles(const std::string& extension);
 
 // Writes the image as the kind asks, at its resolutions; a file that states it, its orientation too. Throws
 // CUnmadeVariant for a kind that cannot be made of the page.

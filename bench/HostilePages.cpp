@@ -9,8 +9,9 @@
 // internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, an odd
 // setting that is taken or refused for another cause, or a refusal without a message; a run over the time or memory
 // limit is reported beside them. A file that states far more than it holds has a memory limit of its own: a run that
-// holds more is stopped, and that is a fault, as is one that runs out of memory on it. The exit code is 1 when there
-// is a fault, or with --strict one over a limit too.
+// holds more is stopped, and that is a fault, as is one that runs out of memory on it. A file that stores its page
+// turned is run beside its upright twin, and holding more memory than the twin does, beyond a working set, is a fault
+// too. The exit code is 1 when there is a fault, or with --strict one over a limit too.
 
 #include "HostileRuns.h"
 #include "HostileVariants.h"
@@ -19,10 +20,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <ranges>
+#include <string_view>
 
 using namespace Paginax;
 
@@ -40,6 +43,12 @@ constexpr const char* notReadReason = "are not read";
 // What lies where the host is asked to draw over a file, and the size beyond which its writes fail then.
 constexpr const char* earlierDrawing = "an earlier drawing\n";
 constexpr long drawingFileSizeBytes = 16 << 10;
+constexpr const char* pngSignature = "\x89PNG";
+// The end chunk, its length, type and check sum, with which a whole PNG file ends.
+constexpr std::string_view pngEnd{ "\0\0\0\0IEND\xAE\x42\x60\x82", 12 };
+// Of a page stored turned, the memory that its run may hold beyond that of its upright twin: a band of rows on their
+// way to their turned places, and the decoder's own. In megabytes.
+constexpr long turnedWorkingSetMegabytes = 32;
 
 struct COptions {
     std::string host;
@@ -63,7 +72,16 @@ struct CVariantRun {
     CRunResult result;
     std::string fault;
     std::string overLimit;
+    // Of a file that has an upright twin, the twin's run; the run is judged when both have ended.
+    std::optional<CRunResult> twin;
+    bool hasEnded = false;
 };
+
+// The file that the link of a drawing through a link names, which is not there before the run.
+fs::path linkedPathOf(const CVariantFile& file)
+{
+    return file.Path.string() + "-linked.png";
+}
 
 fs::path drawingPathOf(const CVariantFile& file)
 {
@@ -89,6 +107,15 @@ bool hasFileBeside(const fs::path& drawing)
     });
 }
 
+// Whether the drawing is a whole PNG file within the limit of file size: the drawing of a small page may be.
+bool fitsLimit(const fs::path& drawing)
+{
+    std::error_code error;
+    const auto size = fs::file_size(drawing, error);
+    return !error && size <= static_cast<uintmax_t>(drawingFileSizeBytes) && readText(drawing).starts_with(pngSignature)
+        && readText(drawing).ends_with(pngEnd);
+}
+
 // What is wrong with the drawing that the host was asked for, or nothing.
 std::string drawingFaultOf(const CVariantRun& run)
 {
@@ -103,10 +130,26 @@ std::string drawingFaultOf(const CVariantRun& run)
         return isLayout && !readText(drawing).starts_with("P4") ? "a drawing into a PBM file that is no bitmap" : "";
     case TDrawing::OverExisting:
         if (isLayout)
-            return "a drawing written beyond the limit of file size";
+            return fitsLimit(drawing) ? "" : "a drawing written beyond the limit of file size";
         if (readText(drawing) != earlierDrawing)
             return "a failed drawing destroyed the file that was there";
         return hasFileBeside(drawing) ? "a failed drawing left a file beside the one that was there" : "";
+    case TDrawing::OverLimit:
+        if (isLayout)
+            return fitsLimit(drawing) ? "" : "a drawing written beyond the limit of file size";
+        if (fs::exists(fs::symlink_status(drawing)))
+            return "a failed drawing left a file where none was";
+        return hasFileBeside(drawing) ? "a failed drawing left a file beside the one it would be" : "";
+    case TDrawing::ThroughLink:
+        if (!isLayout)
+            return "a drawing through a link that names no file refused";
+        if (!fs::is_symlink(drawing))
+            return "a drawing replaced the link through which it was written";
+        if (hasFileBeside(drawing))
+            return "a drawing through a link left a file beside it";
+        return readText(linkedPathOf(run.file)).starts_with(pngSignature)
+            ? ""
+            : "a drawing through a link did not write the file that it names";
     }
     return "";
 }
@@ -139,8 +182,18 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
         const auto givesReason = [&](const char* reason) {
             return run.result.Message.find(reason) != std::string::npos;
         };
-        if (run.file.MustSayNotRead)
-            return givesReason(notReadReason) ? "" : "a kind that is not read refused for another cause";
+        if (run.file.MustSayNotRead) {
+            if (!givesReason(notReadReason))
+                return "a kind that is not read refused for another cause";
+            // Named in the message after the file's name, which may hold the same word.
+            const std::string fileName = run.file.Path.filename().string();
+            const size_t nameAt = run.result.Message.find(fileName);
+            const std::string reason =
+                nameAt == std::string::npos ? run.result.Message : run.result.Message.substr(nameAt + fileName.size());
+            return run.file.KindNamed.empty() || reason.find(run.file.KindNamed) != std::string::npos
+                ? ""
+                : "a kind that is not read refused without naming it";
+        }
         return !run.file.MustGiveReason || std::ranges::any_of(damageReasons, givesReason)
             ? ""
             : "a damaged file refused for another cause";
@@ -148,6 +201,11 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Layout:
         if (run.file.HasOddSetting)
             return "an odd setting taken";
+        if (run.twin && run.twin->Outcome != TRunOutcome::Layout)
+            return "the upright twin of a page stored turned was not analysed";
+        if (run.twin && run.result.PeakMegabytes > run.twin->PeakMegabytes + turnedWorkingSetMegabytes)
+            return "a page stored turned held " + std::to_string(run.result.PeakMegabytes) + " MB, its upright twin "
+                + std::to_string(run.twin->PeakMegabytes) + " MB";
         if (const std::string drawingFault = drawingFaultOf(run); !drawingFault.empty())
             return drawingFault;
         if (run.file.MustSayNotRead)
@@ -312,7 +370,14 @@ int main(int argc, char** argv)
     int unmadeCount = 0;
     std::vector<std::string> makingFaults;
     size_t requested = 0;
+    // The runs of a twin and its file, made together, given one at a time.
+    std::deque<CRunRequest> pending;
     const auto next = [&]() -> std::optional<CRunRequest> {
+        if (!pending.empty()) {
+            CRunRequest request = std::move(pending.front());
+            pending.pop_front();
+            return request;
+        }
         for (int unmadeInRow = 0; unmadeInRow < maxUnmadePicks;) {
             const size_t total =
                 options->variants.empty() ? static_cast<size_t>(options->count) : options->variants.size();
@@ -324,24 +389,51 @@ int main(int argc, char** argv)
                 CVariantFile file = MakeVariant(name, sources, folder);
                 if (file.Drawing == TDrawing::OverExisting)
                     std::ofstream(drawingPathOf(file), std::ios::binary) << earlierDrawing;
+                if (file.Drawing == TDrawing::ThroughLink)
+                    fs::create_symlink(linkedPathOf(file).filename(), drawingPathOf(file));
                 ++requested;
-                const bool isDamaged = file.IsDamaged;
+                const bool hasTwin = !file.UprightTwin.empty();
+                const bool isUnderFileSizeLimit =
+                    file.Drawing == TDrawing::OverExisting || file.Drawing == TDrawing::OverLimit;
                 CVariantRun& run = runs.emplace_back(CVariantRun{ name, file, {}, {}, {} });
+                // Judged once the run, and its twin's where it has one, have ended; called under the runner's lock.
+                const auto judge = [&run, &options]() {
+                    if (!run.hasEnded || (!run.file.UprightTwin.empty() && !run.twin))
+                        return;
+                    run.fault = faultOf(run, run.file.IsDamaged);
+                    run.overLimit = overLimitOf(run, *options);
+                    printRun(run);
+                    if (options->keep.empty()) {
+                        std::error_code ignored;
+                        for (const fs::path& made :
+                            { run.file.Path, drawingPathOf(run.file), linkedPathOf(run.file), run.file.UprightTwin })
+                            fs::remove(made, ignored);
+                    }
+                };
+                if (hasTwin) {
+                    CVariantFile twin = file;
+                    twin.Path = file.UprightTwin;
+                    twin.Drawing = TDrawing::None;
+                    pending.push_back({ hostArguments(options->host, twin), [&run, judge](const CRunResult& result) {
+                                           run.twin = result;
+                                           judge();
+                                       } });
+                }
                 CRunRequest request{ hostArguments(options->host, file),
-                    [&run, isDamaged, &options, folder](const CRunResult& result) {
+                    [&run, judge, folder](const CRunResult& result) {
                         run.result = result;
                         run.result.Message = withoutFolder(result.Message, folder);
-                        run.fault = faultOf(run, isDamaged);
-                        run.overLimit = overLimitOf(run, *options);
-                        printRun(run);
-                        if (options->keep.empty()) {
-                            std::error_code ignored;
-                            fs::remove(run.file.Path, ignored);
-                            fs::remove(drawingPathOf(run.file), ignored);
-                        }
+                        run.hasEnded = true;
+                        judge();
                     },
-                    file.MemoryMegabytes, file.Drawing == TDrawing::OverExisting ? drawingFileSizeBytes : 0 };
-                return request;
+                    file.MemoryMegabytes, isUnderFileSizeLimit ? drawingFileSizeBytes : 0,
+                    file.Drawing == TDrawing::OverLimit };
+                if (!hasTwin)
+                    return request;
+                pending.push_back(std::move(request));
+                CRunRequest first = std::move(pending.front());
+                pending.pop_front();
+                return first;
             } catch (const CUnmadeVariant& error) {
                 ++unmadeCount;
                 ++unmadeInRow;

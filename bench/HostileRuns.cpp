@@ -57,6 +57,7 @@ struct CChildSetup {
     std::string errors;
     long addressSpaceMegabytes = 0;
     long fileSizeBytes = 0;
+    bool keepsFileSizeSignal = false;
 };
 
 // In the child: never returns.
@@ -72,8 +73,8 @@ struct CChildSetup {
         setrlimit(RLIMIT_AS, &limit);
     }
     if (setup.fileSizeBytes > 0) {
-        // A write beyond the limit fails rather than ending the process.
-        signal(SIGXFSZ, SIG_IGN);
+        // A write beyond the limit fails rather than ending the process, unless the run is to meet the signal.
+        signal(SIGXFSZ, setup.keepsFileSizeSignal ? SIG_DFL : SIG_IGN);
         const auto bytes = static_cast<rlim_t>(setup.fileSizeBytes);
         const rlimit limit{ bytes, bytes };
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -210,7 +211,7 @@ void RunAll(
         const std::string hostName = fs::path(request->Arguments.front()).filename().string();
         CChildSetup setup{ request->Arguments, {}, (folder / ("run-" + std::to_string(count) + ".out")).string(),
             (folder / ("run-" + std::to_string(count) + ".err")).string(), limits.AddressSpaceMegabytes,
-            request->FileSizeBytes };
+            request->FileSizeBytes, request->KeepsFileSizeSignal };
         for (std::string& text : setup.texts)
             setup.arguments.push_back(text.data());
         setup.arguments.push_back(nullptr);

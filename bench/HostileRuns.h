@@ -48,6 +48,8 @@ struct CRunRequest {
     long MemoryMegabytes = 0;
     // The size to which the run may write a file, in bytes; a write beyond it fails. None when 0.
     long FileSizeBytes = 0;
+    // Whether a write beyond that size meets the signal that the system sends, which ends the run, rather than fails.
+    bool KeepsFileSizeSignal = false;
 };
 
 // Runs at most `jobs` at once. `next` gives the next request, or nothing when there are no more; it is called

@@ -296,6 +296,30 @@ constexpr const char* drawingSeed = "+drawing";
 constexpr int drawingShare = 5;
 const std::map<std::string, TDrawing> drawings{ { "drawbmp", TDrawing::Unwritten }, { "drawpbm", TDrawing::Bitmap },
     { "drawover", TDrawing::OverExisting } };
+// The drawings that were added to those above, picked where the first pick took none, so that those stay as they were.
+constexpr int newerDrawingShare = 3;
+const std::map<std::string, TDrawing> newerDrawings{ { "drawlimit", TDrawing::OverLimit },
+    { "drawlink", TDrawing::ThroughLink } };
+
+std::optional<TDrawing> drawingNamed(const std::string& kind)
+{
+    for (const auto* named : { &drawings, &newerDrawings }) {
+        if (const auto drawing = named->find(kind); drawing != named->end())
+            return drawing->second;
+    }
+    return std::nullopt;
+}
+
+// Nothing, or a drawing.
+std::string pickDrawing(uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    const int share = between(random, 1, 100);
+    if (share > drawingShare + newerDrawingShare)
+        return "";
+    const auto& named = share <= drawingShare ? drawings : newerDrawings;
+    return "+" + std::next(named.begin(), static_cast<ptrdiff_t>(random() % named.size()))->first;
+}
 
 // Names
 
@@ -942,6 +966,9 @@ bool restatePngHeight(
     return mutation.Values[0] < *stated;
 }
 
+// Of a JPEG cut short: its end marker and the last byte of its data.
+constexpr size_t jpegEndBytes = 3;
+
 // Whether the file is damaged where any reader looks and must notice.
 bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
@@ -956,8 +983,15 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
         requireValues(mutation, 1, name);
         requireRange(mutation.Values[0], 0, 99, "the share of the file kept", name);
         const std::optional<size_t> lastSample = lastPlainSample(bytes);
-        bytes.resize(bytes.size() * mutation.Values[0] / 100);
+        const size_t size = bytes.size();
+        bytes.resize(size * mutation.Values[0] / 100);
         WriteFileBytes(path, bytes);
+        // A PNG that keeps every row, or a JPEG that loses its end marker and at most the last byte of its data, which
+        // may be padding, loses no pixel that a reader can tell: it may be read.
+        if (extension == ".png" && PngHoldsEveryRow(bytes))
+            return false;
+        if (extension == ".jpg" && size - bytes.size() <= jpegEndBytes)
+            return false;
         return !lastSample || bytes.size() <= *lastSample;
     }
     requireValues(mutation, 2, name);
@@ -1209,14 +1243,28 @@ std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>&
             if (std::mt19937_64 kindRandom(seedOf(name + forms + extension + laterKindsSeed));
                 kinds.empty() && forms.empty())
                 kinds = PickKindOfFile(kindRandom, extension, !isDamaged);
-            if (std::mt19937_64 drawingRandom(seedOf(name + forms + kinds + extension + drawingSeed));
-                between(drawingRandom, 1, 100) <= drawingShare)
-                kinds +=
-                    "+" + std::next(drawings.begin(), static_cast<ptrdiff_t>(drawingRandom() % drawings.size()))->first;
+            kinds += pickDrawing(seedOf(name + forms + kinds + extension + drawingSeed));
             return withExtension(name + forms, kinds, extension);
         }
     }
     return withExtension(name, "", extensions.front().first);
+}
+
+std::vector<std::string> EveryKindOfFile()
+{
+    std::vector<std::string> kinds;
+    for (const auto& [extension, share] : extensions) {
+        std::vector<std::string> ofExtension = KindsOfFiles(extension);
+        for (const auto* lists : { &soundReaderKinds, &damagedReaderKinds })
+            std::ranges::copy(lists->at(extension), std::back_inserter(ofExtension));
+        if (extension == std::string(".tif"))
+            ofExtension.insert(ofExtension.end(), { "+tiled", "+planar", "+tiled+planar+cmyk8", "+cmyk16" });
+        for (const std::string& kind : ofExtension) {
+            if (kind.find("+size") == std::string::npos)
+                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(minZeroedShare) : "") + extension);
+        }
+    }
+    return kinds;
 }
 
 CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>& sources, const fs::path& folder)
@@ -1241,9 +1289,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             hasOddSetting = isOddSetting(settingsGiven.back(), name) || hasOddSetting;
             continue;
         }
-        if (drawings.contains(mutation.Kind)) {
+        if (const std::optional<TDrawing> named = drawingNamed(mutation.Kind)) {
             requireValues(mutation, 0, name);
-            drawing = drawings.at(mutation.Kind);
+            drawing = *named;
             continue;
         }
         if (mutation.Kind == orientationKind)
@@ -1287,6 +1335,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
             *page.Image, file.Path, kindsOfFile.front(), orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = kindFile->Verdict != TKindVerdict::Read;
         file.MustSayNotRead = kindFile->Verdict == TKindVerdict::NotRead;
+        file.KindNamed = kindFile->KindNamed;
+        if (kindFile->HasUprightTwin)
+            file.UprightTwin = UprightTwinOf(file.Path);
     } else if (!tiffKinds) {
         WriteImageFile(*page.Image, file.Path);
     } else if (tiffKinds->RowStrips != 0) {
@@ -1316,6 +1367,8 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
         file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
         statesMore = statesMore || edited.StatesMore;
+        if (edited.MustSayNotRead)
+            file.KindNamed = "scans";
     }
     // The kinds of files that readers were once wrong about are refused for what is wrong with them.
     file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead

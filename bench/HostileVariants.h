@@ -86,7 +86,7 @@
 //     rowstripsN     a TIFF that states N rows, a strip a row, the strips running over the page's rows again and again
 //     statesWxH      the PNG's image header states W x H, its check sum right; the PNM's header too (see above)
 //     scansN         a JPEG made progressive without loss, its smallest scan, of the last coefficient of a component,
-//                    repeated until it has N scans
+//                    repeated until it has N scans; of more than 100 scans, a kind that is not read
 //
 // Kinds of files that hold one rule of the readers each, HostileKinds.h lists them; CMYK and palette TIFFs take an
 // opacity too, and a planar YCbCr JPEG TIFF that states a subsampling of 2 x 2 (its planes' data at full resolution) is
@@ -98,8 +98,11 @@
 //     drawbmp     into a BMP file, which is not written: it must be refused
 //     drawpbm     into a PBM file, which must be a bitmap, or refused
 //     drawover    into a PNG file over one that is there, under a limit of file size that the drawing exceeds: it must
-//     be
-//                 refused, the old file left whole and nothing beside it
+//                 be refused, the old file left whole and nothing beside it
+//     drawlimit   into a PNG file where there is none, under a limit of file size that the drawing exceeds, its signal
+//                 left to end the host: it must be refused, and nothing left there or beside it
+//     drawlink    into a PNG file through a symbolic link that names no file yet: the file that it names must be
+//                 written, the link kept
 //
 // Beside the file, the host may be given a setting of the library, one of those that the corpus lists:
 //
@@ -143,6 +146,12 @@ enum class TDrawing {
     // A PNG file over one that is there, under a limit of file size that the drawing exceeds: it must be refused, the
     // old file left as it was and nothing left beside it.
     OverExisting,
+    // A PNG file where there is none, under a limit of file size that the drawing exceeds, whose signal is left to end
+    // the host: it must be refused all the same, and nothing left where the file would be or beside it.
+    OverLimit,
+    // A PNG file through a symbolic link that names no file yet: the file that it names must be written, and the link
+    // kept.
+    ThroughLink,
 };
 
 struct CVariantFile {
@@ -159,16 +168,25 @@ struct CVariantFile {
     // Whether a refusal must give a reason that a damaged file has: too large, truncated or damaged, or a damaged
     // header.
     bool MustGiveReason = false;
-    // Whether the file is of a kind that the system does not read, and a refusal must say so.
+    // Whether the file is of a kind that the system does not read, and a refusal must say so; and a word by which it
+    // must name the kind, where one is asked.
     bool MustSayNotRead = false;
+    std::string KindNamed;
     // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
     long MemoryMegabytes = 0;
     TDrawing Drawing = TDrawing::None;
+    // The same page stored upright, without a stated orientation, where the file stores it turned: its run must hold
+    // as much memory as this one, but for a working set. Empty for none.
+    std::filesystem::path UprightTwin;
 };
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
 // file, a setting and the forms of a PNM file, and a kind of file.
 std::string PickVariant(std::mt19937_64& random, const std::vector<CSourcePage>& sources);
+
+// Every kind of file that the corpus picks, sound and damaged, as the end of a name: "+greyalpha.png". Those that
+// change the page's size first are left out: an A0 page takes seconds to read.
+std::vector<std::string> EveryKindOfFile();
 
 // Writes the variant into the folder, under its name with every slash made a tilde.
 CVariantFile MakeVariant(
