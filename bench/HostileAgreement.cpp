@@ -415,7 +415,8 @@ TEST_P(ZeroedScanAgreement, IsReadAsLibjpegDecodesItOrRefusedWhereLibjpegReports
     EXPECT_GT(read, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement, testing::Values("drawn/table+colour+scale10", "drawn/table+grey+scale10"),
+INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
+    testing::Values("drawn/table+colour+scale10", "drawn/table+grey+scale10"),
     [](const testing::TestParamInfo<std::string>& info) {
         return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
     });
