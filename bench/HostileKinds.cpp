@@ -63,6 +63,7 @@ const std::map<std::string, CKindRule> kindRules{
     { "rgbatrns", { ".png", TKindVerdict::Read, 0 } },
     { "greypalette", { ".png", TKindVerdict::Read, 0 } },
     { "badadler", { ".png", TKindVerdict::Refused, 0 } },
+    { "splitadler", { ".png", TKindVerdict::Refused, 0 } },
     { "twodescriptions", { ".tif", TKindVerdict::Read, 0 } },
     { "onepagenumber", { ".tif", TKindVerdict::Read, 0 } },
     { "unitfour", { ".tif", TKindVerdict::Read, 0 } },
@@ -118,7 +119,7 @@ const std::map<std::string, std::vector<std::string>> newerSoundKinds{
     { ".jpg", { "+noeoi", "+sideways6000" } },
 };
 const std::map<std::string, std::vector<std::string>> newerRefusedKinds{
-    { ".png", { "+badadler" } },
+    { ".png", { "+badadler", "+splitadler" } },
     { ".tif",
         { "+zerooffset", "+rgbbits1", "+rgbbits2", "+rgbbits4", "+complex5", "+complex6", "+hugejpeg14142",
             "+hugezstd14142", "+hugelzma14142", "+hugewebp14142", "+hugelerc14142", "+reportingstrips14142" } },
@@ -278,12 +279,18 @@ std::string pngEndKindFile(const IImage& image, const std::string& kind)
         { "pHYs", physicalSize(image) } };
     if (kind == "noadler")
         data.resize(data.size() - adlerBytes);
-    if (kind == "badadler") {
-        // The check value alone in a chunk after the last row's data, one of its bits flipped.
+    if (kind == "badadler" || kind == "splitadler") {
+        // The check value after the last row's data, one of its bits flipped: alone in a chunk, or its first byte in
+        // one chunk and the rest in the next.
         std::string checkValue = data.substr(data.size() - adlerBytes);
         checkValue.back() = static_cast<char>(checkValue.back() ^ 1);
         chunks.push_back({ "IDAT", data.substr(0, data.size() - adlerBytes) });
-        chunks.push_back({ "IDAT", checkValue });
+        if (kind == "splitadler") {
+            chunks.push_back({ "IDAT", checkValue.substr(0, 1) });
+            chunks.push_back({ "IDAT", checkValue.substr(1) });
+        } else {
+            chunks.push_back({ "IDAT", checkValue });
+        }
     } else {
         chunks.push_back({ "IDAT", data });
     }
@@ -336,7 +343,7 @@ std::string pngKindFile(const IImage& image, const CKindMutation& kind, int orie
     if (kind.Kind == "firstpass")
         return firstPassOnly(image, kind.Values[0], name);
     if (kind.Kind == "noiend" || kind.Kind == "iendcrc" || kind.Kind == "noadler" || kind.Kind == "cutdata"
-        || kind.Kind == "badadler")
+        || kind.Kind == "badadler" || kind.Kind == "splitadler")
         return pngEndKindFile(image, kind.Kind);
     if (kind.Kind == "greypalette")
         return greyPaletteFile(image);

@@ -32,6 +32,7 @@
 //     noadler            a PNG whose compressed rows lack their check value
 //     cutdata            a PNG cut right after its last image data, before their check sum
 //     badadler           a PNG whose check value, alone in the last image data chunk, does not match its rows
+//     splitadler         a PNG whose check value, split over the last two image data chunks, does not match its rows
 //     rgbatrns           an RGBA PNG with a tRNS chunk, which the format does not allow beside an opacity
 //     greypalette        grey levels with an opacity, as a palette and a tRNS chunk
 //     twodescriptions    a TIFF whose ImageDescription holds two NUL-ended strings

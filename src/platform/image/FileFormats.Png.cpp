@@ -4,6 +4,7 @@
 #include <paginax/platform/image/Image.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,11 @@ constexpr size_t checkSumSize = 4;
 constexpr bool isHigherByteFirst = true;
 // A number of the format has at most 31 bits.
 constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
+// libpng reads the compressed rows so much at a time. It is told so, though that is its own default, since a read of
+// that size past the last row may leave data of the chunk uninflated.
+constexpr size_t dataReadSize = PNG_IDAT_READ_SIZE;
+// The compressed rows, where they are inflated once more, are read and inflated through buffers of this size.
+constexpr size_t inflationBufferSize = 16384;
 constexpr double centimetresPerMetre = 100;
 constexpr double metresPerInch = CentimetresPerInch / centimetresPerMetre;
 
@@ -176,6 +182,96 @@ uint64_t filteredBytes(const CPngImage& image)
         bytes += static_cast<uint64_t>(set.Rows) * (filterBytes + rowBytes);
     }
     return bytes;
+}
+
+// A chunk's length and type, as the bytes before its data state them.
+struct CChunkStart {
+    uint64_t Length = 0;
+    png_uint_32 Type = 0;
+};
+
+CChunkStart chunkStartOf(std::span<const uint8_t> bytes)
+{
+    return { NumberOf(bytes.first(4), isHigherByteFirst),
+        static_cast<png_uint_32>(NumberOf(bytes.subspan(4, 4), isHigherByteFirst)) };
+}
+
+// One inflation of zlib, held for its lifetime.
+class CInflation {
+public:
+    CInflation()
+    {
+        const int result = inflateInit(&stream);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        VEXO_ASSUME(result == Z_OK);
+    }
+    ~CInflation() { inflateEnd(&stream); }
+
+    CInflation(const CInflation&) = delete;
+    CInflation& operator=(const CInflation&) = delete;
+
+    // Inflates the bytes given, the output counted and dropped; false where the data are damaged or give more than
+    // so many bytes in all.
+    bool Inflate(std::span<uint8_t> input, uint64_t maxOutput)
+    {
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(input.size());
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return false;
+            if (stream.total_out > maxOutput)
+                return false;
+            // zlib gives Z_BUF_ERROR where it needs more input.
+            isEnded = result == Z_STREAM_END;
+            if (result == Z_BUF_ERROR)
+                return true;
+        } while (!isEnded && (stream.avail_in > 0 || stream.avail_out == 0));
+        return true;
+    }
+
+    // Whether the stream ended, its check value matched.
+    bool IsEnded() const { return isEnded; }
+    uint64_t Output() const { return stream.total_out; }
+
+private:
+    z_stream stream{};
+    std::array<uint8_t, inflationBufferSize> output{};
+    bool isEnded = false;
+};
+
+// What the compressed rows say of the page, inflated from the image data chunk at the file's place on through those
+// that follow it. Nothing where their stream ends after the rows' bytes, its check value matching, nor where the chunks
+// or the file end before it, the check value absent. They refuse where the check value does not match, where they are
+// damaged, or where they hold more than the rows' bytes.
+TReport inflatedAgain(std::FILE* file, uint64_t rowBytes)
+{
+    CInflation inflation;
+    std::vector<uint8_t> input(inflationBufferSize);
+    const auto endOfData = [&] { return std::ferror(file) != 0 ? TReport::Pixels : TReport::Form; };
+    for (;;) {
+        std::array<uint8_t, chunkStartSize> start{};
+        if (std::fread(start.data(), 1, start.size(), file) != start.size())
+            return endOfData();
+        const CChunkStart chunk = chunkStartOf(start);
+        if (chunk.Type != dataChunk || chunk.Length > maxNumber)
+            return TReport::Form;
+        for (uint64_t left = chunk.Length; left > 0;) {
+            const size_t size = std::fread(input.data(), 1, std::min<uint64_t>(left, input.size()), file);
+            if (size == 0)
+                return endOfData();
+            if (!inflation.Inflate({ input.data(), size }, rowBytes))
+                return TReport::Pixels;
+            if (inflation.IsEnded())
+                return inflation.Output() == rowBytes ? TReport::Form : TReport::Pixels;
+            left -= size;
+        }
+        if (std::fseek(file, checkSumSize, SEEK_CUR) != 0)
+            return TReport::Pixels;
+    }
 }
 
 template<int bits>
@@ -435,6 +531,7 @@ public:
         // Benign errors reach the warning handler, which classes them with the other reports.
         png_set_benign_errors(png, 1);
         png_set_read_fn(png, this, onRead);
+        png_set_compression_buffer_size(png, dataReadSize);
         png_set_user_limits(png, MaxImageDimension, MaxImageDimension);
         skipUnusedChunks();
     }
@@ -448,6 +545,12 @@ private:
     CPngImage image;
     bool areRowsBegun = false;
     bool isFileEnded = false;
+    // Where the first image data chunk starts in the file.
+    std::optional<long> firstDataChunk;
+    // Whether libpng reads the chunks after the rows.
+    bool isReadingTheEnd = false;
+    // Whether libpng, past the last row, read compressed data through without inflating them, or may have.
+    bool mayLeaveDataUninflated = false;
 
     // Every report of libpng, warning, benign error or error, is classed by where the read is and the chunk that
     // libpng is reading; libpng gives its reports as texts only, and the texts are not read. An error ends libpng's
@@ -469,10 +572,28 @@ private:
     static void onRead(png_structp png, png_bytep data, size_t size)
     {
         auto* read = static_cast<CPngRead*>(png_get_io_ptr(png));
-        if (std::fread(data, 1, size, read->file) == size)
+        if (std::fread(data, 1, size, read->file) == size) {
+            if (read->areRowsBegun && read->stage() == TPngStage::End)
+                read->notePastTheRows({ data, size });
             return;
+        }
         read->isFileEnded = std::feof(read->file) != 0;
         png_error(png, "the file cannot be read on");
+    }
+
+    // libpng checks the end of the compressed rows with one read of their data past the last row, then reads the rest
+    // of that chunk, and every image data chunk after it, through without inflating them: a check value split over
+    // those chunks, or left in that rest, would go unchecked. Some may be left where that read was of its full size,
+    // and some are where libpng, reading the chunks after the rows, meets an image data chunk that holds data.
+    void notePastTheRows(std::span<const uint8_t> bytes)
+    {
+        const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
+        if (where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == dataChunk && bytes.size() == dataReadSize)
+            mayLeaveDataUninflated = true;
+        if (where == PNG_IO_CHUNK_HDR && isReadingTheEnd && bytes.size() == chunkStartSize) {
+            const CChunkStart chunk = chunkStartOf(bytes);
+            mayLeaveDataUninflated |= chunk.Type == dataChunk && chunk.Length > 0;
+        }
     }
 
     TPngStage stage() const
@@ -569,6 +690,9 @@ private:
     CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
+        // libpng has just read the start of the first image data chunk.
+        if (const long at = std::ftell(file); at >= static_cast<long>(chunkStartSize))
+            firstDataChunk = at - static_cast<long>(chunkStartSize);
         const CPixelsOfRows pixels(image);
         CPageRows page = pageRows(stated, pixels.Depth());
         pixels.Describe(page.Pix());
@@ -589,10 +713,24 @@ private:
                     refuse(DamagedData);
             }
         }
-        // The chunks after the pixels are checked too; what they state is not taken.
         if (isReadOn)
-            decodeStep([&] { png_read_end(png, nullptr); });
+            readEnd();
         return page.Finish();
+    }
+
+    // The chunks after the pixels are checked too; what they state is not taken. Where libpng left compressed data
+    // uninflated past the last row, they are inflated once more from the first, so that their check value is checked
+    // wherever it lies.
+    void readEnd()
+    {
+        isReadingTheEnd = true;
+        decodeStep([&] { png_read_end(png, nullptr); });
+        if (!mayLeaveDataUninflated)
+            return;
+        if (!firstDataChunk || std::fseek(file, *firstDataChunk, SEEK_SET) != 0)
+            refuse(DamagedData);
+        take(inflatedAgain(file, filteredBytes(image)));
+        check();
     }
 
     // False where libpng gave up on a report of form, after which it can read nothing more.

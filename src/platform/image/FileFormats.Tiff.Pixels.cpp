@@ -250,22 +250,52 @@ uint64_t bytesPerHeldByteOf(uint16_t compression)
     }
 }
 
+// The bytes of the rows of an uncompressed piece, the `index`th of its plane: a whole tile, or the rows of a strip,
+// fewer in the last.
+uint64_t uncompressedBytesOf(TIFF* tiff, const CTiffKind& kind, uint32_t stripRows, uint32_t index)
+{
+    if (kind.IsTiled)
+        return TIFFTileSize64(tiff);
+    const uint64_t top = uint64_t{ index } * stripRows;
+    if (top >= kind.Height)
+        return 0;
+    return TIFFVStripSize64(tiff, static_cast<uint32_t>(std::min<uint64_t>(stripRows, kind.Height - top)));
+}
+
+// Whether an uncompressed piece holds what its stated size says: the bytes of its rows at least, all within the file.
+// The library decodes such a piece whole by reading the bytes of its rows, whatever size it states, and so tells of
+// neither fault; its other reads of the piece take the stated bytes and fail on both. Where its own checks find the
+// sizes wrong, those of a single strip or of several whose first two differ, it computes them from the rows, as for
+// sizes missing, and those are the sizes held here.
+bool holdsStatedSize(uint64_t offset, uint64_t stated, uint64_t rowBytes, uint64_t fileBytes)
+{
+    return stated >= rowBytes && offset <= fileBytes && stated <= fileBytes - offset;
+}
+
 // What the pieces of the planes read hold of the file, each piece no more than the bytes after its offset. A piece
 // whose offset lies in the file's header, as an offset of 0 does, holds the header and the directory rather than
-// pixels: it refuses the file, which no codec would tell.
+// pixels: it refuses the file, which no codec would tell, and so does an uncompressed piece that does not hold what
+// it states.
 uint64_t heldBytesOf(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
 {
     const uint32_t pieces = kind.IsTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     const uint32_t piecesPerPlane = pieces / (kind.HasSamplesTogether() ? 1U : kind.Samples);
     const uint64_t fileBytes = TIFFGetSizeProc(tiff)(TIFFClientdata(tiff));
     const uint64_t headerBytes = TIFFIsBigTIFF(tiff) != 0 ? bigHeaderBytes : classicHeaderBytes;
+    const bool isUncompressed = kind.Compression == COMPRESSION_NONE;
+    const uint32_t stripRows = kind.IsTiled ? 0 : stripRowsOf(tiff, kind, path);
     uint64_t held = 0;
     for (uint32_t piece = 0; piece < piecesPerPlane * static_cast<uint32_t>(planes); ++piece) {
         const uint64_t offset = TIFFGetStrileOffset(tiff, piece);
+        const uint64_t stated = TIFFGetStrileByteCount(tiff, piece);
         if (offset < headerBytes)
             Refuse(path, DamagedData);
+        if (isUncompressed
+            && !holdsStatedSize(
+                offset, stated, uncompressedBytesOf(tiff, kind, stripRows, piece % piecesPerPlane), fileBytes))
+            Refuse(path, DamagedData);
         if (offset < fileBytes)
-            held += std::min(TIFFGetStrileByteCount(tiff, piece), fileBytes - offset);
+            held += std::min(stated, fileBytes - offset);
     }
     return held;
 }

@@ -141,6 +141,10 @@ void checkSampleFormat(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 // Refuses each kind that is not read in words of its own.
 void checkReadKind(TIFF* tiff, const CTiffKind& kind, const fs::path& path)
 {
+    // Data of a compression that the library has no decoder for, unknown to it or left out of its build, are named by
+    // their number, which is all that the file says of them.
+    if (TIFFIsCODECConfigured(kind.Compression) == 0)
+        refuseKind(path, "compression scheme " + std::to_string(kind.Compression));
     checkSampleFormat(tiff, kind, path);
     const CColourModel* model = readModelOf(kind.Photometric);
     if (model == nullptr)

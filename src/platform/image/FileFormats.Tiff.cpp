@@ -25,9 +25,9 @@ enum class TTagRole {
     Samples,
     // Where the pieces lie: what they hold is unknown.
     Places,
-    // How many bytes each piece holds. Of compressed data the library can only guess them; the pieces of data that
-    // are not compressed it reads as the rows that they hold, whose sizes it computes exactly where the directory
-    // leaves them out or states them wrong, and it reports at the piece where the file ends first.
+    // How many bytes each piece holds. Of compressed data the library can only guess them. Of data that are not
+    // compressed it computes them from the rows where the directory leaves them out or where its checks find them
+    // wrong, and says so; the pieces are then held to the sizes that it keeps.
     Sizes,
 };
 

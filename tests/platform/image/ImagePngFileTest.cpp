@@ -11,11 +11,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace Image {
 namespace {
@@ -229,14 +231,23 @@ struct CCheckedRows {
     std::string CheckValue;
 };
 
-// With so many bytes after the rows, within the compressed data.
-CCheckedRows checkedRows(bool isInterlaced, size_t bytesBeyond = 0)
+// With so many bytes after the rows, within the compressed data; or with one pixel changed after the check value was
+// taken, so that the rows fail it.
+CCheckedRows checkedRows(bool isInterlaced, size_t bytesBeyond = 0, bool isPixelChanged = false)
 {
     constexpr int width = 13;
     constexpr int height = 11;
-    const std::string rows =
-        PngRows(width, height, 8, isInterlaced, [](int x, int y) { return std::vector{ (x * 17 + y * 5) % 256 }; });
+    const auto rowsWith = [&](int changedSample) {
+        return PngRows(width, height, 8, isInterlaced,
+            [&](int x, int y) { return std::vector{ x == 3 && y == 5 ? changedSample : (x * 17 + y * 5) % 256 }; });
+    };
+    const std::string rows = rowsWith((3 * 17 + 5 * 5) % 256);
     const std::string data = PngCompressed(rows + std::string(bytesBeyond, '\0'));
+    if (isPixelChanged) {
+        const std::string changed = PngCompressed(rowsWith(0) + std::string(bytesBeyond, '\0'));
+        return { PngHeader(width, height, 8, PCT_Grey, isInterlaced),
+            changed.substr(0, changed.size() - checkValueSize), data.substr(data.size() - checkValueSize) };
+    }
     return { PngHeader(width, height, 8, PCT_Grey, isInterlaced), data.substr(0, data.size() - checkValueSize),
         data.substr(data.size() - checkValueSize) };
 }
@@ -314,6 +325,129 @@ TEST_F(PngFiles, RefusesRowsThatFailTheirCheckValueOrEndEarly)
             SCOPED_TRACE(what);
             EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("the image is truncated or damaged"));
         }
+    }
+}
+
+// The check value may be split over several chunks after the rows, empty ones among them: it is checked all the same,
+// the file read where it matches and refused where a pixel was changed. Only where the file ends before its last byte
+// is the value absent, and the rows are read.
+TEST_F(PngFiles, ChecksTheCheckValueWhateverChunksItIsSplitOver)
+{
+    // The bytes of the check value that the rows' own chunk holds, then those of each chunk after it.
+    struct CSplit {
+        std::string What;
+        size_t InTheRows;
+        std::vector<size_t> After;
+    };
+    const std::vector<CSplit> splits{
+        { "one and three", 0, { 1, 3 } },
+        { "two and two", 0, { 2, 2 } },
+        { "three and one", 0, { 3, 1 } },
+        { "a byte a chunk", 0, { 1, 1, 1, 1 } },
+        { "one, an empty chunk, three", 0, { 1, 0, 3 } },
+        { "an empty chunk, then four", 0, { 0, 4 } },
+        { "one with the rows, then one and two", 1, { 1, 2 } },
+    };
+    const auto fileOf = [](const CCheckedRows& image, const CSplit& split, bool hasEnd) {
+        std::vector<CPngChunk> chunks{ { "IHDR", image.Header },
+            { "IDAT", image.Rows + image.CheckValue.substr(0, split.InTheRows) } };
+        size_t at = split.InTheRows;
+        for (const size_t size : split.After) {
+            chunks.push_back({ "IDAT", image.CheckValue.substr(at, size) });
+            at += size;
+        }
+        if (hasEnd)
+            chunks.push_back({ "IEND", "" });
+        return PngFile(chunks);
+    };
+    for (const bool isInterlaced : { false, true }) {
+        const CCheckedRows image = checkedRows(isInterlaced);
+        const CCheckedRows changed = checkedRows(isInterlaced, 0, true);
+        const CPixelRows sound = samplesOf(
+            *read(PngFile({ { "IHDR", image.Header }, { "IDAT", image.Rows + image.CheckValue }, { "IEND", "" } })));
+        for (const CSplit& split : splits) {
+            for (const bool hasEnd : { true, false }) {
+                SCOPED_TRACE(std::string(isInterlaced ? "interlaced, " : "not interlaced, ") + split.What
+                    + (hasEnd ? "" : ", no end"));
+                const fs::path path = fileWith(fileOf(image, split, hasEnd));
+                EXPECT_EQ(VerdictOf(path), "accepted");
+                if (VerdictOf(path) == "accepted") {
+                    EXPECT_EQ(samplesOf(*ReadImageFile(path)), sound);
+                }
+                EXPECT_THAT(VerdictOf(fileWith(fileOf(changed, split, hasEnd))),
+                    HasSubstr("the image is truncated or damaged"));
+            }
+        }
+        SCOPED_TRACE(isInterlaced ? "interlaced" : "not interlaced");
+        const std::vector<std::pair<std::string, std::string>> absent{
+            { "one byte after the rows, then the end",
+                PngFile({ { "IHDR", changed.Header }, { "IDAT", changed.Rows },
+                    { "IDAT", changed.CheckValue.substr(0, 1) }, { "IEND", "" } }) },
+            { "split in two, the file cut inside the second chunk",
+                withoutLast(fileOf(changed, splits.front(), false), checkSumSize + 1) },
+        };
+        for (const auto& [what, file] : absent) {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(VerdictOf(fileWith(file)), "accepted");
+        }
+    }
+}
+
+// Compressed data of the zlib format whose blocks store the rows, then so many empty blocks, which give no bytes, then
+// the end: their check value apart.
+CCheckedRows storedRows(const std::string& header, const std::string& rows, int emptyBlocks)
+{
+    const auto lengthOf = [](size_t length) {
+        const auto value = static_cast<uint16_t>(length);
+        return bytesOf({ value & 0xFF, value >> 8, ~value & 0xFF, (~value >> 8) & 0xFF });
+    };
+    constexpr int lastBlock = 1;
+    std::string data = bytesOf({ 0x78, 0x01 }) + bytesOf({ 0 }) + lengthOf(rows.size()) + rows;
+    for (int i = 0; i < emptyBlocks; ++i)
+        data += bytesOf({ 0 }) + lengthOf(0);
+    data += bytesOf({ lastBlock }) + lengthOf(0);
+    const uLong checkValue = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+    return { header, data, PngBigEndian(static_cast<uint32_t>(checkValue)) };
+}
+
+// Past the last row, data that give no bytes may fill more than libpng inflates at once before the check value: it is
+// checked all the same.
+TEST_F(PngFiles, ChecksTheCheckValueAfterLongDataThatGiveNoBytes)
+{
+    constexpr int width = 9;
+    constexpr int height = 7;
+    // Five bytes each, more than twice what libpng reads of the compressed rows at once.
+    constexpr int emptyBlocks = 5000;
+    const std::string header = PngHeader(width, height, 8, PCT_Grey);
+    const auto rowsWith = [&](int changedSample) {
+        return PngRows(width, height, 8, false,
+            [&](int x, int y) { return std::vector{ x == 4 && y == 3 ? changedSample : x * 20 + y }; });
+    };
+    const CCheckedRows image = storedRows(header, rowsWith(4 * 20 + 3), emptyBlocks);
+    const CCheckedRows changed = storedRows(header, rowsWith(0), emptyBlocks);
+    const CPixelRows sound = samplesOf(*read(pngOf(
+        header, {}, PngImageData(width, height, 8, false, [](int x, int y) { return std::vector{ x * 20 + y }; }))));
+    for (const auto& [what, checkValueChunks] : std::vector<std::pair<std::string, std::vector<size_t>>>{
+             { "in the rows' chunk", {} }, { "one byte of it in a chunk after them", { 1 } } }) {
+        SCOPED_TRACE(what);
+        const auto fileOf = [&](const std::string& rows) {
+            const size_t inTheRows =
+                checkValueSize - std::accumulate(checkValueChunks.begin(), checkValueChunks.end(), size_t{ 0 });
+            std::vector<CPngChunk> chunks{ { "IHDR", header },
+                { "IDAT", rows + image.CheckValue.substr(0, inTheRows) } };
+            for (size_t at = inTheRows; const size_t size : checkValueChunks) {
+                chunks.push_back({ "IDAT", image.CheckValue.substr(at, size) });
+                at += size;
+            }
+            chunks.push_back({ "IEND", "" });
+            return PngFile(chunks);
+        };
+        const fs::path path = fileWith(fileOf(image.Rows));
+        EXPECT_EQ(VerdictOf(path), "accepted");
+        if (VerdictOf(path) == "accepted") {
+            EXPECT_EQ(samplesOf(*ReadImageFile(path)), sound);
+        }
+        EXPECT_THAT(VerdictOf(fileWith(fileOf(changed.Rows))), HasSubstr("the image is truncated or damaged"));
     }
 }
 

@@ -632,16 +632,22 @@ const auto replaced = [](CEntry entry) {
     return [=](std::vector<CEntry>& entries) { *std::ranges::find(entries, entry.Tag, &CEntry::Tag) = entry; };
 };
 
-// Files that only break a rule of form, every pixel still as written, are read: the TIFF library only warns of them.
-TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
+// The entries of the grey page of `greyPixels` in one tile of 8 x 8, whose data are `greyTileData`.
+std::vector<CEntry> greyTile()
 {
-    const std::vector<CEntry> tiles{ { 256, shortType, 1, 4 }, { 257, shortType, 1, 2 }, { 258, shortType, 1, 8 },
+    return { { 256, shortType, 1, 4 }, { 257, shortType, 1, 2 }, { 258, shortType, 1, 8 },
         { 259, shortType, 1, COMPRESSION_NONE }, { 262, shortType, 1, PHOTOMETRIC_MINISBLACK },
         { 277, shortType, 1, 1 }, { 322, shortType, 1, 8 }, { 323, shortType, 1, 8 },
         { tileOffsetsTag, longType, 1, 0 }, { 325, longType, 1, 64 } };
-    // Rows of 8 bytes, of which the page takes the first 4.
-    const std::string tile =
-        greyPixels.substr(0, 4) + std::string(4, '\0') + greyPixels.substr(4) + std::string(52, '\0');
+}
+
+// Rows of 8 bytes, of which the page takes the first 4.
+const std::string greyTileData =
+    greyPixels.substr(0, 4) + std::string(4, '\0') + greyPixels.substr(4) + std::string(52, '\0');
+
+// Files that only break a rule of form, every pixel still as written, are read: the TIFF library only warns of them.
+TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
+{
     const std::vector<std::tuple<std::string, std::string>> cases{
         { "tags out of ascending order",
             rawPage(changed(greyStrip(), [](auto& entries) { std::swap(entries[0], entries[1]); }), "", greyPixels) },
@@ -649,7 +655,7 @@ TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
             rawPage(
                 changed(greyStrip(), withEntry({ 306, asciiType, 20, atData })), "2024:01:02 03:04:05X", greyPixels) },
         { "strips without their sizes", rawPage(changed(greyStrip(), withoutTag(279)), "", greyPixels) },
-        { "tiles of 8 x 8", rawPage(tiles, "", tile) },
+        { "tiles of 8 x 8", rawPage(greyTile(), "", greyTileData) },
         { "orientation 0", rawPage(changed(greyStrip(), withEntry({ 274, shortType, 1, 0 })), "", greyPixels) },
         { "orientation 9", rawPage(changed(greyStrip(), withEntry({ 274, shortType, 1, 9 })), "", greyPixels) },
         { "a photometric interpretation of a byte",
@@ -671,6 +677,8 @@ TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
         { "a strip of 0 bytes", rawPage(changed(greyStrip(), replaced({ 279, longType, 1, 0 })), "", greyPixels) },
         { "a strip that reaches past the end of the file",
             rawPage(changed(greyStrip(), replaced({ 279, longType, 1, 1000 })), "", greyPixels) },
+        { "a strip of fewer bytes than its rows",
+            rawPage(changed(greyStrip(), replaced({ 279, longType, 1, 5 })), "", greyPixels) },
     };
     const std::vector<std::vector<int>> expected{ { 'g' }, { 'r' }, { 'e' }, { 'y' }, { ' ' }, { 'p' }, { 'i' },
         { 'x' } };
@@ -684,6 +692,68 @@ TEST_F(ImageTiffFile, ReadsFilesThatOnlyBreakARuleOfForm)
         const auto image = ReadImageFile(path);
         EXPECT_EQ(image->GetColorType(), CT_Gray);
         EXPECT_EQ(pixelsOf(*image), expected);
+    }
+}
+
+// A grey page 4 pixels wide in strips of 2 rows, as many as the sizes stated, each strip the next 8 bytes of the
+// alphabet; then the bytes `after`.
+std::string greyStrips(const std::vector<uint32_t>& sizes, const std::string& after)
+{
+    const auto strips = static_cast<uint32_t>(sizes.size());
+    const uint32_t offsetsAt = dataAt(9);
+    const uint32_t sizesAt = offsetsAt + 4 * strips;
+    const uint32_t pixelsAt = sizesAt + 4 * strips;
+    std::vector<uint32_t> offsets;
+    std::string pixels;
+    for (uint32_t strip = 0; strip < strips; ++strip) {
+        offsets.push_back(pixelsAt + 8 * strip);
+        for (uint32_t byte = 0; byte < 8; ++byte)
+            pixels += static_cast<char>('a' + (8 * strip + byte) % 26);
+    }
+    const std::vector<CEntry> entries{ { 256, shortType, 1, 4 }, { 257, shortType, 1, 2 * strips },
+        { 258, shortType, 1, 8 }, { 259, shortType, 1, COMPRESSION_NONE },
+        { 262, shortType, 1, PHOTOMETRIC_MINISBLACK }, { stripOffsetsTag, longType, strips, offsetsAt },
+        { 277, shortType, 1, 1 }, { 278, shortType, 1, 2 }, { 279, longType, strips, sizesAt } };
+    return rawTiff(entries, littleEndian(offsets, 4) + littleEndian(sizes, 4) + pixels + after);
+}
+
+// An uncompressed piece holds the bytes that it states: those of its rows at least, all within the file. The TIFF
+// library computes the sizes of the strips from their rows only where it finds them wrong by its own checks, as where
+// the first two strips of more than two differ; elsewhere a piece that states fewer bytes than its rows, or more than
+// the file holds, is damaged, as the library's own reads of whole pages find it. One strip of a wrong size is read: the
+// library computes its size.
+TEST_F(ImageTiffFile, HoldsUncompressedPiecesToTheSizesThatTheyState)
+{
+    const std::vector<std::tuple<std::string, std::string, bool>> cases{
+        { "three strips of their sizes", greyStrips({ 8, 8, 8 }, ""), true },
+        { "a last strip that holds more than its rows", greyStrips({ 8, 8, 12 }, "more"), true },
+        { "a first strip that reaches past the end of the file, the second of another size",
+            greyStrips({ 1000, 8, 8 }, ""), true },
+        { "a first strip of fewer bytes than its rows, the second of another size", greyStrips({ 4, 8, 8 }, ""), true },
+        { "the second of two strips reaching past the end of the file", greyStrips({ 8, 1000 }, ""), false },
+        { "a last strip that reaches past the end of the file", greyStrips({ 8, 8, 1000 }, ""), false },
+        { "a last strip that reaches a byte past the end of the file", greyStrips({ 8, 8, 9 }, ""), false },
+        { "every strip reaching past the end of the file", greyStrips({ 1000, 1000, 1000 }, ""), false },
+        { "a last strip of 0 bytes", greyStrips({ 8, 8, 0 }, ""), false },
+        { "a strip of fewer bytes than its rows, the file holding them", greyStrips({ 8, 8, 4, 12 }, "more"), false },
+        { "a tile that reaches past the end of the file",
+            rawPage(changed(greyTile(), replaced({ 325, longType, 1, 1000 })), "", greyTileData), false },
+    };
+    for (const auto& [name, bytes, isRead] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = fileWith(bytes, "a.tif");
+        if (!isRead) {
+            EXPECT_THAT(VerdictOf(path), HasSubstr("truncated or damaged"));
+            continue;
+        }
+        const std::string verdict = VerdictOf(path);
+        EXPECT_EQ(verdict, "accepted");
+        if (verdict != "accepted")
+            continue;
+        std::vector<std::vector<int>> expected;
+        for (const char level : std::string("abcdefghijklmnopqrstuvwx"))
+            expected.push_back({ level });
+        EXPECT_EQ(pixelsOf(*ReadImageFile(path)), expected);
     }
 }
 
@@ -828,6 +898,15 @@ TEST_F(ImageTiffFile, NamesEachKindThatIsNotRead)
         + littleEndian({ planesAt, planesAt + 10, planesAt + 20 }, 4) + littleEndian({ 10, 10, 10 }, 4);
     EXPECT_THAT(VerdictOf(fileWith(rawTiff(planarJpeg, arrays + std::string(30, 'x')), "b.tif")),
         testing::EndsWith("TIFF images of subsampled YCbCr samples in separate planes are not read"));
+
+    // Compressions that the TIFF library has no decoder for: the two kinds of JBIG of fax files, JPEG 2000, and numbers
+    // that name no compression.
+    for (const uint32_t compression : { 9U, 10U, 34712U, 12345U, 65535U }) {
+        const std::string reason = "TIFF images of compression scheme " + std::to_string(compression) + " are not read";
+        SCOPED_TRACE(reason);
+        const auto entries = changed(greyStrip(), replaced({ 259, shortType, 1, compression }));
+        EXPECT_THAT(VerdictOf(fileWith(rawPage(entries, "", greyPixels), "c.tif")), testing::EndsWith(reason));
+    }
 
     // Tiles of one bit whose rows do not start on a byte of the page's row.
     const uint32_t offsetsAt = dataAt(10);
