@@ -421,6 +421,36 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
         return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
     });
 
+// An arithmetic decoder takes zero bits where the data end, so that a frame that states rows past them is decoded to
+// its last row without a word from libjpeg, as a sound page whose last rows are blank is: the read gives every row
+// that the frame states, as libjpeg decodes it.
+class ArithmeticRowsAgreement : public CFileTest, public testing::WithParamInterface<std::string> { };
+
+// Twice the rows of the pages below, or more.
+constexpr int statedArithmeticRows = 2000;
+
+TEST_P(ArithmeticRowsAgreement, ReadsEveryRowThatTheFrameStatesAsLibjpegDecodesIt)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const CVariantFile file =
+        MakeVariant(GetParam() + "+arithrows" + std::to_string(statedArithmeticRows) + ".jpg", sources, folder);
+    EXPECT_FALSE(file.IsDamaged);
+    const CLibjpegDecoding decoding = DecodeWithLibjpeg(ReadFileBytes(file.Path), TLibjpegSamples::Dropped);
+    EXPECT_TRUE(decoding.IsDecoded);
+    EXPECT_FALSE(decoding.HasDataReport);
+    const CRgbPage ours = platformPage(file.Path);
+    const CRgbPage theirs = jpegPage(file.Path);
+    ASSERT_EQ(ours.Height, statedArithmeticRows);
+    ASSERT_EQ(theirs.Height, statedArithmeticRows);
+    ASSERT_EQ(ours.Width, theirs.Width);
+    EXPECT_EQ(firstDifference(ours, theirs), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ArithmeticRowsAgreement, testing::Values(colourPage, greyPage),
+    [](const testing::TestParamInfo<std::string>& info) {
+        return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
+    });
+
 std::string caseName(const testing::TestParamInfo<CAgreementCase>& info)
 {
     std::string name = info.param.Variant.substr(std::string("drawn/table+").size());
