@@ -425,6 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
 // its last row without a word from libjpeg, as a sound page whose last rows are blank is: the read gives every row
 // that the frame states, as libjpeg decodes it.
 class ArithmeticRowsAgreement : public CFileTest, public testing::WithParamInterface<std::string> { };
+class ArithmeticRows : public CFileTest { };
 
 // Twice the rows of the pages below, or more.
 constexpr int statedArithmeticRows = 2000;
@@ -444,6 +445,16 @@ TEST_P(ArithmeticRowsAgreement, ReadsEveryRowThatTheFrameStatesAsLibjpegDecodesI
     ASSERT_EQ(theirs.Height, statedArithmeticRows);
     ASSERT_EQ(ours.Width, theirs.Width);
     EXPECT_EQ(firstDifference(ours, theirs), "");
+}
+
+// Past the readers' limits, the page that the frame states is too large, however its rows would decode.
+TEST_F(ArithmeticRows, RefusesAFrameThatStatesMoreRowsThanAPageMayHaveAsTooLarge)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const CVariantFile file =
+        MakeVariant(colourPage + "+arithrows" + std::to_string(MaxImageDimension + 1) + ".jpg", sources, folder);
+    EXPECT_TRUE(file.MustBeRefused);
+    EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr("too large"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ArithmeticRowsAgreement, testing::Values(colourPage, greyPage),

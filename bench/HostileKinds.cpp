@@ -995,6 +995,10 @@ CKindFile WriteKindOfFile(
     if (kind.Values.size() != rule.Values)
         throw CUnmadeVariant(name + ": " + kind.Kind + " takes " + std::to_string(rule.Values) + " numbers");
     CKindFile file{ rule.Verdict };
+    // The rows past the data are read, but a page that the frame states beyond the readers' limits is too large.
+    if (kind.Kind == "arithrows"
+        && (kind.Values[0] > MaxImageDimension || int64_t{ image.GetWidth() } * kind.Values[0] > MaxFilePixels))
+        file.Verdict = TKindVerdict::Refused;
     if (rule.Extension == ".png") {
         const std::string bytes = pngKindFile(image, kind, orientation, name);
         WriteFileBytes(path, { bytes.begin(), bytes.end() });
