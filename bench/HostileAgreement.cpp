@@ -421,6 +421,46 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
         return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
     });
 
+// A file of a kind that is not read, damaged too. A reader that meets the damage before it tells the kind refuses the
+// file as damaged, which it is, and the corpus must allow that; a damage that the reader does not meet first leaves it
+// to say that the kind is not read, and without a damage it must.
+struct CNotReadCase {
+    std::string Damage;
+    bool MayGiveDamageReason = false;
+    std::string Verdict;
+};
+
+using HostileNotRead = CFileTest;
+
+TEST_F(HostileNotRead, MayBeRefusedAsDamagedWhereTheDamageMayShowFirst)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const std::string notRead = "progressive JPEG images of more than 100 scans are not read";
+    const std::vector<CNotReadCase> cases{
+        { "", false, notRead },
+        // The frame no longer fits its data, found before the scans are counted.
+        { "+framewidth16", true, "the image is truncated or damaged" },
+        // The top bit of the frame's height, outside the bytes that every reader must tell.
+        { "+flip94.7", true, "the image is too large" },
+        // The number of components that the frame states.
+        { "+flip98.3", true, "the image's header is damaged" },
+        // The first scan's point transform: still a scan that may be decoded.
+        { "+flip140.2", true, notRead },
+        // Far beyond the hundred and first scan, and half of the scans.
+        { "+flip300000.0", true, notRead },
+        { "+cut50", true, notRead },
+    };
+    for (const CNotReadCase& notReadCase : cases) {
+        const std::string variant = "drawn/table+grey+scale10" + notReadCase.Damage + "+scans2500.jpg";
+        SCOPED_TRACE(variant);
+        const CVariantFile file = MakeVariant(variant, sources, folder);
+        EXPECT_TRUE(file.MustSayNotRead);
+        EXPECT_EQ(file.KindNamed, "scans");
+        EXPECT_EQ(file.MayGiveDamageReason, notReadCase.MayGiveDamageReason);
+        EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr(notReadCase.Verdict));
+    }
+}
+
 std::string caseName(const testing::TestParamInfo<CAgreementCase>& info)
 {
     std::string name = info.param.Variant.substr(std::string("drawn/table+").size());
