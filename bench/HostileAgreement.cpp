@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
 // file as damaged, which it is, and the corpus must allow that; a damage that the reader does not meet first leaves it
 // to say that the kind is not read, and without a damage it must.
 struct CNotReadCase {
-    std::string Damage;
+    std::string Variant;
     bool MayGiveDamageReason = false;
     std::string Verdict;
 };
@@ -435,27 +435,34 @@ using HostileNotRead = CFileTest;
 TEST_F(HostileNotRead, MayBeRefusedAsDamagedWhereTheDamageMayShowFirst)
 {
     static const std::vector<CSourcePage> sources = DrawnSourcePages();
-    const std::string notRead = "progressive JPEG images of more than 100 scans are not read";
+    const std::string grey = "drawn/table+grey+scale10";
+    const std::string colour = "drawn/table+colour+scale10";
+    const std::string scansNotRead = "progressive JPEG images of more than 100 scans are not read";
+    const std::string damagedHeader = "the image's header is damaged";
     const std::vector<CNotReadCase> cases{
-        { "", false, notRead },
+        { grey + "+scans2500.jpg", false, scansNotRead },
         // The frame no longer fits its data, found before the scans are counted.
-        { "+framewidth16", true, "the image is truncated or damaged" },
-        // The top bit of the frame's height, outside the bytes that every reader must tell.
-        { "+flip94.7", true, "the image is too large" },
-        // The number of components that the frame states.
-        { "+flip98.3", true, "the image's header is damaged" },
+        { grey + "+framewidth16+scans2500.jpg", true, "the image is truncated or damaged" },
+        // The top bit of the frame's height, and the number of its components, outside the bytes that every reader
+        // must tell.
+        { grey + "+flip94.7+scans2500.jpg", true, "the image is too large" },
+        { grey + "+flip98.3+scans2500.jpg", true, damagedHeader },
         // The first scan's point transform: still a scan that may be decoded.
-        { "+flip140.2", true, notRead },
+        { grey + "+flip140.2+scans2500.jpg", true, scansNotRead },
         // Far beyond the hundred and first scan, and half of the scans.
-        { "+flip300000.0", true, notRead },
-        { "+cut50", true, notRead },
+        { grey + "+flip300000.0+scans2500.jpg", true, scansNotRead },
+        { grey + "+cut50+scans2500.jpg", true, scansNotRead },
+        // A TIFF's directory follows its data; the second byte of a PAM file names its format.
+        { colour + "+rgbbits2.tif", false, "TIFF images of 2-bit RGB samples are not read" },
+        { colour + "+cut30+rgbbits2.tif", true, damagedHeader },
+        { colour + "+cut20+ycbcrjpeg+planar.tif", true, damagedHeader },
+        { grey + "+flip1.1+pam+oddtuple.pnm", true, damagedHeader },
+        { grey + "+cut50+pam+oddtuple.pnm", true, "are not read" },
     };
     for (const CNotReadCase& notReadCase : cases) {
-        const std::string variant = "drawn/table+grey+scale10" + notReadCase.Damage + "+scans2500.jpg";
-        SCOPED_TRACE(variant);
-        const CVariantFile file = MakeVariant(variant, sources, folder);
+        SCOPED_TRACE(notReadCase.Variant);
+        const CVariantFile file = MakeVariant(notReadCase.Variant, sources, folder);
         EXPECT_TRUE(file.MustSayNotRead);
-        EXPECT_EQ(file.KindNamed, "scans");
         EXPECT_EQ(file.MayGiveDamageReason, notReadCase.MayGiveDamageReason);
         EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr(notReadCase.Verdict));
     }
