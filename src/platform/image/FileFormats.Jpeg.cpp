@@ -284,9 +284,10 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
         onError(codec);
 }
 
-// Called while the scans of a file of several are taken in, at least once in each scan before its data. A progressive
-// file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each component at
-// most, and one of so many repeats them, which is damage.
+// Called while the scans of a file of several are taken in, at least once in each scan before its data, and only
+// between the library's steps, where the header of the scan begun has been read whole. A progressive file of more
+// scans than are decoded is a kind that is not read; a sequential file has a scan of each component at most, and one
+// of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
 {
     CJpegRead& read = *reportsOf(codec).Read;
@@ -336,18 +337,20 @@ bool CJpegRead::isPaddingBeforeEnd() const
 // in practice: after the last block of the last scan, the end of the file stands for the marker. Before it, pixels
 // are missing. The Huffman decoder reports those of its scan itself, as it reports reaching the marker where it needs
 // bits, and it may meet the end as it reads ahead of blocks whose bits it holds; an arithmetic decoder takes the zero
-// bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell.
+// bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell. The end may
+// come inside the header of a scan, which counts for nothing then.
 TReport CJpegRead::endOfFileReport()
 {
     if (stage == TStage::Header)
         return TReport::Pixels;
-    noteScan();
     const bool isScanDecoded = decoder.input_iMCU_row >= decoder.total_iMCU_rows;
     if (!isScanDecoded && decoder.arith_code)
         return TReport::Pixels;
     return isEveryScanPresent() ? TReport::Form : TReport::Pixels;
 }
 
+// Notes the components of the scan begun. The library fills their entries as it reads the scan's header, having
+// cleared them first, so they are asked only where no header is being read.
 void CJpegRead::noteScan()
 {
     for (const jpeg_component_info* info : std::span(decoder.cur_comp_info).first(decoder.comps_in_scan))
