@@ -234,6 +234,7 @@ private:
     TReport endOfFileReport();
     void noteScan();
     bool isEveryScanPresent() const;
+    bool isEveryComponentScanned() const;
     void refuseKindsNotRead() const;
     void checkCoefficients() const;
     void checkBacked() const;
@@ -361,13 +362,19 @@ void CJpegRead::noteScan()
 // scan of every component, and a progressive file has had every bit of every coefficient of every component.
 bool CJpegRead::isEveryScanPresent() const
 {
-    auto& decoding = const_cast<jpeg_decompress_struct&>(decoder);
-    if (!jpeg_has_multiple_scans(&decoding))
-        return true;
     if (!decoder.progressive_mode)
-        return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
+        return isEveryComponentScanned();
     return std::ranges::all_of(std::span(decoder.coef_bits, decoder.num_components),
         [](const int(&bits)[DCTSIZE2]) { return std::ranges::all_of(bits, [](int bit) { return bit == 0; }); });
+}
+
+// Whether every component has had a scan so far, as a file of one scan has. The library takes the coefficients of a
+// component that has had none as zero, and its samples would be made up.
+bool CJpegRead::isEveryComponentScanned() const
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+        return true;
+    return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
 }
 
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
@@ -466,9 +473,15 @@ CPix CJpegRead::decode(const CStatedImage& stated)
 {
     checkCoefficients();
     checkBacked();
+    runLibrary([&] { jpeg_start_decompress(&decoder); });
+    // A file of several scans has been taken in up to its end marker, which says that no scan follows: a progressive
+    // one is decoded from the coefficients coded so far, as the library decodes it, where each component has some.
+    if (!isEveryComponentScanned()) {
+        take(TReport::Pixels);
+        check();
+    }
     std::optional<CPageRows> page;
     runLibrary([&] {
-        jpeg_start_decompress(&decoder);
         if (!createPage(page, stated))
             ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(

@@ -298,6 +298,16 @@ constexpr std::array<jpeg_scan_info, 3> scanOfEachComponent{ {
     { 1, { 1 }, 0, DCTSIZE2 - 1, 0, 0 },
     { 1, { 2 }, 0, DCTSIZE2 - 1, 0, 0 },
 } };
+// A progressive script whose first scans give the DC coefficients of one component each.
+constexpr std::array<jpeg_scan_info, 6> firstCoefficientOfEachComponentAlone{ {
+    { 1, { 0 }, 0, 0, 0, 0 },
+    { 1, { 1 }, 0, 0, 0, 0 },
+    { 1, { 2 }, 0, 0, 0, 0 },
+    { 1, { 0 }, 1, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 1 }, 1, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 2 }, 1, DCTSIZE2 - 1, 0, 0 },
+} };
+
 void progression(jpeg_compress_struct& encoder)
 {
     jpeg_simple_progression(&encoder);
@@ -577,6 +587,45 @@ TEST_F(ImageJpegFile, RefusesAFileThatEndsInsideTheHeaderOfALaterScan)
     });
     EXPECT_EQ(reads.Verdict, "refused " + std::to_string(cuts.size()) + " cuts\n");
     EXPECT_EQ(reads.StandardError, "");
+}
+
+// The end marker says that the file holds no more scans. Where a component has had none, its samples would be made
+// up, and the file is refused, though the JPEG library decodes it without a word. A progressive file whose scans have
+// given every component its first coefficients is read as the library decodes it: the pixels of the coefficients
+// coded so far.
+TEST_F(ImageJpegFile, RefusesAFileWhoseEndMarkerComesBeforeAComponentHasAScan)
+{
+    const std::string sequential = pictureOf(3, scripted(scanOfEachComponent));
+    const std::string progressive = pictureOf(3, progression);
+    const std::string oneByOne = pictureOf(3, scripted(firstCoefficientOfEachComponentAlone));
+    const std::string grey = pictureOf(1, progression);
+    const auto endedAfter = [](const std::string& file, size_t scans) {
+        return file.substr(0, scanHeadersOf(file).at(scans)) + std::string{ '\xFF', static_cast<char>(endOfImage) };
+    };
+    const std::vector<std::tuple<std::string, std::string, bool>> cases{
+        { "a scan of each component", sequential, true },
+        { "the scan of the first component alone", endedAfter(sequential, 1), false },
+        { "the scans of two components", endedAfter(sequential, 2), false },
+        { "progressive whole", progressive, true },
+        { "progressive, the first coefficients of every component", endedAfter(progressive, 1), true },
+        { "progressive before its last scan", endedAfter(progressive, 9), true },
+        { "progressive, the first coefficients of one component", endedAfter(oneByOne, 1), false },
+        { "progressive, the first coefficients of two components", endedAfter(oneByOne, 2), false },
+        { "progressive, the first coefficients of each component", endedAfter(oneByOne, 3), true },
+        { "progressive grey, the first coefficients", endedAfter(grey, 1), true },
+    };
+    const std::vector<uint8_t> whole = decodedByLibrary(sequential).Samples;
+    for (const auto& [what, file, isRead] : cases) {
+        SCOPED_TRACE(what);
+        const CLibraryDecode library = decodedByLibrary(file);
+        ASSERT_THAT(library.Warnings, testing::IsEmpty());
+        if (isRead) {
+            EXPECT_EQ(bytesOf(*ReadImageFile(fileWith(file))), library.Samples);
+            continue;
+        }
+        EXPECT_NE(library.Samples, whole);
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("truncated or damaged"));
+    }
 }
 
 // A header states any size in a few bytes: the size is refused before anything is made for it. A Huffman-coded file
