@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -548,22 +549,30 @@ TEST_F(ImageJpegFile, ReadsAFileThatLacksOnlyItsEndMarkerAndRefusesOneThatEndsBe
 }
 
 // A scan is counted once its header has been read whole. A file of several scans that ends inside the header of a
-// later scan lacks that scan, and is refused, as the JPEG library warns of the end or gives up there.
+// later scan lacks that scan, and is refused, as the JPEG library warns of the end or gives up there; so is a file of
+// one scan followed by the start of another's header, of which the library expects none.
 TEST_F(ImageJpegFile, RefusesAFileThatEndsInsideTheHeaderOfALaterScan)
 {
-    const std::vector<std::pair<std::string, std::string>> sources{
-        { "progressive colour", pictureOf(3, progression) },
-        { "progressive grey", pictureOf(1, progression) },
-        { "a scan of each component", pictureOf(3, scripted(scanOfEachComponent)) },
+    const std::string baseline = pictureOf(3, [](jpeg_compress_struct& /*encoder*/) {});
+    const size_t baselineScan = scanHeadersOf(baseline).at(0);
+    const std::string secondHeader = baseline.substr(0, baseline.size() - 2) + baseline.substr(baselineScan, 14);
+    // Where each cut starts in a header: one byte of 0xFF after a whole file's scan is no header yet, and the file
+    // lacks no more than its end marker.
+    const std::vector<std::tuple<std::string, std::string, size_t, size_t>> sources{
+        { "progressive colour", pictureOf(3, progression), 10, 1 },
+        { "progressive grey", pictureOf(1, progression), 6, 1 },
+        { "a scan of each component", pictureOf(3, scripted(scanOfEachComponent)), 3, 1 },
+        { "one scan and the header of another", secondHeader, 2, 2 },
     };
     std::vector<std::pair<std::string, fs::path>> cuts;
-    for (const auto& [what, file] : sources) {
+    for (const auto& [what, file, scans, firstCut] : sources) {
         const std::vector<size_t> headers = scanHeadersOf(file);
-        ASSERT_EQ(headers.size(), what == "progressive grey" ? 6U : what == "progressive colour" ? 10U : 3U) << what;
-        for (const size_t header : { headers[1], headers[headers.size() / 2], headers.back() }) {
+        ASSERT_EQ(headers.size(), scans) << what;
+        for (const size_t scan : std::set{ size_t{ 1 }, scans / 2, scans - 1 }) {
+            const size_t header = headers[scan];
             const size_t data = header + 2 + (size_t{ static_cast<uint8_t>(file[header + 2]) } << 8)
                 + static_cast<uint8_t>(file[header + 3]);
-            for (size_t end = header + 1; end <= data; ++end) {
+            for (size_t end = header + firstCut; end <= data; ++end) {
                 const std::string cut = file.substr(0, end);
                 ASSERT_FALSE(warningsOf(cut).empty()) << what << " cut at " << end;
                 const std::string name = what + " cut at " + std::to_string(end);
