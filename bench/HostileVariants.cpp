@@ -267,8 +267,6 @@ const std::map<std::string, std::vector<std::string>> damagedReaderKinds{
 };
 // A PAM file of 8 bits takes one of the maxima beyond them at times.
 constexpr int pamMaximumShare = 50;
-constexpr int minZeroedShare = 10;
-constexpr int maxZeroedShare = 90;
 
 // Nothing where the forms or kinds picked so far are ones that the new kinds are not written with: plain or damaged
 // PNM samples, or TIFF layouts of their own.
@@ -281,7 +279,7 @@ std::string readerKinds(uint64_t seed, const std::string& extension, bool mayDam
     const bool isDamaged = mayDamage && random() % 2 == 0;
     std::string kinds = pick(random, (isDamaged ? damagedReaderKinds : soundReaderKinds).at(extension));
     if (kinds == "+scanzeroes")
-        kinds += std::to_string(between(random, minZeroedShare, maxZeroedShare));
+        kinds += std::to_string(between(random, MinZeroedShare, MaxZeroedShare));
     if (kinds.starts_with("+pam") && picked.find("+max") == std::string::npos
         && between(random, 1, 100) <= pamMaximumShare)
         kinds += "+max" + std::to_string(pick(random, pnmMaxima));
@@ -1132,6 +1130,8 @@ void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string
 
 struct CEditedFile {
     bool MustBeRefused = false;
+    // Damaged where a reader may tell it or not.
+    bool MayBeRefused = false;
     bool MustSayNotRead = false;
     bool StatesMore = false;
 };
@@ -1167,7 +1167,12 @@ CEditedFile editFile(
             edited.StatesMore = true;
         } else if (kind == "scanzeroes") {
             zeroScanBytes(bytes, values[0], name);
-            edited.MustBeRefused = true;
+            // Zero bits are codes of the Huffman tables, so that the zeroes may decode as data: a reader can tell
+            // them only where the format's own library reports on the data, and where it does so under some pieces
+            // of the file alone, a reader may tell them or not.
+            const TLibjpegReports reports = LibjpegReportsOnData(bytes);
+            edited.MustBeRefused = edited.MustBeRefused || reports == TLibjpegReports::UnderEveryPiece;
+            edited.MayBeRefused = edited.MayBeRefused || reports == TLibjpegReports::UnderSomePieces;
         } else if (kind == "exifdpi") {
             requireRange(values[0], 1, std::numeric_limits<uint16_t>::max(), "the resolution", name);
             if (!DropJfifDensity(bytes))
@@ -1261,7 +1266,7 @@ std::vector<std::string> EveryKindOfFile()
             ofExtension.insert(ofExtension.end(), { "+tiled", "+planar", "+tiled+planar+cmyk8", "+cmyk16" });
         for (const std::string& kind : ofExtension) {
             if (kind.find("+size") == std::string::npos)
-                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(minZeroedShare) : "") + extension);
+                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(MinZeroedShare) : "") + extension);
         }
     }
     return kinds;
@@ -1327,6 +1332,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
 
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
     bool statesMore = false;
+    bool mayBeRefused = false;
     if (kindsOfFile.size() > 1 || (!kindsOfFile.empty() && (tiffKinds || !fileEdits.empty() || !pnmForms.empty())))
         throw CUnmadeVariant(name + ": a file is made of one kind of its own");
     std::optional<CKindFile> kindFile;
@@ -1366,6 +1372,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
         file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
+        mayBeRefused = edited.MayBeRefused;
         statesMore = statesMore || edited.StatesMore;
         if (edited.MustSayNotRead)
             file.KindNamed = "scans";
@@ -1380,7 +1387,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     }
     if (kindFile)
         file.MemoryMegabytes = kindFile->MemoryMegabytes;
-    file.IsDamaged = file.MustBeRefused || !damages.empty();
+    file.IsDamaged = file.MustBeRefused || mayBeRefused || !damages.empty();
     for (const CMutation& mutation : damages)
         file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
     page.IsResolutionInFile =

@@ -76,7 +76,9 @@
 //     greylabel      a TIFF of RGB samples that states grey pixels
 //     nophotometric  a TIFF of RGB samples that states no kind of pixels
 //     fewerstrips    a TIFF that lists the offsets of half its strips, which are not compressed
-//     scanzeroesP    64 bytes of the JPEG's first scan zeroed, P % into its data
+//     scanzeroesP    64 bytes of the JPEG's first scan zeroed, P % into its data. Zero bytes may decode as data:
+//                    it must be refused where libjpeg reports on the data however the file's bytes come to it, and
+//                    read where it reports nothing; where it reports under some pieces of the bytes alone, either
 //     palettegrey    a grey PNG with a colour map, as a palette image whose header was made to state grey
 //
 // Kinds that state far more than they hold. They must be refused too, and the run may hold 512 MB and 12 bytes a
@@ -179,6 +181,10 @@ struct CVariantFile {
     // as much memory as this one, but for a working set. Empty for none.
     std::filesystem::path UprightTwin;
 };
+
+// The shares of a JPEG's first scan, in %, before the zeroes of the kinds picked.
+constexpr int MinZeroedShare = 10;
+constexpr int MaxZeroedShare = 90;
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
 // file, a setting and the forms of a PNM file, and a kind of file.

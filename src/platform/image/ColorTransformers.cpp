@@ -118,9 +118,11 @@ class CMainBinarizer final : public CTransformer<IBinarizationParams> {
         pixSauvolaBinarizeTiled(source.get(), std::clamp(wantedRadius, minWindowRadius, largestRadius),
             static_cast<float>(params.Contrast.ToDouble()), CeilDiv(image.GetWidth(), maxTileSide),
             CeilDiv(image.GetHeight(), maxTileSide), nullptr, &binarized);
-        const CPix ink = OwnPix(binarized);
-        const CPix darkAreas = OwnPix(pixThresholdToBinary(source.get(), alwaysBlackLevel));
-        return FromPix(OwnPix(pixOr(nullptr, ink.get(), darkAreas.get())).get(), FormatOf(image));
+        // Within the bounds kept above, Leptonica fails only where the memory of an image cannot be had.
+        const CPix ink = OwnNewPix(binarized);
+        const CPix darkAreas = OwnNewPix(pixThresholdToBinary(source.get(), alwaysBlackLevel));
+        pixOr(ink.get(), ink.get(), darkAreas.get());
+        return FromPix(ink.get(), FormatOf(image));
     }
 };
 

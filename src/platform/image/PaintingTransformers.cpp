@@ -174,7 +174,8 @@ class CGarbageRemovalTransformer final : public CTransformer<IGarbageRemovalPara
     static CPtr<IImage> findSpecks(const IImage& image, int maxSize)
     {
         constexpr int connectivity = 8;
-        const CPix specks = OwnPix(pixSelectBySize(
+        // Leptonica fails here only where the memory of an image cannot be had.
+        const CPix specks = OwnNewPix(pixSelectBySize(
             ToPix(image).get(), maxSize, maxSize, connectivity, L_SELECT_IF_BOTH, L_SELECT_IF_LTE, nullptr));
         return FromPix(specks.get(), FormatOf(image));
     }

@@ -21,21 +21,6 @@ constexpr int maxMapEntries = 256;
 // Leptonica makes no pix of this many bytes of pixels or more, and prints that it would not.
 constexpr uint64_t maxPixBytes = uint64_t{ 1 } << 31;
 
-class CPixRows {
-public:
-    explicit CPixRows(PIX* pix)
-        : data(pixGetData(pix))
-        , wordsPerRow(pixGetWpl(pix))
-    {
-    }
-
-    l_uint32* operator[](int y) const { return data + y * wordsPerRow; }
-
-private:
-    l_uint32* data;
-    std::ptrdiff_t wordsPerRow;
-};
-
 void setBits(l_uint32* words, CRleStroke stroke)
 {
     for (int x = stroke.Start; x < stroke.End;) {

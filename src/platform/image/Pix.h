@@ -6,6 +6,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <array>
 #include <memory>
 #include <type_traits>
 
@@ -19,6 +20,32 @@ using CPix = std::unique_ptr<PIX, CPixDeleter>;
 
 // Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
 inline constexpr int PixWordBits = 32;
+
+// Leptonica's turns by area and its interpolation place each pixel to a sixteenth of a pixel, and weigh the four under
+// it by the share of each that it covers.
+inline constexpr int PixPlaceStepBits = 4;
+inline constexpr int PixPlaceSteps = 1 << PixPlaceStepBits;
+
+// The four levels weighed, rounded, with the place `across` and `down` from the upper left one.
+inline int WeighedLevel(std::array<int, 4> levels, int across, int down)
+{
+    constexpr int rounding = PixPlaceSteps * PixPlaceSteps / 2;
+    return ((PixPlaceSteps - across) * (PixPlaceSteps - down) * levels[0] + across * (PixPlaceSteps - down) * levels[1]
+               + (PixPlaceSteps - across) * down * levels[2] + across * down * levels[3] + rounding)
+        / (PixPlaceSteps * PixPlaceSteps);
+}
+
+// The same for each component of four colour pixels: upper left, upper right, lower left, lower right.
+inline l_uint32 WeighedColor(std::array<l_uint32, 4> pixels, int across, int down)
+{
+    const auto component = [&](int shift) {
+        const auto of = [&](l_uint32 pixel) { return static_cast<int>(pixel >> shift & 0xFF); };
+        return WeighedLevel({ of(pixels[0]), of(pixels[1]), of(pixels[2]), of(pixels[3]) }, across, down);
+    };
+    l_uint32 color = 0;
+    composeRGBPixel(component(L_RED_SHIFT), component(L_GREEN_SHIFT), component(L_BLUE_SHIFT), &color);
+    return color;
+}
 
 // Takes over the result of an operation that had no reason to fail; null raises the internal error.
 CPix OwnPix(PIX* pix);
@@ -55,6 +82,22 @@ inline l_uint32* PixLine(const PIX* pix, int y)
 {
     return pixGetData(const_cast<PIX*>(pix)) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix);
 }
+
+// The rows of a pix, found without a call into Leptonica for each.
+class CPixRows {
+public:
+    explicit CPixRows(const PIX* pix)
+        : data(pixGetData(const_cast<PIX*>(pix)))
+        , wordsPerRow(pixGetWpl(pix))
+    {
+    }
+
+    l_uint32* operator[](int y) const { return data + y * wordsPerRow; }
+
+private:
+    l_uint32* data;
+    std::ptrdiff_t wordsPerRow;
+};
 
 // The pixels of a pix with a colour map of opaque colours, as a pix without one, through our own allocation: colour
 // where some entry is a colour; black and white where one bit indexes black and white; grey otherwise. A pix of bytes

@@ -17,6 +17,8 @@ namespace {
 constexpr int degreesPerQuarter = 90;
 // Three shears turn a bitmap far faster than sampling does, but clip its corners more as the angle grows. In radians.
 constexpr double maxShearAngle = 0.1;
+// Leptonica's: a smaller turn leaves the image as it stands. In radians.
+constexpr float leastTurn = 0.001F;
 
 CPtr<IImage> mirror(const IImage& image, TMirrorType type)
 {
@@ -126,16 +128,161 @@ l_uint32 pixelValue(PIX* pix, const CColorValue& color)
     return value;
 }
 
-CPix rotatePix(PIX* pix, double degrees, const CColorValue& color)
+// Leptonica's turns, made in images of our own allocation so that a turn that does not fit throws std::bad_alloc
+// rather than printing; each pixel is computed as Leptonica computes it.
+
+CPix blankLike(const PIX& pix)
+{
+    CPix result = CreatePix(pixGetWidth(&pix), pixGetHeight(&pix), pixGetDepth(&pix));
+    pixCopyResolution(result.get(), &pix);
+    return result;
+}
+
+// The margins in the colour, the pix between them.
+CPix withBorder(const PIX& pix, int dx, int dy, l_uint32 value)
+{
+    const int width = pixGetWidth(&pix) + 2 * dx;
+    const int height = pixGetHeight(&pix) + 2 * dy;
+    const int depth = pixGetDepth(&pix);
+    CPix result = CreatePix(width, height, depth);
+    pixCopyResolution(result.get(), &pix);
+    const l_uint32 fullValue = depth == 32 ? 0xFFFFFF00U : (1U << depth) - 1;
+    if (value != 0 && value < fullValue) {
+        pixSetAllArbitrary(result.get(), value);
+    } else if (value != 0) {
+        const std::array<CRect, 4> margins{ CRect(0, 0, dx, height), CRect(width - dx, 0, width, height),
+            CRect(0, 0, width, dy), CRect(0, height - dy, width, height) };
+        for (const CRect& margin : margins)
+            pixRasterop(result.get(), margin.left, margin.top, margin.Width(), margin.Height(), PIX_SET, nullptr, 0, 0);
+    }
+    pixRasterop(result.get(), dx, dy, pixGetWidth(&pix), pixGetHeight(&pix), PIX_SRC, const_cast<PIX*>(&pix), 0, 0);
+    return result;
+}
+
+// Calls place for each pixel of the turned image with its row, and the place that it turns from, as Leptonica finds
+// it: from the centre, in steps of a pixel over the scale.
+template<class TPlace>
+void forEachTurnedPlace(const PIX& source, PIX& result, float radians, int scale, TPlace place)
+{
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const int centreX = width / 2;
+    const int centreY = height / 2;
+    const CPixRows rows(&result);
+    const auto sine = static_cast<float>(scale * std::sin(static_cast<double>(radians)));
+    const auto cosine = static_cast<float>(scale * std::cos(static_cast<double>(radians)));
+    for (int y = 0; y < height; ++y) {
+        const int fromCentreY = centreY - y;
+        l_uint32* line = rows[y];
+        for (int x = 0; x < width; ++x) {
+            const int fromCentreX = centreX - x;
+            place(line, x, static_cast<l_int32>(-fromCentreX * cosine - fromCentreY * sine),
+                static_cast<l_int32>(-fromCentreY * cosine + fromCentreX * sine));
+        }
+    }
+}
+
+// Calls weigh for each pixel of the turned image with the source row and column that it comes from, and how far it
+// lies across and down from there in sixteenths of a pixel, as Leptonica's turn by area mapping finds them; the row is
+// null where the source has no four pixels there.
+template<class TWeigh>
+CPix turnedByAreas(const PIX& source, float radians, TWeigh weigh)
+{
+    CPix result = blankLike(source);
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const CPixRows sourceRows(&source);
+    forEachTurnedPlace(source, *result, radians, PixPlaceSteps, [&](l_uint32* line, int x, int sourceX, int sourceY) {
+        const int left = width / 2 + (sourceX >> PixPlaceStepBits);
+        const int top = height / 2 + (sourceY >> PixPlaceStepBits);
+        const bool isInside = left >= 0 && top >= 0 && left <= width - 2 && top <= height - 2;
+        weigh(line, x, isInside ? sourceRows[top] : nullptr, left, sourceX & (PixPlaceSteps - 1),
+            sourceY & (PixPlaceSteps - 1));
+    });
+    return result;
+}
+
+CPix turnedGray(const PIX& source, float radians, uint8_t background)
+{
+    const int words = pixGetWpl(&source);
+    return turnedByAreas(
+        source, radians, [&](l_uint32* line, int x, const l_uint32* row, int left, int across, int down) {
+            if (row == nullptr) {
+                SET_DATA_BYTE(line, x, background);
+                return;
+            }
+            const l_uint32* lower = row + words;
+            SET_DATA_BYTE(line, x,
+                WeighedLevel({ GET_DATA_BYTE(row, left), GET_DATA_BYTE(row, left + 1), GET_DATA_BYTE(lower, left),
+                                 GET_DATA_BYTE(lower, left + 1) },
+                    across, down));
+        });
+}
+
+CPix turnedColor(const PIX& source, float radians, l_uint32 background)
+{
+    const int words = pixGetWpl(&source);
+    return turnedByAreas(
+        source, radians, [&](l_uint32* line, int x, const l_uint32* row, int left, int across, int down) {
+            if (row == nullptr) {
+                line[x] = background;
+                return;
+            }
+            line[x] =
+                WeighedColor({ row[left], row[left + 1], row[words + left], row[words + left + 1] }, across, down);
+        });
+}
+
+// Three shears: down by half the angle, across, and down by half again.
+CPix turnedByShears(const PIX& source, float radians, l_int32 incoming)
+{
+    auto* pix = const_cast<PIX*>(&source);
+    const int centreX = pixGetWidth(&source) / 2;
+    const int centreY = pixGetHeight(&source) / 2;
+    const auto acrossAngle = static_cast<float>(std::atan(std::sin(static_cast<double>(radians))));
+    CPix result = blankLike(source);
+    CPix across = blankLike(source);
+    pixVShear(result.get(), pix, centreX, radians / 2.0F, incoming);
+    pixHShear(across.get(), result.get(), centreY, acrossAngle, incoming);
+    pixVShear(result.get(), across.get(), centreX, radians / 2.0F, incoming);
+    return result;
+}
+
+// Each pixel of a bitmap from the one nearest the place that it turns from.
+CPix turnedBySampling(const PIX& source, float radians, bool bringsInBlack)
+{
+    CPix result = blankLike(source);
+    if (bringsInBlack)
+        pixSetAll(result.get());
+    const int width = pixGetWidth(&source);
+    const int height = pixGetHeight(&source);
+    const CPixRows sourceRows(&source);
+    forEachTurnedPlace(source, *result, radians, 1, [&](l_uint32* line, int x, int fromCentreX, int fromCentreY) {
+        const int sourceX = width / 2 + fromCentreX;
+        const int sourceY = height / 2 + fromCentreY;
+        if (sourceX < 0 || sourceX > width - 1 || sourceY < 0 || sourceY > height - 1)
+            return;
+        const bool isBlack = GET_DATA_BIT(sourceRows[sourceY], sourceX) != 0;
+        if (isBlack && !bringsInBlack)
+            SET_DATA_BIT(line, x);
+        else if (!isBlack && bringsInBlack)
+            CLEAR_DATA_BIT(line, x);
+    });
+    return result;
+}
+
+CPix rotatePix(CPix pix, double degrees, const CColorValue& color)
 {
     const auto radians = static_cast<float>(degrees * std::numbers::pi / 180);
-    if (pixGetDepth(pix) == 32)
-        return OwnPix(pixRotateAMColor(pix, radians, pixelValue(pix, color)));
-    if (pixGetDepth(pix) == 8)
-        return OwnPix(pixRotateAMGray(pix, radians, Brightness(color)));
-    const auto rotate = std::abs(radians) <= maxShearAngle ? pixRotate3Shear : pixRotateBySampling;
-    return OwnPix(rotate(pix, pixGetWidth(pix) / 2, pixGetHeight(pix) / 2, radians,
-        IsDark(color) ? L_BRING_IN_BLACK : L_BRING_IN_WHITE));
+    if (std::abs(radians) < leastTurn)
+        return pix;
+    if (pixGetDepth(pix.get()) == 32)
+        return turnedColor(*pix, radians, pixelValue(pix.get(), color));
+    if (pixGetDepth(pix.get()) == 8)
+        return turnedGray(*pix, radians, Brightness(color));
+    if (std::abs(radians) <= maxShearAngle)
+        return turnedByShears(*pix, radians, IsDark(color) ? L_BRING_IN_BLACK : L_BRING_IN_WHITE);
+    return turnedBySampling(*pix, radians, IsDark(color));
 }
 
 class CMirrorTransformer final : public CTransformer<IMirrorParams> {
@@ -168,9 +315,8 @@ class CRotationTransformer final : public CTransformer<IImageRotationParams> {
         CPix pix = ToPix(image);
         const auto [dx, dy] = margins(RectOf(image).Size(), params);
         if (dx > 0 || dy > 0)
-            pix = OwnPix(pixAddBorderGeneral(pix.get(), dx, dx, dy, dy, pixelValue(pix.get(), params.Color)));
-        CPix rotated = rotatePix(pix.get(), params.Angle.ToDouble(), params.Color);
-        pix.reset();
+            pix = withBorder(*pix, dx, dy, pixelValue(pix.get(), params.Color));
+        CPix rotated = rotatePix(std::move(pix), params.Angle.ToDouble(), params.Color);
         return TakeOverPix(std::move(rotated), FormatOf(image));
     }
 
