@@ -639,6 +639,11 @@ public:
 
     // False where the library gave up.
     bool Encode(PIX* pix);
+    // Whether it gave up for want of memory, its own or that of the bytes that it wrote.
+    bool RanOutOfMemory() const
+    {
+        return reports.Errors.msg_code == JERR_OUT_OF_MEMORY || reports.Errors.msg_code == JERR_NO_BACKING_STORE;
+    }
 
     std::vector<uint8_t> Bytes() { return std::move(output.Bytes); }
 
@@ -707,8 +712,11 @@ std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
     const CPix gray = pixGetDepth(pix) == 1 ? grayOf(pix) : nullptr;
     CJpegEncoder encoder;
-    if (!encoder.Encode(gray != nullptr ? gray.get() : pix))
+    if (!encoder.Encode(gray != nullptr ? gray.get() : pix)) {
+        if (encoder.RanOutOfMemory())
+            throw std::bad_alloc();
         Refuse(path, NotEncoded);
+    }
     return encoder.Bytes();
 }
 
