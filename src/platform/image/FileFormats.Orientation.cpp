@@ -517,4 +517,59 @@ void CPageRows::dropTurnedRows()
     firstHeld = firstPending;
 }
 
+namespace {
+
+// Pixel x of a row of the depth.
+template<int depth>
+l_uint32 pixelAt(const l_uint32* line, int x)
+{
+    if constexpr (depth == 1)
+        return GET_DATA_BIT(line, x);
+    else if constexpr (depth == 2)
+        return GET_DATA_DIBIT(line, x);
+    else if constexpr (depth == 4)
+        return GET_DATA_QBIT(line, x);
+    else if constexpr (depth == 8)
+        return GET_DATA_BYTE(line, x);
+    else
+        return line[x];
+}
+
+template<int depth>
+void setPixel(l_uint32* line, int x, l_uint32 value)
+{
+    if constexpr (depth == 1)
+        SET_DATA_BIT_VAL(line, x, value);
+    else if constexpr (depth == 2)
+        SET_DATA_DIBIT(line, x, value);
+    else if constexpr (depth == 4)
+        SET_DATA_QBIT(line, x, value);
+    else if constexpr (depth == 8)
+        SET_DATA_BYTE(line, x, value);
+    else
+        line[x] = value;
+}
+
+} // namespace
+
+// Stored row y lands in one turned column, and its column x in turned row x, or the last but x, as the band turn
+// places them.
+void CPageRows::PutTurnedPixels(int storedRow, const l_uint32* line, int firstColumn, int columnStep, int count)
+{
+    VEXO_ASSUME(isQuarterTurned && rowsAsked == 0);
+    VEXO_ASSUME(storedRow >= 0 && storedRow < stated.Height && firstColumn >= 0 && columnStep > 0 && count >= 0);
+    VEXO_ASSUME(count == 0 || firstColumn + int64_t{ count - 1 } * columnStep < stated.Width);
+    const CQuarterTurn quarter = quarterTurnOf(stated);
+    const int turnedColumn = quarter.StoredRow(storedRow);
+    const CPixRows turnedRows(pix.get());
+    WithDepth(pix.get(), [&](auto constantDepth) {
+        constexpr int bits = decltype(constantDepth)::value;
+        for (int i = 0; i < count; ++i) {
+            const int x = firstColumn + i * columnStep;
+            setPixel<bits>(
+                turnedRows[quarter.IsColumnReversed ? quarter.Width - 1 - x : x], turnedColumn, pixelAt<bits>(line, x));
+        }
+    });
+}
+
 } // namespace Image

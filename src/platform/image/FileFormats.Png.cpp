@@ -184,6 +184,12 @@ uint64_t filteredBytes(const CPngImage& image)
     return bytes;
 }
 
+// The words of a row of so many pixels of the depth, as the pix keeps it.
+size_t wordsPerRow(png_uint_32 width, int depth)
+{
+    return (static_cast<size_t>(width) * depth + PixWordBits - 1) / PixWordBits;
+}
+
 // A chunk's length and type, as the bytes before its data state them.
 struct CChunkStart {
     uint64_t Length = 0;
@@ -686,7 +692,8 @@ private:
 
     // The rows go into the page as shown as they are decoded. The passes of an interlaced image come back to rows
     // that earlier passes wrote, so all of its rows are asked for at once; the first pass reaches the last row within
-    // its first rows anyway.
+    // its first rows anyway. Where such a page is turned by a quarter, each row of a pass is put into one stored row
+    // of its own instead, and its pixels from there straight into their turned places.
     CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
@@ -696,8 +703,11 @@ private:
         const CPixelsOfRows pixels(image);
         CPageRows page = pageRows(stated, pixels.Depth());
         pixels.Describe(page.Pix());
-        const std::optional<CPageRows::CBand> allRows =
-            image.IsInterlaced ? std::optional(page.Rows(0, static_cast<int>(image.Height))) : std::nullopt;
+        const bool isPutTurned = image.IsInterlaced && page.IsQuarterTurned();
+        const std::optional<CPageRows::CBand> allRows = image.IsInterlaced && !isPutTurned
+            ? std::optional(page.Rows(0, static_cast<int>(image.Height)))
+            : std::nullopt;
+        std::vector<l_uint32> passRow(isPutTurned ? wordsPerRow(image.Width, pixels.Depth()) : 0);
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         areRowsBegun = true;
@@ -708,6 +718,14 @@ private:
                 VEXO_ASSUME(isReadOn);
                 isReadOn = decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
+                if (isPutTurned) {
+                    // Some kinds set only the bits of their black pixels.
+                    std::ranges::fill(passRow, 0);
+                    if (!pixels.PutRow(row, where, passRow.data()))
+                        refuse(DamagedData);
+                    page.PutTurnedPixels(where.Row, passRow.data(), where.FirstColumn, where.ColumnStep, where.Count);
+                    continue;
+                }
                 const CPageRows::CBand rows = allRows ? *allRows : page.Rows(where.Row, 1);
                 if (!pixels.PutRow(row, where, rows.Line(where.Row)))
                     refuse(DamagedData);
