@@ -421,6 +421,53 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
         return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
     });
 
+// A file of a kind that is not read, damaged too. A reader that meets the damage before it tells the kind refuses the
+// file as damaged, which it is, and the corpus must allow that; a damage that the reader does not meet first leaves it
+// to say that the kind is not read, and without a damage it must.
+struct CNotReadCase {
+    std::string Variant;
+    bool MayGiveDamageReason = false;
+    std::string Verdict;
+};
+
+using HostileNotRead = CFileTest;
+
+TEST_F(HostileNotRead, MayBeRefusedAsDamagedWhereTheDamageMayShowFirst)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const std::string grey = "drawn/table+grey+scale10";
+    const std::string colour = "drawn/table+colour+scale10";
+    const std::string scansNotRead = "progressive JPEG images of more than 100 scans are not read";
+    const std::string damagedHeader = "the image's header is damaged";
+    const std::vector<CNotReadCase> cases{
+        { grey + "+scans2500.jpg", false, scansNotRead },
+        // The frame no longer fits its data, found before the scans are counted.
+        { grey + "+framewidth16+scans2500.jpg", true, "the image is truncated or damaged" },
+        // The top bit of the frame's height, and the number of its components, outside the bytes that every reader
+        // must tell.
+        { grey + "+flip94.7+scans2500.jpg", true, "the image is too large" },
+        { grey + "+flip98.3+scans2500.jpg", true, damagedHeader },
+        // The first scan's point transform: still a scan that may be decoded.
+        { grey + "+flip140.2+scans2500.jpg", true, scansNotRead },
+        // Far beyond the hundred and first scan, and half of the scans.
+        { grey + "+flip300000.0+scans2500.jpg", true, scansNotRead },
+        { grey + "+cut50+scans2500.jpg", true, scansNotRead },
+        // A TIFF's directory follows its data; the second byte of a PAM file names its format.
+        { colour + "+rgbbits2.tif", false, "TIFF images of 2-bit RGB samples are not read" },
+        { colour + "+cut30+rgbbits2.tif", true, damagedHeader },
+        { colour + "+cut20+ycbcrjpeg+planar.tif", true, damagedHeader },
+        { grey + "+flip1.1+pam+oddtuple.pnm", true, damagedHeader },
+        { grey + "+cut50+pam+oddtuple.pnm", true, "are not read" },
+    };
+    for (const CNotReadCase& notReadCase : cases) {
+        SCOPED_TRACE(notReadCase.Variant);
+        const CVariantFile file = MakeVariant(notReadCase.Variant, sources, folder);
+        EXPECT_TRUE(file.MustSayNotRead);
+        EXPECT_EQ(file.MayGiveDamageReason, notReadCase.MayGiveDamageReason);
+        EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr(notReadCase.Verdict));
+    }
+}
+
 std::string caseName(const testing::TestParamInfo<CAgreementCase>& info)
 {
     std::string name = info.param.Variant.substr(std::string("drawn/table+").size());

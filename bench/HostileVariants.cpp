@@ -964,18 +964,34 @@ bool restatePngHeight(
     return mutation.Values[0] < *stated;
 }
 
-// Of a JPEG cut short: its end marker and the last byte of its data.
+// Of a JPEG cut short: its end marker, and with it the last byte of its data.
+constexpr size_t jpegEndMarkerBytes = 2;
 constexpr size_t jpegEndBytes = 3;
 
-// Whether the file is damaged where any reader looks and must notice.
-bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
+// How a damage to the file shows to a reader.
+enum class TDamageShown {
+    // Not at all: the file holds every pixel as before, and must be read as before.
+    Never,
+    // Where the reader looks at the bytes damaged, which it may do before it finds anything else wrong.
+    Maybe,
+    // Where any reader looks: it must be refused.
+    Always,
+};
+
+TDamageShown shownWhen(bool isAlways)
+{
+    return isAlways ? TDamageShown::Always : TDamageShown::Maybe;
+}
+
+TDamageShown damageFile(
+    const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
     std::vector<char> bytes = ReadFileBytes(path);
     if (mutation.Kind == "framewidth" || mutation.Kind == "pngheight") {
         const bool mustBeRefused = mutation.Kind == "framewidth" ? restateJpegWidth(bytes, mutation, extension, name)
                                                                  : restatePngHeight(bytes, mutation, extension, name);
         WriteFileBytes(path, bytes);
-        return mustBeRefused;
+        return shownWhen(mustBeRefused);
     }
     if (mutation.Kind == "cut") {
         requireValues(mutation, 1, name);
@@ -984,20 +1000,25 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
         const size_t size = bytes.size();
         bytes.resize(size * mutation.Values[0] / 100);
         WriteFileBytes(path, bytes);
-        // A PNG that keeps every row, or a JPEG that loses its end marker and at most the last byte of its data, which
-        // may be padding, loses no pixel that a reader can tell: it may be read.
+        // A PNG that keeps every row, or a JPEG that loses its end marker alone, loses no pixel. One that loses the
+        // last byte of its data too may lose bits of its last block, or only padding: it may be read.
         if (extension == ".png" && PngHoldsEveryRow(bytes))
-            return false;
+            return TDamageShown::Never;
+        if (extension == ".jpg" && size - bytes.size() <= jpegEndMarkerBytes)
+            return TDamageShown::Never;
         if (extension == ".jpg" && size - bytes.size() <= jpegEndBytes)
-            return false;
-        return !lastSample || bytes.size() <= *lastSample;
+            return TDamageShown::Maybe;
+        // A plain PNM file that keeps the digits of its last sample loses no sample.
+        if (lastSample && bytes.size() > *lastSample)
+            return TDamageShown::Never;
+        return TDamageShown::Always;
     }
     requireValues(mutation, 2, name);
     requireRange(mutation.Values[0], 0, static_cast<int>(bytes.size()) - 1, "the byte", name);
     requireRange(mutation.Values[1], 0, 7, "the bit", name);
     bytes[mutation.Values[0]] = static_cast<char>(bytes[mutation.Values[0]] ^ (1 << mutation.Values[1]));
     WriteFileBytes(path, bytes);
-    return mutation.Values[0] < guardedBytes.at(extension);
+    return shownWhen(mutation.Values[0] < guardedBytes.at(extension));
 }
 
 const CSourcePage& sourceNamed(
@@ -1388,8 +1409,12 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (kindFile)
         file.MemoryMegabytes = kindFile->MemoryMegabytes;
     file.IsDamaged = file.MustBeRefused || mayBeRefused || !damages.empty();
-    for (const CMutation& mutation : damages)
-        file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    for (const CMutation& mutation : damages) {
+        const TDamageShown shown = damageFile(file.Path, mutation, parsed.Extension, name);
+        file.MustBeRefused = file.MustBeRefused || shown == TDamageShown::Always;
+        // A reader that meets the damage before it tells the kind refuses the file as damaged, which it is.
+        file.MayGiveDamageReason = file.MayGiveDamageReason || (file.MustSayNotRead && shown != TDamageShown::Never);
+    }
     page.IsResolutionInFile =
         page.IsResolutionInFile || statesDensity || (tiffKinds && tiffKinds->Variant.Resolution.has_value());
     file.Settings = settingsGiven;

@@ -23,6 +23,9 @@
 //     exifO       a JPEG or PNG file that states the EXIF orientation O, its pixels stored turned and mirrored so that
 //                 the orientation shows the page as it was; made before any damage to the file
 //
+// A file of a kind that is not read and damaged too may be refused for either, where a reader may see the damage
+// before the kind; a cut that loses no pixel leaves it to be refused as a kind that is not read.
+//
 // A PNM file may be written in other forms, which are picked last, before the extension, and applied before any
 // damage:
 //
@@ -174,6 +177,9 @@ struct CVariantFile {
     // must name the kind, where one is asked.
     bool MustSayNotRead = false;
     std::string KindNamed;
+    // Of such a kind that is damaged too, where a reader may see the damage before the kind: whether a refusal may
+    // give a reason that a damaged file has in place of saying that the kind is not read.
+    bool MayGiveDamageReason = false;
     // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
     long MemoryMegabytes = 0;
     TDrawing Drawing = TDrawing::None;
