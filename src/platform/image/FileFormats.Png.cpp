@@ -62,6 +62,10 @@ constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 // libpng reads the compressed rows so much at a time. It is told so, though that is its own default, since a read of
 // that size past the last row may leave data of the chunk uninflated.
 constexpr size_t dataReadSize = PNG_IDAT_READ_SIZE;
+// The rows of a pass that an interlaced page turned by a quarter takes into its turned places together: their pixels
+// fill a cache line of a turned row of bytes at the last pass's step of two rows, and they are a small working set
+// beside the page.
+constexpr int passRowsAtATime = 32;
 // The compressed rows, where they are inflated once more, are read and inflated through buffers of this size.
 constexpr size_t inflationBufferSize = 16384;
 constexpr double centimetresPerMetre = 100;
@@ -692,8 +696,8 @@ private:
 
     // The rows go into the page as shown as they are decoded. The passes of an interlaced image come back to rows
     // that earlier passes wrote, so all of its rows are asked for at once; the first pass reaches the last row within
-    // its first rows anyway. Where such a page is turned by a quarter, each row of a pass is put into one stored row
-    // of its own instead, and its pixels from there straight into their turned places.
+    // its first rows anyway. Where such a page is turned by a quarter, the rows of a pass are put into stored rows of
+    // their own instead, a few at a time, and their pixels from there straight into their turned places.
     CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
@@ -707,7 +711,8 @@ private:
         const std::optional<CPageRows::CBand> allRows = image.IsInterlaced && !isPutTurned
             ? std::optional(page.Rows(0, static_cast<int>(image.Height)))
             : std::nullopt;
-        std::vector<l_uint32> passRow(isPutTurned ? wordsPerRow(image.Width, pixels.Depth()) : 0);
+        const size_t words = wordsPerRow(image.Width, pixels.Depth());
+        std::vector<l_uint32> passRows(isPutTurned ? passRowsAtATime * words : 0);
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         areRowsBegun = true;
@@ -719,11 +724,16 @@ private:
                 isReadOn = decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
                 if (isPutTurned) {
+                    const int held = i % passRowsAtATime;
+                    l_uint32* line = passRows.data() + held * words;
                     // Some kinds set only the bits of their black pixels.
-                    std::ranges::fill(passRow, 0);
-                    if (!pixels.PutRow(row, where, passRow.data()))
+                    std::fill_n(line, words, 0);
+                    if (!pixels.PutRow(row, where, line))
                         refuse(DamagedData);
-                    page.PutTurnedPixels(where.Row, passRow.data(), where.FirstColumn, where.ColumnStep, where.Count);
+                    if (held + 1 == passRowsAtATime || i + 1 == set.Rows) {
+                        page.PutTurnedPixels(set.Row(i - held).Row, set.RowStep, held + 1, passRows.data(),
+                            set.FirstColumn, set.ColumnStep, set.Columns);
+                    }
                     continue;
                 }
                 const CPageRows::CBand rows = allRows ? *allRows : page.Rows(where.Row, 1);

@@ -229,10 +229,12 @@ public:
 
     // Whether the page is turned by a quarter; such a page may be given its pixels by PutTurnedPixels.
     bool IsQuarterTurned() const { return isQuarterTurned; }
-    // Of a page turned by a quarter whose rows are never asked for: puts the pixels of stored row `storedRow` that
-    // `line` holds, a row of the page's depth as stored, `count` of them from column `firstColumn` on and
-    // `columnStep` apart, into their turned places. The pixels put before stay as they are.
-    void PutTurnedPixels(int storedRow, const l_uint32* line, int firstColumn, int columnStep, int count);
+    // Of a page turned by a quarter whose rows are never asked for: puts stored pixels into their turned places, those
+    // of `rows` stored rows from `firstRow` on and `rowStep` apart, which `lines` holds as rows of the page's depth,
+    // each after the last, and in each `columns` of them from column `firstColumn` on and `columnStep` apart. The
+    // pixels put before stay as they are.
+    void PutTurnedPixels(
+        int firstRow, int rowStep, int rows, const l_uint32* lines, int firstColumn, int columnStep, int columns);
 
 private:
     CStatedImage stated;

@@ -480,9 +480,10 @@ TEST_F(ImageOrientation, ShowsInterlacedPngPagesTurnedByAQuarterAsTheUprightOneT
                 return std::vector{ x * 2000, y * 2000, level(x, y, 65536) };
             } },
     };
-    // Smaller than the steps of the first passes, which are then empty, and a little larger than them.
+    // Smaller than the steps of the first passes, which are then empty, a little larger than them, and of passes of
+    // more rows than a turned page takes at a time.
     const std::vector<std::pair<int, int>> sizes{ { 1, 1 }, { 1, 5 }, { 3, 2 }, { 5, 7 }, { 7, 3 }, { 13, 11 },
-        { 9, 17 }, { 33, 8 } };
+        { 9, 17 }, { 33, 8 }, { 6, 150 } };
     for (const CKind& kind : kinds) {
         for (const auto& [width, height] : sizes) {
             const auto pngOf = [&](bool isInterlaced) {
@@ -521,11 +522,13 @@ struct CPass {
 constexpr std::array<CPass, 7> interlacePasses{ { { 0, 0, 8, 8 }, { 0, 4, 8, 8 }, { 4, 0, 8, 4 }, { 0, 2, 4, 4 },
     { 2, 0, 4, 2 }, { 0, 1, 2, 2 }, { 1, 0, 2, 1 } } };
 
-// A page turned by a quarter that is given its stored pixels pass by pass, each row of a pass from a stored row of its
-// own that holds nothing else, is the page that showing the whole stored page upright gives: every word, the bits
-// after each row's last pixel too.
+// A page turned by a quarter that is given its stored pixels pass by pass, a few rows of a pass at a time from stored
+// rows of their own that hold nothing else, is the page that showing the whole stored page upright gives: every word,
+// the bits after each row's last pixel too.
 TEST(PageRows, PutTurnedPixelsWhereTheWholeStoredPageShowsThem)
 {
+    // Not a divisor of any pass's rows of the page.
+    constexpr int rowsAtATime = 7;
     std::vector<CStoredKind> kinds = storedKinds;
     kinds.push_back({ 2, true });
     for (const CStoredKind& kind : kinds) {
@@ -543,18 +546,22 @@ TEST(PageRows, PutTurnedPixelsWhereTheWholeStoredPageShowsThem)
             ASSERT_TRUE(page.IsQuarterTurned());
             if (kind.HasColourMap)
                 pixSetColormap(page.Pix(), pixcmapCopy(pixGetColormap(stored.get())));
-            const CPix passRow = CreatePix(width, 1, kind.Depth);
             for (const CPass& pass : interlacePasses) {
                 const int columns = std::max(0, (width - pass.FirstColumn + pass.ColumnStep - 1) / pass.ColumnStep);
-                for (int y = pass.FirstRow; y < height; y += pass.RowStep) {
-                    // The row holds its pass's pixels alone, so that a pixel taken from another column shows.
-                    pixClearAll(passRow.get());
-                    for (int x = pass.FirstColumn; x < width; x += pass.ColumnStep) {
-                        l_uint32 pixel = 0;
-                        pixGetPixel(stored.get(), x, y, &pixel);
-                        pixSetPixel(passRow.get(), x, 0, pixel);
+                // Rows of the pass a few at a time, the last few fewer.
+                for (int top = pass.FirstRow; top < height; top += rowsAtATime * pass.RowStep) {
+                    const int rows = std::min(rowsAtATime, (height - top + pass.RowStep - 1) / pass.RowStep);
+                    // The rows hold their pass's pixels alone, so that a pixel taken from another place shows.
+                    const CPix passRows = CreatePix(width, rows, kind.Depth);
+                    for (int row = 0; row < rows; ++row) {
+                        for (int x = pass.FirstColumn; x < width; x += pass.ColumnStep) {
+                            l_uint32 pixel = 0;
+                            pixGetPixel(stored.get(), x, top + row * pass.RowStep, &pixel);
+                            pixSetPixel(passRows.get(), x, row, pixel);
+                        }
                     }
-                    page.PutTurnedPixels(y, PixLine(passRow.get(), 0), pass.FirstColumn, pass.ColumnStep, columns);
+                    page.PutTurnedPixels(top, pass.RowStep, rows, PixLine(passRows.get(), 0), pass.FirstColumn,
+                        pass.ColumnStep, columns);
                 }
             }
             expectSamePages(page.Finish().get(), ShowOriented(CPix(pixCopy(nullptr, stored.get())), orientation).get());
