@@ -12,9 +12,10 @@ SOURCES = $(shell find include src tests examples bench -name '*.h' -o -name '*.
 all: configure
 	cmake --build --preset $(PRESET)
 
+# A folder configured before the presets last changed takes them again, so that it builds as they say.
 configure:
 	@tools/install-packages
-	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+	@test $(BUILD)/build.ninja -nt CMakePresets.json || cmake --preset $(PRESET)
 
 run: configure
 	cmake --build --preset $(PRESET) --target analyze-page

@@ -15,11 +15,6 @@
 #include <png.h>
 #include <tiffio.h>
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
-
 namespace Paginax {
 namespace {
 
@@ -205,58 +200,19 @@ CRgbPage tiffPage(const fs::path& path)
     return page;
 }
 
-struct CJpegErrors {
-    jpeg_error_mgr Manager{};
-    std::jmp_buf Exit{};
-};
-
-[[noreturn]] void exitDecoding(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<CJpegErrors*>(info->err)->Exit, 1);
-}
-
-// A warning, as of a file that lacks its end marker, leaves the pixels decoded; it is not printed.
-void leaveWarning(j_common_ptr /*info*/) { }
-
-// Decodes into the page, grey levels given thrice; false where libjpeg gives up. Nothing here has a destructor to
-// run when it does.
-bool decodeJpeg(jpeg_decompress_struct& info, const std::vector<char>& bytes, CRgbPage& page)
-{
-    if (setjmp(reinterpret_cast<CJpegErrors*>(info.err)->Exit) != 0)
-        return false;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    page.Width = static_cast<int>(info.output_width);
-    page.Height = static_cast<int>(info.output_height);
-    page.Samples.resize(size_t{ info.output_width } * info.output_height * rgbChannels);
-    std::vector<JSAMPLE> row(size_t{ info.output_width } * info.output_components);
-    while (info.output_scanline < info.output_height) {
-        const size_t y = info.output_scanline;
-        JSAMPROW rows[]{ row.data() };
-        jpeg_read_scanlines(&info, rows, 1);
-        for (size_t at = 0; at < size_t{ info.output_width } * rgbChannels; ++at)
-            page.Samples[y * info.output_width * rgbChannels + at] =
-                row[info.output_components == 1 ? at / rgbChannels : at];
-    }
-    jpeg_finish_decompress(&info);
-    return true;
-}
-
+// A warning, as of a file that lacks its end marker, leaves the pixels decoded. Grey levels are given thrice.
 CRgbPage jpegPage(const fs::path& path)
 {
-    const std::vector<char> bytes = ReadFileBytes(path);
-    CJpegErrors errors;
-    jpeg_decompress_struct info{};
-    info.err = jpeg_std_error(&errors.Manager);
-    errors.Manager.error_exit = exitDecoding;
-    errors.Manager.output_message = leaveWarning;
-    jpeg_create_decompress(&info);
-    CRgbPage page;
-    const bool isDecoded = decodeJpeg(info, bytes, page);
-    jpeg_destroy_decompress(&info);
-    if (!isDecoded)
+    const CLibjpegDecoding decoding = DecodeWithLibjpeg(ReadFileBytes(path), TLibjpegSamples::Kept);
+    if (!decoding.IsDecoded)
         throw std::runtime_error("libjpeg does not decode the file");
+    CRgbPage page{ decoding.Width, decoding.Height, {} };
+    page.Samples.reserve(size_t{ decoding.Samples.size() / decoding.Components } * rgbChannels);
+    for (size_t pixel = 0; pixel < decoding.Samples.size() / decoding.Components; ++pixel) {
+        for (int channel = 0; channel < rgbChannels; ++channel)
+            page.Samples.push_back(
+                decoding.Samples[pixel * decoding.Components + (decoding.Components == 1 ? 0 : channel)]);
+    }
     return page;
 }
 
@@ -421,6 +377,94 @@ TEST_P(HostileAgreement, ReadsThePixelsThatTheLibraryDecodes)
     EXPECT_EQ(firstDifference(ours, theirs), "") << agreement.Reason;
     if (agreement.Kind == TPageKind::Grey) {
         EXPECT_TRUE(ours.IsGrey) << "a page of greys alone read as colour";
+    }
+}
+
+// Zero bits are codes of the Huffman tables, so that a scan's zeroed bytes may decode as data without a word from
+// libjpeg. The corpus holds such a file to be read, one that libjpeg reports on however its bytes come to be refused,
+// and one that it reports on under some pieces alone to be either; the read must agree at every share that the corpus
+// picks, and give what libjpeg decodes where it reads.
+class ZeroedScanAgreement : public CFileTest, public testing::WithParamInterface<std::string> { };
+
+TEST_P(ZeroedScanAgreement, IsReadAsLibjpegDecodesItOrRefusedWhereLibjpegReports)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    int refused = 0;
+    int read = 0;
+    for (int share = MinZeroedShare; share <= MaxZeroedShare; ++share) {
+        const std::string variant = GetParam() + "+scanzeroes" + std::to_string(share) + ".jpg";
+        SCOPED_TRACE(variant);
+        const CVariantFile file = MakeVariant(variant, sources, folder);
+        const std::string verdict = VerdictOf(file.Path);
+        if (verdict != "accepted") {
+            EXPECT_TRUE(file.IsDamaged) << verdict;
+            EXPECT_THAT(verdict, testing::HasSubstr("truncated or damaged"));
+            ++refused;
+            continue;
+        }
+        EXPECT_FALSE(file.MustBeRefused);
+        const CRgbPage ours = platformPage(file.Path);
+        const CRgbPage theirs = jpegPage(file.Path);
+        ASSERT_EQ(ours.Width, theirs.Width);
+        ASSERT_EQ(ours.Height, theirs.Height);
+        EXPECT_EQ(firstDifference(ours, theirs), "");
+        ++read;
+    }
+    // Both verdicts are met on these pages, so that neither goes untried.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(read, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
+    testing::Values("drawn/table+colour+scale10", "drawn/table+grey+scale10"),
+    [](const testing::TestParamInfo<std::string>& info) {
+        return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
+    });
+
+// A file of a kind that is not read, damaged too. A reader that meets the damage before it tells the kind refuses the
+// file as damaged, which it is, and the corpus must allow that; a damage that the reader does not meet first leaves it
+// to say that the kind is not read, and without a damage it must.
+struct CNotReadCase {
+    std::string Variant;
+    bool MayGiveDamageReason = false;
+    std::string Verdict;
+};
+
+using HostileNotRead = CFileTest;
+
+TEST_F(HostileNotRead, MayBeRefusedAsDamagedWhereTheDamageMayShowFirst)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const std::string grey = "drawn/table+grey+scale10";
+    const std::string colour = "drawn/table+colour+scale10";
+    const std::string scansNotRead = "progressive JPEG images of more than 100 scans are not read";
+    const std::string damagedHeader = "the image's header is damaged";
+    const std::vector<CNotReadCase> cases{
+        { grey + "+scans2500.jpg", false, scansNotRead },
+        // The frame no longer fits its data, found before the scans are counted.
+        { grey + "+framewidth16+scans2500.jpg", true, "the image is truncated or damaged" },
+        // The top bit of the frame's height, and the number of its components, outside the bytes that every reader
+        // must tell.
+        { grey + "+flip94.7+scans2500.jpg", true, "the image is too large" },
+        { grey + "+flip98.3+scans2500.jpg", true, damagedHeader },
+        // The first scan's point transform: still a scan that may be decoded.
+        { grey + "+flip140.2+scans2500.jpg", true, scansNotRead },
+        // Far beyond the hundred and first scan, and half of the scans.
+        { grey + "+flip300000.0+scans2500.jpg", true, scansNotRead },
+        { grey + "+cut50+scans2500.jpg", true, scansNotRead },
+        // A TIFF's directory follows its data; the second byte of a PAM file names its format.
+        { colour + "+rgbbits2.tif", false, "TIFF images of 2-bit RGB samples are not read" },
+        { colour + "+cut30+rgbbits2.tif", true, damagedHeader },
+        { colour + "+cut20+ycbcrjpeg+planar.tif", true, damagedHeader },
+        { grey + "+flip1.1+pam+oddtuple.pnm", true, damagedHeader },
+        { grey + "+cut50+pam+oddtuple.pnm", true, "are not read" },
+    };
+    for (const CNotReadCase& notReadCase : cases) {
+        SCOPED_TRACE(notReadCase.Variant);
+        const CVariantFile file = MakeVariant(notReadCase.Variant, sources, folder);
+        EXPECT_TRUE(file.MustSayNotRead);
+        EXPECT_EQ(file.MayGiveDamageReason, notReadCase.MayGiveDamageReason);
+        EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr(notReadCase.Verdict));
     }
 }
 

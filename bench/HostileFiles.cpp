@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 namespace Paginax {
 namespace {
@@ -264,6 +269,130 @@ struct CJpegTranscoder {
     }
 };
 
+// A decoding that libjpeg gives up: its error jumps back to the call, its warnings are counted and not printed.
+struct CLibjpegReports {
+    jpeg_error_mgr Manager{};
+    std::jmp_buf Exit{};
+    // The warnings of the headers, once they are read.
+    std::optional<long> HeaderWarnings;
+};
+
+[[noreturn]] void leaveDecoding(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<CLibjpegReports*>(info->err)->Exit, 1);
+}
+
+void printNothing(j_common_ptr /*info*/) { }
+
+// The bytes of a JPEG in memory, given to libjpeg in pieces of at most a size, as a source reading a file gives them;
+// past the end, the end marker, with the warning of libjpeg's own sources.
+struct CPiecedSource {
+    // First, so that libjpeg's pointer to it leads to the rest.
+    jpeg_source_mgr Manager{};
+    std::span<const JOCTET> Bytes;
+    size_t PieceBytes = 0;
+    size_t Given = 0;
+};
+
+constexpr std::array<JOCTET, 2> endMarker{ 0xFF, JPEG_EOI };
+
+void startPieces(j_decompress_ptr /*info*/) { }
+
+boolean givePiece(j_decompress_ptr info)
+{
+    auto& source = *reinterpret_cast<CPiecedSource*>(info->src);
+    const std::span<const JOCTET> piece =
+        source.Bytes.subspan(source.Given).first(std::min(source.PieceBytes, source.Bytes.size() - source.Given));
+    source.Given += piece.size();
+    if (piece.empty()) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.Manager.next_input_byte = endMarker.data();
+        source.Manager.bytes_in_buffer = endMarker.size();
+        return TRUE;
+    }
+    source.Manager.next_input_byte = piece.data();
+    source.Manager.bytes_in_buffer = piece.size();
+    return TRUE;
+}
+
+void skipInPieces(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr& manager = *info->src;
+    auto remaining = static_cast<size_t>(std::max(count, 0L));
+    while (remaining > manager.bytes_in_buffer) {
+        remaining -= manager.bytes_in_buffer;
+        manager.bytes_in_buffer = 0;
+        givePiece(info);
+    }
+    manager.next_input_byte += remaining;
+    manager.bytes_in_buffer -= remaining;
+}
+
+void endPieces(j_decompress_ptr /*info*/) { }
+
+void attachPieces(jpeg_decompress_struct& info, CPiecedSource& source)
+{
+    source.Manager.init_source = startPieces;
+    source.Manager.fill_input_buffer = givePiece;
+    source.Manager.skip_input_data = skipInPieces;
+    source.Manager.resync_to_restart = jpeg_resync_to_restart;
+    source.Manager.term_source = endPieces;
+    info.src = &source.Manager;
+}
+
+// Decodes the rows, keeping their samples where asked; false where libjpeg gives up. Nothing in this frame has a
+// destructor that the jump out of the library would skip: the row lies in the decoder's own memory.
+bool decodeRows(jpeg_decompress_struct& info, TLibjpegSamples samples, CLibjpegDecoding& decoding)
+{
+    auto& reports = *reinterpret_cast<CLibjpegReports*>(info.err);
+    if (setjmp(reports.Exit) != 0)
+        return false;
+    jpeg_read_header(&info, TRUE);
+    reports.HeaderWarnings = reports.Manager.num_warnings;
+    jpeg_start_decompress(&info);
+    decoding.Width = static_cast<int>(info.output_width);
+    decoding.Height = static_cast<int>(info.output_height);
+    decoding.Components = info.output_components;
+    const size_t rowSamples = size_t{ info.output_width } * info.output_components;
+    if (samples == TLibjpegSamples::Kept)
+        decoding.Samples.resize(rowSamples * info.output_height);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(
+        reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowSamples), 1);
+    while (info.output_scanline < info.output_height) {
+        const size_t y = info.output_scanline;
+        jpeg_read_scanlines(&info, row, 1);
+        if (samples == TLibjpegSamples::Kept)
+            std::copy_n(row[0], rowSamples, decoding.Samples.begin() + static_cast<ptrdiff_t>(y * rowSamples));
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+CLibjpegDecoding decodeInPieces(const std::vector<char>& jpeg, size_t pieceBytes, TLibjpegSamples samples)
+{
+    CLibjpegReports reports;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&reports.Manager);
+    reports.Manager.error_exit = leaveDecoding;
+    reports.Manager.output_message = printNothing;
+    jpeg_create_decompress(&info);
+    CPiecedSource source{ .Bytes = std::span(reinterpret_cast<const JOCTET*>(jpeg.data()), jpeg.size()),
+        .PieceBytes = pieceBytes };
+    attachPieces(info, source);
+    CLibjpegDecoding decoding;
+    decoding.IsDecoded = decodeRows(info, samples, decoding);
+    jpeg_destroy_decompress(&info);
+    decoding.HasDataReport =
+        reports.HeaderWarnings && (!decoding.IsDecoded || reports.Manager.num_warnings > *reports.HeaderWarnings);
+    if (!decoding.IsDecoded)
+        decoding.Samples.clear();
+    return decoding;
+}
+
+// The pieces that the reports are asked under: of libjpeg's own source of a file, 4 KB, up to 1 MB, by powers of two.
+constexpr size_t fewestPieceBytes = size_t{ 1 } << 12;
+constexpr size_t mostPieceBytes = size_t{ 1 } << 20;
+
 // A progression of first scans alone: the DC coefficients of every component, then of each component those up to the
 // last and the last alone. The last is near zero on a page, so that its scan takes few bytes.
 std::vector<jpeg_scan_info> scanScript(int components)
@@ -431,6 +560,24 @@ void WriteRowStripsTiff(const IImage& image, const fs::path& path, int strips)
     for (int y = 0; y < pixels.Height; ++y)
         file.Bytes.append(reinterpret_cast<const char*>(pixels.Row(y)), width);
     WriteFileBytes(path, { file.Bytes.begin(), file.Bytes.end() });
+}
+
+CLibjpegDecoding DecodeWithLibjpeg(const std::vector<char>& jpeg, TLibjpegSamples samples)
+{
+    return decodeInPieces(jpeg, jpeg.size(), samples);
+}
+
+TLibjpegReports LibjpegReportsOnData(const std::vector<char>& jpeg)
+{
+    int reported = 0;
+    int decodings = 0;
+    for (size_t pieceBytes = fewestPieceBytes; pieceBytes <= mostPieceBytes; pieceBytes *= 2, ++decodings)
+        reported += decodeInPieces(jpeg, pieceBytes, TLibjpegSamples::Dropped).HasDataReport ? 1 : 0;
+    reported += DecodeWithLibjpeg(jpeg, TLibjpegSamples::Dropped).HasDataReport ? 1 : 0;
+    ++decodings;
+    return reported == 0        ? TLibjpegReports::None
+        : reported == decodings ? TLibjpegReports::UnderEveryPiece
+                                : TLibjpegReports::UnderSomePieces;
 }
 
 std::vector<char> WithRepeatedScan(const std::vector<char>& jpeg, int scans)

@@ -91,6 +91,28 @@ std::vector<char> ArithmeticCoded(const std::vector<char>& jpeg);
 enum class TJpegLayout { Progressive444, TwoComponents };
 std::vector<char> JpegOfPixels(const Image::IImage& image, TJpegLayout layout);
 
+// A JPEG as libjpeg's own plain decoding reads it, in the colour space that it gives by default.
+struct CLibjpegDecoding {
+    // Whether it decoded every row; it gives up at an error.
+    bool IsDecoded = false;
+    // Whether it reported on the data of the scans: a warning, or an error that stopped it, after the headers.
+    bool HasDataReport = false;
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+    // Row by row, Width x Components samples each, where they were asked for and every row was decoded.
+    std::vector<uint8_t> Samples;
+};
+enum class TLibjpegSamples { Dropped, Kept };
+// Its bytes given to libjpeg whole.
+CLibjpegDecoding DecodeWithLibjpeg(const std::vector<char>& jpeg, TLibjpegSamples samples);
+
+// Whether libjpeg reports on the data of the scans however the bytes come to it: whole, and in pieces of sizes that
+// readers of files take. Its read-ahead makes whether it counts the bytes left after the last block depend on where
+// the pieces end, so that one reader of a file may tell what another does not.
+enum class TLibjpegReports { None, UnderSomePieces, UnderEveryPiece };
+TLibjpegReports LibjpegReportsOnData(const std::vector<char>& jpeg);
+
 // The height that the PNG's image header stated before it was made to state `height`, its check sum made right;
 // nothing where there is no image header.
 std::optional<int> RestatePngHeight(std::vector<char>& bytes, int height);

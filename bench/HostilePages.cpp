@@ -184,7 +184,9 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
         };
         if (run.file.MustSayNotRead) {
             if (!givesReason(notReadReason))
-                return "a kind that is not read refused for another cause";
+                return run.file.MayGiveDamageReason && std::ranges::any_of(damageReasons, givesReason)
+                    ? ""
+                    : "a kind that is not read refused for another cause";
             // Named in the message after the file's name, which may hold the same word.
             const std::string fileName = run.file.Path.filename().string();
             const size_t nameAt = run.result.Message.find(fileName);

@@ -267,8 +267,6 @@ const std::map<std::string, std::vector<std::string>> damagedReaderKinds{
 };
 // A PAM file of 8 bits takes one of the maxima beyond them at times.
 constexpr int pamMaximumShare = 50;
-constexpr int minZeroedShare = 10;
-constexpr int maxZeroedShare = 90;
 
 // Nothing where the forms or kinds picked so far are ones that the new kinds are not written with: plain or damaged
 // PNM samples, or TIFF layouts of their own.
@@ -281,7 +279,7 @@ std::string readerKinds(uint64_t seed, const std::string& extension, bool mayDam
     const bool isDamaged = mayDamage && random() % 2 == 0;
     std::string kinds = pick(random, (isDamaged ? damagedReaderKinds : soundReaderKinds).at(extension));
     if (kinds == "+scanzeroes")
-        kinds += std::to_string(between(random, minZeroedShare, maxZeroedShare));
+        kinds += std::to_string(between(random, MinZeroedShare, MaxZeroedShare));
     if (kinds.starts_with("+pam") && picked.find("+max") == std::string::npos
         && between(random, 1, 100) <= pamMaximumShare)
         kinds += "+max" + std::to_string(pick(random, pnmMaxima));
@@ -966,18 +964,34 @@ bool restatePngHeight(
     return mutation.Values[0] < *stated;
 }
 
-// Of a JPEG cut short: its end marker and the last byte of its data.
+// Of a JPEG cut short: its end marker, and with it the last byte of its data.
+constexpr size_t jpegEndMarkerBytes = 2;
 constexpr size_t jpegEndBytes = 3;
 
-// Whether the file is damaged where any reader looks and must notice.
-bool damageFile(const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
+// How a damage to the file shows to a reader.
+enum class TDamageShown {
+    // Not at all: the file holds every pixel as before, and must be read as before.
+    Never,
+    // Where the reader looks at the bytes damaged, which it may do before it finds anything else wrong.
+    Maybe,
+    // Where any reader looks: it must be refused.
+    Always,
+};
+
+TDamageShown shownWhen(bool isAlways)
+{
+    return isAlways ? TDamageShown::Always : TDamageShown::Maybe;
+}
+
+TDamageShown damageFile(
+    const fs::path& path, const CMutation& mutation, const std::string& extension, const std::string& name)
 {
     std::vector<char> bytes = ReadFileBytes(path);
     if (mutation.Kind == "framewidth" || mutation.Kind == "pngheight") {
         const bool mustBeRefused = mutation.Kind == "framewidth" ? restateJpegWidth(bytes, mutation, extension, name)
                                                                  : restatePngHeight(bytes, mutation, extension, name);
         WriteFileBytes(path, bytes);
-        return mustBeRefused;
+        return shownWhen(mustBeRefused);
     }
     if (mutation.Kind == "cut") {
         requireValues(mutation, 1, name);
@@ -986,20 +1000,25 @@ bool damageFile(const fs::path& path, const CMutation& mutation, const std::stri
         const size_t size = bytes.size();
         bytes.resize(size * mutation.Values[0] / 100);
         WriteFileBytes(path, bytes);
-        // A PNG that keeps every row, or a JPEG that loses its end marker and at most the last byte of its data, which
-        // may be padding, loses no pixel that a reader can tell: it may be read.
+        // A PNG that keeps every row, or a JPEG that loses its end marker alone, loses no pixel. One that loses the
+        // last byte of its data too may lose bits of its last block, or only padding: it may be read.
         if (extension == ".png" && PngHoldsEveryRow(bytes))
-            return false;
+            return TDamageShown::Never;
+        if (extension == ".jpg" && size - bytes.size() <= jpegEndMarkerBytes)
+            return TDamageShown::Never;
         if (extension == ".jpg" && size - bytes.size() <= jpegEndBytes)
-            return false;
-        return !lastSample || bytes.size() <= *lastSample;
+            return TDamageShown::Maybe;
+        // A plain PNM file that keeps the digits of its last sample loses no sample.
+        if (lastSample && bytes.size() > *lastSample)
+            return TDamageShown::Never;
+        return TDamageShown::Always;
     }
     requireValues(mutation, 2, name);
     requireRange(mutation.Values[0], 0, static_cast<int>(bytes.size()) - 1, "the byte", name);
     requireRange(mutation.Values[1], 0, 7, "the bit", name);
     bytes[mutation.Values[0]] = static_cast<char>(bytes[mutation.Values[0]] ^ (1 << mutation.Values[1]));
     WriteFileBytes(path, bytes);
-    return mutation.Values[0] < guardedBytes.at(extension);
+    return shownWhen(mutation.Values[0] < guardedBytes.at(extension));
 }
 
 const CSourcePage& sourceNamed(
@@ -1132,6 +1151,8 @@ void zeroScanBytes(std::vector<char>& bytes, int sharePercent, const std::string
 
 struct CEditedFile {
     bool MustBeRefused = false;
+    // Damaged where a reader may tell it or not.
+    bool MayBeRefused = false;
     bool MustSayNotRead = false;
     bool StatesMore = false;
 };
@@ -1167,7 +1188,12 @@ CEditedFile editFile(
             edited.StatesMore = true;
         } else if (kind == "scanzeroes") {
             zeroScanBytes(bytes, values[0], name);
-            edited.MustBeRefused = true;
+            // Zero bits are codes of the Huffman tables, so that the zeroes may decode as data: a reader can tell
+            // them only where the format's own library reports on the data, and where it does so under some pieces
+            // of the file alone, a reader may tell them or not.
+            const TLibjpegReports reports = LibjpegReportsOnData(bytes);
+            edited.MustBeRefused = edited.MustBeRefused || reports == TLibjpegReports::UnderEveryPiece;
+            edited.MayBeRefused = edited.MayBeRefused || reports == TLibjpegReports::UnderSomePieces;
         } else if (kind == "exifdpi") {
             requireRange(values[0], 1, std::numeric_limits<uint16_t>::max(), "the resolution", name);
             if (!DropJfifDensity(bytes))
@@ -1261,7 +1287,7 @@ std::vector<std::string> EveryKindOfFile()
             ofExtension.insert(ofExtension.end(), { "+tiled", "+planar", "+tiled+planar+cmyk8", "+cmyk16" });
         for (const std::string& kind : ofExtension) {
             if (kind.find("+size") == std::string::npos)
-                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(minZeroedShare) : "") + extension);
+                kinds.push_back(kind + (kind == "+scanzeroes" ? std::to_string(MinZeroedShare) : "") + extension);
         }
     }
     return kinds;
@@ -1327,6 +1353,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
 
     CVariantFile file{ folder / fileNameOf(name), 0, source.Script };
     bool statesMore = false;
+    bool mayBeRefused = false;
     if (kindsOfFile.size() > 1 || (!kindsOfFile.empty() && (tiffKinds || !fileEdits.empty() || !pnmForms.empty())))
         throw CUnmadeVariant(name + ": a file is made of one kind of its own");
     std::optional<CKindFile> kindFile;
@@ -1366,6 +1393,7 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         const CEditedFile edited = editFile(file.Path, fileEdits, orientation.value_or(MinExifOrientation), name);
         file.MustBeRefused = file.MustBeRefused || edited.MustBeRefused;
         file.MustSayNotRead = file.MustSayNotRead || edited.MustSayNotRead;
+        mayBeRefused = edited.MayBeRefused;
         statesMore = statesMore || edited.StatesMore;
         if (edited.MustSayNotRead)
             file.KindNamed = "scans";
@@ -1380,9 +1408,13 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     }
     if (kindFile)
         file.MemoryMegabytes = kindFile->MemoryMegabytes;
-    file.IsDamaged = file.MustBeRefused || !damages.empty();
-    for (const CMutation& mutation : damages)
-        file.MustBeRefused = damageFile(file.Path, mutation, parsed.Extension, name) || file.MustBeRefused;
+    file.IsDamaged = file.MustBeRefused || mayBeRefused || !damages.empty();
+    for (const CMutation& mutation : damages) {
+        const TDamageShown shown = damageFile(file.Path, mutation, parsed.Extension, name);
+        file.MustBeRefused = file.MustBeRefused || shown == TDamageShown::Always;
+        // A reader that meets the damage before it tells the kind refuses the file as damaged, which it is.
+        file.MayGiveDamageReason = file.MayGiveDamageReason || (file.MustSayNotRead && shown != TDamageShown::Never);
+    }
     page.IsResolutionInFile =
         page.IsResolutionInFile || statesDensity || (tiffKinds && tiffKinds->Variant.Resolution.has_value());
     file.Settings = settingsGiven;

@@ -23,6 +23,9 @@
 //     exifO       a JPEG or PNG file that states the EXIF orientation O, its pixels stored turned and mirrored so that
 //                 the orientation shows the page as it was; made before any damage to the file
 //
+// A file of a kind that is not read and damaged too may be refused for either, where a reader may see the damage
+// before the kind; a cut that loses no pixel leaves it to be refused as a kind that is not read.
+//
 // A PNM file may be written in other forms, which are picked last, before the extension, and applied before any
 // damage:
 //
@@ -76,7 +79,9 @@
 //     greylabel      a TIFF of RGB samples that states grey pixels
 //     nophotometric  a TIFF of RGB samples that states no kind of pixels
 //     fewerstrips    a TIFF that lists the offsets of half its strips, which are not compressed
-//     scanzeroesP    64 bytes of the JPEG's first scan zeroed, P % into its data
+//     scanzeroesP    64 bytes of the JPEG's first scan zeroed, P % into its data. Zero bytes may decode as data:
+//                    it must be refused where libjpeg reports on the data however the file's bytes come to it, and
+//                    read where it reports nothing; where it reports under some pieces of the bytes alone, either
 //     palettegrey    a grey PNG with a colour map, as a palette image whose header was made to state grey
 //
 // Kinds that state far more than they hold. They must be refused too, and the run may hold 512 MB and 12 bytes a
@@ -172,6 +177,9 @@ struct CVariantFile {
     // must name the kind, where one is asked.
     bool MustSayNotRead = false;
     std::string KindNamed;
+    // Of such a kind that is damaged too, where a reader may see the damage before the kind: whether a refusal may
+    // give a reason that a damaged file has in place of saying that the kind is not read.
+    bool MayGiveDamageReason = false;
     // The memory that the run may hold, in megabytes, for a file that states far more than it holds; 0 for none.
     long MemoryMegabytes = 0;
     TDrawing Drawing = TDrawing::None;
@@ -179,6 +187,10 @@ struct CVariantFile {
     // as much memory as this one, but for a working set. Empty for none.
     std::filesystem::path UprightTwin;
 };
+
+// The shares of a JPEG's first scan, in %, before the zeroes of the kinds picked.
+constexpr int MinZeroedShare = 10;
+constexpr int MaxZeroedShare = 90;
 
 // A name drawn at random: a source, one to three mutations of the page, at times a stated resolution, damage to the
 // file, a setting and the forms of a PNM file, and a kind of file.

@@ -9,10 +9,16 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # Designated initialisers leave fields out on purpose. g++ 12 raises the other three falsely inside the standard
 # containers and strings.
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict> $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
     $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>
     -fPIC -fno-semantic-interposition -fvisibility-inlines-hidden -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# The project's own builds stop at any warning. A plain build does not: another compiler, its version or the flags of
+# a distribution warn differently, and a warning of theirs should not keep the library from being built.
+if(PAGINAX_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
 
 if(PAGINAX_SANITIZE)
     # The pointer checks left out double the compile time, and the address sanitizer catches what they would.

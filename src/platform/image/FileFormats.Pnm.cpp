@@ -300,8 +300,14 @@ CPnmHeader readTupleHeader(std::FILE* file, const fs::path& path)
             maxValue = numberOf(value);
         else if (name == "TUPLTYPE" && tupleType.size() + value.size() < maxTupleHeaderLine) {
             // A type written over several lines is their values, a blank between them.
-            if (!value.empty())
+            if (!value.empty()) {
+                // At -O3, g++ 12 follows a literal joined to a temporary string into the standard library's copy,
+                // takes the copy's length for a negative one and reports an overrun that cannot happen.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
                 tupleType += (tupleType.empty() ? "" : " ") + std::string(value);
+#pragma GCC diagnostic pop
+            }
         } else
             Refuse(path, DamagedHeader);
     }

@@ -203,7 +203,12 @@ std::pair<fs::path, int> createBeside(const fs::path& target)
         std::array<char, 2 * sizeof(uint64_t) + 1> suffix{};
         const uint64_t number = uint64_t{ random() } << 32 | random();
         std::snprintf(suffix.data(), suffix.size(), "%016llx", static_cast<unsigned long long>(number));
+        // At -O3, g++ 12 follows the literal joined to a temporary string into the standard library's copy, takes the
+        // copy's length for a negative one and reports an overrun that cannot happen.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
         fs::path name = target.parent_path() / ("." + target.filename().string() + "." + suffix.data());
+#pragma GCC diagnostic pop
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
         if (descriptor < 0 && errno != EEXIST)
             refuseWrite(target, errno);
