@@ -61,7 +61,8 @@ void setTags(TIFF* tiff, int width, int height, const CTiffLayout& layout)
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.TileSide);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.TileSide);
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+            layout.StripRows > 0 ? static_cast<uint32_t>(layout.StripRows) : TIFFDefaultStripSize(tiff, 0));
     }
 }
 

@@ -19,6 +19,8 @@ struct CTiffLayout {
     bool IsPlanar = false;
     int Compression = COMPRESSION_NONE;
     int TileSide = 16;
+    // The rows of a strip; 0 for the library's default.
+    int StripRows = 0;
     int XResolution = 200;
     int YResolution = 100;
     int Orientation = ORIENTATION_TOPLEFT;

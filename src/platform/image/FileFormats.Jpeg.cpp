@@ -234,6 +234,7 @@ private:
     TReport endOfFileReport();
     void noteScan();
     bool isEveryScanPresent() const;
+    bool isEveryComponentScanned() const;
     void refuseKindsNotRead() const;
     void checkCoefficients() const;
     void checkBacked() const;
@@ -284,9 +285,10 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
         onError(codec);
 }
 
-// Called while the scans of a file of several are taken in, at least once in each scan before its data. A progressive
-// file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each component at
-// most, and one of so many repeats them, which is damage.
+// Called while the scans of a file of several are taken in, at least once in each scan before its data, and only
+// between the library's steps, where the header of the scan begun has been read whole. A progressive file of more
+// scans than are decoded is a kind that is not read; a sequential file has a scan of each component at most, and one
+// of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
 {
     CJpegRead& read = *reportsOf(codec).Read;
@@ -336,18 +338,20 @@ bool CJpegRead::isPaddingBeforeEnd() const
 // in practice: after the last block of the last scan, the end of the file stands for the marker. Before it, pixels
 // are missing. The Huffman decoder reports those of its scan itself, as it reports reaching the marker where it needs
 // bits, and it may meet the end as it reads ahead of blocks whose bits it holds; an arithmetic decoder takes the zero
-// bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell.
+// bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell. The end may
+// come inside the header of a scan, which counts for nothing then.
 TReport CJpegRead::endOfFileReport()
 {
     if (stage == TStage::Header)
         return TReport::Pixels;
-    noteScan();
     const bool isScanDecoded = decoder.input_iMCU_row >= decoder.total_iMCU_rows;
     if (!isScanDecoded && decoder.arith_code)
         return TReport::Pixels;
     return isEveryScanPresent() ? TReport::Form : TReport::Pixels;
 }
 
+// Notes the components of the scan begun. The library fills their entries as it reads the scan's header, having
+// cleared them first, so they are asked only where no header is being read.
 void CJpegRead::noteScan()
 {
     for (const jpeg_component_info* info : std::span(decoder.cur_comp_info).first(decoder.comps_in_scan))
@@ -358,13 +362,19 @@ void CJpegRead::noteScan()
 // scan of every component, and a progressive file has had every bit of every coefficient of every component.
 bool CJpegRead::isEveryScanPresent() const
 {
-    auto& decoding = const_cast<jpeg_decompress_struct&>(decoder);
-    if (!jpeg_has_multiple_scans(&decoding))
-        return true;
     if (!decoder.progressive_mode)
-        return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
+        return isEveryComponentScanned();
     return std::ranges::all_of(std::span(decoder.coef_bits, decoder.num_components),
         [](const int(&bits)[DCTSIZE2]) { return std::ranges::all_of(bits, [](int bit) { return bit == 0; }); });
+}
+
+// Whether every component has had a scan so far, as a file of one scan has. The library takes the coefficients of a
+// component that has had none as zero, and its samples would be made up.
+bool CJpegRead::isEveryComponentScanned() const
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+        return true;
+    return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
 }
 
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
@@ -463,9 +473,15 @@ CPix CJpegRead::decode(const CStatedImage& stated)
 {
     checkCoefficients();
     checkBacked();
+    runLibrary([&] { jpeg_start_decompress(&decoder); });
+    // A file of several scans has been taken in up to its end marker, which says that no scan follows: a progressive
+    // one is decoded from the coefficients coded so far, as the library decodes it, where each component has some.
+    if (!isEveryComponentScanned()) {
+        take(TReport::Pixels);
+        check();
+    }
     std::optional<CPageRows> page;
     runLibrary([&] {
-        jpeg_start_decompress(&decoder);
         if (!createPage(page, stated))
             ERREXIT(&decoder, JERR_OUT_OF_MEMORY);
         JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
@@ -623,6 +639,11 @@ public:
 
     // False where the library gave up.
     bool Encode(PIX* pix);
+    // Whether it gave up for want of memory, its own or that of the bytes that it wrote.
+    bool RanOutOfMemory() const
+    {
+        return reports.Errors.msg_code == JERR_OUT_OF_MEMORY || reports.Errors.msg_code == JERR_NO_BACKING_STORE;
+    }
 
     std::vector<uint8_t> Bytes() { return std::move(output.Bytes); }
 
@@ -691,8 +712,11 @@ std::vector<uint8_t> EncodeJpeg(PIX* pix, const fs::path& path)
 {
     const CPix gray = pixGetDepth(pix) == 1 ? grayOf(pix) : nullptr;
     CJpegEncoder encoder;
-    if (!encoder.Encode(gray != nullptr ? gray.get() : pix))
+    if (!encoder.Encode(gray != nullptr ? gray.get() : pix)) {
+        if (encoder.RanOutOfMemory())
+            throw std::bad_alloc();
         Refuse(path, NotEncoded);
+    }
     return encoder.Bytes();
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <span>
@@ -830,7 +831,8 @@ class CPngWrite {
 public:
     explicit CPngWrite(const fs::path& path)
         : path(path)
-        , png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWriteWarning))
+        , png(png_create_write_struct_2(
+              PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWriteWarning, this, allocate, release))
         , info(png == nullptr ? nullptr : png_create_info_struct(png))
     {
         if (info == nullptr) {
@@ -881,15 +883,21 @@ public:
 
 private:
     const fs::path& path;
+    // Whether libpng or the bytes that it wrote found no memory: set from within libpng, its struct too.
+    bool isOutOfMemory = false;
     png_structp png;
     png_infop info;
     std::vector<uint8_t> bytes;
 
+    // A step that libpng gives up for want of memory runs out of memory as the other steps of a write do.
     template<class TStep>
     void encodeStep(const TStep& step)
     {
-        if (!libpngCompletes(png, step))
-            Refuse(path, NotEncoded);
+        if (libpngCompletes(png, step))
+            return;
+        if (isOutOfMemory)
+            throw std::bad_alloc();
+        Refuse(path, NotEncoded);
     }
 
     // False where the memory ran out.
@@ -899,9 +907,21 @@ private:
             bytes.insert(bytes.end(), data.begin(), data.end());
             return true;
         } catch (const std::bad_alloc&) {
+            isOutOfMemory = true;
             return false;
         }
     }
+
+    // libpng's own memory, as it would take it, noting a block that it does not get.
+    static png_voidp allocate(png_structp png, png_alloc_size_t size)
+    {
+        void* block = std::malloc(size);
+        if (block == nullptr)
+            static_cast<CPngWrite*>(png_get_mem_ptr(png))->isOutOfMemory = true;
+        return block;
+    }
+
+    static void release(png_structp /*png*/, png_voidp block) { std::free(block); }
 
     static void onWrite(png_structp png, png_bytep data, size_t size)
     {

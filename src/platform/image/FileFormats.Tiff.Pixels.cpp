@@ -329,29 +329,50 @@ bool isHuffmanCoded(TIFF* tiff, const CTiffKind& kind)
     return false;
 }
 
-// The blocks of 8 x 8 samples of the first component of the planes read: the least that their pieces code.
-uint64_t jpegBlocksOf(const CTiffKind& kind, int planes)
+// The blocks of 8 x 8 samples that a side of so many samples spans.
+uint64_t blocksAcross(uint32_t side)
 {
-    const auto blocks = [](uint32_t side) { return (uint64_t{ side } + jpegBlockSide - 1) / jpegBlockSide; };
-    return blocks(kind.Width) * blocks(kind.Height) * static_cast<uint64_t>(planes);
+    return (uint64_t{ side } + jpegBlockSide - 1) / jpegBlockSide;
+}
+
+// The blocks of 8 x 8 samples of the first component of the page in the planes read.
+uint64_t pageBlocksOf(const CTiffKind& kind, int planes)
+{
+    return blocksAcross(kind.Width) * blocksAcross(kind.Height) * static_cast<uint64_t>(planes);
+}
+
+// The blocks of 8 x 8 samples of the first component that the JPEG data of the planes read code at least. Each piece
+// is an image of its own, as large as the piece that it decodes to: a whole tile, those at the edges of the page too,
+// or the rows of a strip, fewer in the last, which writers code as its rows alone.
+uint64_t jpegBlocksOf(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
+{
+    if (kind.IsTiled) {
+        const auto [tileWidth, tileHeight] = tileSizeOf(tiff, path);
+        const uint64_t tilesPerPlane = TIFFNumberOfTiles(tiff) / (kind.HasSamplesTogether() ? 1U : kind.Samples);
+        return tilesPerPlane * blocksAcross(tileWidth) * blocksAcross(tileHeight) * static_cast<uint64_t>(planes);
+    }
+    const uint32_t stripRows = stripRowsOf(tiff, kind, path);
+    const uint64_t blockRows =
+        uint64_t{ kind.Height / stripRows } * blocksAcross(stripRows) + blocksAcross(kind.Height % stripRows);
+    return blockRows * blocksAcross(kind.Width) * static_cast<uint64_t>(planes);
 }
 
 // Every strip or tile is decoded whole or the read fails, so the planes that are read need the bytes of all their
 // pieces, and those can come only of the bytes that the pieces state and that lie within the file: no more than the
-// codec makes of them, and for JPEG no more blocks than a bit a block codes. Checked before the image's memory is
-// taken, so that a few bytes that state a large page take nothing of it.
+// codec makes of them, and for JPEG no more blocks than a bit a block codes. Checked before the image's memory and
+// any piece's room are taken, so that a few bytes that state a large page or a large piece take nothing of them.
 void checkBacked(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
 {
     const uint64_t held = heldBytesOf(tiff, kind, planes, path);
     if (kind.Compression == COMPRESSION_JPEG) {
         if (isHuffmanCoded(tiff, kind))
-            CheckBacked(path, held, jpegBlocksPerByte, jpegBlocksOf(kind, planes));
+            CheckBacked(path, held, jpegBlocksPerByte, jpegBlocksOf(tiff, kind, planes, path));
         return;
     }
-    // Old-style JPEG data may lie anywhere in the file, outside the pieces too; they are Huffman-coded, as TIFF's
-    // two processes of them are.
+    // Old-style JPEG data may lie anywhere in the file, outside the pieces too, and code the page as one image rather
+    // than each piece as its own; they are Huffman-coded, as TIFF's two processes of them are.
     if (kind.Compression == COMPRESSION_OJPEG) {
-        CheckBacked(path, TIFFGetSizeProc(tiff)(TIFFClientdata(tiff)), jpegBlocksPerByte, jpegBlocksOf(kind, planes));
+        CheckBacked(path, TIFFGetSizeProc(tiff)(TIFFClientdata(tiff)), jpegBlocksPerByte, pageBlocksOf(kind, planes));
         return;
     }
     const uint64_t planeBytes = kind.IsTiled

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace Image {
@@ -13,6 +14,8 @@ namespace fs = std::filesystem;
 struct CTiffOutput {
     std::vector<uint8_t> Bytes;
     size_t At = 0;
+    // Whether a write found no memory for its bytes.
+    bool IsOutOfMemory = false;
 };
 
 CTiffOutput& bytesOf(thandle_t handle)
@@ -38,6 +41,7 @@ tmsize_t writeBytes(thandle_t handle, void* bytes, tmsize_t size)
         if (file.Bytes.size() < file.At + count)
             file.Bytes.resize(file.At + count);
     } catch (const std::bad_alloc&) {
+        file.IsOutOfMemory = true;
         return 0;
     }
     std::memcpy(file.Bytes.data() + file.At, bytes, count);
@@ -89,6 +93,14 @@ void setTags(TIFF* tiff, PIX* pix)
     }
 }
 
+// A write that fails for want of memory for its bytes runs out of memory as the other steps of a write do.
+[[noreturn]] void refuseEncoding(const CTiffOutput& file, const fs::path& path)
+{
+    if (file.IsOutOfMemory)
+        throw std::bad_alloc();
+    Refuse(path, NotEncoded);
+}
+
 } // namespace
 
 std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
@@ -100,19 +112,19 @@ std::vector<uint8_t> EncodeTiff(PIX* pix, const fs::path& path)
     {
         const CTiff tiff = OpenTiff("w", &file, bytesAccess, reports);
         if (tiff == nullptr)
-            Refuse(path, NotEncoded);
+            refuseEncoding(file, path);
         setTags(tiff.get(), pix);
         std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tiff.get())));
         for (l_int32 y = 0; y < pixGetHeight(pix); ++y) {
             PutRowBytes(pix, y, row);
             if (TIFFWriteScanline(tiff.get(), row.data(), static_cast<uint32_t>(y), 0) < 0)
-                Refuse(path, NotEncoded);
+                refuseEncoding(file, path);
         }
         if (TIFFFlush(tiff.get()) == 0)
-            Refuse(path, NotEncoded);
+            refuseEncoding(file, path);
     }
     if (worst != TReport::Form)
-        Refuse(path, NotEncoded);
+        refuseEncoding(file, path);
     return std::move(file.Bytes);
 }
 

@@ -27,6 +27,9 @@ inline constexpr std::string_view NotAnImage = "not a PNG, JPEG, TIFF or PNM ima
 inline constexpr std::string_view DamagedHeader = "the image's header is damaged";
 inline constexpr std::string_view DamagedData = "the image is truncated or damaged";
 inline constexpr std::string_view NotEncoded = "the image cannot be encoded";
+// A read or a write that runs out of memory, in its codec or in the copy of the pixels that it makes: the image is too
+// large for this process, whatever it states.
+inline constexpr std::string_view TooLargeToHold = "the image is too large";
 // "the image is too large (W x H)".
 std::string TooLarge(int64_t width, int64_t height);
 // Throws the file's error with the reason.

@@ -152,7 +152,8 @@ std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
             "the extension " + path.extension().string() + " names no format that is written (PNG, JPEG, TIFF or PNM)");
     if (RectOf(image).IsEmpty())
         throw CImageFileError(path, "the image has no pixels");
-    // The pix is a second copy of the image's pixels: one that does not fit refuses the write as the encoders' do.
+    // The pix is a second copy of the image's pixels: one that does not fit refuses the write as the encoders' memory
+    // does, and as a read that runs out of memory is refused.
     try {
         const CPix pix = ToPix(image);
         switch (*format) {
@@ -167,7 +168,7 @@ std::vector<uint8_t> encode(const IImage& image, const fs::path& path)
         }
         VEXO_UNREACHABLE();
     } catch (const std::bad_alloc&) {
-        Refuse(path, NotEncoded);
+        Refuse(path, TooLargeToHold);
     }
 }
 
@@ -300,7 +301,7 @@ CPtr<IImage> ReadImageFile(const fs::path& path, std::optional<int> resolution)
         pix = normalize(std::move(pix));
         return TakeOverPix(std::move(pix), format);
     } catch (const std::bad_alloc&) {
-        Refuse(path, "the image is too large");
+        Refuse(path, TooLargeToHold);
     }
 }
 

@@ -8,12 +8,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ namespace fs = std::filesystem;
 // A grey page of 36 MB, and room for far less than a second copy of it.
 constexpr int pageSide = 6000;
 constexpr int spareMegabytes = 12;
+// A grey page of noise of 16 MB, and room for a second copy of it but not for its encoded bytes beside it.
+constexpr int noiseSide = 4000;
+constexpr int noiseSpareMegabytes = 24;
 // A grey page of 16 MB that a read has room for, with its decoder's working set, but not for a second copy of it.
 constexpr int readPageSide = 4000;
 constexpr int readingSpareMegabytes = 24;
@@ -38,9 +43,9 @@ constexpr int sweepStepMegabytes = 2;
 
 class ImageFileMemory : public CFileTest { };
 
-// The pixels of a write are a second copy of the page; where they do not fit, the write is refused as the others
-// are, and nothing is printed.
-TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsNothing)
+// The pixels of a write are a second copy of the page; where they do not fit, the write is refused as a read that runs
+// out of memory is, naming the target, and nothing is printed or left beside it.
+TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsTooLargeAndPrintsNothing)
 {
     if (!Paginax::CanLimitAddressSpace)
         GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
@@ -57,9 +62,34 @@ TEST_F(ImageFileMemory, AWriteThatRunsOutOfMemoryIsRefusedAsNotEncodedAndPrintsN
             },
             Paginax::CAddressSpaceLimit{ spareMegabytes, size_t{ pageSide } * pageSide });
         EXPECT_TRUE(write.IsLimited) << name;
-        EXPECT_EQ(write.Verdict, (folder / name).string() + ": the image cannot be encoded") << name;
+        EXPECT_EQ(write.Verdict, (folder / name).string() + ": the image is too large") << name;
         EXPECT_EQ(write.StandardError, "") << name;
-        EXPECT_FALSE(fs::exists(folder / name)) << name;
+        EXPECT_TRUE(fs::is_empty(folder)) << name;
+    }
+}
+
+// A page of noise, whose copy fits but whose encoded bytes, as large as the page, do not: the codec's own refusal for
+// want of memory, of its own or of the bytes that it writes, is refused as too large too.
+TEST_F(ImageFileMemory, AnEncodingThatRunsOutOfMemoryIsRefusedAsTooLarge)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers cannot run with a limited address space";
+    const auto noise = CreateImage(CT_Gray, CImageFormat(noiseSide, noiseSide, 300));
+    const CPixels pixels = noise->GetImageWriter<IPixelImageWriter>()->GetPixels();
+    std::mt19937 random(3);
+    for (int y = 0; y < pixels.Height; y++)
+        std::generate_n(pixels.Row(y), pixels.Width, [&] { return static_cast<uint8_t>(random()); });
+    for (const std::string name : { "noise.png", "noise.jpg", "noise.tif" }) {
+        const Paginax::CChildRun write = Paginax::RunInChild(
+            [&] {
+                WriteImageFile(*noise, folder / name);
+                return std::string("written");
+            },
+            Paginax::CAddressSpaceLimit{ noiseSpareMegabytes, size_t{ 2 * noiseSide } * noiseSide });
+        EXPECT_TRUE(write.IsLimited) << name;
+        EXPECT_EQ(write.Verdict, (folder / name).string() + ": the image is too large") << name;
+        EXPECT_EQ(write.StandardError, "") << name;
+        EXPECT_TRUE(fs::is_empty(folder)) << name;
     }
 }
 

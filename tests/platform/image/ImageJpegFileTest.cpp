@@ -14,6 +14,9 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
+#include <span>
+#include <string_view>
 
 #include <jpeglib.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@ constexpr uint8_t startOfImage = 0xD8;
 constexpr uint8_t endOfImage = 0xD9;
 constexpr uint8_t baselineFrame = 0xC0;
 constexpr uint8_t progressiveFrame = 0xC2;
+constexpr uint8_t startOfScan = 0xDA;
 
 std::string number16(uint32_t value)
 {
@@ -135,16 +139,22 @@ Paginax::CChildRun readInChild(const fs::path& path, std::optional<Paginax::CAdd
         limit);
 }
 
-// The warnings of a decode of the file by the JPEG library on its own, as they are printed; "failed" where it gave
-// up. The data come from a stream, as a file's do: how far the decoder reads ahead of what it decodes depends on it.
-std::vector<std::string> warningsOf(std::string file)
+// A decode of the file by the JPEG library on its own: the warnings as they are printed, "failed" where it gave up,
+// and the samples of every row, one after the other.
+struct CLibraryDecode {
+    std::vector<std::string> Warnings;
+    std::vector<uint8_t> Samples;
+};
+
+// The data come from a stream, as a file's do: how far the decoder reads ahead of what it decodes depends on it.
+CLibraryDecode decodedByLibrary(std::string file)
 {
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(
         fmemopen(file.data(), file.size(), "rb"), &std::fclose);
     struct CErrors {
         jpeg_error_mgr Manager{};
         std::jmp_buf Failure{};
-        std::vector<std::string> Warnings;
+        CLibraryDecode Decode;
     } errors;
     jpeg_decompress_struct decoder{};
     decoder.err = jpeg_std_error(&errors.Manager);
@@ -156,25 +166,32 @@ std::vector<std::string> warningsOf(std::string file)
             return;
         std::array<char, JMSG_LENGTH_MAX> text{};
         (*codec->err->format_message)(codec, text.data());
-        reinterpret_cast<CErrors*>(codec->err)->Warnings.emplace_back(text.data());
+        reinterpret_cast<CErrors*>(codec->err)->Decode.Warnings.emplace_back(text.data());
     };
     jpeg_create_decompress(&decoder);
     if (setjmp(errors.Failure) != 0) {
         jpeg_destroy_decompress(&decoder);
-        errors.Warnings.emplace_back("failed");
-        return errors.Warnings;
+        errors.Decode.Warnings.emplace_back("failed");
+        return errors.Decode;
     }
     jpeg_stdio_src(&decoder, stream.get());
     jpeg_read_header(&decoder, TRUE);
     jpeg_start_decompress(&decoder);
     // In the decoder's own memory: a jump back to the start passes by whatever the frame made since.
-    JSAMPARRAY row = (*decoder.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * decoder.output_components, 1);
-    while (decoder.output_scanline < decoder.output_height)
+    const JDIMENSION rowSamples = decoder.output_width * decoder.output_components;
+    JSAMPARRAY row = (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, rowSamples, 1);
+    while (decoder.output_scanline < decoder.output_height) {
         jpeg_read_scanlines(&decoder, row, 1);
+        errors.Decode.Samples.insert(errors.Decode.Samples.end(), row[0], row[0] + rowSamples);
+    }
     jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
-    return errors.Warnings;
+    return errors.Decode;
+}
+
+std::vector<std::string> warningsOf(std::string file)
+{
+    return decodedByLibrary(std::move(file)).Warnings;
 }
 
 // What the JPEG library writes of the rows, its defaults for the colour space of the input changed by `configure`.
@@ -274,6 +291,72 @@ int rowsAfterTheDataEnd(std::string file)
     jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
     return rows;
+}
+
+// One scan for each component, of all its coefficients: a sequential file of several scans.
+constexpr std::array<jpeg_scan_info, 3> scanOfEachComponent{ {
+    { 1, { 0 }, 0, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 1 }, 0, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 2 }, 0, DCTSIZE2 - 1, 0, 0 },
+} };
+// A progressive script whose first scans give the DC coefficients of one component each.
+constexpr std::array<jpeg_scan_info, 6> firstCoefficientOfEachComponentAlone{ {
+    { 1, { 0 }, 0, 0, 0, 0 },
+    { 1, { 1 }, 0, 0, 0, 0 },
+    { 1, { 2 }, 0, 0, 0, 0 },
+    { 1, { 0 }, 1, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 1 }, 1, DCTSIZE2 - 1, 0, 0 },
+    { 1, { 2 }, 1, DCTSIZE2 - 1, 0, 0 },
+} };
+
+void progression(jpeg_compress_struct& encoder)
+{
+    jpeg_simple_progression(&encoder);
+}
+
+std::function<void(jpeg_compress_struct&)> scripted(std::span<const jpeg_scan_info> script)
+{
+    return [script](jpeg_compress_struct& encoder) {
+        encoder.scan_info = script.data();
+        encoder.num_scans = static_cast<int>(script.size());
+    };
+}
+
+// A grey or colour picture whose every component varies across it, so that a component made up shows, as the JPEG
+// library writes it.
+std::string pictureOf(int components, const std::function<void(jpeg_compress_struct&)>& configure)
+{
+    std::vector<std::vector<JSAMPLE>> rows(48);
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (components == 1)
+                rows[y].push_back(static_cast<JSAMPLE>((x * 9 + y * 7) & 0xFF));
+            else
+                rows[y].insert(rows[y].end(),
+                    { static_cast<JSAMPLE>(x * 9 & 0xFF), static_cast<JSAMPLE>(y * 7 & 0xFF),
+                        static_cast<JSAMPLE>(x * y & 0xFF) });
+        }
+    }
+    return encodedByLibrary(rows, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, configure);
+}
+
+// Where each scan's header starts, found by walking the segments, and past each scan header its data up to the next
+// marker: a byte of 0xFF followed by one that is neither a stuffed zero, a fill byte nor a restart marker.
+std::vector<size_t> scanHeadersOf(const std::string& file)
+{
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file[at]); };
+    const auto isMarkerAfterData = [](uint8_t code) { return code != 0 && code != 0xFF && (code & 0xF8) != 0xD0; };
+    std::vector<size_t> headers;
+    size_t at = 2;
+    while (at + 4 <= file.size() && byte(at) == 0xFF && byte(at + 1) != endOfImage) {
+        const bool isScan = byte(at + 1) == startOfScan;
+        if (isScan)
+            headers.push_back(at);
+        at += 2 + (size_t{ byte(at + 2) } << 8 | byte(at + 3));
+        while (isScan && at + 1 < file.size() && !(byte(at) == 0xFF && isMarkerAfterData(byte(at + 1))))
+            ++at;
+    }
+    return headers;
 }
 
 // EXIF data that state the two resolutions as rationals over the denominator, in the unit where one is given, and
@@ -431,17 +514,8 @@ TEST_F(ImageJpegFile, ReadsAFileThatLacksOnlyItsEndMarkerAndRefusesOneThatEndsBe
     const auto colour = [&](const std::function<void(jpeg_compress_struct&)>& configure) {
         return encodedByLibrary(samplesOf(page(), 3), 3, JCS_RGB, configure);
     };
-    // One scan for each component, of all its coefficients.
-    const std::array<jpeg_scan_info, 3> scanOfEachComponent{ {
-        { 1, { 0 }, 0, DCTSIZE2 - 1, 0, 0 },
-        { 1, { 1 }, 0, DCTSIZE2 - 1, 0, 0 },
-        { 1, { 2 }, 0, DCTSIZE2 - 1, 0, 0 },
-    } };
-    const std::string progressive = colour([](jpeg_compress_struct& encoder) { jpeg_simple_progression(&encoder); });
-    const std::string sequentialScans = colour([&](jpeg_compress_struct& encoder) {
-        encoder.scan_info = scanOfEachComponent.data();
-        encoder.num_scans = scanOfEachComponent.size();
-    });
+    const std::string progressive = colour(progression);
+    const std::string sequentialScans = colour(scripted(scanOfEachComponent));
     const std::vector<std::pair<std::string, std::string>> sound{
         { "grey", written(page(), CT_Gray) },
         { "colour", written(page(), CT_Color) },
@@ -472,6 +546,95 @@ TEST_F(ImageJpegFile, ReadsAFileThatLacksOnlyItsEndMarkerAndRefusesOneThatEndsBe
     }
     for (const std::string& file : { beforeLastScan(progressive), beforeLastScan(sequentialScans) })
         EXPECT_EQ(warningsOf(file), premature);
+}
+
+// A scan is counted once its header has been read whole. A file of several scans that ends inside the header of a
+// later scan lacks that scan, and is refused, as the JPEG library warns of the end or gives up there; so is a file of
+// one scan followed by the start of another's header, of which the library expects none.
+TEST_F(ImageJpegFile, RefusesAFileThatEndsInsideTheHeaderOfALaterScan)
+{
+    const std::string baseline = pictureOf(3, [](jpeg_compress_struct& /*encoder*/) {});
+    const size_t baselineScan = scanHeadersOf(baseline).at(0);
+    const std::string secondHeader = baseline.substr(0, baseline.size() - 2) + baseline.substr(baselineScan, 14);
+    // Where each cut starts in a header: one byte of 0xFF after a whole file's scan is no header yet, and the file
+    // lacks no more than its end marker.
+    const std::vector<std::tuple<std::string, std::string, size_t, size_t>> sources{
+        { "progressive colour", pictureOf(3, progression), 10, 1 },
+        { "progressive grey", pictureOf(1, progression), 6, 1 },
+        { "a scan of each component", pictureOf(3, scripted(scanOfEachComponent)), 3, 1 },
+        { "one scan and the header of another", secondHeader, 2, 2 },
+    };
+    std::vector<std::pair<std::string, fs::path>> cuts;
+    for (const auto& [what, file, scans, firstCut] : sources) {
+        const std::vector<size_t> headers = scanHeadersOf(file);
+        ASSERT_EQ(headers.size(), scans) << what;
+        for (const size_t scan : std::set{ size_t{ 1 }, scans / 2, scans - 1 }) {
+            const size_t header = headers[scan];
+            const size_t data = header + 2 + (size_t{ static_cast<uint8_t>(file[header + 2]) } << 8)
+                + static_cast<uint8_t>(file[header + 3]);
+            for (size_t end = header + firstCut; end <= data; ++end) {
+                const std::string cut = file.substr(0, end);
+                ASSERT_FALSE(warningsOf(cut).empty()) << what << " cut at " << end;
+                const std::string name = what + " cut at " + std::to_string(end);
+                cuts.emplace_back(name, fileWith(cut, std::to_string(cuts.size()) + ".jpg"));
+            }
+        }
+    }
+    // In a child, as a read that ends the process must fail the test alone.
+    const Paginax::CChildRun reads = Paginax::RunInChild([&] {
+        std::string notRefused;
+        for (const auto& [name, path] : cuts) {
+            try {
+                ReadImageFile(path);
+                notRefused += name + ": accepted\n";
+            } catch (const CImageFileError& error) {
+                if (std::string_view(error.what()).find("truncated or damaged") == std::string_view::npos)
+                    notRefused += name + ": " + error.what() + "\n";
+            }
+        }
+        return "refused " + std::to_string(cuts.size()) + " cuts\n" + notRefused;
+    });
+    EXPECT_EQ(reads.Verdict, "refused " + std::to_string(cuts.size()) + " cuts\n");
+    EXPECT_EQ(reads.StandardError, "");
+}
+
+// The end marker says that the file holds no more scans. Where a component has had none, its samples would be made
+// up, and the file is refused, though the JPEG library decodes it without a word. A progressive file whose scans have
+// given every component its first coefficients is read as the library decodes it: the pixels of the coefficients
+// coded so far.
+TEST_F(ImageJpegFile, RefusesAFileWhoseEndMarkerComesBeforeAComponentHasAScan)
+{
+    const std::string sequential = pictureOf(3, scripted(scanOfEachComponent));
+    const std::string progressive = pictureOf(3, progression);
+    const std::string oneByOne = pictureOf(3, scripted(firstCoefficientOfEachComponentAlone));
+    const std::string grey = pictureOf(1, progression);
+    const auto endedAfter = [](const std::string& file, size_t scans) {
+        return file.substr(0, scanHeadersOf(file).at(scans)) + std::string{ '\xFF', static_cast<char>(endOfImage) };
+    };
+    const std::vector<std::tuple<std::string, std::string, bool>> cases{
+        { "a scan of each component", sequential, true },
+        { "the scan of the first component alone", endedAfter(sequential, 1), false },
+        { "the scans of two components", endedAfter(sequential, 2), false },
+        { "progressive whole", progressive, true },
+        { "progressive, the first coefficients of every component", endedAfter(progressive, 1), true },
+        { "progressive before its last scan", endedAfter(progressive, 9), true },
+        { "progressive, the first coefficients of one component", endedAfter(oneByOne, 1), false },
+        { "progressive, the first coefficients of two components", endedAfter(oneByOne, 2), false },
+        { "progressive, the first coefficients of each component", endedAfter(oneByOne, 3), true },
+        { "progressive grey, the first coefficients", endedAfter(grey, 1), true },
+    };
+    const std::vector<uint8_t> whole = decodedByLibrary(sequential).Samples;
+    for (const auto& [what, file, isRead] : cases) {
+        SCOPED_TRACE(what);
+        const CLibraryDecode library = decodedByLibrary(file);
+        ASSERT_THAT(library.Warnings, testing::IsEmpty());
+        if (isRead) {
+            EXPECT_EQ(bytesOf(*ReadImageFile(fileWith(file))), library.Samples);
+            continue;
+        }
+        EXPECT_NE(library.Samples, whole);
+        EXPECT_THAT(VerdictOf(fileWith(file)), HasSubstr("truncated or damaged"));
+    }
 }
 
 // A header states any size in a few bytes: the size is refused before anything is made for it. A Huffman-coded file

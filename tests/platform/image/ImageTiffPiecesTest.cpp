@@ -262,6 +262,124 @@ TEST_F(ImageTiffPieces, RefusesDataThatCannotCodeThePageBeforeTakingItsMemory)
     }
 }
 
+// JPEG data of the samples, whose frame states another size: a start of frame gives the height, then the width.
+std::string withFrameSize(std::string jpeg, uint16_t width, uint16_t height)
+{
+    const size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos)
+        throw std::runtime_error("the JPEG data have no baseline frame");
+    for (const auto& [at, value] : { std::pair<size_t, uint16_t>{ frame + 5, height }, { frame + 7, width } }) {
+        jpeg[at] = static_cast<char>(value >> 8);
+        jpeg[at + 1] = static_cast<char>(value & 0xFF);
+    }
+    return jpeg;
+}
+
+// A page of 16 x 16 in one tile of 16384 x 16384, whose JPEG data of a few hundred bytes state the whole tile: they
+// hold a bit for far fewer of its blocks than the tile has, so they cannot code it. The read refuses them as damaged
+// before it takes the 256 MB that the tile is decoded into, however little address space is left. A strip that
+// states as many rows is refused as quickly: its room is the rows of the page that it holds.
+TEST_F(ImageTiffPieces, RefusesJpegPiecesThatCannotCodeTheirBlocksBeforeTakingTheirRoom)
+{
+    if (!Paginax::CanLimitAddressSpace)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    constexpr uint32_t side = 16;
+    constexpr uint16_t pieceSide = 16384;
+    const auto selfContained = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0); };
+    std::string data = withFrameSize(
+        codedStrip(folder, 64, samplesOf(64 * 64, 200), COMPRESSION_JPEG, selfContained), pieceSide, pieceSide);
+    for (const bool isTiled : { true, false }) {
+        SCOPED_TRACE(isTiled ? "a tile" : "a strip");
+        const fs::path path = folder / "a.tif";
+        if (isTiled) {
+            const CTiffHandle tiff = openTiff(path, "w");
+            setGreyTags(tiff.get(), side, side, side, COMPRESSION_JPEG, [&](TIFF* handle) {
+                selfContained(handle);
+                TIFFSetField(handle, TIFFTAG_TILEWIDTH, pieceSide);
+                TIFFSetField(handle, TIFFTAG_TILELENGTH, pieceSide);
+            });
+            ASSERT_GE(TIFFWriteRawTile(tiff.get(), 0, data.data(), static_cast<tmsize_t>(data.size())), 0);
+        } else {
+            writeRawStrips(path, side, side, pieceSide, COMPRESSION_JPEG, { data }, selfContained);
+        }
+        const Paginax::CChildRun read = readInChild(path, 64);
+        EXPECT_TRUE(read.IsLimited);
+        EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
+        EXPECT_LT(read.Seconds, 0.5);
+    }
+}
+
+// JPEG pages whose pieces reach past the page, or are cut short by it, as the library writes them, are read: tiles at
+// the right and bottom edges, coded whole; one tile far larger than a white page; a last strip coded as its rows
+// alone; strips of one row each. Each is its twin without compression, within the loss of JPEG, which is largest at
+// the page's edges, where the writer pads the tiles with black.
+TEST_F(ImageTiffPieces, ReadsJpegPiecesAtTheEdgesOfThePage)
+{
+    constexpr int width = 40;
+    constexpr int height = 20;
+    const auto shade = [](int x, int y, int sample) { return x * 2 + y * 3 + sample * 10 + 30; };
+    const auto white = [](int, int, int) { return 255; };
+    const auto ycbcr = [](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    };
+    struct CCase {
+        std::string Name;
+        CTiffLayout Layout;
+        CTiffSampleOf Samples = nullptr;
+    };
+    const std::vector<CCase> cases{
+        { "grey tiles", { .IsTiled = true } },
+        { "colour tiles, subsampled", { .Samples = 3, .IsTiled = true, .SetTags = ycbcr } },
+        { "colour tiles in planes",
+            { .Samples = 3, .Photometric = PHOTOMETRIC_RGB, .IsTiled = true, .IsPlanar = true } },
+        { "a white page in a large tile", { .IsTiled = true, .TileSide = 2048 }, white },
+        { "a short last strip", { .StripRows = 8 } },
+        { "a short last strip, subsampled", { .Samples = 3, .StripRows = 16, .SetTags = ycbcr } },
+    };
+    for (const CCase& page : cases) {
+        SCOPED_TRACE(page.Name);
+        CTiffLayout plain = page.Layout;
+        plain.Compression = COMPRESSION_NONE;
+        if (plain.Samples == 3)
+            plain.Photometric = PHOTOMETRIC_RGB;
+        plain.SetTags = nullptr;
+        CTiffLayout coded = page.Layout;
+        coded.Compression = COMPRESSION_JPEG;
+        coded.SetTags = [&](TIFF* tiff) {
+            if (page.Layout.SetTags)
+                page.Layout.SetTags(tiff);
+            TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+        };
+        const CTiffSampleOf samples = page.Samples ? page.Samples : CTiffSampleOf(shade);
+        WriteTiff(folder / "plain.tif", width, height, plain, samples);
+        WriteTiff(folder / "a.tif", width, height, coded, samples);
+        ASSERT_EQ(VerdictOf(folder / "a.tif"), "accepted");
+        const std::vector<uint8_t> expected = bytesOf(*ReadImageFile(folder / "plain.tif"));
+        const std::vector<uint8_t> read = bytesOf(*ReadImageFile(folder / "a.tif"));
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t index = 0; index < read.size(); ++index)
+            ASSERT_NEAR(read[index], expected[index], 16) << "at byte " << index;
+    }
+
+    // Strips of one row each, every one a JPEG image of its own with its tables, as other writers code them.
+    const auto selfContained = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0); };
+    std::vector<std::string> strips;
+    std::vector<int> expected;
+    for (int y = 0; y < height; ++y) {
+        const auto level = static_cast<uint8_t>(60 + 8 * y);
+        strips.push_back(codedStrip(folder, width, samplesOf(width, level), COMPRESSION_JPEG, selfContained));
+        expected.insert(expected.end(), width, level);
+    }
+    const fs::path path = folder / "rows.tif";
+    writeRawStrips(path, width, height, 1, COMPRESSION_JPEG, strips, selfContained);
+    ASSERT_EQ(VerdictOf(path), "accepted");
+    const std::vector<int> read = greysOf(*ReadImageFile(path));
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t index = 0; index < read.size(); ++index)
+        ASSERT_NEAR(read[index], expected[index], 2) << "at pixel " << index;
+}
+
 // Sound pages of every codec that the library decodes are read, those that pack a white page into a few bytes too:
 // the bounds by which data are refused are no lower than their codecs'. WebP without loss and LERC code a white page
 // in a few dozen bytes, so that no bound of their bytes holds them. A page of a codec without loss is its twin's
