@@ -305,7 +305,15 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
     constexpr size_t wordBytes = wordBits / BitsPerByte;
     const l_uint32 flip = isInverted ? ~l_uint32{ 0 } : 0;
     const size_t bytes = (bits + BitsPerByte - 1) / BitsPerByte;
-    for (size_t word = 0; word * wordBytes < bytes; ++word) {
+    const size_t wholeWords = bytes / wordBytes;
+    // Whole words of four bytes first, the first byte in the highest bits, then the bytes left.
+    for (size_t word = 0; word < wholeWords; ++word) {
+        const png_byte* from = samples + word * wordBytes;
+        const l_uint32 value = l_uint32{ from[0] } << 3 * BitsPerByte | l_uint32{ from[1] } << 2 * BitsPerByte
+            | l_uint32{ from[2] } << BitsPerByte | l_uint32{ from[3] };
+        line[word] = value ^ flip;
+    }
+    for (size_t word = wholeWords; word * wordBytes < bytes; ++word) {
         const size_t first = word * wordBytes;
         const size_t size = std::min(wordBytes, bytes - first);
         const auto value = static_cast<l_uint32>(
