@@ -517,4 +517,96 @@ void CPageRows::dropTurnedRows()
     firstHeld = firstPending;
 }
 
+namespace {
+
+// Pixel x of a row of pixels of fewer bits than a byte, in the lowest bits.
+template<int depth>
+l_uint32 pixelAt(const l_uint32* line, int x)
+{
+    if constexpr (depth == 1)
+        return GET_DATA_BIT(line, x);
+    else if constexpr (depth == 2)
+        return GET_DATA_DIBIT(line, x);
+    else
+        return GET_DATA_QBIT(line, x);
+}
+
+// Stored rows that land in one word of every turned row: the rows from `FirstRow` to before `EndRow` of those put,
+// and the bits of the word that they take.
+struct CTurnedWord {
+    int Word = 0;
+    int FirstRow = 0;
+    int EndRow = 0;
+    l_uint32 Mask = 0;
+};
+
+// The words of the turned rows that the stored rows land in, and the shift of each row's pixel in its word. The rows
+// land in turned columns in order, so that those of a word follow each other.
+template<int depth>
+std::vector<CTurnedWord> turnedWordsOf(
+    const CQuarterTurn& quarter, int firstRow, int rowStep, int rows, std::vector<int>& shifts)
+{
+    constexpr int pixelsPerWord = PixWordBits / depth;
+    constexpr l_uint32 pixelMask = (l_uint32{ 1 } << depth) - 1;
+    std::vector<CTurnedWord> words;
+    shifts.assign(static_cast<size_t>(rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        const int column = quarter.StoredRow(firstRow + row * rowStep);
+        const int word = column / pixelsPerWord;
+        shifts[row] = PixWordBits - depth * (column % pixelsPerWord + 1);
+        if (words.empty() || words.back().Word != word)
+            words.push_back({ word, row, row, 0 });
+        words.back().EndRow = row + 1;
+        words.back().Mask |= pixelMask << shifts[row];
+    }
+    return words;
+}
+
+} // namespace
+
+// Stored row y lands in one turned column, and its column x in turned row x, or the last but x, as the band turn
+// places them. Pixels of a byte or more are stored straight; those of fewer bits, of the rows that land in one word of
+// a turned row, are put into it together.
+void CPageRows::PutTurnedPixels(
+    int firstRow, int rowStep, int rows, const l_uint32* lines, int firstColumn, int columnStep, int columns)
+{
+    VEXO_ASSUME(isQuarterTurned && rowsAsked == 0);
+    VEXO_ASSUME(firstRow >= 0 && rowStep > 0 && rows >= 0 && firstColumn >= 0 && columnStep > 0 && columns >= 0);
+    VEXO_ASSUME(rows == 0 || firstRow + int64_t{ rows - 1 } * rowStep < stated.Height);
+    VEXO_ASSUME(columns == 0 || firstColumn + int64_t{ columns - 1 } * columnStep < stated.Width);
+    const CQuarterTurn quarter = quarterTurnOf(stated);
+    const CPixRows turnedRows(pix.get());
+    const auto line = [&](int row) { return lines + static_cast<ptrdiff_t>(row) * storedWordsPerRow; };
+    const auto turnedRow = [&](int x) { return turnedRows[quarter.IsColumnReversed ? quarter.Width - 1 - x : x]; };
+    WithDepth(pix.get(), [&](auto constantDepth) {
+        constexpr int bits = decltype(constantDepth)::value;
+        if constexpr (bits >= BitsPerByte) {
+            for (int i = 0; i < columns; ++i) {
+                const int x = firstColumn + i * columnStep;
+                l_uint32* turned = turnedRow(x);
+                for (int row = 0; row < rows; ++row) {
+                    const int column = quarter.StoredRow(firstRow + row * rowStep);
+                    if constexpr (bits == BitsPerByte)
+                        SET_DATA_BYTE(turned, column, GET_DATA_BYTE(line(row), x));
+                    else
+                        turned[column] = line(row)[x];
+                }
+            }
+        } else {
+            std::vector<int> shifts;
+            const std::vector<CTurnedWord> words = turnedWordsOf<bits>(quarter, firstRow, rowStep, rows, shifts);
+            for (int i = 0; i < columns; ++i) {
+                const int x = firstColumn + i * columnStep;
+                l_uint32* turned = turnedRow(x);
+                for (const CTurnedWord& word : words) {
+                    l_uint32 pixels = 0;
+                    for (int row = word.FirstRow; row < word.EndRow; ++row)
+                        pixels |= pixelAt<bits>(line(row), x) << shifts[row];
+                    turned[word.Word] = (turned[word.Word] & ~word.Mask) | pixels;
+                }
+            }
+        }
+    });
+}
+
 } // namespace Image

@@ -63,6 +63,10 @@ constexpr uint64_t maxNumber = PNG_UINT_31_MAX;
 // libpng reads the compressed rows so much at a time. It is told so, though that is its own default, since a read of
 // that size past the last row may leave data of the chunk uninflated.
 constexpr size_t dataReadSize = PNG_IDAT_READ_SIZE;
+// The rows of a pass that an interlaced page turned by a quarter takes into its turned places together: their pixels
+// fill a cache line of a turned row of bytes at the last pass's step of two rows, and they are a small working set
+// beside the page.
+constexpr int passRowsAtATime = 32;
 // The compressed rows, where they are inflated once more, are read and inflated through buffers of this size.
 constexpr size_t inflationBufferSize = 16384;
 constexpr double centimetresPerMetre = 100;
@@ -185,6 +189,12 @@ uint64_t filteredBytes(const CPngImage& image)
     return bytes;
 }
 
+// The words of a row of so many pixels of the depth, as the pix keeps it.
+size_t wordsPerRow(png_uint_32 width, int depth)
+{
+    return (static_cast<size_t>(width) * depth + PixWordBits - 1) / PixWordBits;
+}
+
 // A chunk's length and type, as the bytes before its data state them.
 struct CChunkStart {
     uint64_t Length = 0;
@@ -295,7 +305,15 @@ void putPacked(const png_byte* samples, size_t bits, l_uint32* line, bool isInve
     constexpr size_t wordBytes = wordBits / BitsPerByte;
     const l_uint32 flip = isInverted ? ~l_uint32{ 0 } : 0;
     const size_t bytes = (bits + BitsPerByte - 1) / BitsPerByte;
-    for (size_t word = 0; word * wordBytes < bytes; ++word) {
+    const size_t wholeWords = bytes / wordBytes;
+    // Whole words of four bytes first, the first byte in the highest bits, then the bytes left.
+    for (size_t word = 0; word < wholeWords; ++word) {
+        const png_byte* from = samples + word * wordBytes;
+        const l_uint32 value = l_uint32{ from[0] } << 3 * BitsPerByte | l_uint32{ from[1] } << 2 * BitsPerByte
+            | l_uint32{ from[2] } << BitsPerByte | l_uint32{ from[3] };
+        line[word] = value ^ flip;
+    }
+    for (size_t word = wholeWords; word * wordBytes < bytes; ++word) {
         const size_t first = word * wordBytes;
         const size_t size = std::min(wordBytes, bytes - first);
         const auto value = static_cast<l_uint32>(
@@ -687,7 +705,8 @@ private:
 
     // The rows go into the page as shown as they are decoded. The passes of an interlaced image come back to rows
     // that earlier passes wrote, so all of its rows are asked for at once; the first pass reaches the last row within
-    // its first rows anyway.
+    // its first rows anyway. Where such a page is turned by a quarter, the rows of a pass are put into stored rows of
+    // their own instead, a few at a time, and their pixels from there straight into their turned places.
     CPix decode(const CStatedImage& stated) override
     {
         checkBackedByTheFile();
@@ -697,8 +716,12 @@ private:
         const CPixelsOfRows pixels(image);
         CPageRows page = pageRows(stated, pixels.Depth());
         pixels.Describe(page.Pix());
-        const std::optional<CPageRows::CBand> allRows =
-            image.IsInterlaced ? std::optional(page.Rows(0, static_cast<int>(image.Height))) : std::nullopt;
+        const bool isPutTurned = image.IsInterlaced && page.IsQuarterTurned();
+        const std::optional<CPageRows::CBand> allRows = image.IsInterlaced && !isPutTurned
+            ? std::optional(page.Rows(0, static_cast<int>(image.Height)))
+            : std::nullopt;
+        const size_t words = wordsPerRow(image.Width, pixels.Depth());
+        std::vector<l_uint32> passRows(isPutTurned ? passRowsAtATime * words : 0);
         std::vector<png_byte> samples(png_get_rowbytes(png, info));
         png_bytep row = samples.data();
         areRowsBegun = true;
@@ -709,6 +732,19 @@ private:
                 VEXO_ASSUME(isReadOn);
                 isReadOn = decodeStep([&] { png_read_row(png, row, nullptr); });
                 const CRowPixels where = set.Row(i);
+                if (isPutTurned) {
+                    const int held = i % passRowsAtATime;
+                    l_uint32* line = passRows.data() + held * words;
+                    // Some kinds set only the bits of their black pixels.
+                    std::fill_n(line, words, 0);
+                    if (!pixels.PutRow(row, where, line))
+                        refuse(DamagedData);
+                    if (held + 1 == passRowsAtATime || i + 1 == set.Rows) {
+                        page.PutTurnedPixels(set.Row(i - held).Row, set.RowStep, held + 1, passRows.data(),
+                            set.FirstColumn, set.ColumnStep, set.Columns);
+                    }
+                    continue;
+                }
                 const CPageRows::CBand rows = allRows ? *allRows : page.Rows(where.Row, 1);
                 if (!pixels.PutRow(row, where, rows.Line(where.Row)))
                     refuse(DamagedData);

@@ -202,7 +202,8 @@ struct CStatedImage {
 // quarter is taken whole at once, as its first stored row lands across every one of its rows; its stored rows are
 // turned into their places a band of them at a time, so that they need no more than the band asked for and a few words
 // of rows beside the page. A reader that must come back to rows that it has written, as across the passes of an
-// interlaced image, asks for all of them at once, which a quarter turn then holds beside the page.
+// interlaced image, asks for all of them at once; where the page is turned by a quarter, it puts each stored row's
+// pixels straight into their turned places instead, so that no stored rows are held beside the page.
 class CPageRows {
 public:
     // Stored rows, `WordsPerRow` words apart, each 0 until the reader writes it.
@@ -228,6 +229,15 @@ public:
     // The page shown upright at its resolution, the two swapped with the axes by a quarter turn; rows never asked for
     // are 0.
     CPix Finish();
+
+    // Whether the page is turned by a quarter; such a page may be given its pixels by PutTurnedPixels.
+    bool IsQuarterTurned() const { return isQuarterTurned; }
+    // Of a page turned by a quarter whose rows are never asked for: puts stored pixels into their turned places, those
+    // of `rows` stored rows from `firstRow` on and `rowStep` apart, which `lines` holds as rows of the page's depth,
+    // each after the last, and in each `columns` of them from column `firstColumn` on and `columnStep` apart. The
+    // pixels put before stay as they are.
+    void PutTurnedPixels(
+        int firstRow, int rowStep, int rows, const l_uint32* lines, int firstColumn, int columnStep, int columns);
 
 private:
     CStatedImage stated;

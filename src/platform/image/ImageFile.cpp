@@ -296,6 +296,8 @@ CPtr<IImage> ReadImageFile(const fs::path& path, std::optional<int> resolution)
     try {
         CPix pix = decode(path);
         const CImageFormat format = formatOf(pix.get(), resolution);
+        if (CPtr<IImage> grey = GreyImageOfNarrowIndices(pix.get(), format))
+            return grey;
         pix = normalize(std::move(pix));
         return TakeOverPix(std::move(pix), format);
     } catch (const std::bad_alloc&) {

@@ -243,6 +243,44 @@ CPix greyOfNarrowIndices(const PIX* pix, const std::array<uint8_t, maxMapEntries
     return result;
 }
 
+// Whether one bit indexes black and white, which stay so.
+bool isBlackAndWhite(const CMapColours& map, int depth)
+{
+    const auto isBlackOrWhite = [](uint8_t level) { return level == 0 || level == WhiteLevel; };
+    return map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1] && isBlackOrWhite(map.Levels[0])
+        && isBlackOrWhite(map.Levels[1]);
+}
+
+// The levels of the pixels that each byte of indices of the depth holds, leftmost first, as an image keeps them.
+template<int depth>
+using CLevelsOfBytes = std::array<std::array<uint8_t, BitsPerByte / depth>, maxMapEntries>;
+
+template<int depth>
+CLevelsOfBytes<depth> levelsOfBytes(const std::array<uint8_t, maxMapEntries>& levels)
+{
+    constexpr int pixelsPerByte = BitsPerByte / depth;
+    constexpr unsigned indexMask = (1U << depth) - 1;
+    CLevelsOfBytes<depth> levelsOf{};
+    for (unsigned byte = 0; byte < levelsOf.size(); ++byte) {
+        for (int pixel = 0; pixel < pixelsPerByte; ++pixel)
+            levelsOf[byte][pixel] = levels[(byte >> (BitsPerByte - depth * (pixel + 1))) & indexMask];
+    }
+    return levelsOf;
+}
+
+// A row of indices narrower than a byte as the image's row of grey levels, a byte of indices at a time.
+template<int depth>
+void putLevelsOfIndices(const l_uint32* line, int width, const std::array<uint8_t, maxMapEntries>& levels,
+    const CLevelsOfBytes<depth>& levelsOf, uint8_t* row)
+{
+    constexpr int pixelsPerByte = BitsPerByte / depth;
+    const int wholeBytes = width / pixelsPerByte;
+    for (int byte = 0; byte < wholeBytes; ++byte)
+        std::memcpy(row + byte * pixelsPerByte, levelsOf[GET_DATA_BYTE(line, byte)].data(), pixelsPerByte);
+    for (int x = wholeBytes * pixelsPerByte; x < width; ++x)
+        row[x] = levels[indexAt<depth>(line, x)];
+}
+
 // Black and white that one bit indexes stay so, as a pix of one bit keeps them, 1 for black.
 CPix asBlackAndWhite(CPix pix, const CMapColours& map)
 {
@@ -270,9 +308,7 @@ CPix WithoutColourMap(CPix pix)
 {
     const CMapColours map = coloursOf(pixGetColormap(pix.get()));
     const int depth = pixGetDepth(pix.get());
-    const auto isBlackOrWhite = [](uint8_t level) { return level == 0 || level == WhiteLevel; };
-    if (map.IsGrey && depth == 1 && map.Count == 2 && map.Levels[0] != map.Levels[1] && isBlackOrWhite(map.Levels[0])
-        && isBlackOrWhite(map.Levels[1]))
+    if (isBlackAndWhite(map, depth))
         return asBlackAndWhite(std::move(pix), map);
     if (map.IsGrey && depth == 8)
         return asGreyInPlace(std::move(pix), map);
@@ -356,6 +392,41 @@ CPtr<IImage> FromPix(PIX* pix, const CImageFormat& format)
     default:
         VEXO_UNREACHABLE();
     }
+}
+
+CPtr<IImage> GreyImageOfNarrowIndices(const PIX* pix, const CImageFormat& format)
+{
+    PIXCMAP* colourMap = pixGetColormap(const_cast<PIX*>(pix));
+    const int depth = pixGetDepth(pix);
+    const int width = pixGetWidth(pix);
+    const int height = pixGetHeight(pix);
+    if (colourMap == nullptr || depth >= BitsPerByte || width <= 0 || height <= 0)
+        return nullptr;
+    const CMapColours map = coloursOf(colourMap);
+    if (!map.IsGrey || isBlackAndWhite(map, depth))
+        return nullptr;
+    const std::ptrdiff_t stride = std::ptrdiff_t{ CeilDiv(width, DefaultRowAlignment) } * DefaultRowAlignment;
+    // As large a page as a pix of bytes of grey may be, which holds its rows in as many bytes.
+    if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) >= maxPixBytes)
+        throw std::bad_alloc();
+    // Every byte of the rows is written below.
+    CMallocBlock block(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(stride) * height)));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    WithDepth(pix, [&](auto depthConstant) {
+        constexpr int bits = decltype(depthConstant)::value;
+        if constexpr (bits < BitsPerByte) {
+            const CLevelsOfBytes<bits> levelsOf = levelsOfBytes<bits>(map.Levels);
+            for (int y = 0; y < height; ++y) {
+                uint8_t* row = block.get() + y * stride;
+                putLevelsOfIndices<bits>(PixLine(pix, y), width, map.Levels, levelsOf, row);
+                std::fill(row + width, row + stride, WhiteLevel);
+            }
+        } else {
+            VEXO_UNREACHABLE();
+        }
+    });
+    return CreatePixelImage(CT_Gray, format.Resized(width, height), stride, std::move(block));
 }
 
 CPtr<IImage> TakeOverPix(CPix pix, const CImageFormat& format)

@@ -104,6 +104,11 @@ private:
 // of grey is rewritten in place.
 CPix WithoutColourMap(CPix pix);
 
+// The grey image of a pix of indices of 1, 2 or 4 bits whose colour map holds greys only, but for black and white that
+// one bit indexes: its rows are made in the image's order from the indices in one pass, rather than as a pix of bytes
+// that is then rewritten. Null for every other pix. The format gives all but the size.
+CPtr<IImage> GreyImageOfNarrowIndices(const PIX* pix, const CImageFormat& format);
+
 // Of depth 1, 8 or 32. The image must have pixels.
 CPix ToPix(const IImage& image);
 // The pix has depth 1, 8 or 32 and no colour map. The format gives all but the size.

@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/ExifBytes.h"
 #include "support/FileTest.h"
+#include "support/PngFiles.h"
 #include "support/TiffFiles.h"
 
 #include <gmock/gmock.h>
@@ -210,8 +211,8 @@ TEST_F(ReadUnderLimit, ReadsOrRefusesQuietlyAtEveryLimit)
 }
 
 // A JPEG or PNG that states a quarter turn, as a phone's portrait photograph does, is read within the memory of the
-// page as stored and a few of its rows: under a limit that holds the page and its decoder but not a second page,
-// every orientation is read as the upright file is.
+// page as stored and a few of its rows, an interlaced PNG too: under a limit that holds the page and its decoder but
+// not a second page, every orientation is read as the upright file is.
 TEST_F(ReadUnderLimit, ReadsATurnedPageWithinTheMemoryOfTheUprightOne)
 {
     if (!Paginax::CanLimitAddressSpace)
@@ -222,13 +223,39 @@ TEST_F(ReadUnderLimit, ReadsATurnedPageWithinTheMemoryOfTheUprightOne)
         int Width;
         int Height;
         size_t PixelBytes;
+        // Whether the file is a PNG whose rows come pass by pass, each pass coming back to rows of the one before.
+        bool IsInterlaced = false;
     };
     // Each page takes 16 MB, as the grey page of the other reads does.
     const std::vector<CKind> kinds{ { "grey.jpg", CT_Gray, 5000, 3200, 1 }, { "colour.jpg", CT_Color, 2500, 1600, 4 },
-        { "grey.png", CT_Gray, 5000, 3200, 1 }, { "colour.png", CT_Color, 2500, 1600, 4 } };
+        { "grey.png", CT_Gray, 5000, 3200, 1 }, { "colour.png", CT_Color, 2500, 1600, 4 },
+        { "interlaced-grey.png", CT_Gray, 5000, 3200, 1, true },
+        { "interlaced-colour.png", CT_Color, 2500, 1600, 4, true } };
+    // The colour types of the format.
+    constexpr int pngGrey = 0;
+    constexpr int pngColour = 2;
+    // The upright file is made in a child of its own: the memory of its page, freed, would stay with this process and
+    // its children, and the reads would take their page from it beyond the limit.
+    const auto write = [&](const CKind& kind, const fs::path& path) {
+        if (!kind.IsInterlaced) {
+            WriteImageFile(*CreateImage(kind.Type, CImageFormat(kind.Width, kind.Height, 300)), path);
+            return;
+        }
+        const bool isColour = kind.Type == CT_Color;
+        const auto samplesOf = [&](int x, int y) {
+            return isColour ? std::vector{ x % 256, y % 256, (x + y) % 256 } : std::vector{ (x + y) % 256 };
+        };
+        std::ofstream(path, std::ios::binary)
+            << PngFile({ { "IHDR", PngHeader(kind.Width, kind.Height, 8, isColour ? pngColour : pngGrey, true) },
+                   { "IDAT", PngImageData(kind.Width, kind.Height, 8, true, samplesOf) }, { "IEND", "" } });
+    };
     for (const CKind& kind : kinds) {
         const fs::path upright = folder / kind.Name;
-        WriteImageFile(*CreateImage(kind.Type, CImageFormat(kind.Width, kind.Height, 300)), upright);
+        ASSERT_EQ(Paginax::RunInChild([&] {
+            write(kind, upright);
+            return std::string("written");
+        }).Verdict,
+            "written");
         std::ifstream stream(upright, std::ios::binary);
         const std::string stored{ std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>() };
         const size_t secondPage = 2 * kind.PixelBytes * kind.Width * kind.Height;

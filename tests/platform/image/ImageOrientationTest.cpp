@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -277,6 +278,8 @@ CPix storedPage(int depth, bool hasColourMap)
             const uint32_t value = next() >> 8;
             if (depth == 1)
                 SET_DATA_BIT_VAL(line, x, value & 1);
+            else if (depth == 2)
+                SET_DATA_DIBIT(line, x, value & 3);
             else if (depth == 4)
                 SET_DATA_QBIT(line, x, value & 0xF);
             else if (depth == 8)
@@ -424,6 +427,144 @@ TEST(PageRows, LeaveTheRowsNotWrittenZero)
                 expectSamePages(throughPageRows(stored.get(), orientation, page.Bands).get(),
                     shownWhole(stored.get(), orientation, page.Bands).get());
             }
+        }
+    }
+}
+
+// An interlaced PNG turned by a quarter, whose passes come back to rows that earlier passes wrote, shows the pixels
+// of the same file read upright and then turned, and of the same samples not interlaced: of every kind that the reader
+// makes, and of sizes whose passes are empty or cut short.
+TEST_F(ImageOrientation, ShowsInterlacedPngPagesTurnedByAQuarterAsTheUprightOneTurned)
+{
+    constexpr int greyType = 0;
+    constexpr int colourType = 2;
+    constexpr int paletteType = 3;
+    constexpr int colourAlphaType = 6;
+    // Scattered, so that rows of a pass differ from the rows of the pass before them at every step.
+    const auto level = [](int x, int y, int levels) {
+        const auto scattered = static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U;
+        return static_cast<int>((scattered >> 7) % static_cast<uint32_t>(levels));
+    };
+    // A palette of colours, and one of greys, which makes a grey page.
+    std::string colours;
+    std::string greys;
+    for (int index = 0; index < 16; ++index) {
+        colours += std::string{ static_cast<char>(index * 16), static_cast<char>(255 - index * 9), '\x40' };
+        greys += std::string(3, static_cast<char>(index * 17));
+    }
+    struct CKind {
+        std::string Name;
+        int BitDepth;
+        int ColourType;
+        std::string Palette;
+        CPngSamplesOf Samples;
+    };
+    const std::vector<CKind> kinds{
+        { "one bit", 1, greyType, "", [&](int x, int y) { return std::vector{ level(x, y, 2) }; } },
+        { "palette of 2 bits", 2, paletteType, colours.substr(0, 12),
+            [&](int x, int y) { return std::vector{ level(x, y, 4) }; } },
+        { "palette of 4 bits", 4, paletteType, colours, [&](int x, int y) { return std::vector{ level(x, y, 16) }; } },
+        { "palette of greys", 8, paletteType, greys, [&](int x, int y) { return std::vector{ level(x, y, 16) }; } },
+        { "grey", 8, greyType, "", [&](int x, int y) { return std::vector{ level(x, y, 256) }; } },
+        { "grey of 16 bits", 16, greyType, "", [&](int x, int y) { return std::vector{ level(x, y, 65536) }; } },
+        { "colour", 8, colourType, "",
+            [&](int x, int y) {
+                return std::vector{ x * 20 % 256, y * 20 % 256, level(x, y, 256) };
+            } },
+        { "colour with opacity on white", 8, colourAlphaType, "",
+            [&](int x, int y) {
+                return std::vector{ x * 20 % 256, y * 20 % 256, level(x, y, 256), level(y, x, 256) };
+            } },
+        { "colour of 16 bits", 16, colourType, "",
+            [&](int x, int y) {
+                return std::vector{ x * 2000, y * 2000, level(x, y, 65536) };
+            } },
+    };
+    // Smaller than the steps of the first passes, which are then empty, a little larger than them, and of passes of
+    // more rows than a turned page takes at a time.
+    const std::vector<std::pair<int, int>> sizes{ { 1, 1 }, { 1, 5 }, { 3, 2 }, { 5, 7 }, { 7, 3 }, { 13, 11 },
+        { 9, 17 }, { 33, 8 }, { 6, 150 } };
+    for (const CKind& kind : kinds) {
+        for (const auto& [width, height] : sizes) {
+            const auto pngOf = [&](bool isInterlaced) {
+                std::vector<CPngChunk> chunks{ { "IHDR",
+                    PngHeader(width, height, kind.BitDepth, kind.ColourType, isInterlaced) } };
+                if (!kind.Palette.empty())
+                    chunks.push_back({ "PLTE", kind.Palette });
+                chunks.push_back({ "IDAT", PngImageData(width, height, kind.BitDepth, isInterlaced, kind.Samples) });
+                chunks.push_back({ "IEND", "" });
+                return PngFile(chunks);
+            };
+            const std::string interlaced = pngOf(true);
+            const std::string plain = pngOf(false);
+            const CPtr<IImage> upright = read(interlaced, "upright.png");
+            for (int orientation = 5; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(kind.Name + ", " + std::to_string(width) + " x " + std::to_string(height)
+                    + ", orientation " + std::to_string(orientation));
+                const CPtr<IImage> turned = read(WithExif(interlaced, ExifStating(orientation)), "turned.png");
+                EXPECT_EQ(turned->GetColorType(), upright->GetColorType());
+                const CPix expected = ShowOriented(ToPix(*upright), orientation);
+                expectSamePages(ToPix(*turned).get(), expected.get());
+                const CPtr<IImage> notInterlaced = read(WithExif(plain, ExifStating(orientation)), "plain.png");
+                expectSamePages(ToPix(*turned).get(), ToPix(*notInterlaced).get());
+            }
+        }
+    }
+}
+
+// The passes of the interlacing of PNG: the first row and column of each, and the steps between its rows and columns.
+struct CPass {
+    int FirstRow;
+    int FirstColumn;
+    int RowStep;
+    int ColumnStep;
+};
+constexpr std::array<CPass, 7> interlacePasses{ { { 0, 0, 8, 8 }, { 0, 4, 8, 8 }, { 4, 0, 8, 4 }, { 0, 2, 4, 4 },
+    { 2, 0, 4, 2 }, { 0, 1, 2, 2 }, { 1, 0, 2, 1 } } };
+
+// A page turned by a quarter that is given its stored pixels pass by pass, a few rows of a pass at a time from stored
+// rows of their own that hold nothing else, is the page that showing the whole stored page upright gives: every word,
+// the bits after each row's last pixel too.
+TEST(PageRows, PutTurnedPixelsWhereTheWholeStoredPageShowsThem)
+{
+    // Not a divisor of any pass's rows of the page.
+    constexpr int rowsAtATime = 7;
+    std::vector<CStoredKind> kinds = storedKinds;
+    kinds.push_back({ 2, true });
+    for (const CStoredKind& kind : kinds) {
+        const CPix stored = storedPage(kind.Depth, kind.HasColourMap);
+        const int width = pixGetWidth(stored.get());
+        const int height = pixGetHeight(stored.get());
+        for (int orientation = 5; orientation <= 8; ++orientation) {
+            SCOPED_TRACE("depth " + std::to_string(kind.Depth) + ", orientation " + std::to_string(orientation));
+            CPageRows page({ .Width = width,
+                               .Height = height,
+                               .XResolution = pixGetXRes(stored.get()),
+                               .YResolution = pixGetYRes(stored.get()),
+                               .Orientation = orientation },
+                kind.Depth);
+            ASSERT_TRUE(page.IsQuarterTurned());
+            if (kind.HasColourMap)
+                pixSetColormap(page.Pix(), pixcmapCopy(pixGetColormap(stored.get())));
+            for (const CPass& pass : interlacePasses) {
+                const int columns = std::max(0, (width - pass.FirstColumn + pass.ColumnStep - 1) / pass.ColumnStep);
+                // Rows of the pass a few at a time, the last few fewer.
+                for (int top = pass.FirstRow; top < height; top += rowsAtATime * pass.RowStep) {
+                    const int rows = std::min(rowsAtATime, (height - top + pass.RowStep - 1) / pass.RowStep);
+                    // The rows hold their pass's pixels alone, so that a pixel taken from another place shows.
+                    const CPix passRows = CreatePix(width, rows, kind.Depth);
+                    for (int row = 0; row < rows; ++row) {
+                        for (int x = pass.FirstColumn; x < width; x += pass.ColumnStep) {
+                            l_uint32 pixel = 0;
+                            pixGetPixel(stored.get(), x, top + row * pass.RowStep, &pixel);
+                            pixSetPixel(passRows.get(), x, row, pixel);
+                        }
+                    }
+                    page.PutTurnedPixels(top, pass.RowStep, rows, PixLine(passRows.get(), 0), pass.FirstColumn,
+                        pass.ColumnStep, columns);
+                }
+            }
+            expectSamePages(page.Finish().get(), ShowOriented(CPix(pixCopy(nullptr, stored.get())), orientation).get());
         }
     }
 }

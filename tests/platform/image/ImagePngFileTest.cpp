@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -505,6 +506,53 @@ TEST_F(PngFiles, ShowsAPaletteOfGreysOnWhiteAsAGreyPage)
         const auto image = read(rowPng(test.BitDepth, PCT_Palette, { 0, 1, 2, 0 }, chunks));
         EXPECT_EQ(image->GetColorType(), test.Type);
         EXPECT_EQ(samplesOf(*image), CPixelRows{ test.Shown });
+    }
+}
+
+// Indices of 1, 2 or 4 bits into greys are a grey page of those greys, and bits of black and white a page of one bit,
+// every column of every row, whatever part of a byte or a word its last pixels take; the bytes of a grey row past its
+// pixels are white.
+TEST_F(PngFiles, ReadsNarrowSamplesOfEveryWidth)
+{
+    const std::vector<int> widths{ 1, 2, 3, 5, 7, 8, 9, 13, 17, 31, 32, 33, 40, 67 };
+    constexpr int height = 3;
+    // Two greys that one bit indexes are no black and white, which stays a page of one bit.
+    const std::string greys =
+        bytesOf({ 30, 30, 30, 200, 200, 200, 0, 0, 0, 255, 255, 255, 17, 17, 17, 90, 90, 90, 128, 128, 128, 7, 7, 7, 60,
+            60, 60, 250, 250, 250, 1, 1, 1, 44, 44, 44, 160, 160, 160, 99, 99, 99, 222, 222, 222, 3, 3, 3 });
+    for (const int bitDepth : { 1, 2, 4 }) {
+        const int entries = 1 << bitDepth;
+        for (const int width : widths) {
+            SCOPED_TRACE(testing::Message() << bitDepth << " bits, " << width << " columns");
+            const auto index = [&](int x, int y) { return (x * 5 + y * 3) % entries; };
+            const auto image = read(pngOf(PngHeader(width, height, bitDepth, PCT_Palette),
+                { { "PLTE", greys.substr(0, 3 * static_cast<size_t>(entries)) } },
+                PngImageData(
+                    width, height, bitDepth, false, [&](int x, int y) { return std::vector{ index(x, y) }; })));
+            ASSERT_EQ(image->GetColorType(), CT_Gray);
+            CPixelRows shown(height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    shown[y].push_back(static_cast<uint8_t>(greys[3 * static_cast<size_t>(index(x, y))]));
+            }
+            EXPECT_EQ(samplesOf(*image), shown);
+            const CConstPixels pixels = image->GetImageReader<IPixelImageReader>()->GetPixels();
+            for (int y = 0; y < height; ++y)
+                EXPECT_TRUE(std::all_of(
+                    pixels.Row(y) + width, pixels.Row(y) + pixels.Stride, [](uint8_t level) { return level == 255; }));
+        }
+    }
+    for (const int width : widths) {
+        SCOPED_TRACE(testing::Message() << "black and white, " << width << " columns");
+        const auto isBlack = [](int x, int y) { return (x * 5 + y * 3) % 3 == 0; };
+        CArt shown(height, std::string(width, '.'));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                shown[y][x] = isBlack(x, y) ? '#' : '.';
+        }
+        const auto image = read(pngOf(PngHeader(width, height, 1, PCT_Grey), {},
+            PngImageData(width, height, 1, false, [&](int x, int y) { return std::vector{ isBlack(x, y) ? 0 : 1 }; })));
+        EXPECT_TRUE(ToArt(image) == shown);
     }
 }
 
