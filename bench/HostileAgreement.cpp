@@ -421,6 +421,47 @@ INSTANTIATE_TEST_SUITE_P(Pages, ZeroedScanAgreement,
         return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
     });
 
+// An arithmetic decoder takes zero bits where the data end, so that a frame that states rows past them is decoded to
+// its last row without a word from libjpeg, as a sound page whose last rows are blank is: the read gives every row
+// that the frame states, as libjpeg decodes it.
+class ArithmeticRowsAgreement : public CFileTest, public testing::WithParamInterface<std::string> { };
+class ArithmeticRows : public CFileTest { };
+
+// Twice the rows of the pages below, or more.
+constexpr int statedArithmeticRows = 2000;
+
+TEST_P(ArithmeticRowsAgreement, ReadsEveryRowThatTheFrameStatesAsLibjpegDecodesIt)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const CVariantFile file =
+        MakeVariant(GetParam() + "+arithrows" + std::to_string(statedArithmeticRows) + ".jpg", sources, folder);
+    EXPECT_FALSE(file.IsDamaged);
+    const CLibjpegDecoding decoding = DecodeWithLibjpeg(ReadFileBytes(file.Path), TLibjpegSamples::Dropped);
+    EXPECT_TRUE(decoding.IsDecoded);
+    EXPECT_FALSE(decoding.HasDataReport);
+    const CRgbPage ours = platformPage(file.Path);
+    const CRgbPage theirs = jpegPage(file.Path);
+    ASSERT_EQ(ours.Height, statedArithmeticRows);
+    ASSERT_EQ(theirs.Height, statedArithmeticRows);
+    ASSERT_EQ(ours.Width, theirs.Width);
+    EXPECT_EQ(firstDifference(ours, theirs), "");
+}
+
+// Past the readers' limits, the page that the frame states is too large, however its rows would decode.
+TEST_F(ArithmeticRows, RefusesAFrameThatStatesMoreRowsThanAPageMayHaveAsTooLarge)
+{
+    static const std::vector<CSourcePage> sources = DrawnSourcePages();
+    const CVariantFile file =
+        MakeVariant(colourPage + "+arithrows" + std::to_string(MaxImageDimension + 1) + ".jpg", sources, folder);
+    EXPECT_TRUE(file.MustBeRefused);
+    EXPECT_THAT(VerdictOf(file.Path), testing::HasSubstr("too large"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ArithmeticRowsAgreement, testing::Values(colourPage, greyPage),
+    [](const testing::TestParamInfo<std::string>& info) {
+        return info.param.substr(info.param.find('+') + 1, info.param.rfind('+') - info.param.find('+') - 1);
+    });
+
 // A file of a kind that is not read, damaged too. A reader that meets the damage before it tells the kind refuses the
 // file as damaged, which it is, and the corpus must allow that; a damage that the reader does not meet first leaves it
 // to say that the kind is not read, and without a damage it must.

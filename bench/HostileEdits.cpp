@@ -292,9 +292,10 @@ void InsertPngChunk(std::vector<char>& bytes, const std::string& type, const std
 bool PngHoldsEveryRow(const std::vector<char>& bytes)
 {
     constexpr size_t interlaceAt = 28;
-    const CPngHeader header = PngHeaderOf(bytes);
+    // A file cut within its image header holds no row.
     if (bytes.size() <= interlaceAt || bytes[interlaceAt] != 0)
         return false;
+    const CPngHeader header = PngHeaderOf(bytes);
     std::string data;
     for (size_t at = pngSignatureSize; at + 8 <= bytes.size();) {
         const size_t length = bigEndianAt(bytes, at);

@@ -459,18 +459,30 @@ std::vector<char> progressive(const std::vector<char>& jpeg)
 constexpr int markerByte = 0xFF;
 constexpr int firstFrameMarker = 0xC0;
 constexpr int extendedFrameMarker = 0xC1;
-constexpr int lastFrameMarker = 0xC2;
+constexpr int lastFrameMarker = 0xCF;
+// The markers within the frame markers' range that start no frame: the Huffman tables, a reserved one and the
+// conditions of arithmetic coding.
+constexpr int huffmanTablesMarker = 0xC4;
+constexpr int reservedFrameMarker = 0xC8;
+constexpr int arithmeticConditionsMarker = 0xCC;
 constexpr size_t framePrecisionAt = 4;
 constexpr size_t frameHeightAt = 5;
 constexpr size_t frameWidthAt = 7;
 constexpr int twoComponents = 2;
+
+// A frame of any process: sequential, progressive or lossless, coded by Huffman or arithmetically.
+bool isFrameMarker(int marker)
+{
+    return marker >= firstFrameMarker && marker <= lastFrameMarker && marker != huffmanTablesMarker
+        && marker != reservedFrameMarker && marker != arithmeticConditionsMarker;
+}
 
 // Where the frame header begins, after the segments before it, each a marker and its length.
 std::optional<size_t> frameHeaderAt(const std::vector<char>& bytes)
 {
     for (size_t at = 2; at + frameWidthAt + 2 <= bytes.size() && byteAt(bytes, at) == markerByte;) {
         const int marker = byteAt(bytes, at + 1);
-        if (marker >= firstFrameMarker && marker <= lastFrameMarker)
+        if (isFrameMarker(marker))
             return at;
         at += 2 + static_cast<size_t>(byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3));
     }

@@ -55,7 +55,7 @@ const std::map<std::string, CKindRule> kindRules{
     { "progressive", { ".jpg", TKindVerdict::Read, 1 } },
     { "precision", { ".jpg", TKindVerdict::NotRead, 1 } },
     { "twocomponents", { ".jpg", TKindVerdict::NotRead, 0 } },
-    { "arithrows", { ".jpg", TKindVerdict::Refused, 1 } },
+    { "arithrows", { ".jpg", TKindVerdict::Read, 1 } },
     { "noiend", { ".png", TKindVerdict::Read, 0 } },
     { "iendcrc", { ".png", TKindVerdict::Read, 0 } },
     { "noadler", { ".png", TKindVerdict::Read, 0 } },
@@ -100,6 +100,8 @@ const std::map<std::string, std::vector<std::string>> soundKinds{
     { ".jpg", { "+zerodensity200", "+straybyte", "+endpadding", "+progressive444", "+size9933x14043+progressive444" } },
     { ".pnm", { "+pam+inks", "+grey+pam+alpha" } },
 };
+// The rows that an arithmetically coded JPEG states past its data are read, but the kind stays among the damaged
+// ones, so that the picks stay as they were.
 const std::map<std::string, std::vector<std::string>> refusedKinds{
     { ".png", { "+firstpass14000" } },
     { ".tif", { "+hugestrip9216", "+hugetiles16000", "+oldjpeg14000", "+ycbcrjpeg+planar" } },
@@ -941,7 +943,8 @@ std::vector<char> jpegKindFile(
     } else if (kind.Kind == "arithrows") {
         requireRange(kind.Values[0], image.GetHeight() + 1, std::numeric_limits<uint16_t>::max(), "the rows", name);
         bytes = ArithmeticCoded(bytes);
-        RestateJpegHeight(bytes, kind.Values[0]);
+        if (!RestateJpegHeight(bytes, kind.Values[0]))
+            throw std::runtime_error("an arithmetically coded JPEG without a frame header was written");
     }
     return bytes;
 }
@@ -992,6 +995,10 @@ CKindFile WriteKindOfFile(
     if (kind.Values.size() != rule.Values)
         throw CUnmadeVariant(name + ": " + kind.Kind + " takes " + std::to_string(rule.Values) + " numbers");
     CKindFile file{ rule.Verdict };
+    // The rows past the data are read, but a page that the frame states beyond the readers' limits is too large.
+    if (kind.Kind == "arithrows"
+        && (kind.Values[0] > MaxImageDimension || int64_t{ image.GetWidth() } * kind.Values[0] > MaxFilePixels))
+        file.Verdict = TKindVerdict::Refused;
     if (rule.Extension == ".png") {
         const std::string bytes = pngKindFile(image, kind, orientation, name);
         WriteFileBytes(path, { bytes.begin(), bytes.end() });
@@ -1008,7 +1015,8 @@ CKindFile WriteKindOfFile(
         heldPixels = pixelsOf(*thumbnailOf(image));
     else if (kind.Kind == "firstpass")
         heldPixels = int64_t{ kind.Values[0] / firstPassStep + 1 } * (kind.Values[0] / firstPassStep + 1);
-    // Arithmetic coding does not bound the rows by the data: the page that the frame states is taken.
+    // Arithmetic coding does not bound the rows by the data: the page that the frame states is taken, and the rows
+    // past the data are decoded from zero bits.
     else if (kind.Kind == "arithrows")
         heldPixels = int64_t{ image.GetWidth() } * kind.Values[0];
     else if (hugeStripCodecs.contains(kind.Kind))

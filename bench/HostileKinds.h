@@ -23,7 +23,10 @@
 //     progressive444 a colour JPEG in progressive scans, each component at full resolution
 //     precisionB     a JPEG whose frame states samples of B bits
 //     twocomponents  a JPEG of two components
-//     arithrowsN     an arithmetically coded JPEG whose frame states N rows
+//     arithrowsN     an arithmetically coded JPEG whose frame states N rows, more than its data hold. It is read: an
+//                    arithmetic decoder that meets the end of the data takes zero bits to the last row, as the format
+//                    has it, and an encoder leaves out the zero bytes that end its data, so that a sound page whose
+//                    last rows are blank ends its data as early; no reader can tell the two apart
 //
 // Kinds whose readers have given up sound files, let a pixel come from memory that they did not write or from a
 // place where no piece can lie, refused a kind in the library's words, or held memory that the file does not back:
