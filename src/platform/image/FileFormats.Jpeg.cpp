@@ -115,6 +115,11 @@ bool ranToEnd(CJpegReports& reports, TStep&& step)
 
 // The read's own source of the file's bytes. It keeps how many zero bytes end what it gave before its chunk, so that
 // the bytes that the decoder skips before the end marker can be told to be a writer's padding however many they are.
+//
+// The decoder takes bytes ahead of the place in the file that it tells the source of: it works on its own copy of the
+// source's place and writes it back only where it has taken a piece of the file whole, such as a skipped byte, a
+// segment or a block's bits. Where it asks for the next chunk, the place that it has told is what it has taken whole;
+// the bytes after it, as of a marker that it is reading, are taken but not told.
 struct CJpegSource {
     // First, so that the library's pointer to it leads to the rest.
     jpeg_source_mgr Manager{};
@@ -122,7 +127,11 @@ struct CJpegSource {
     // On the heap: a read lies on the stack, and the decoder takes its bytes faster from apart.
     std::vector<JOCTET> Chunk = std::vector<JOCTET>(inputChunkSize);
     size_t ChunkBytes = 0;
+    // The zero bytes that end all that was given before the chunk.
     uint64_t ZerosBeforeChunk = 0;
+    // The zero bytes right before the place that the decoder had told when it asked for the chunk: its place still
+    // while it has told none in the chunk.
+    uint64_t ZerosBeforeToldPlace = 0;
     uint64_t BytesRead = 0;
 };
 
@@ -137,13 +146,27 @@ size_t zerosEnding(std::span<const JOCTET> bytes)
     return static_cast<size_t>(last - bytes.rbegin());
 }
 
+// The zero bytes right before the place in the file that the decoder has told the source of. A place at the chunk's
+// start is one told before the chunk, as the decoder tells of a place in a chunk only once it has taken a byte of it.
+uint64_t zerosBeforeToldPlace(const CJpegSource& source)
+{
+    const auto taken = static_cast<size_t>(source.Manager.next_input_byte - source.Chunk.data());
+    if (taken == 0)
+        return source.ZerosBeforeToldPlace;
+    const size_t zeros = zerosEnding(std::span(source.Chunk).first(taken));
+    return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
+}
+
 void onSourceStart(j_decompress_ptr /*decoder*/) { }
 
 void onSourceEnd(j_decompress_ptr /*decoder*/) { }
 
+// Asked for where the decoder has taken every byte of the chunk, the last ones maybe ahead of the place that it told.
 boolean onInputNeeded(j_decompress_ptr decoder)
 {
     CJpegSource& source = sourceOf(decoder);
+    if (source.ChunkBytes > 0)
+        source.ZerosBeforeToldPlace = zerosBeforeToldPlace(source);
     const std::span<const JOCTET> given = std::span(source.Chunk).first(source.ChunkBytes);
     const size_t zeros = zerosEnding(given);
     source.ZerosBeforeChunk = zeros == given.size() ? source.ZerosBeforeChunk + zeros : zeros;
@@ -163,12 +186,14 @@ boolean onInputNeeded(j_decompress_ptr decoder)
     return TRUE;
 }
 
+// Asked for at a place that the decoder has told; the bytes skipped are taken whole.
 void onSkipNeeded(j_decompress_ptr decoder, long count)
 {
     jpeg_source_mgr& manager = sourceOf(decoder).Manager;
     auto remaining = static_cast<size_t>(std::max(count, 0L));
     while (remaining > manager.bytes_in_buffer) {
         remaining -= manager.bytes_in_buffer;
+        manager.next_input_byte += manager.bytes_in_buffer;
         manager.bytes_in_buffer = 0;
         onInputNeeded(decoder);
     }
@@ -185,14 +210,6 @@ void attachSource(j_decompress_ptr decoder, CJpegSource& source, std::FILE* file
     source.Manager.resync_to_restart = &jpeg_resync_to_restart;
     source.Manager.term_source = &onSourceEnd;
     decoder->src = &source.Manager;
-}
-
-// The zero bytes that come right before the decoder's next byte.
-uint64_t zerosBeforeNext(const CJpegSource& source)
-{
-    const auto taken = static_cast<size_t>(source.Manager.next_input_byte - source.Chunk.data());
-    const size_t zeros = zerosEnding(std::span(source.Chunk).first(taken));
-    return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
 }
 
 enum class TStage { Header, Data };
@@ -325,13 +342,14 @@ TReport CJpegRead::warningReport()
     }
 }
 
-// Whether the bytes that the decoder skipped before the end marker are zero bytes. When it warns of them, its next
-// byte is the first of the marker, right after them.
+// Whether the bytes that the decoder skipped before the end marker are zero bytes. When it warns of them, it has read
+// the marker but told the source of no place since the last byte skipped, which it tells as it skips each: the place
+// told is right after them, wherever the marker's bytes lie.
 bool CJpegRead::isPaddingBeforeEnd() const
 {
     const jpeg_error_mgr& errors = reports.Errors;
     return errors.msg_parm.i[1] == JPEG_EOI && errors.msg_parm.i[0] >= 0
-        && zerosBeforeNext(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
+        && zerosBeforeToldPlace(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
 }
 
 // The end of the file, met where the decoder wants more bytes. Files that lack no more than their end marker are met

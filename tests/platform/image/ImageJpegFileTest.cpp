@@ -419,13 +419,18 @@ TEST_F(ImageJpegFile, ReadsZeroPaddingBeforeTheEndMarkerAndRefusesOtherSkippedDa
         const auto padded = [&](const std::string& padding) {
             return std::string(sound).insert(sound.size() - 2, padding);
         };
-        // Beyond the bytes that the file is read in at a time, too.
+        // Beyond the bytes that the file is read in at a time, too, and with the marker, or a fill byte before it,
+        // the last byte of such a piece: the reader takes the file 64 KiB at a time.
         const std::string longPadding(100'000, '\0');
-        for (const std::string& padding :
-            { std::string(16, '\0'), std::string(12, '\0') + "\xFF\xFF", std::string(40, '\0'), longPadding })
+        const size_t piece = size_t{ 1 } << 16;
+        ASSERT_LT(sound.size(), piece);
+        const std::string toPieceEnd(piece - 1 - (sound.size() - 2), '\0');
+        for (const std::string& padding : { std::string(16, '\0'), std::string(12, '\0') + "\xFF\xFF",
+                 std::string(40, '\0'), longPadding, toPieceEnd, toPieceEnd.substr(1) + "\xFF" })
             EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(padding)))) == page()) << padding.size();
         for (const std::string& skipped : { std::string(12, '\x37'), std::string(11, '\0') + "\x01",
-                 std::string(40, '\0') + "\x01" + std::string(11, '\0'), std::string(20, '\0') + "\x01" + longPadding })
+                 std::string(40, '\0') + "\x01" + std::string(11, '\0'), std::string(20, '\0') + "\x01" + longPadding,
+                 toPieceEnd.substr(1) + "\x01" })
             EXPECT_THAT(VerdictOf(fileWith(padded(skipped))), HasSubstr("truncated or damaged")) << skipped.size();
     }
 }
