@@ -214,6 +214,22 @@ void attachSource(j_decompress_ptr decoder, CJpegSource& source, std::FILE* file
 
 enum class TStage { Header, Data };
 
+// What the file's frame states of its coding, as the headers up to the first scan state it once they have been read
+// whole. The library's own fields of the frame are no record of it while a report is taken: it sets the coding from a
+// frame marker's code before it reads the marker's length, and a second frame after the first writes over the coding,
+// the size and the components before the library finds it to be a second, so that a report may come upon them half
+// written or another frame's.
+struct CJpegFrame {
+    bool IsProgressive = false;
+    bool IsArithmetic = false;
+    // Whether the library holds the coefficients of every scan until the last, as for a progressive file or a
+    // sequential one of a scan for each component.
+    bool HasSeveralScans = false;
+    int Components = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;
+};
+
 // One read of a JPEG file. The library decodes it as a standard decoder does; what it reports is classed here by its
 // message code, the kinds that are not read are refused in words of their own, and the memory that the image takes
 // is held against what the file can hold.
@@ -232,6 +248,8 @@ private:
     CJpegSource source;
     std::optional<uint64_t> fileBytes;
     TStage stage = TStage::Header;
+    // Noted as the stage turns to the data.
+    CJpegFrame frame;
     // Whether a report of the library, taken already, ended its step.
     bool isEndedByReport = false;
     // Whether the step ended as the file has more scans than are decoded.
@@ -246,6 +264,8 @@ private:
     template<typename TStep>
     void runLibrary(TStep&& step);
     void takeFailure();
+    bool isFrameRead() const;
+    void noteFrame();
     TReport warningReport();
     bool isPaddingBeforeEnd() const;
     TReport endOfFileReport();
@@ -289,7 +309,8 @@ void CJpegRead::runLibrary(TStep&& step)
     check();
 }
 
-// A level below 0 is a warning. One that leaves a pixel unknown or guessed ends the read there.
+// A level below 0 is a warning. One that leaves a pixel unknown or guessed ends the read there. The library fills its
+// message code and parameters whole before it calls.
 void CJpegRead::onMessage(j_common_ptr codec, int level)
 {
     if (level >= 0)
@@ -303,16 +324,17 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
 }
 
 // Called while the scans of a file of several are taken in, at least once in each scan before its data, and only
-// between the library's steps, where the header of the scan begun has been read whole. A progressive file of more
-// scans than are decoded is a kind that is not read; a sequential file has a scan of each component at most, and one
-// of so many repeats them, which is damage.
+// between the library's steps, where the header of the scan begun has been read whole: the library counts a scan, and
+// fills the entries of its components, as it reads the scan's header, and reads no marker between two such calls. A
+// progressive file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each
+// component at most, and one of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
 {
     CJpegRead& read = *reportsOf(codec).Read;
     read.noteScan();
     if (read.decoder.input_scan_number <= maxScans)
         return;
-    if (read.decoder.progressive_mode)
+    if (read.frame.IsProgressive)
         read.isOverScans = true;
     else
         read.take(TReport::Pixels);
@@ -357,13 +379,17 @@ bool CJpegRead::isPaddingBeforeEnd() const
 // are missing. The Huffman decoder reports those of its scan itself, as it reports reaching the marker where it needs
 // bits, and it may meet the end as it reads ahead of blocks whose bits it holds; an arithmetic decoder takes the zero
 // bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell. The end may
-// come inside the header of a scan, which counts for nothing then.
+// come inside the header of a scan, or of any other segment after the data, which counts for nothing then.
+//
+// The rows of the scan are whole wherever the end is met in the data: the library counts them all from the first
+// scan's header on, and sets the count of those taken in to 0 once a scan's header has been read whole, and advances
+// it after each row; no marker changes either.
 TReport CJpegRead::endOfFileReport()
 {
     if (stage == TStage::Header)
         return TReport::Pixels;
     const bool isScanDecoded = decoder.input_iMCU_row >= decoder.total_iMCU_rows;
-    if (!isScanDecoded && decoder.arith_code)
+    if (!isScanDecoded && frame.IsArithmetic)
         return TReport::Pixels;
     return isEveryScanPresent() ? TReport::Form : TReport::Pixels;
 }
@@ -378,11 +404,17 @@ void CJpegRead::noteScan()
 
 // Whether no scan can follow those taken in so far: a file of one scan has it, a sequential file of several has had a
 // scan of every component, and a progressive file has had every bit of every coefficient of every component.
+//
+// The bits left of each coefficient are a table that the library makes for a progressive frame alone, as the decoding
+// starts, one row for each of the frame's components; it writes a scan's bits into it once the scan's header has
+// been read whole, before its data. Until the decoding starts there is no table, and no scan has been taken in.
 bool CJpegRead::isEveryScanPresent() const
 {
-    if (!decoder.progressive_mode)
+    if (!frame.IsProgressive)
         return isEveryComponentScanned();
-    return std::ranges::all_of(std::span(decoder.coef_bits, decoder.num_components),
+    if (decoder.coef_bits == nullptr)
+        return false;
+    return std::ranges::all_of(std::span(decoder.coef_bits, frame.Components),
         [](const int(&bits)[DCTSIZE2]) { return std::ranges::all_of(bits, [](int bit) { return bit == 0; }); });
 }
 
@@ -390,12 +422,14 @@ bool CJpegRead::isEveryScanPresent() const
 // component that has had none as zero, and its samples would be made up.
 bool CJpegRead::isEveryComponentScanned() const
 {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+    if (!frame.HasSeveralScans)
         return true;
-    return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
+    return scannedComponents == (uint32_t{ 1 } << frame.Components) - 1;
 }
 
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
+// The library fills the message code and parameters whole before it gives up. The file is of the coding of its first
+// frame: a frame after it is damage, of whatever coding, as a second frame of a coding that is read is.
 void CJpegRead::takeFailure()
 {
     if (isOverScans)
@@ -407,17 +441,39 @@ void CJpegRead::takeFailure()
     case JERR_OUT_OF_MEMORY:
     case JERR_NO_BACKING_STORE:
         if (stage == TStage::Data)
-            refuse(TooLarge(decoder.image_width, decoder.image_height));
+            refuse(TooLarge(frame.Width, frame.Height));
         throw std::bad_alloc();
     case JERR_BAD_PRECISION:
         refuse(samplesNotRead(errors.msg_parm.i[0]));
     case JERR_COMPONENT_COUNT:
         refuse(componentsNotRead(errors.msg_parm.i[0]));
     case JERR_SOF_UNSUPPORTED:
-        refuse(processNotRead);
+        if (!isFrameRead())
+            refuse(processNotRead);
+        [[fallthrough]];
     default:
         take(stage == TStage::Header ? TReport::Header : TReport::Pixels);
     }
+}
+
+// Whether the file's first frame has been read. The library makes the entries of the frame's components once, as it
+// reads the first frame's header, past its size and the count of its components; where that header ends or breaks
+// after them, the read has ended already, so a later error finds the frame whole.
+bool CJpegRead::isFrameRead() const
+{
+    return stage == TStage::Data || decoder.comp_info != nullptr;
+}
+
+// Notes the frame once the headers up to the first scan have been read whole, before the decoding starts. In the
+// library's step, which it asks about.
+void CJpegRead::noteFrame()
+{
+    frame = { .IsProgressive = decoder.progressive_mode != FALSE,
+        .IsArithmetic = decoder.arith_code != FALSE,
+        .HasSeveralScans = jpeg_has_multiple_scans(&decoder) != FALSE,
+        .Components = decoder.num_components,
+        .Width = decoder.image_width,
+        .Height = decoder.image_height };
 }
 
 // The headers up to the first scan, with the EXIF segments among them.
@@ -434,6 +490,7 @@ CStatedImage CJpegRead::readHeader()
         attachSource(&decoder, source, file);
         jpeg_save_markers(&decoder, JPEG_APP0 + 1, maxExifSegment);
         jpeg_read_header(&decoder, TRUE);
+        noteFrame();
     });
     stage = TStage::Data;
     refuseKindsNotRead();
@@ -461,26 +518,26 @@ void CJpegRead::refuseKindsNotRead() const
 // What the coefficients of every block take where they are all held until the last scan.
 void CJpegRead::checkCoefficients() const
 {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+    if (!frame.HasSeveralScans)
         return;
     int64_t bytes = 0;
-    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components)) {
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, frame.Components)) {
         const auto roundedUp = [](int64_t blocks, int64_t factor) { return (blocks + factor - 1) / factor * factor; };
         bytes += roundedUp(info.width_in_blocks, info.h_samp_factor)
             * roundedUp(info.height_in_blocks, info.v_samp_factor) * static_cast<int64_t>(sizeof(JBLOCK));
     }
     if (bytes > maxCoefficientBytes)
-        refuse(TooLarge(decoder.image_width, decoder.image_height));
+        refuse(TooLarge(frame.Width, frame.Height));
 }
 
 // A Huffman-coded file holds at least a bit for every block after the headers that it has been read up to. An
 // arithmetic-coded one may hold none for a run of blocks, so its data bound nothing.
 void CJpegRead::checkBacked() const
 {
-    if (decoder.arith_code || !fileBytes)
+    if (frame.IsArithmetic || !fileBytes)
         return;
     uint64_t blocks = 0;
-    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components))
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, frame.Components))
         blocks += uint64_t{ info.width_in_blocks } * info.height_in_blocks;
     const uint64_t taken = source.BytesRead - std::min<uint64_t>(source.BytesRead, source.Manager.bytes_in_buffer);
     CheckBacked(path, *fileBytes - std::min(*fileBytes, taken), blocksPerHeldByte, blocks);
