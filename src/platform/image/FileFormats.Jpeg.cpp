@@ -217,8 +217,8 @@ enum class TStage { Header, Data };
 // What the file's frame states of its coding, as the headers up to the first scan state it once they have been read
 // whole. The library's own fields of the frame are no record of it while a report is taken: it sets the coding from a
 // frame marker's code before it reads the marker's length, and a second frame after the first writes over the coding,
-// the size and the components before the library finds it to be a second, so that a report may come upon them half
-// written or another frame's.
+// the size and the count of the components before the library finds it to be a second, so that a report may come
+// upon them half written or another frame's.
 struct CJpegFrame {
     bool IsProgressive = false;
     bool IsArithmetic = false;
@@ -324,8 +324,9 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
 }
 
 // Called while the scans of a file of several are taken in, at least once in each scan before its data, and only
-// between the library's steps, where the header of the scan begun has been read whole: the library counts a scan, and
-// fills the entries of its components, as it reads the scan's header, and reads no marker between two such calls. A
+// between the library's steps, where the header of the scan begun has been read whole: a step takes in a row of a
+// scan or the segments up to the next scan's data, and as the source never suspends the library, none ends inside a
+// header; the library counts a scan, and fills the entries of its components, as it reads the scan's header. A
 // progressive file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each
 // component at most, and one of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
