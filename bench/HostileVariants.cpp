@@ -1360,8 +1360,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (!kindsOfFile.empty()) {
         kindFile = WriteKindOfFile(
             *page.Image, file.Path, kindsOfFile.front(), orientation.value_or(MinExifOrientation), name);
-        file.MustBeRefused = kindFile->Verdict != TKindVerdict::Read;
+        file.MustBeRefused = kindFile->Verdict == TKindVerdict::Refused || kindFile->Verdict == TKindVerdict::NotRead;
         file.MustSayNotRead = kindFile->Verdict == TKindVerdict::NotRead;
+        mayBeRefused = kindFile->Verdict == TKindVerdict::ReadOrRefused;
         file.KindNamed = kindFile->KindNamed;
         if (kindFile->HasUprightTwin)
             file.UprightTwin = UprightTwinOf(file.Path);
@@ -1398,8 +1399,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         if (edited.MustSayNotRead)
             file.KindNamed = "scans";
     }
-    // The kinds of files that readers were once wrong about are refused for what is wrong with them.
-    file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
+    // The kinds of files that readers were once wrong about are refused for what is wrong with them, where they are
+    // refused at all.
+    file.MustGiveReason = (file.MustBeRefused || (kindFile && mayBeRefused)) && !file.MustSayNotRead
         && (!fileEdits.empty() || tiffKinds || kindFile || hasKind(pnmForms, "narrower")
             || hasKind(pnmForms, "states"));
     if (statesMore) {
