@@ -179,9 +179,10 @@ constexpr size_t chunkStartBytes = 8;
 // the next.
 constexpr int oneStripDirectoryBytes = 2 + 13 * 12 + 4;
 
-// A run on a file that states far more than it holds may hold what the host holds before it reads, and for each pixel
-// that the file does hold a 32-bit image of it, its rows once more and a decoder's own copy. Far less than what such a
-// file states: a read that takes room for what is only stated goes beyond it. In megabytes, and bytes a pixel.
+// A run on a file that states far more than it holds may hold what the host holds before it reads, or where the page is
+// read and analysed what it holds as it analyses, and for each pixel that the file does hold a 32-bit image of it, its
+// rows once more and a decoder's own copy. Far less than what such a file states: a read that takes room for what is
+// only stated goes beyond it. In megabytes, and bytes a pixel.
 constexpr long baseMemoryMegabytes = 128;
 constexpr int64_t memoryPerHeldPixel = 12;
 
@@ -1140,8 +1141,10 @@ CKindFile WriteKindOfFile(
     // Refused at the first strip, which reports.
     else if (kind.Kind == "reportingstrips")
         heldPixels = int64_t{ kind.Values[0] } * reportingStripRows;
+    // A file that must be read is analysed after the read: its run may hold what the analysis of the page holds too.
+    const long hostMegabytes = file.Verdict == TKindVerdict::Read ? AnalysingHostMegabytes : baseMemoryMegabytes;
     if (heldPixels > 0)
-        file.MemoryMegabytes = baseMemoryMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
+        file.MemoryMegabytes = hostMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
     file.HasUprightTwin = kind.Kind == "sideways";
     if (const auto named = namesOfKinds.find(kind.Kind); named != namesOfKinds.end())
         file.KindNamed = named->second;

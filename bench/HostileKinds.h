@@ -83,6 +83,10 @@
 
 namespace Paginax {
 
+// What the host may hold beside the pixels of a page that it reads and analyses, in megabytes: the run on a file that
+// states more than it holds is held to it, and 12 bytes a pixel of the page, and so is one on a kind that is read.
+inline constexpr long AnalysingHostMegabytes = 512;
+
 // What a reader must do with a file of the kind.
 enum class TKindVerdict {
     Read, // every pixel is decoded as written

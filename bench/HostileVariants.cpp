@@ -75,7 +75,7 @@ const std::vector<int> sampleExcesses{ 1, 2, 100, 65536 };
 // A file that states far more than it holds must be refused holding little more than the host holds anyway, beside
 // what reading the pixels that it does hold may take: a 32-bit image of them, its rows once more, and a decoder's own
 // copy of them. In megabytes, and in bytes a pixel of the page.
-constexpr long statedMemoryMegabytes = 512;
+constexpr long statedMemoryMegabytes = AnalysingHostMegabytes;
 constexpr int64_t statedMemoryPerPixel = 12;
 
 // The leading bytes by which each kind of file is known. A PNG's header chunk is guarded by its check sum.
