@@ -165,5 +165,35 @@ TEST(TextColumnIncutsNoise, GroupsAndMergesRandomFragmentsAsTheWalkOfAllAgainstA
     }
 }
 
+// Words of every size in random bands: the search outward from a side finds a passing word exactly when the band holds
+// one.
+TEST(TextColumnIncutsNoise, FindsAWordNearAsInTheWholeBand)
+{
+    std::mt19937 random(20261230);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        CWordFragments words;
+        CArray<CPtr<CWordFragment>> held;
+        for (int count = between(0, 300); count > 0; --count) {
+            const int left = between(0, 2000);
+            const int top = between(0, 300);
+            held.push_back(
+                MakeObject<CWordFragment>(CSRect(left, top, left + between(1, between(1, 120)), top + between(1, 60))));
+            words.AddObject(held.back());
+        }
+        const int minSize = between(1, 60);
+        const auto passes = [&](const CWordFragment* word) { return word->Rect().MaxDimension() >= minSize; };
+        for (int band = 0; band < 20; ++band) {
+            const int left = between(-50, 2000);
+            const int top = between(-20, 300);
+            const CSRect rect(left, top, left + between(1, 2100), top + between(1, 80));
+            const bool expected = std::ranges::any_of(words.GetRectObjects(rect), passes);
+            for (const TSide side : { SD_Left, SD_Right })
+                EXPECT_EQ(AnyWordNear(words, rect, side, between(-2, 60), passes), expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace Paginax

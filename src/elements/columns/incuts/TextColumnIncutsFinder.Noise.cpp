@@ -212,17 +212,6 @@ std::optional<TSide> findSideWithoutLines(const CSRect& rect, const CLines& line
     return leftArea == 0 ? SD_Left : SD_Right;
 }
 
-// Whether a word that meets the band passes the test. Strips of the band that widen from its side at the noise are
-// looked into first, as the nearest words mostly settle it; the band as a whole decides when they do not.
-bool anyWordNear(const CWordFragments& words, const CSRect& band, TSide nearSide, int firstDepth, const auto& passes)
-{
-    for (int depth = std::max(firstDepth, 1); depth < band.Length(AxisOf(nearSide)); depth *= 2) {
-        if (std::ranges::any_of(words.GetRectObjects(band.InnerStrip(nearSide, depth)), passes))
-            return true;
-    }
-    return std::ranges::any_of(words.GetRectObjects(band), passes);
-}
-
 } // namespace
 
 CArray<CSRect> groupNoise(const CArray<const CWordFragment*>& noise)
@@ -372,7 +361,7 @@ std::optional<TSide> CTextColumnIncutsFinder::findNoiseSide(const CSRect& rect) 
         return onlyBareSide(leftBand.IsEmpty(), rightBand.IsEmpty());
 
     const auto lacksWords = [&](const CSRect& band, TSide noiseSide) {
-        return !anyWordNear(objects->WordFragments(), band, noiseSide, lineHeight, [&](const CWordFragment* word) {
+        return !AnyWordNear(objects->WordFragments(), band, noiseSide, lineHeight, [&](const CWordFragment* word) {
             return word->Rect().MaxDimension() >= minNeighborSize.TruncOf(lineHeight);
         });
     };
