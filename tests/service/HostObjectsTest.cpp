@@ -168,6 +168,17 @@ const std::vector<CHostCase>& hostCases()
                     page.objects.wordFragments, isTextWord, [](CWordFragment& word) { word.SetVertical(true); });
             },
             "is vertical" },
+        { "a horizontal word among the vertical ones",
+            [](CHostPage& page) {
+                const auto word = std::ranges::find_if(
+                    page.objects.wordFragments, [](const auto& word) { return isTextWord(*word); });
+                if (word == page.objects.wordFragments.end())
+                    return false;
+                page.objects.verticalWordFragments.push_back(*word);
+                page.objects.findVerticalWords = nullptr;
+                return true;
+            },
+            "" },
         { "a rule whose ink has the statistics of nothing",
             [](CHostPage& page) {
                 return changeEvery<CBlackSeparator>(
