@@ -125,8 +125,8 @@ bool listFirstTwice(CObjects<T>& objects)
 CChange withWordQuality(CQuality quality)
 {
     return [=](CHostPage& page) {
-        return changeFirst<CWordFragment>(page.objects.wordFragments, isTextWord,
-            [&](CWordFragment& word) { word.SetTextQuality(quality); });
+        return changeFirst<CWordFragment>(
+            page.objects.wordFragments, isTextWord, [&](CWordFragment& word) { word.SetTextQuality(quality); });
     };
 }
 
@@ -215,7 +215,8 @@ const std::vector<CHostCase>& hostCases()
                     const CSRect rect = word.Rect();
                     word.SetRasterInfo(nullptr);
                     word.SetShape(Image::MakeRegion(rect));
-                    word.SetRect({ rect.left, rect.top, static_cast<int16_t>(rect.left + rect.Width() / 2), rect.bottom });
+                    word.SetRect(
+                        { rect.left, rect.top, static_cast<int16_t>(rect.left + rect.Width() / 2), rect.bottom });
                     word.SetKernel(-1, -1);
                 });
             },
