@@ -13,8 +13,9 @@ namespace {
 
 CSelfRegisteredUniqueIdGenerator uniqueIdGenerator;
 std::unique_ptr<CDocumentModelGeneratorCache> generatorCache;
-// The steps of all generators so far. A step that sees it move on while it runs had a nested generator step.
-std::uint64_t stepsSerial = 0;
+// The steps that all generators of this thread took so far. A step that sees it move on while it runs had a nested
+// generator step.
+thread_local std::uint64_t stepsSerial = 0;
 
 // Coarser than qualities, so that nearly equal bounds tie and the order of addition decides.
 constexpr int maxSortingPriority = 256;
