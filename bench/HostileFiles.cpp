@@ -641,6 +641,22 @@ bool RestateJpegPrecision(std::vector<char>& bytes, int bits)
     return true;
 }
 
+bool EndInOtherMarker(std::vector<char>& bytes, int marker, size_t count)
+{
+    const std::optional<size_t> frame = frameHeaderAt(bytes);
+    if (!frame || bytes.size() < endMarker.size() || byteAt(bytes, bytes.size() - 2) != endMarker[0]
+        || byteAt(bytes, bytes.size() - 1) != endMarker[1])
+        return false;
+    const size_t lengthAt = *frame + 2;
+    const auto header = static_cast<size_t>(byteAt(bytes, lengthAt) << 8 | byteAt(bytes, lengthAt + 1));
+    const size_t keptCount = std::min({ count, header, bytes.size() - lengthAt });
+    const std::vector<char> kept(
+        bytes.begin() + static_cast<ptrdiff_t>(lengthAt), bytes.begin() + static_cast<ptrdiff_t>(lengthAt + keptCount));
+    bytes.back() = static_cast<char>(marker);
+    bytes.insert(bytes.end(), kept.begin(), kept.end());
+    return true;
+}
+
 std::vector<char> ArithmeticCoded(const std::vector<char>& jpeg)
 {
     return transcoded(jpeg, [](jpeg_compress_struct& target) { target.arith_code = TRUE; });

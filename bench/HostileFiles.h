@@ -83,6 +83,10 @@ std::optional<CStatedSize> RestateJpegHeight(std::vector<char>& bytes, int heigh
 // The frame header made to state samples of `bits`, as an extended frame; false where there is none.
 bool RestateJpegPrecision(std::vector<char>& bytes, int bits);
 
+// The end marker, which must end the JPEG, replaced by the marker and the first `count` bytes of the frame header
+// after its marker, all of them where it has fewer; false where there is no frame header or no end marker.
+bool EndInOtherMarker(std::vector<char>& bytes, int marker, size_t count);
+
 // The same coefficients coded arithmetically.
 std::vector<char> ArithmeticCoded(const std::vector<char>& jpeg);
 

@@ -87,6 +87,9 @@ const std::map<std::string, CKindRule> kindRules{
     { "reportingstrips", { ".tif", TKindVerdict::Refused, 1 } },
     { "noeoi", { ".jpg", TKindVerdict::Read, 0 } },
     { "sideways", { ".jpg", TKindVerdict::Read, 1 } },
+    { "othermarker", { ".jpg", TKindVerdict::ReadOrRefused, 2 } },
+    { "chunkafter", { ".png", TKindVerdict::ReadOrRefused, 2 } },
+    { "directoryafter", { ".tif", TKindVerdict::ReadOrRefused, 1 } },
 };
 
 // The picks, out of a hundred picks of the extension. Some are kinds of the TIFF and PNM forms of the corpus, which
@@ -128,6 +131,18 @@ const std::map<std::string, std::vector<std::string>> newerRefusedKinds{
     { ".jpg", { "+scans101" } },
 };
 
+// The kinds that begin something more after the pixels, which are all damaged, are picked where neither pick above
+// took any, out of a hundred picks of the extension too, their numbers drawn at random; so the picks above stay as
+// they were. Among every kind, a few of each stand for them: a frame marker and a lossless one after a JPEG's data,
+// an image data chunk and a text chunk cut within its start after a PNG's, and a directory of a TIFF with nothing of
+// it or cut among its entries.
+constexpr int endingKindShare = 5;
+const std::map<std::string, std::vector<std::string>> endingKindsShown{
+    { ".png", { "+chunkafter1.12", "+chunkafter7.3" } },
+    { ".tif", { "+directoryafter0", "+directoryafter40" } },
+    { ".jpg", { "+othermarker194.5", "+othermarker195.11" } },
+};
+
 // The word by which the refusal of a kind that is not read names it.
 const std::map<std::string, std::string> namesOfKinds{ { "rgbbits", "bit" }, { "complex", "complex" } };
 
@@ -149,9 +164,25 @@ constexpr int pngPalette = 3;
 // The zlib stream of a PNG's image data ends in its check value, and each chunk in its check sum.
 constexpr size_t adlerBytes = 4;
 constexpr size_t chunkCrcBytes = 4;
-// A run on a file that states far more than it holds may hold what the host holds before it reads, and for each pixel
-// that the file does hold a 32-bit image of it, its rows once more and a decoder's own copy. Far less than what such a
-// file states: a read that takes room for what is only stated goes beyond it. In megabytes, and bytes a pixel.
+// Of the kinds that begin something more after the pixels. The markers that may replace a JPEG's end marker, but for
+// that marker's own code, and the most bytes of a frame header after its marker, of one of three components.
+constexpr int firstMarkerCode = 0xC0;
+constexpr int lastMarkerCode = 0xFE;
+constexpr int endMarkerCode = 0xD9;
+constexpr int mostFrameHeaderBytes = 17;
+// The types of the chunk begun after a PNG's data, and the text that it holds.
+const std::vector<std::string> chunkAfterTypes{ "IEND", "IDAT", "IHDR", "PLTE", "tRNS", "pHYs", "eXIf", "tEXt" };
+const std::string chunkAfterText("Comment\0a note", 14);
+// A chunk's length and type before its data, and its check sum after them.
+constexpr size_t chunkStartBytes = 8;
+// The directory of a TIFF of one strip as the corpus writes it: its count, 13 entries of 12 bytes and the offset of
+// the next.
+constexpr int oneStripDirectoryBytes = 2 + 13 * 12 + 4;
+
+// A run on a file that states far more than it holds may hold what the host holds before it reads, or where the page is
+// read and analysed what it holds as it analyses, and for each pixel that the file does hold a 32-bit image of it, its
+// rows once more and a decoder's own copy. Far less than what such a file states: a read that takes room for what is
+// only stated goes beyond it. In megabytes, and bytes a pixel.
 constexpr long baseMemoryMegabytes = 128;
 constexpr int64_t memoryPerHeldPixel = 12;
 
@@ -305,6 +336,25 @@ std::string pngEndKindFile(const IImage& image, const std::string& kind)
     return file;
 }
 
+// A sound PNG of the page whose end chunk is replaced by the first bytes of a chunk of the type, whole with its check
+// sum but for the bytes that the file then lacks.
+std::string chunkAfterDataFile(const IImage& image, int type, int keptBytes, const std::string& name)
+{
+    requireRange(type, 0, static_cast<int>(chunkAfterTypes.size()) - 1, "the type of the chunk", name);
+    const int chunkBytes = static_cast<int>(chunkStartBytes + chunkAfterText.size() + chunkCrcBytes);
+    requireRange(keptBytes, 1, chunkBytes - 1, "the bytes of the chunk", name);
+    const Vexo::CPtr<const IImage> samples = bytesImage(image);
+    const auto reader = samples->GetImageReader<IPixelImageReader>();
+    const CConstPixels pixels = reader->GetPixels();
+    std::string file =
+        PngFile({ { "IHDR", PngHeader(pixels.Width, pixels.Height, 8, pixels.BytesPerPixel > 1 ? pngColour : pngGrey) },
+            { "pHYs", physicalSize(image) },
+            { "IDAT", PngImageData(pixels.Width, pixels.Height, 8, false, byteSamples(pixels, false)) },
+            { chunkAfterTypes[static_cast<size_t>(type)], chunkAfterText } });
+    file.resize(file.size() - static_cast<size_t>(chunkBytes - keptBytes));
+    return file;
+}
+
 // Grey levels with an opacity as a palette: every entry a grey level, the entries of the lower half of the page half
 // opaque. A palette holds 256 entries: 128 levels for each opacity.
 constexpr int paletteLevels = 128;
@@ -347,6 +397,8 @@ std::string pngKindFile(const IImage& image, const CKindMutation& kind, int orie
     if (kind.Kind == "noiend" || kind.Kind == "iendcrc" || kind.Kind == "noadler" || kind.Kind == "cutdata"
         || kind.Kind == "badadler" || kind.Kind == "splitadler")
         return pngEndKindFile(image, kind.Kind);
+    if (kind.Kind == "chunkafter")
+        return chunkAfterDataFile(image, kind.Values[0], kind.Values[1], name);
     if (kind.Kind == "greypalette")
         return greyPaletteFile(image);
     if (kind.Kind == "rgbatrns")
@@ -817,6 +869,38 @@ void writeReportingStripsTiff(const IImage& image, const fs::path& path, int sid
     }
 }
 
+// The page's TIFF of one strip, whose directory, the last, names a next one at the end of the file, where the first
+// bytes of a copy of it follow.
+void writeDirectoryAfterTiff(const IImage& image, const fs::path& path, int keptBytes, const std::string& name)
+{
+    constexpr size_t headerSize = 8;
+    constexpr size_t entrySize = 12;
+    writeOneStripTiff(image, path, COMPRESSION_ADOBE_DEFLATE);
+    std::vector<char> bytes = ReadFileBytes(path);
+    if (bytes.size() < headerSize || (bytes[0] != 'I' && bytes[0] != 'M'))
+        throw std::runtime_error(path.string() + ": no classic TIFF was written");
+    const bool isBigEndian = bytes[0] == 'M';
+    const auto number = [&](size_t at, int size) {
+        uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const auto byte = static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(isBigEndian ? i : size - 1 - i)));
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    const size_t directory = number(4, 4);
+    const size_t nextAt = directory + 2 + entrySize * number(directory, 2);
+    const size_t directoryBytes = nextAt + 4 - directory;
+    requireRange(keptBytes, 0, static_cast<int>(directoryBytes) - 1, "the bytes of the directory", name);
+    const std::vector<char> copy(bytes.begin() + static_cast<ptrdiff_t>(directory),
+        bytes.begin() + static_cast<ptrdiff_t>(directory + keptBytes));
+    const auto end = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.at(nextAt + static_cast<size_t>(i)) = static_cast<char>(end >> 8 * (isBigEndian ? 3 - i : i));
+    bytes.insert(bytes.end(), copy.begin(), copy.end());
+    WriteFileBytes(path, bytes);
+}
+
 void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutation& kind, const std::string& name)
 {
     constexpr uint16_t byteType = 1;
@@ -845,6 +929,8 @@ void writeTiffKind(const IImage& image, const fs::path& path, const CKindMutatio
         return writeHugeStripTiff(image, path, kind, name);
     if (kind.Kind == "reportingstrips")
         return writeReportingStripsTiff(image, path, kind.Values[0], name);
+    if (kind.Kind == "directoryafter")
+        return writeDirectoryAfterTiff(image, path, kind.Values[0], name);
     if (kind.Kind == "oldjpeg")
         return writeOldJpegTiff(*thumbnailOf(image), path, kind.Values[0], name);
     const bool isUncompressed = kind.Kind == "nobytecounts";
@@ -937,6 +1023,13 @@ std::vector<char> jpegKindFile(
         bytes.resize(bytes.size() - endMarkerBytes);
     } else if (kind.Kind == "endpadding") {
         bytes.insert(bytes.end() - 2, paddingBytes, '\0');
+    } else if (kind.Kind == "othermarker") {
+        requireRange(kind.Values[0], firstMarkerCode, lastMarkerCode, "the marker", name);
+        if (kind.Values[0] == endMarkerCode)
+            throw CUnmadeVariant(name + ": the end marker is no other marker");
+        requireRange(kind.Values[1], 0, mostFrameHeaderBytes, "the bytes of the frame header", name);
+        if (!EndInOtherMarker(bytes, kind.Values[0], static_cast<size_t>(kind.Values[1])))
+            throw std::runtime_error("a JPEG without a frame header or an end marker was written");
     } else if (kind.Kind == "precision") {
         requireRange(kind.Values[0], twelveBits, twelveBits, "the precision", name);
         RestateJpegPrecision(bytes, kind.Values[0]);
@@ -963,11 +1056,35 @@ bool IsKindOfFile(const std::string& kind, const std::string& extension)
     return rule != kindRules.end() && rule->second.Extension == extension;
 }
 
+// A kind that begins something more after the pixels, its numbers drawn at random; nothing for a PNM file.
+std::string pickedEndingKind(std::mt19937_64& random, const std::string& extension)
+{
+    const auto drawn = [&](int min, int max) {
+        return min + static_cast<int>(random() % static_cast<uint64_t>(max - min + 1));
+    };
+    if (extension == ".jpg") {
+        // Any code but the end marker's own.
+        int code = drawn(firstMarkerCode, lastMarkerCode - 1);
+        code += code >= endMarkerCode ? 1 : 0;
+        return "+othermarker" + std::to_string(code) + "." + std::to_string(drawn(0, mostFrameHeaderBytes));
+    }
+    if (extension == ".png") {
+        const int chunkBytes = static_cast<int>(chunkStartBytes + chunkAfterText.size() + chunkCrcBytes);
+        return "+chunkafter" + std::to_string(drawn(0, static_cast<int>(chunkAfterTypes.size()) - 1)) + "."
+            + std::to_string(drawn(1, chunkBytes - 1));
+    }
+    if (extension == ".tif")
+        return "+directoryafter" + std::to_string(drawn(0, oneStripDirectoryBytes - 1));
+    return "";
+}
+
 std::string PickKindOfFile(std::mt19937_64& random, const std::string& extension, bool mayDamage)
 {
     const int share = static_cast<int>(random() % 100);
-    if (share >= kindShare + newerKindShare)
+    if (share >= kindShare + newerKindShare + endingKindShare)
         return "";
+    if (share >= kindShare + newerKindShare)
+        return mayDamage ? pickedEndingKind(random, extension) : "";
     const bool isNewer = share >= kindShare;
     const bool isRefused = mayDamage && random() % 2 == 0;
     const auto& lists =
@@ -981,7 +1098,7 @@ std::string PickKindOfFile(std::mt19937_64& random, const std::string& extension
 std::vector<std::string> KindsOfFiles(const std::string& extension)
 {
     std::vector<std::string> kinds;
-    for (const auto* lists : { &soundKinds, &refusedKinds, &newerSoundKinds, &newerRefusedKinds }) {
+    for (const auto* lists : { &soundKinds, &refusedKinds, &newerSoundKinds, &newerRefusedKinds, &endingKindsShown }) {
         if (const auto named = lists->find(extension); named != lists->end())
             std::ranges::copy(named->second, std::back_inserter(kinds));
     }
@@ -1024,8 +1141,10 @@ CKindFile WriteKindOfFile(
     // Refused at the first strip, which reports.
     else if (kind.Kind == "reportingstrips")
         heldPixels = int64_t{ kind.Values[0] } * reportingStripRows;
+    // A file that must be read is analysed after the read: its run may hold what the analysis of the page holds too.
+    const long hostMegabytes = file.Verdict == TKindVerdict::Read ? AnalysingHostMegabytes : baseMemoryMegabytes;
     if (heldPixels > 0)
-        file.MemoryMegabytes = baseMemoryMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
+        file.MemoryMegabytes = hostMegabytes + static_cast<long>(heldPixels * memoryPerHeldPixel >> 20);
     file.HasUprightTwin = kind.Kind == "sideways";
     if (const auto named = namesOfKinds.find(kind.Kind); named != namesOfKinds.end())
         file.KindNamed = named->second;

@@ -58,6 +58,19 @@
 //     noeoi              a JPEG that lacks only its end marker
 //     sidewaysN          a colour JPEG of the page stretched to N pixels on its longer side, stored turned a quarter,
 //                        that states the EXIF orientation 6; its upright twin beside it
+//
+// Kinds whose every pixel lies in the file whole, after which the file begins something more that it does not end. A
+// reader may read them or refuse them as damaged, in one line either way; never as a kind that it does not read:
+//
+//     othermarkerC.N     a JPEG whose end marker is replaced by the marker C, 192 to 254 but the end marker's own
+//                        217, and the first N bytes of its frame header after the marker, all of them where it has
+//                        fewer: its length, precision, size and components
+//     chunkafterT.N      a PNG whose end chunk is replaced by the first N bytes, 1 to 25, of a chunk of the type T: 0
+//                        IEND, 1 IDAT, 2 IHDR, 3 PLTE, 4 tRNS, 5 pHYs, 6 eXIf, 7 tEXt, each holding the text of a
+//                        text chunk, its check sum right
+//     directoryafterN    a TIFF whose last directory names a next one at its end, where the first N bytes of a copy
+//                        of the first directory follow, fewer than it has: its count of entries, its entries and the
+//                        offset of the directory after it
 #pragma once
 
 #include <paginax/platform/image/Image.h>
@@ -70,11 +83,17 @@
 
 namespace Paginax {
 
+// What the host may hold beside the pixels of a page that it reads and analyses, in megabytes: the run on a file that
+// states more than it holds is held to it, and 12 bytes a pixel of the page, and so is one on a kind that is read.
+inline constexpr long AnalysingHostMegabytes = 512;
+
 // What a reader must do with a file of the kind.
 enum class TKindVerdict {
     Read, // every pixel is decoded as written
     Refused, // a pixel would be unknown or made up: refused for what is wrong with the file
     NotRead, // a kind that the system does not read: refused, the message saying so
+    // Every pixel is whole, what follows them is not: read, or refused for what is wrong with the file.
+    ReadOrRefused,
 };
 
 struct CKindMutation {

@@ -7,7 +7,8 @@
 //
 // A line a variant tells its seconds, its peak memory, how the run ended and what the host said. A fault is an
 // internal error, a crash, a sanitizer's report, a damaged file that is analysed, a sound one that is refused, an odd
-// setting that is taken or refused for another cause, or a refusal without a message; a run over the time or memory
+// setting that is taken or refused for another cause, a refusal without a message or in more than one line, or a
+// layout beside words on the standard error; a run over the time or memory
 // limit is reported beside them. A file that states far more than it holds has a memory limit of its own: a run that
 // holds more is stopped, and that is a fault, as is one that runs out of memory on it. A file that stores its page
 // turned is run beside its upright twin, and holding more memory than the twin does, beyond a working set, is a fault
@@ -166,6 +167,8 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
     case TRunOutcome::Refused: {
         if (run.result.Message.find(": ") == std::string::npos)
             return "refused without a message";
+        if (run.result.ErrorLines > 1)
+            return "refused in more than one line";
         // The host reads its options before the file, so an odd setting is the first thing that it refuses.
         const bool namesSetting = run.result.Message.find("--set: ") != std::string::npos;
         if (run.file.HasOddSetting)
@@ -201,6 +204,8 @@ std::string faultOf(const CVariantRun& run, bool isDamaged)
             : "a damaged file refused for another cause";
     }
     case TRunOutcome::Layout:
+        if (run.result.ErrorLines > 0)
+            return "a layout beside words on the standard error";
         if (run.file.HasOddSetting)
             return "an odd setting taken";
         if (run.twin && run.twin->Outcome != TRunOutcome::Layout)

@@ -102,6 +102,8 @@ CRunResult resultOf(const CRunning& running, int status)
     result.Seconds = std::chrono::duration<double>(running.end - running.start).count();
     const std::string errors = readText(running.errors);
     result.Message = firstLine(errors);
+    result.ErrorLines =
+        static_cast<int>(std::ranges::count(errors, '\n')) + (errors.empty() || errors.ends_with('\n') ? 0 : 1);
     const bool hasSanitizerReport =
         std::ranges::any_of(sanitizerMarks, [&](const char* mark) { return errors.find(mark) != std::string::npos; });
 

@@ -32,6 +32,8 @@ struct CRunResult {
     long PeakMegabytes = 0;
     // The host's first line on its standard error, or the signal.
     std::string Message;
+    // The lines that the host wrote on its standard error: a refusal is one, a layout none.
+    int ErrorLines = 0;
 };
 
 struct CRunLimits {

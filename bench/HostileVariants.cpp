@@ -75,7 +75,7 @@ const std::vector<int> sampleExcesses{ 1, 2, 100, 65536 };
 // A file that states far more than it holds must be refused holding little more than the host holds anyway, beside
 // what reading the pixels that it does hold may take: a 32-bit image of them, its rows once more, and a decoder's own
 // copy of them. In megabytes, and in bytes a pixel of the page.
-constexpr long statedMemoryMegabytes = 512;
+constexpr long statedMemoryMegabytes = AnalysingHostMegabytes;
 constexpr int64_t statedMemoryPerPixel = 12;
 
 // The leading bytes by which each kind of file is known. A PNG's header chunk is guarded by its check sum.
@@ -1360,8 +1360,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
     if (!kindsOfFile.empty()) {
         kindFile = WriteKindOfFile(
             *page.Image, file.Path, kindsOfFile.front(), orientation.value_or(MinExifOrientation), name);
-        file.MustBeRefused = kindFile->Verdict != TKindVerdict::Read;
+        file.MustBeRefused = kindFile->Verdict == TKindVerdict::Refused || kindFile->Verdict == TKindVerdict::NotRead;
         file.MustSayNotRead = kindFile->Verdict == TKindVerdict::NotRead;
+        mayBeRefused = kindFile->Verdict == TKindVerdict::ReadOrRefused;
         file.KindNamed = kindFile->KindNamed;
         if (kindFile->HasUprightTwin)
             file.UprightTwin = UprightTwinOf(file.Path);
@@ -1398,8 +1399,9 @@ CVariantFile MakeVariant(const std::string& name, const std::vector<CSourcePage>
         if (edited.MustSayNotRead)
             file.KindNamed = "scans";
     }
-    // The kinds of files that readers were once wrong about are refused for what is wrong with them.
-    file.MustGiveReason = file.MustBeRefused && !file.MustSayNotRead
+    // The kinds of files that readers were once wrong about are refused for what is wrong with them, where they are
+    // refused at all.
+    file.MustGiveReason = (file.MustBeRefused || (kindFile && mayBeRefused)) && !file.MustSayNotRead
         && (!fileEdits.empty() || tiffKinds || kindFile || hasKind(pnmForms, "narrower")
             || hasKind(pnmForms, "states"));
     if (statesMore) {

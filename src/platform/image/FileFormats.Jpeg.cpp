@@ -115,6 +115,11 @@ bool ranToEnd(CJpegReports& reports, TStep&& step)
 
 // The read's own source of the file's bytes. It keeps how many zero bytes end what it gave before its chunk, so that
 // the bytes that the decoder skips before the end marker can be told to be a writer's padding however many they are.
+//
+// The decoder takes bytes ahead of the place in the file that it tells the source of: it works on its own copy of the
+// source's place and writes it back only where it has taken a piece of the file whole, such as a skipped byte, a
+// segment or a block's bits. Where it asks for the next chunk, the place that it has told is what it has taken whole;
+// the bytes after it, as of a marker that it is reading, are taken but not told.
 struct CJpegSource {
     // First, so that the library's pointer to it leads to the rest.
     jpeg_source_mgr Manager{};
@@ -122,7 +127,11 @@ struct CJpegSource {
     // On the heap: a read lies on the stack, and the decoder takes its bytes faster from apart.
     std::vector<JOCTET> Chunk = std::vector<JOCTET>(inputChunkSize);
     size_t ChunkBytes = 0;
+    // The zero bytes that end all that was given before the chunk.
     uint64_t ZerosBeforeChunk = 0;
+    // The zero bytes right before the place that the decoder had told when it asked for the chunk: its place still
+    // while it has told none in the chunk.
+    uint64_t ZerosBeforeToldPlace = 0;
     uint64_t BytesRead = 0;
 };
 
@@ -137,13 +146,27 @@ size_t zerosEnding(std::span<const JOCTET> bytes)
     return static_cast<size_t>(last - bytes.rbegin());
 }
 
+// The zero bytes right before the place in the file that the decoder has told the source of. A place at the chunk's
+// start is one told before the chunk, as the decoder tells of a place in a chunk only once it has taken a byte of it.
+uint64_t zerosBeforeToldPlace(const CJpegSource& source)
+{
+    const auto taken = static_cast<size_t>(source.Manager.next_input_byte - source.Chunk.data());
+    if (taken == 0)
+        return source.ZerosBeforeToldPlace;
+    const size_t zeros = zerosEnding(std::span(source.Chunk).first(taken));
+    return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
+}
+
 void onSourceStart(j_decompress_ptr /*decoder*/) { }
 
 void onSourceEnd(j_decompress_ptr /*decoder*/) { }
 
+// Asked for where the decoder has taken every byte of the chunk, the last ones maybe ahead of the place that it told.
 boolean onInputNeeded(j_decompress_ptr decoder)
 {
     CJpegSource& source = sourceOf(decoder);
+    if (source.ChunkBytes > 0)
+        source.ZerosBeforeToldPlace = zerosBeforeToldPlace(source);
     const std::span<const JOCTET> given = std::span(source.Chunk).first(source.ChunkBytes);
     const size_t zeros = zerosEnding(given);
     source.ZerosBeforeChunk = zeros == given.size() ? source.ZerosBeforeChunk + zeros : zeros;
@@ -163,12 +186,14 @@ boolean onInputNeeded(j_decompress_ptr decoder)
     return TRUE;
 }
 
+// Asked for at a place that the decoder has told; the bytes skipped are taken whole.
 void onSkipNeeded(j_decompress_ptr decoder, long count)
 {
     jpeg_source_mgr& manager = sourceOf(decoder).Manager;
     auto remaining = static_cast<size_t>(std::max(count, 0L));
     while (remaining > manager.bytes_in_buffer) {
         remaining -= manager.bytes_in_buffer;
+        manager.next_input_byte += manager.bytes_in_buffer;
         manager.bytes_in_buffer = 0;
         onInputNeeded(decoder);
     }
@@ -187,15 +212,23 @@ void attachSource(j_decompress_ptr decoder, CJpegSource& source, std::FILE* file
     decoder->src = &source.Manager;
 }
 
-// The zero bytes that come right before the decoder's next byte.
-uint64_t zerosBeforeNext(const CJpegSource& source)
-{
-    const auto taken = static_cast<size_t>(source.Manager.next_input_byte - source.Chunk.data());
-    const size_t zeros = zerosEnding(std::span(source.Chunk).first(taken));
-    return zeros == taken ? source.ZerosBeforeChunk + zeros : zeros;
-}
-
 enum class TStage { Header, Data };
+
+// What the file's frame states of its coding, as the headers up to the first scan state it once they have been read
+// whole. The library's own fields of the frame are no record of it while a report is taken: it sets the coding from a
+// frame marker's code before it reads the marker's length, and a second frame after the first writes over the coding,
+// the size and the count of the components before the library finds it to be a second, so that a report may come
+// upon them half written or another frame's.
+struct CJpegFrame {
+    bool IsProgressive = false;
+    bool IsArithmetic = false;
+    // Whether the library holds the coefficients of every scan until the last, as for a progressive file or a
+    // sequential one of a scan for each component.
+    bool HasSeveralScans = false;
+    int Components = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;
+};
 
 // One read of a JPEG file. The library decodes it as a standard decoder does; what it reports is classed here by its
 // message code, the kinds that are not read are refused in words of their own, and the memory that the image takes
@@ -215,6 +248,8 @@ private:
     CJpegSource source;
     std::optional<uint64_t> fileBytes;
     TStage stage = TStage::Header;
+    // Noted as the stage turns to the data.
+    CJpegFrame frame;
     // Whether a report of the library, taken already, ended its step.
     bool isEndedByReport = false;
     // Whether the step ended as the file has more scans than are decoded.
@@ -229,6 +264,8 @@ private:
     template<typename TStep>
     void runLibrary(TStep&& step);
     void takeFailure();
+    bool isFrameRead() const;
+    void noteFrame();
     TReport warningReport();
     bool isPaddingBeforeEnd() const;
     TReport endOfFileReport();
@@ -272,7 +309,8 @@ void CJpegRead::runLibrary(TStep&& step)
     check();
 }
 
-// A level below 0 is a warning. One that leaves a pixel unknown or guessed ends the read there.
+// A level below 0 is a warning. One that leaves a pixel unknown or guessed ends the read there. The library fills its
+// message code and parameters whole before it calls.
 void CJpegRead::onMessage(j_common_ptr codec, int level)
 {
     if (level >= 0)
@@ -286,16 +324,18 @@ void CJpegRead::onMessage(j_common_ptr codec, int level)
 }
 
 // Called while the scans of a file of several are taken in, at least once in each scan before its data, and only
-// between the library's steps, where the header of the scan begun has been read whole. A progressive file of more
-// scans than are decoded is a kind that is not read; a sequential file has a scan of each component at most, and one
-// of so many repeats them, which is damage.
+// between the library's steps, where the header of the scan begun has been read whole: a step takes in a row of a
+// scan or the segments up to the next scan's data, and as the source never suspends the library, none ends inside a
+// header; the library counts a scan, and fills the entries of its components, as it reads the scan's header. A
+// progressive file of more scans than are decoded is a kind that is not read; a sequential file has a scan of each
+// component at most, and one of so many repeats them, which is damage.
 void CJpegRead::onProgress(j_common_ptr codec)
 {
     CJpegRead& read = *reportsOf(codec).Read;
     read.noteScan();
     if (read.decoder.input_scan_number <= maxScans)
         return;
-    if (read.decoder.progressive_mode)
+    if (read.frame.IsProgressive)
         read.isOverScans = true;
     else
         read.take(TReport::Pixels);
@@ -325,13 +365,14 @@ TReport CJpegRead::warningReport()
     }
 }
 
-// Whether the bytes that the decoder skipped before the end marker are zero bytes. When it warns of them, its next
-// byte is the first of the marker, right after them.
+// Whether the bytes that the decoder skipped before the end marker are zero bytes. When it warns of them, it has read
+// the marker but told the source of no place since the last byte skipped, which it tells as it skips each: the place
+// told is right after them, wherever the marker's bytes lie.
 bool CJpegRead::isPaddingBeforeEnd() const
 {
     const jpeg_error_mgr& errors = reports.Errors;
     return errors.msg_parm.i[1] == JPEG_EOI && errors.msg_parm.i[0] >= 0
-        && zerosBeforeNext(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
+        && zerosBeforeToldPlace(source) >= static_cast<uint64_t>(errors.msg_parm.i[0]);
 }
 
 // The end of the file, met where the decoder wants more bytes. Files that lack no more than their end marker are met
@@ -339,13 +380,17 @@ bool CJpegRead::isPaddingBeforeEnd() const
 // are missing. The Huffman decoder reports those of its scan itself, as it reports reaching the marker where it needs
 // bits, and it may meet the end as it reads ahead of blocks whose bits it holds; an arithmetic decoder takes the zero
 // bits that it lacks without a word. Whether the scan is the last, only the scans taken in so far tell. The end may
-// come inside the header of a scan, which counts for nothing then.
+// come inside the header of a scan, or of any other segment after the data, which counts for nothing then.
+//
+// The rows of the scan are whole wherever the end is met in the data: the library counts them all from the first
+// scan's header on, and sets the count of those taken in to 0 once a scan's header has been read whole, and advances
+// it after each row; no marker changes either.
 TReport CJpegRead::endOfFileReport()
 {
     if (stage == TStage::Header)
         return TReport::Pixels;
     const bool isScanDecoded = decoder.input_iMCU_row >= decoder.total_iMCU_rows;
-    if (!isScanDecoded && decoder.arith_code)
+    if (!isScanDecoded && frame.IsArithmetic)
         return TReport::Pixels;
     return isEveryScanPresent() ? TReport::Form : TReport::Pixels;
 }
@@ -360,11 +405,17 @@ void CJpegRead::noteScan()
 
 // Whether no scan can follow those taken in so far: a file of one scan has it, a sequential file of several has had a
 // scan of every component, and a progressive file has had every bit of every coefficient of every component.
+//
+// The bits left of each coefficient are a table that the library makes for a progressive frame alone, as the decoding
+// starts, one row for each of the frame's components; it writes a scan's bits into it once the scan's header has
+// been read whole, before its data. Until the decoding starts there is no table, and no scan has been taken in.
 bool CJpegRead::isEveryScanPresent() const
 {
-    if (!decoder.progressive_mode)
+    if (!frame.IsProgressive)
         return isEveryComponentScanned();
-    return std::ranges::all_of(std::span(decoder.coef_bits, decoder.num_components),
+    if (decoder.coef_bits == nullptr)
+        return false;
+    return std::ranges::all_of(std::span(decoder.coef_bits, frame.Components),
         [](const int(&bits)[DCTSIZE2]) { return std::ranges::all_of(bits, [](int bit) { return bit == 0; }); });
 }
 
@@ -372,12 +423,14 @@ bool CJpegRead::isEveryScanPresent() const
 // component that has had none as zero, and its samples would be made up.
 bool CJpegRead::isEveryComponentScanned() const
 {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+    if (!frame.HasSeveralScans)
         return true;
-    return scannedComponents == (uint32_t{ 1 } << decoder.num_components) - 1;
+    return scannedComponents == (uint32_t{ 1 } << frame.Components) - 1;
 }
 
 // Classes the error that stopped the library; a kind that is not read, or memory that ran out, is refused at once.
+// The library fills the message code and parameters whole before it gives up. The file is of the coding of its first
+// frame: a frame after it is damage, of whatever coding, as a second frame of a coding that is read is.
 void CJpegRead::takeFailure()
 {
     if (isOverScans)
@@ -389,17 +442,39 @@ void CJpegRead::takeFailure()
     case JERR_OUT_OF_MEMORY:
     case JERR_NO_BACKING_STORE:
         if (stage == TStage::Data)
-            refuse(TooLarge(decoder.image_width, decoder.image_height));
+            refuse(TooLarge(frame.Width, frame.Height));
         throw std::bad_alloc();
     case JERR_BAD_PRECISION:
         refuse(samplesNotRead(errors.msg_parm.i[0]));
     case JERR_COMPONENT_COUNT:
         refuse(componentsNotRead(errors.msg_parm.i[0]));
     case JERR_SOF_UNSUPPORTED:
-        refuse(processNotRead);
+        if (!isFrameRead())
+            refuse(processNotRead);
+        [[fallthrough]];
     default:
         take(stage == TStage::Header ? TReport::Header : TReport::Pixels);
     }
+}
+
+// Whether the file's first frame has been read. The library makes the entries of the frame's components once, as it
+// reads the first frame's header, past its size and the count of its components; where that header ends or breaks
+// after them, the read has ended already, so a later error finds the frame whole.
+bool CJpegRead::isFrameRead() const
+{
+    return stage == TStage::Data || decoder.comp_info != nullptr;
+}
+
+// Notes the frame once the headers up to the first scan have been read whole, before the decoding starts. In the
+// library's step, which it asks about.
+void CJpegRead::noteFrame()
+{
+    frame = { .IsProgressive = decoder.progressive_mode != FALSE,
+        .IsArithmetic = decoder.arith_code != FALSE,
+        .HasSeveralScans = jpeg_has_multiple_scans(&decoder) != FALSE,
+        .Components = decoder.num_components,
+        .Width = decoder.image_width,
+        .Height = decoder.image_height };
 }
 
 // The headers up to the first scan, with the EXIF segments among them.
@@ -416,6 +491,7 @@ CStatedImage CJpegRead::readHeader()
         attachSource(&decoder, source, file);
         jpeg_save_markers(&decoder, JPEG_APP0 + 1, maxExifSegment);
         jpeg_read_header(&decoder, TRUE);
+        noteFrame();
     });
     stage = TStage::Data;
     refuseKindsNotRead();
@@ -443,26 +519,26 @@ void CJpegRead::refuseKindsNotRead() const
 // What the coefficients of every block take where they are all held until the last scan.
 void CJpegRead::checkCoefficients() const
 {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&decoder)))
+    if (!frame.HasSeveralScans)
         return;
     int64_t bytes = 0;
-    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components)) {
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, frame.Components)) {
         const auto roundedUp = [](int64_t blocks, int64_t factor) { return (blocks + factor - 1) / factor * factor; };
         bytes += roundedUp(info.width_in_blocks, info.h_samp_factor)
             * roundedUp(info.height_in_blocks, info.v_samp_factor) * static_cast<int64_t>(sizeof(JBLOCK));
     }
     if (bytes > maxCoefficientBytes)
-        refuse(TooLarge(decoder.image_width, decoder.image_height));
+        refuse(TooLarge(frame.Width, frame.Height));
 }
 
 // A Huffman-coded file holds at least a bit for every block after the headers that it has been read up to. An
 // arithmetic-coded one may hold none for a run of blocks, so its data bound nothing.
 void CJpegRead::checkBacked() const
 {
-    if (decoder.arith_code || !fileBytes)
+    if (frame.IsArithmetic || !fileBytes)
         return;
     uint64_t blocks = 0;
-    for (const jpeg_component_info& info : std::span(decoder.comp_info, decoder.num_components))
+    for (const jpeg_component_info& info : std::span(decoder.comp_info, frame.Components))
         blocks += uint64_t{ info.width_in_blocks } * info.height_in_blocks;
     const uint64_t taken = source.BytesRead - std::min<uint64_t>(source.BytesRead, source.Manager.bytes_in_buffer);
     CheckBacked(path, *fileBytes - std::min(*fileBytes, taken), blocksPerHeldByte, blocks);

@@ -570,10 +570,19 @@ private:
     bool isReadingTheEnd = false;
     // Whether libpng, past the last row, read compressed data through without inflating them, or may have.
     bool mayLeaveDataUninflated = false;
+    // The type of the chunk whose start libpng read last, taken from its bytes once they are read whole; 0 while it
+    // reads a start. libpng's own type of the chunk that it reads is the last one's until it has taken the new
+    // chunk's length, on which it may give up first.
+    png_uint_32 chunkRead = 0;
 
     // Every report of libpng, warning, benign error or error, is classed by where the read is and the chunk that
     // libpng is reading; libpng gives its reports as texts only, and the texts are not read. An error ends libpng's
-    // read whatever its class.
+    // read whatever its class. What the handlers take of libpng's state is whole whenever libpng reports or reads:
+    // the place of its input, which it sets before each read; the row and the pass, which it moves on only once a row
+    // is done; the colour type, which is asked of reports on later chunks only, and libpng takes none before the
+    // header chunk has passed its checks; and the transparency, resolution and EXIF chunks that it holds, which it
+    // keeps only once each has passed its check sum and its checks. The chunk that it reads is the read's own note,
+    // for libpng's is not whole then.
     [[noreturn]] static void onError(png_structp png, png_const_charp /*message*/)
     {
         auto* read = static_cast<CPngRead*>(png_get_error_ptr(png));
@@ -587,11 +596,17 @@ private:
         read->take(read->reportHere());
     }
 
-    // Reads as libpng's own reading of a file does, and tells the end of the file from a failure to read.
+    // Reads as libpng's own reading of a file does, and tells the end of the file from a failure to read. libpng
+    // reads the start of every chunk, its length and type, in one read.
     static void onRead(png_structp png, png_bytep data, size_t size)
     {
         auto* read = static_cast<CPngRead*>(png_get_io_ptr(png));
+        const bool isChunkStart = (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR;
+        if (isChunkStart)
+            read->chunkRead = 0;
         if (std::fread(data, 1, size, read->file) == size) {
+            if (isChunkStart && size == chunkStartSize)
+                read->chunkRead = chunkStartOf({ data, size }).Type;
             if (read->areRowsBegun && read->stage() == TPngStage::End)
                 read->notePastTheRows({ data, size });
             return;
@@ -607,7 +622,7 @@ private:
     void notePastTheRows(std::span<const uint8_t> bytes)
     {
         const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
-        if (where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == dataChunk && bytes.size() == dataReadSize)
+        if (where == PNG_IO_CHUNK_DATA && chunkRead == dataChunk && bytes.size() == dataReadSize)
             mayLeaveDataUninflated = true;
         if (where == PNG_IO_CHUNK_HDR && isReadingTheEnd && bytes.size() == chunkStartSize) {
             const CChunkStart chunk = chunkStartOf(bytes);
@@ -633,14 +648,13 @@ private:
     // decoded.
     TReport reportHere() const
     {
-        const png_uint_32 chunk = png_get_io_chunk_type(png);
         switch (stage()) {
         case TPngStage::Header:
-            return headerReport(chunk);
+            return headerReport(chunkRead);
         case TPngStage::Rows:
             return TReport::Pixels;
         case TPngStage::End:
-            return chunk == dataChunk && !isFileEnded ? TReport::Pixels : TReport::Form;
+            return chunkRead == dataChunk && !isFileEnded ? TReport::Pixels : TReport::Form;
         }
         VEXO_UNREACHABLE();
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -359,6 +360,23 @@ std::vector<size_t> scanHeadersOf(const std::string& file)
     return headers;
 }
 
+// Whether the marker code begins a frame: every code from C0 to CF but those of the Huffman tables, of the
+// arithmetic coding's conditions and the one kept for extensions.
+bool isFrameCode(int code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// Where the frame's segment starts, found by walking the segments before it.
+size_t frameOf(const std::string& file)
+{
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file[at]); };
+    size_t at = 2;
+    while (at + 4 <= file.size() && byte(at) == 0xFF && !isFrameCode(byte(at + 1)))
+        at += 2 + (size_t{ byte(at + 2) } << 8 | byte(at + 3));
+    return at;
+}
+
 // EXIF data that state the two resolutions as rationals over the denominator, in the unit where one is given, and
 // the orientation.
 std::string exifStating(uint32_t x, uint32_t y, uint32_t denominator, std::optional<int> unit, int orientation = 1)
@@ -419,13 +437,18 @@ TEST_F(ImageJpegFile, ReadsZeroPaddingBeforeTheEndMarkerAndRefusesOtherSkippedDa
         const auto padded = [&](const std::string& padding) {
             return std::string(sound).insert(sound.size() - 2, padding);
         };
-        // Beyond the bytes that the file is read in at a time, too.
+        // Beyond the bytes that the file is read in at a time, too, and with the marker, or a fill byte before it,
+        // the last byte of such a piece: the reader takes the file 64 KiB at a time.
         const std::string longPadding(100'000, '\0');
-        for (const std::string& padding :
-            { std::string(16, '\0'), std::string(12, '\0') + "\xFF\xFF", std::string(40, '\0'), longPadding })
+        const size_t piece = size_t{ 1 } << 16;
+        ASSERT_LT(sound.size(), piece);
+        const std::string toPieceEnd(piece - 1 - (sound.size() - 2), '\0');
+        for (const std::string& padding : { std::string(16, '\0'), std::string(12, '\0') + "\xFF\xFF",
+                 std::string(40, '\0'), longPadding, toPieceEnd, toPieceEnd.substr(1) + "\xFF" })
             EXPECT_TRUE(ToArt(ReadImageFile(fileWith(padded(padding)))) == page()) << padding.size();
         for (const std::string& skipped : { std::string(12, '\x37'), std::string(11, '\0') + "\x01",
-                 std::string(40, '\0') + "\x01" + std::string(11, '\0'), std::string(20, '\0') + "\x01" + longPadding })
+                 std::string(40, '\0') + "\x01" + std::string(11, '\0'), std::string(20, '\0') + "\x01" + longPadding,
+                 toPieceEnd.substr(1) + "\x01" })
             EXPECT_THAT(VerdictOf(fileWith(padded(skipped))), HasSubstr("truncated or damaged")) << skipped.size();
     }
 }
@@ -486,6 +509,35 @@ TEST_F(ImageJpegFile, RefusesKindsThatAreNotReadInWordsOfTheirOwn)
     };
     for (const auto& [file, verdict] : cases)
         EXPECT_THAT(VerdictOf(fileWith(file)), testing::EndsWith(verdict));
+}
+
+// A file is of the coding of its first frame. A frame after it in the headers breaks them, whatever its coding, as a
+// second frame of a coding that is read does; a file whose first frame is of a coding that is not read is that kind.
+TEST_F(ImageJpegFile, TakesTheCodingOfTheFirstFrame)
+{
+    const std::string grey = statingOnly(baselineFrame, 64, 64, 1, 200);
+    const size_t frame = frameOf(grey);
+    const size_t frameEnd =
+        frame + 2 + (size_t{ static_cast<uint8_t>(grey[frame + 2]) } << 8) + static_cast<uint8_t>(grey[frame + 3]);
+    const auto framesOf = [&](uint8_t first, uint8_t second) {
+        std::string file = grey;
+        file[frame + 1] = static_cast<char>(first);
+        std::string another = grey.substr(frame, frameEnd - frame);
+        another[1] = static_cast<char>(second);
+        return file.insert(frameEnd, another);
+    };
+    const std::string_view damagedHeader = "the image's header is damaged";
+    const std::vector<std::tuple<uint8_t, uint8_t, std::string_view>> cases{
+        { baselineFrame, baselineFrame, damagedHeader },
+        { baselineFrame, progressiveFrame, damagedHeader },
+        { baselineFrame, 0xC3, damagedHeader },
+        { baselineFrame, 0xCF, damagedHeader },
+        { progressiveFrame, 0xC5, damagedHeader },
+        { 0xC3, baselineFrame, "JPEG images of lossless or hierarchical coding are not read" },
+    };
+    for (const auto& [first, second, verdict] : cases)
+        EXPECT_THAT(VerdictOf(fileWith(framesOf(first, second))), testing::EndsWith(verdict))
+            << std::hex << int{ first } << " then " << int{ second };
 }
 
 // Each scan of a progressive file is a pass over every block; a file that repeats one is a kind that is not read, and
@@ -596,6 +648,74 @@ TEST_F(ImageJpegFile, RefusesAFileThatEndsInsideTheHeaderOfALaterScan)
     });
     EXPECT_EQ(reads.Verdict, "refused " + std::to_string(cuts.size()) + " cuts\n");
     EXPECT_EQ(reads.StandardError, "");
+}
+
+// Whatever marker stands where the end marker of a whole file should, followed by any start of a segment, the file is
+// read as the whole file is or refused in one line. Another frame after the file's own is damage, of whatever coding,
+// even one that is not read: the file's coding is that of its first frame. The cases of each marker run in a child of
+// their own, so that a read that ends the process fails them alone.
+TEST_F(ImageJpegFile, ReadsOrRefusesInOneLineAWholeFileWhoseEndMarkerIsAnother)
+{
+    const auto sequential = [](jpeg_compress_struct& /*encoder*/) {};
+    const auto arithmetic = [](jpeg_compress_struct& encoder) { encoder.arith_code = TRUE; };
+    const std::vector<std::pair<std::string, std::string>> kinds{
+        { "baseline grey", pictureOf(1, sequential) },
+        { "baseline colour", pictureOf(3, sequential) },
+        { "restart intervals", pictureOf(3, [](jpeg_compress_struct& encoder) { encoder.restart_in_rows = 1; }) },
+        { "a scan of each component", pictureOf(3, scripted(scanOfEachComponent)) },
+        { "progressive grey", pictureOf(1, progression) },
+        { "progressive colour", pictureOf(3, progression) },
+        { "arithmetic", pictureOf(3, arithmetic) },
+        { "arithmetic progressive",
+            pictureOf(3,
+                [&](jpeg_compress_struct& encoder) {
+                    arithmetic(encoder);
+                    progression(encoder);
+                }) },
+    };
+    // The longest frame segment of these files, that of three components.
+    constexpr size_t longestPart = 17;
+    const std::string_view damaged = "the image is truncated or damaged";
+    const std::string_view damagedHeader = "the image's header is damaged";
+    for (const auto& [kind, file] : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+        const std::vector<uint8_t> whole = bytesOf(*ReadImageFile(fileWith(file)));
+        const std::string data = file.substr(0, file.size() - 2);
+        // The file's own frame, and what follows it where that is shorter.
+        const std::string segmentStart = file.substr(frameOf(file) + 2, longestPart);
+        ASSERT_EQ(segmentStart.size(), longestPart);
+        for (int code = 0xC0; code <= 0xFE; ++code) {
+            const Paginax::CChildRun reads = Paginax::RunInChild([&] {
+                // The wrong verdicts, each with the lengths of the segment's part that gave it.
+                std::map<std::string, std::string> faults;
+                for (size_t bytes = 0; bytes <= longestPart; ++bytes) {
+                    const fs::path path =
+                        fileWith(data + std::string{ '\xFF', static_cast<char>(code) } + segmentStart.substr(0, bytes),
+                            "end.jpg");
+                    std::string verdict = "accepted";
+                    try {
+                        if (bytesOf(*ReadImageFile(path)) != whole)
+                            verdict = "pixels other than the whole file's";
+                    } catch (const CImageFileError& error) {
+                        verdict = std::string(error.what()).substr(path.string().size() + 2);
+                    }
+                    const bool isDamaged = verdict == damaged;
+                    const bool isSound =
+                        isFrameCode(code) ? isDamaged : verdict == "accepted" || isDamaged || verdict == damagedHeader;
+                    if (!isSound)
+                        faults[verdict] += " " + std::to_string(bytes);
+                }
+                std::string text;
+                for (const auto& [verdict, lengths] : faults)
+                    text += "after" + lengths + " bytes: " + verdict + "\n";
+                return text;
+            });
+            EXPECT_TRUE(reads.IsFinished) << std::hex << "FF " << code << ": " << reads.Verdict;
+            EXPECT_EQ(reads.Verdict, "") << std::hex << "FF " << code;
+            EXPECT_EQ(reads.StandardError, "") << std::hex << "FF " << code;
+        }
+    }
 }
 
 // The end marker says that the file holds no more scans. Where a component has had none, its samples would be made

@@ -253,6 +253,9 @@ CCheckedRows checkedRows(bool isInterlaced, size_t bytesBeyond = 0, bool isPixel
         data.substr(data.size() - checkValueSize) };
 }
 
+// A length of a chunk beyond the 31 bits of the format's numbers.
+constexpr uint32_t beyondNumbers = 0x80000000;
+
 std::string withoutLast(const std::string& file, size_t bytes)
 {
     return file.substr(0, file.size() - bytes);
@@ -282,6 +285,11 @@ TEST_F(PngFiles, ReadsEveryRowDecodedWhateverEndFollows)
                 withoutLast(PngFile({ header, unchecked, { "IDAT", image.CheckValue } }), checkSumSize + 2) },
             { "the check value in a chunk of its own, no end",
                 PngFile({ header, unchecked, { "IDAT", image.CheckValue } }) },
+            // libpng gives up on such a length before it takes the chunk's type, which is then the last one's.
+            { "an end chunk stating a length beyond the format's numbers",
+                PngFile({ header, data, { "IEND", "", true, beyondNumbers } }) },
+            { "no check value of the rows, then an end chunk stating a length beyond the format's numbers",
+                PngFile({ header, unchecked, { "IEND", "", true, beyondNumbers } }) },
         };
         for (const auto& [what, file] : cases) {
             SCOPED_TRACE(what);
