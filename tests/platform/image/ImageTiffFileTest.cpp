@@ -658,25 +658,34 @@ TEST_F(ImageTiffFile, RefusesWebpPiecesOfAnotherSize)
             .IsTiled = true,
             .Compression = COMPRESSION_WEBP,
             .SetTags = tags };
-        const auto opaque = [&](int x, int y, int sample) { return sample == 3 ? 255 : shade(x, y, sample); };
-        const std::string data = firstPieceOf(tiffOf(16, 16, layout, opaque)).first;
-        ASSERT_FALSE(data.empty());
-        // The data in pieces of their own size are read.
-        for (const bool isTiled : { false, true }) {
-            CTiffLayout own = layout;
-            own.IsTiled = isTiled;
-            writeRawPieces(folder / "b.tif", { 16, 32 }, { 16, 16 }, own, data);
-            const auto image = ReadImageFile(folder / "b.tif");
-            if (coding.IsLossless) {
-                ASSERT_EQ(pixelAt(*image, 5, 20), (std::vector{ shade(5, 4, 0), shade(5, 4, 1), shade(5, 4, 2) }));
+        // Opacity that varies, so that the lossy coding keeps it in an extended header of its own.
+        const auto sampleOf = [&](int x, int y, int sample) { return sample == 3 ? 128 + x * 8 : shade(x, y, sample); };
+        const std::string data = firstPieceOf(tiffOf(16, 16, layout, sampleOf)).first;
+        ASSERT_GE(data.size(), 16U);
+        EXPECT_EQ(data.substr(12, 4), coding.IsLossless ? "VP8L" : coding.Samples == 4 ? "VP8X" : "VP8 ");
+        // The bitstream of an image of one chunk decodes bare too.
+        std::vector<std::pair<std::string, std::string>> forms{ { "in a container", data } };
+        if (coding.IsLossless || coding.Samples == 3)
+            forms.emplace_back("bare", data.substr(20));
+        for (const auto& [form, bytes] : forms) {
+            SCOPED_TRACE(form);
+            // The data in pieces of their own size are read.
+            for (const bool isTiled : { false, true }) {
+                CTiffLayout own = layout;
+                own.IsTiled = isTiled;
+                writeRawPieces(folder / "b.tif", { 16, 32 }, { 16, 16 }, own, bytes);
+                const auto image = ReadImageFile(folder / "b.tif");
+                if (coding.IsLossless && coding.Samples == 3) {
+                    ASSERT_EQ(pixelAt(*image, 5, 20), (std::vector{ shade(5, 4, 0), shade(5, 4, 1), shade(5, 4, 2) }));
+                }
             }
-        }
-        for (const CPlace& place : places) {
-            SCOPED_TRACE(place.Name);
-            CTiffLayout other = layout;
-            other.IsTiled = place.IsTiled;
-            writeRawPieces(folder / "c.tif", place.Page, place.Piece, other, data);
-            EXPECT_THAT(VerdictOf(folder / "c.tif"), HasSubstr("truncated or damaged"));
+            for (const CPlace& place : places) {
+                SCOPED_TRACE(place.Name);
+                CTiffLayout other = layout;
+                other.IsTiled = place.IsTiled;
+                writeRawPieces(folder / "c.tif", place.Page, place.Piece, other, bytes);
+                EXPECT_THAT(VerdictOf(folder / "c.tif"), HasSubstr("truncated or damaged"));
+            }
         }
     }
 }
