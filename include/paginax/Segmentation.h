@@ -17,6 +17,12 @@
 //   nothing else is done.
 // - AnalyzeTable raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when it finds no table.
 // - A broken assumption inside the library raises Vexo::CInternalError, in every build.
+// - Page objects that a host makes are checked as they are made, and refused there with the internal error whose text
+//   names the rule: CreateExtractedObjects (ExtractedObjectsData.h) refuses an image without pixels, objects that are
+//   null, empty, off the page or with a shape beyond their rectangle, qualities undefined or outside 0 to 1024, an
+//   upside-down kernel, a vertical word among the horizontal ones and a rule whose ink counts no runs; CPageObjects
+//   (StoredPageObjects.h) refuses an empty region and a skew angle outside -45 to 45 degrees. On objects that pass,
+//   no operation below raises the internal error for them.
 // - Cancellation is no error: the operation returns normally.
 // After any exception the caller's layout or block is as it was, and the session can be used again.
 #pragma once

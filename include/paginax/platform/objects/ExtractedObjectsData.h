@@ -46,8 +46,20 @@ struct CExtractedObjectsData {
         findVerticalWords;
 };
 
-// Sorts and indexes the objects. An object that is empty or leaves the page, an undefined quality and an upside-down
-// kernel are internal errors.
+// Sorts and indexes the objects; an object listed more than once is taken once. Whatever it accepts, in page content
+// that CPageObjects accepts (StoredPageObjects.h), every operation of a segmentation session analyses. It refuses with
+// the internal error, whose text names the list, the object's place in it, its rectangle and the rule, what the
+// analysis cannot take:
+// - an image that is missing, not black and white, or without pixels (0 wide or 0 high);
+// - a null object, an empty one, and one that leaves the page;
+// - an object whose shape does not have the object's rectangle as its bounds (SetShape gives it them; a later
+//   SetRect takes them away);
+// - a quality that is undefined or outside 0 to 1024: the two of a word, those of separators and inverted zones;
+// - a word with an upside-down kernel;
+// - a vertical word in wordFragments: those go to verticalWordFragments;
+// - a black separator with raster info whose statistics count no horizontal or no vertical run, as when its
+//   components were added without their statistics.
+// The vertical words that findVerticalWords gives are held to the same rules when they are asked for.
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
 
 } // namespace Paginax
