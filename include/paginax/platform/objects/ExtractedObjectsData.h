@@ -10,11 +10,18 @@
 
 namespace Paginax {
 
+// The resolutions of a page that the analysis takes, in dots per inch. Below the least, the lengths of a few points
+// that it steps by come to no pixel, and its models weigh more hypotheses than they may; at the most, two lengths of
+// 300 points still multiply within the 32 bits that they are taken in.
+inline constexpr int MinPageResolution = 18;
+inline constexpr int MaxPageResolution = 9600;
+
 struct CExtractedObjectsData {
     template<class T>
     using CObjects = CArray<CPtr<const T>>;
 
-    // Black and white; gives the page its size and resolution. The only thing that must be there.
+    // Black and white; gives the page its size and resolution. The only thing that must be there. Its two resolutions
+    // must be equal: a page of oblong pixels, such as a fax, is evened out first (Image::EvenOutResolution).
     CPtr<const Image::IImage> image;
     // When null, the image is labelled on first use.
     CPtr<const CExtendedRleImage> extendedImage;
@@ -46,8 +53,13 @@ struct CExtractedObjectsData {
         findVerticalWords;
 };
 
-// Sorts and indexes the objects. An object that is empty or leaves the page, an undefined quality and an upside-down
-// kernel are internal errors.
+// Sorts and indexes the objects. An object that is empty or leaves the page, an undefined quality, an upside-down
+// kernel, and an image whose two resolutions differ or whose resolution lies outside MinPageResolution to
+// MaxPageResolution are internal errors.
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
+
+// The internal error, with the rule in its words, unless the image is there and has one resolution from
+// MinPageResolution to MaxPageResolution.
+void CheckPageResolution(const Image::IImage* image);
 
 } // namespace Paginax
