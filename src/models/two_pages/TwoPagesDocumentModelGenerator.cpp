@@ -23,7 +23,7 @@ void CTwoPagesDocumentModelGenerator::DoInitialize()
 
 CPtr<CDocumentModelInstance> CTwoPagesDocumentModelGenerator::DoGenerate()
 {
-    if (!shouldSplit())
+    if (!canGenerate())
         return nullptr;
     Stop();
     initializePages();
@@ -50,6 +50,11 @@ CQuality CTwoPagesDocumentModelGenerator::DoGetMaxPossibleQuality() const
 bool CTwoPagesDocumentModelGenerator::shouldSplit() const
 {
     return split != nullptr && split->Quality() >= minSplitQuality;
+}
+
+bool CTwoPagesDocumentModelGenerator::canGenerate() const
+{
+    return shouldSplit();
 }
 
 CPtr<const IDoublePageSplit> CTwoPagesDocumentModelGenerator::findDoublePageSplit() const

@@ -28,7 +28,9 @@ private:
     CPtr<CDocumentModelGenerator> firstPageGenerator;
     CPtr<CDocumentModelGenerator> secondPageGenerator;
 
+    // Both ask whether the fold found is good enough to read the region as a spread.
     bool shouldSplit() const;
+    bool canGenerate() const;
     CPtr<const IDoublePageSplit> findDoublePageSplit() const;
     void initializePages();
     CPtr<CDocumentModelGenerator> createPageGenerator(const CRect& rect) const;

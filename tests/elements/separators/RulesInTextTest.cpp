@@ -5,6 +5,7 @@
 #include "elements/separators/SeparatorsFramesBuilder.h"
 #include "elements/separators/UnderlineExpert.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
 
 namespace Paginax {
 namespace {
@@ -38,6 +39,27 @@ TEST(SeparatorTools, SeeAContinuationOnlyInWhatTouchesAnEnd)
         EXPECT_EQ(SeparatorTools::LooksLikeContinuation(*makeRule(rule), CWordFragment(word)), expected) << word;
         EXPECT_EQ(SeparatorTools::LooksLikeContinuation(*makeRule(rule.Transposed()), CWordFragment(word.Transposed())),
             expected);
+    }
+}
+
+// A word with no shape of its own is its rectangle; one with a shape touches the rule only where its ink does.
+TEST(SeparatorTools, TakesTheRectangleOfAWordWithoutAShape)
+{
+    const CSRect rule(100, 100, 103, 400);
+    const CRect word(98, 80, 104, 100);
+    const CRect body(98, 80, 104, 99);
+    for (const auto& [shape, expected] :
+        { std::pair(CArray<CRect>{}, true), { CArray<CRect>{ body, { 98, 99, 100, 100 } }, false },
+            { CArray<CRect>{ body, { 101, 99, 102, 100 } }, true } }) {
+        for (const bool isHorizontal : { false, true }) {
+            const auto turned = [&](const CRect& rect) { return isHorizontal ? rect.Transposed() : rect; };
+            CWordFragment fragment(CSRect(turned(word)));
+            if (!shape.empty())
+                fragment.SetShape(Image::MakeRegion(Mapped(shape, turned)));
+            SCOPED_TRACE(testing::Message() << "shape of " << shape.size() << " parts, horizontal " << isHorizontal);
+            EXPECT_EQ(fragment.HasShape(), !shape.empty());
+            EXPECT_EQ(SeparatorTools::LooksLikeContinuation(*makeRule(CSRect(turned(rule))), fragment), expected);
+        }
     }
 }
 

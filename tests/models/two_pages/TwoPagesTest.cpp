@@ -6,6 +6,8 @@
 #include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
 
+#include <paginax/platform/base/Factory.h>
+
 namespace Paginax {
 namespace {
 
@@ -29,6 +31,147 @@ TEST(TwoPages, ASureSpreadIsReadPageByPage)
     }
     EXPECT_THAT(
         RectsOf(*CTestAnalysis(page.PageObjects()).AnalyzePage(), BLT_Text), ElementsAre(Near(left), Near(right)));
+}
+
+// The page services, but every fold that they find has the quality that the test sets.
+class CFoldOfSetQuality : public IDoublePageSplit {
+public:
+    CFoldOfSetQuality(CPtr<const IDoublePageSplit> found, CQuality quality)
+        : found(std::move(found))
+        , quality(quality)
+    {
+    }
+
+    CQuality Quality() const override { return quality; }
+    int LeftBound() const override { return found->LeftBound(); }
+    int RightBound() const override { return found->RightBound(); }
+    bool AreSidesExchanged() const override { return found->AreSidesExchanged(); }
+
+private:
+    const CPtr<const IDoublePageSplit> found;
+    const CQuality quality;
+};
+
+class CProcessorOfSetFoldQuality : public IPageProcessor {
+public:
+    CProcessorOfSetFoldQuality(CPtr<const IPageProcessor> real, CQuality foldQuality)
+        : real(std::move(real))
+        , foldQuality(foldQuality)
+    {
+    }
+
+    CPtr<const IDoublePageSplit> DetectDoublePageSplit(const IPageObjects& pageObjects, const IOrientation& orientation,
+        const IDoublePageSplitDetectionParams& params) const override
+    {
+        const auto found = real->DetectDoublePageSplit(pageObjects, orientation, params);
+        return found == nullptr ? nullptr : MakeObject<CFoldOfSetQuality>(found, foldQuality);
+    }
+    CPageRects GetPageRects(const IDoublePageSplit& split, const CRect& rect) const override
+    {
+        return real->GetPageRects(split, rect);
+    }
+    bool IsFirstPageReadFirst(const ITextOrientation& first, const ITextOrientation& second,
+        const IObjectsExtractionParams& params, bool areSidesExchanged) const override
+    {
+        return real->IsFirstPageReadFirst(first, second, params, areSidesExchanged);
+    }
+    bool IsSinglePage(const IExtractedObjects& objects, bool isStrict) const override
+    {
+        return real->IsSinglePage(objects, isStrict);
+    }
+    TInversionType DetectInversion(const Image::IRegion& region, const IExtractedObjects& objects) const override
+    {
+        return real->DetectInversion(region, objects);
+    }
+    void DetectOrientation(const IPageObjects& pageObjects, const IRecognizerParams& recognizerParams,
+        const IOrientationDetectionParams& params, IRecognizerSession& session, ITextBlock& block) const override
+    {
+        real->DetectOrientation(pageObjects, recognizerParams, params, session, block);
+    }
+    void DetectCellsOrientation(const IPageObjects& pageObjects, const IRecognizerParams& recognizerParams,
+        const IOrientationDetectionParams& params, IRecognizerSession& session, ITableBlock& table) const override
+    {
+        real->DetectCellsOrientation(pageObjects, recognizerParams, params, session, table);
+    }
+    void DetectCellsInversion(const IPageObjects& pageObjects, ITableBlock& table) const override
+    {
+        real->DetectCellsInversion(pageObjects, table);
+    }
+
+private:
+    const CPtr<const IPageProcessor> real;
+    const CQuality foldQuality;
+};
+
+// While it lives, "Paginax.PageServices" makes the services above; then the page's own services come back.
+class CFoldQualitySetter {
+public:
+    explicit CFoldQualitySetter(CQuality quality)
+    {
+        realServices() = CreateObject<IPageServices>(servicesName);
+        foldQuality() = quality;
+        UnregisterCreateObjectFunction(typeid(*realServices()));
+        RegisterCreateObjectFunction(&createServices, typeid(CServices), servicesName);
+    }
+    CFoldQualitySetter(const CFoldQualitySetter&) = delete;
+    CFoldQualitySetter& operator=(const CFoldQualitySetter&) = delete;
+    ~CFoldQualitySetter()
+    {
+        UnregisterCreateObjectFunction(typeid(CServices));
+        // The page's services hold nothing of their own, so one object can serve every later request.
+        RegisterCreateObjectFunction(
+            [] { return CPtr<IObject>(realServices()); }, typeid(*realServices()), servicesName);
+    }
+
+private:
+    static constexpr std::wstring_view servicesName = L"Paginax.PageServices";
+
+    class CServices : public IPageServices {
+    public:
+        CPtr<const IPageProcessor> Processor() const override
+        {
+            return MakeObject<CProcessorOfSetFoldQuality>(realServices()->Processor(), foldQuality());
+        }
+    };
+
+    static CPtr<IPageServices>& realServices()
+    {
+        static CPtr<IPageServices> services;
+        return services;
+    }
+    static CQuality& foldQuality()
+    {
+        static CQuality quality;
+        return quality;
+    }
+    static CPtr<IObject> createServices() { return MakeObject<CServices>(); }
+};
+
+TEST(TwoPages, ReadsASpreadFromAFoldOfHalfQualityOn)
+{
+    CTestPage page(spreadFormat);
+    page.Column(leftText);
+    page.Column(rightText);
+    struct CCase {
+        int foldQuality;
+        bool isRead;
+        bool isSure;
+    };
+    for (const auto [foldQuality, isRead, isSure] :
+        { CCase{ 511, false, false }, { 512, true, false }, { 767, true, false }, { 768, true, true } }) {
+        SCOPED_TRACE(foldQuality);
+        const CFoldQualitySetter setter{ CQuality(foldQuality) };
+        const CModelRun run(page.PageObjects());
+        const auto generator = MakeObject<CTwoPagesDocumentModelGenerator>();
+        generator->Initialize(run.Context);
+        EXPECT_EQ(generator->IsStopped(), !isRead);
+        EXPECT_EQ(generator->GetMaxPossibleQuality() > WorstQuality, isRead);
+
+        const auto instance = generator->GenerateInstance(WorstQuality);
+        EXPECT_EQ(instance != nullptr, isRead);
+        EXPECT_EQ(generator->GenerateInstance(WorstQuality), nullptr);
+        EXPECT_EQ(generator->IsSureTwoPagesGenerated(), isSure);
+    }
 }
 
 TEST(TwoPages, NeedsTheRegionToMeetBothPages)

@@ -136,7 +136,10 @@ void CSectionsCreator::tryToExpandSectionsByBlocksBetween(CDraft& upper, CDraft&
         GetBoundingRect(ItemsInside(fillIntersectedBlocks(blocks, gap.VertInterval(), area.GetRegion()), gap));
     if (between.IsEmpty())
         return;
-    if (Inset(gap, SD_Top, between) < Inset(gap, SD_Bottom, between))
+    const int fromUpper = Inset(gap, SD_Top, between);
+    const int toLower = Inset(gap, SD_Bottom, between);
+    VEXO_ASSUME(fromUpper >= 0 && toLower >= 0);
+    if (fromUpper < toLower)
         upper.Bottom = between.bottom;
     else
         lower.Top = between.top;

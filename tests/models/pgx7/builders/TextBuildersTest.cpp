@@ -298,6 +298,24 @@ TEST_F(OlderText, HalvesOfALineJoinAcrossARuleOnlyIfItDoesNotSeparate)
     EXPECT_EQ(objects.Size(), 1);
 }
 
+// A line of no height that lies within the rows of another is not near it: their heights differ by more than the
+// smaller one, which is 0. One two thirds as high as the other is.
+TEST_F(OlderText, OnlyALineOfLikeHeightJoinsTheLineBesideIt)
+{
+    for (const auto& [piece, isJoined] :
+        { std::pair(CSRect(305, 110, 320, 110), false), { { 305, 103, 320, 116 }, true } }) {
+        SCOPED_TRACE(piece);
+        CImageObjectList row;
+        AddText(row, { 100, 100, 300, 119 });
+        AddText(row, piece);
+        CLayoutBuilder(separators, { 30, { 2, 3 }, { 2, 3 } }).Build(row);
+        if (isJoined)
+            EXPECT_THAT(RectsOf(row), ElementsAre(HasRect({ 100, 100, 320, 119 })));
+        else
+            EXPECT_THAT(RectsOf(row), ElementsAre(HasRect({ 100, 100, 300, 119 }), HasRect(piece)));
+    }
+}
+
 TEST_F(OlderText, CuttingAParagraphLosesNoLineOfAnotherInversion)
 {
     CImageParagraph& strange = AddParagraph(objects, 100, 100, 900, 3);
