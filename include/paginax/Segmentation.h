@@ -10,7 +10,8 @@
 // the parameter objects as it goes. A host with several threads serialises its calls, and changes no parameter object
 // during one.
 //
-// Regions and blocks are in the coordinates of the page's image. Errors reach the caller as exceptions:
+// Regions and blocks are in the coordinates of the page's image. A page has one resolution, from MinPageResolution to
+// MaxPageResolution dots per inch, which CreateExtractedObjects holds it to. Errors reach the caller as exceptions:
 // - A missing or invalid argument raises a Vexo::CCheckException with ERR_QX__SEGMENTATION__BAD_PARAM_CALL, whose
 //   parameters are the interface ("ISegmentation" or "ISegmentationSession"), the operation and the argument's
 //   zero-based index. Each operation below says which arguments it checks; only the first offence is reported, and

@@ -100,6 +100,7 @@ const Image::IImage& checkedImage(const Image::IImage* image)
     // An empty page leaves the analysis no region to give its layout.
     if (image->GetWidth() < 1 || image->GetHeight() < 1)
         refuseImage("has no pixels");
+    CheckPageResolution(image);
     return *image;
 }
 
@@ -302,6 +303,16 @@ CObjects<CWordFragment> CExtractedObjects::knownVerticalWords(const Image::IRegi
 }
 
 } // namespace
+
+// The analysis measures a page in one resolution, and only within the range for which its measures are made.
+void CheckPageResolution(const Image::IImage* image)
+{
+    VEXO_ASSUME(image != nullptr);
+    const Image::IImageInfo& info = *image->GetInfo();
+    VEXO_ASSUME(info.GetXResolution() == info.GetYResolution() && "the image's two resolutions must be equal");
+    VEXO_ASSUME(MinPageResolution <= info.GetXResolution() && info.GetXResolution() <= MaxPageResolution
+        && "the image's resolution must lie from MinPageResolution to MaxPageResolution");
+}
 
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data)
 {
