@@ -10,13 +10,20 @@
 // the parameter objects as it goes. A host with several threads serialises its calls, and changes no parameter object
 // during one.
 //
-// Regions and blocks are in the coordinates of the page's image. Errors reach the caller as exceptions:
+// Regions and blocks are in the coordinates of the page's image. A page has one resolution, from MinPageResolution to
+// MaxPageResolution dots per inch, which CreateExtractedObjects holds it to. Errors reach the caller as exceptions:
 // - A missing or invalid argument raises a Vexo::CCheckException with ERR_QX__SEGMENTATION__BAD_PARAM_CALL, whose
 //   parameters are the interface ("ISegmentation" or "ISegmentationSession"), the operation and the argument's
 //   zero-based index. Each operation below says which arguments it checks; only the first offence is reported, and
 //   nothing else is done.
 // - AnalyzeTable raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when it finds no table.
 // - A broken assumption inside the library raises Vexo::CInternalError, in every build.
+// - Page objects that a host makes are checked as they are made, and refused there with the internal error whose text
+//   names the rule: CreateExtractedObjects (ExtractedObjectsData.h) refuses an image without pixels, objects that are
+//   null, empty, off the page or with a shape beyond their rectangle, qualities undefined or outside 0 to 1024, an
+//   upside-down kernel, a vertical word among the horizontal ones and a rule whose ink counts no runs; CPageObjects
+//   (StoredPageObjects.h) refuses an empty region and a skew angle outside -45 to 45 degrees. On objects that pass,
+//   no operation below raises the internal error for them.
 // - Cancellation is no error: the operation returns normally.
 // After any exception the caller's layout or block is as it was, and the session can be used again.
 #pragma once

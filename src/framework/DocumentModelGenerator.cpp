@@ -6,11 +6,16 @@
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
+#include <cstdint>
+
 namespace Paginax {
 namespace {
 
 CSelfRegisteredUniqueIdGenerator uniqueIdGenerator;
 std::unique_ptr<CDocumentModelGeneratorCache> generatorCache;
+// The steps that all generators of this thread took so far. A step that sees it move on while it runs had a nested
+// generator step.
+thread_local std::uint64_t stepsSerial = 0;
 
 // Coarser than qualities, so that nearly equal bounds tie and the order of addition decides.
 constexpr int maxSortingPriority = 256;
@@ -43,12 +48,11 @@ CPtr<CDocumentModelInstance> CDocumentModelGenerator::Generate(CQuality minQuali
 {
     VEXO_ASSUME(isInitialized);
     VEXO_ASSUME(stepsCount < MaxStepsCount);
-    ++stepsCount;
+    const std::uint64_t step = ++stepsSerial;
     pollCallback();
-    if (!CanGenerate(minQuality))
-        return nullptr;
-
-    const auto instance = generate();
+    const auto instance = CanGenerate(minQuality) ? generate() : nullptr;
+    if (stepsSerial == step)
+        ++stepsCount;
     if (instance != nullptr)
         ++consumedCount;
     return instance;

@@ -20,7 +20,9 @@ class CAnalysisCancelException : public CUserException { };
 
 class CDocumentModelGenerator : public CFastObject {
 public:
-    // A generator that is stepped more often is running away.
+    // A generator that takes more steps of its own is running away. A step in which a nested generator stepped was
+    // that generator's work, and counts against its own limit: a competition may take more steps than this, as long
+    // as none of the generators it runs does.
     static constexpr int MaxStepsCount = 10000;
 
     CDocumentModelGenerator(const CDocumentModelGenerator&) = delete;
@@ -92,6 +94,7 @@ private:
     int cacheRequest = noCacheRequest;
     // Instances of the cached stream that were handed out.
     int consumedCount = 0;
+    // Steps of its own.
     int stepsCount = 0;
 
     void registerInCache();

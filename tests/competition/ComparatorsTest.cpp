@@ -249,10 +249,11 @@ TEST_F(Comparators, ACroppedPageGainsByTheFalseBlocksThatTheOtherHasInItsShadow)
 }
 
 // A block of the other reading that reaches into the shadow, crossed there by a rule that runs out of it, with a
-// scrap in the shadow above the page. At 24 dpi three points are a pixel; at 8 dpi they count as one all the same.
+// scrap in the shadow above the page. At 24 dpi three points are a pixel; at the lowest resolution that a page may
+// have they are less, and count as one all the same.
 class ShadowAtResolution : public Comparators, public WithParamInterface<int> { };
 
-INSTANTIATE_TEST_SUITE_P(Comparators, ShadowAtResolution, Values(8, 24));
+INSTANTIATE_TEST_SUITE_P(Comparators, ShadowAtResolution, Values(MinPageResolution, 24));
 
 TEST_P(ShadowAtResolution, RulesAndScrapsAreMeasuredInPixelsWhereThreePointsAreLess)
 {
@@ -437,17 +438,17 @@ TEST_F(Comparators, ADrawingCountsWhenOneKeepsItAndTheOtherLosesIt)
     EXPECT_EQ(pointsBy<CComparator>(keeper, plain(900, { textBlock(drawing.WithSide(SD_Right, 550)) })), 0);
 }
 
-TEST_F(Comparators, AtATinyResolutionALostDrawingStillCountsInSquarePixels)
+TEST_F(Comparators, AtTheLowestResolutionALostDrawingCountsInSquaresOfThreePixels)
 {
-    // So coarse that a square of the unit size is less than a pixel.
-    page = CTestPage({ .resolution = 2 });
+    // As coarse as a page may be: the unit's side is three pixels, and the drawing's 25 square pixels are three units.
+    page = CTestPage({ .resolution = MinPageResolution });
     const CSRect drawing(500, 500, 505, 505);
     const CXVectorObject::CImageInfos infos{ MakeObject<CXVectorImageObjectInfo>(1, MakeObject<CCurve>(), 0, 1) };
     page.Word(drawing).SetXObjectInfo(MakeObject<CXObjectInfo>());
     page.Data().xVectorObjects.push_back(MakeObject<CXVectorObject>(drawing, XVOK_Drawing, infos));
     const CInstance keeper = plain(900, { textBlock(drawing) });
 
-    EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByXInfo>(plain(900), keeper), -15);
+    EXPECT_EQ(pointsBy<CDocumentModelInstancesComparatorByXInfo>(plain(900), keeper), -3);
 }
 
 TEST_F(Comparators, ATitleThatTheOtherLeavesOutCountsByItsQualityAndItsDistanceFromTheBody)

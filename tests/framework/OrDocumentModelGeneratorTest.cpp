@@ -52,6 +52,30 @@ private:
     }
 };
 
+// Gives nothing for a number of steps, under a fixed bound, and then one instance.
+class CSlowGenerator : public CDocumentModelGenerator {
+public:
+    CSlowGenerator(int bound, int idleSteps, int quality)
+        : bound(bound)
+        , idleSteps(idleSteps)
+        , quality(quality)
+    {
+    }
+
+private:
+    CQuality bound;
+    int idleSteps;
+    CQuality quality;
+    int runsCount = 0;
+
+    void DoInitialize() override { }
+    CQuality DoGetMaxPossibleQuality() const override { return runsCount <= idleSteps ? bound : WorstQuality; }
+    CPtr<CDocumentModelInstance> DoGenerate() override
+    {
+        return runsCount++ < idleSteps ? nullptr : MakeObject<CGradedInstance>(*this, quality);
+    }
+};
+
 // Prefers whatever came last.
 class CFickleCompetition : public COrDocumentModelGenerator {
     void AddInstance(CPtr<CDocumentModelInstance> instance) override
@@ -172,6 +196,23 @@ TEST_F(Generators, AreCancelledByTheCallbackAndCappedInSteps)
     context.SetProcessingCallback(MakeObject<CRefusingCallback>());
     EXPECT_THROW(drain(*competition), CAnalysisCancelException);
     EXPECT_EQ(cancelled->RunsCount, 0);
+}
+
+TEST_F(Generators, CapTheStepsOfEachGeneratorAndNotWhatACompetitionHandsOn)
+{
+    // Each generator takes fewer steps than the limit, and nested competitions take more between them.
+    constexpr int idleSteps = CDocumentModelGenerator::MaxStepsCount * 3 / 5;
+    const auto inner = MakeObject<COrDocumentModelGenerator>();
+    inner->AddGenerator(MakeObject<CSlowGenerator>(1000, idleSteps, 800));
+    inner->AddGenerator(MakeObject<CSlowGenerator>(900, idleSteps, 700));
+    competition->AddGenerator(inner);
+    competition->AddGenerator(MakeObject<CSlowGenerator>(950, idleSteps, 600));
+    EXPECT_THAT(drain(*competition), ElementsAre(800, 700, 600));
+
+    // One that gives nothing for longer is running away, inside a competition too.
+    const auto runaway = MakeObject<COrDocumentModelGenerator>();
+    runaway->AddGenerator(MakeObject<CSlowGenerator>(900, CDocumentModelGenerator::MaxStepsCount, 700));
+    EXPECT_THROW(drain(*runaway), CInternalError);
 }
 
 TEST(AllowedModels, FollowTheScriptAndTheParameters)

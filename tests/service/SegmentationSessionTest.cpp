@@ -1,6 +1,10 @@
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "support/Analysis.h"
+#include "support/ChildProcess.h"
 #include "support/TestPage.h"
+
+#include <paginax/platform/extraction/PageExtractor.h>
+#include <paginax/platform/image/Transformations.h>
 
 namespace Paginax {
 namespace {
@@ -190,6 +194,73 @@ TEST(SegmentationSession, UndoesItsCachesWhenOneCannotBeSetUp)
     CTableAnalyzer::CleanUpCache();
     analysis.Session->AnalyzeRegion(page.Region(), excluded, layout, nullptr);
     EXPECT_THAT(RectsOf(*layout, BLT_Text), IsEmpty());
+}
+
+// Text, a table, a picture and a rule: enough for every model to have something to weigh.
+void drawMixedPage(CTestPage& page)
+{
+    page.Column({ 300, 300, 2250, 900 });
+    page.RuledTable({ 300, 1050, 2250, 1550 }, { .rows = 5, .columns = 4 });
+    page.Columns({ 300, 1700, 2250, 2200 }, 2);
+    page.Photo({ 500, 2350, 2050, 3000 });
+    page.Rule({ 300, 3050, 2250, 3053 });
+}
+
+// What each operation did, in a child process, so that a signal fails the test rather than ending it.
+std::string analyseInChild(const CTestPage& page, const CRect& table)
+{
+    const CChildRun run = RunInChild([&] {
+        const CTestAnalysis analysis(page.PageObjects());
+        analysis.AnalyzePage();
+        analysis.AnalyzeRegion({ 0, 0, 2550, 1650 });
+        analysis.DetectShadow(false);
+        analysis.DetectShadow(true);
+        try {
+            analysis.AnalyzeTable(table);
+        } catch (const CCheckException& error) {
+            if (error.Message() != ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE)
+                throw;
+        }
+        return std::string("analysed");
+    });
+    return run.IsFinished ? run.Verdict : run.Verdict + "\n" + run.StandardError;
+}
+
+TEST(SegmentationSession, AnalysesPagesFromTheLowestResolutionItTakes)
+{
+    for (int resolution = MinPageResolution; resolution < 30; ++resolution) {
+        SCOPED_TRACE(std::to_string(resolution) + " dpi");
+        CTestPage page({ .resolution = resolution });
+        drawMixedPage(page);
+        EXPECT_EQ(analyseInChild(page, { 300, 1050, 2250, 1550 }), "analysed");
+    }
+}
+
+TEST(SegmentationSession, RefusesAPageOutsideItsResolutionsAtItsCreation)
+{
+    for (const int resolution : { 1, 2, 9, MinPageResolution - 1, MaxPageResolution + 1 }) {
+        SCOPED_TRACE(std::to_string(resolution) + " dpi");
+        CTestPage page({ .resolution = resolution });
+        drawMixedPage(page);
+        EXPECT_THAT([&] { page.PageObjects(); },
+            Throws<CInternalError>(Property(&CInternalError::what, HasSubstr("resolution must lie from"))));
+    }
+}
+
+TEST(SegmentationSession, AnalysesAFaxPageOnceItsPixelsAreSquare)
+{
+    constexpr int faxWidth = 1728;
+    CTestPage drawn({ .width = faxWidth, .height = 2200, .resolution = 204 });
+    const CSRect text = drawn.Column({ 200, 200, 1500, 900 });
+    const auto fax = Image::StretchImage(drawn.DrawnImage(), { faxWidth, 2114 }, 204, 196, Image::SM_Nearest);
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+
+    EXPECT_THAT([&] { extractor->ExtractPage(*fax, drawn.Params()); },
+        Throws<CInternalError>(Property(&CInternalError::what, HasSubstr("two resolutions must be equal"))));
+    const auto square = Image::EvenOutResolution(fax);
+    ASSERT_EQ(square->GetResolution(), 204);
+    const auto layout = CTestAnalysis(extractor->ExtractPage(*square, drawn.Params())).AnalyzePage();
+    EXPECT_THAT(RectsOf(*layout, BLT_Text), ElementsAre(Near(text)));
 }
 
 TEST(Segmentation, ReusesASessionOnlyForEqualParameters)

@@ -169,7 +169,8 @@ CPtr<ILineFragmentsBuilderingParams> CChartsExtractor::CreateLineBuildingParams(
 
 int CChartsExtractor::calculateTypicalLineHeight() const
 {
-    const int defaultHeight = FromPunctsToPixels(defaultLineHeight, resolution);
+    // Below 9 dpi the default would be no pixel at all, and the charts' measures divide by it.
+    const int defaultHeight = std::max(1, FromPunctsToPixels(defaultLineHeight, resolution));
     if (textLines == nullptr)
         return defaultHeight;
     const auto goodLines = Filtered(textLines->GetRectObjects(regionRect), [&](const CLineFragment* line) {

@@ -129,8 +129,9 @@ CSInterval calcLinesByMode(const CLineFragment& line)
     const CSInterval rows = line.Rect().VertInterval();
     CProfileBuilder builder(rows);
     for (const CSRect& letter : componentsOf(line, minLetterHeight)) {
-        VEXO_ASSUME(rows.Contains(letter.top));
-        builder.Add(CInterval(letter.top, letter.top + 1).Inflated(maxLineShift));
+        // Ink that joins a letter to something above the line, a rule or a picture it touches, has its top elsewhere.
+        if (rows.Contains(letter.top))
+            builder.Add(CInterval(letter.top, letter.top + 1).Inflated(maxLineShift));
     }
     const CArray<int> tops = builder.Build();
     const int mode = Histogram::Max(tops);

@@ -177,7 +177,8 @@ bool CComplexPicturesDocumentModelGenerator::hasAdditionalTextInside(
 // Judges the region, or the rectangle when that is null.
 bool CComplexPicturesDocumentModelGenerator::looksLikeTextRegion(const CSRect& rect, const Image::IRegion* region) const
 {
-    const int unit = toPixels(areaUnit);
+    // Below 9 dpi the unit would be no pixel at all, and it divides the areas.
+    const int unit = std::max(1, toPixels(areaUnit));
     int64_t wordsArea = 0;
     CArray<CQualityPerPiece> pieces;
     for (const CWordFragment* word : objects().WordFragments().GetRectObjects(rect)) {

@@ -79,7 +79,9 @@ int CShadowDocumentModelGenerator::getKernelLineHeight() const
 int CShadowDocumentModelGenerator::getLineHeight() const
 {
     const int lineHeight = getKernelLineHeight();
-    return lineHeight != -1 ? lineHeight : FromPunctsToPixels(defaultLineHeightInPuncts, Context().Resolution());
+    // Below 8 dpi the default would be no pixel at all, and the estimates step and divide by it.
+    return lineHeight != -1 ? lineHeight
+                            : std::max(1, FromPunctsToPixels(defaultLineHeightInPuncts, Context().Resolution()));
 }
 
 CShadedPage CShadowDocumentModelGenerator::getPage() const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,31 @@ constexpr std::array<uint8_t, 7> huffmanFrames{ 0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0x
 // The frames of arithmetic codes, and the conditioning of arithmetic codes, which only they use.
 constexpr std::array<uint8_t, 7> arithmeticMarkers{ 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF };
 constexpr size_t jpegHeadBytes = size_t{ 8 } << 10;
+
+// JBIG data begin with a header of 20 bytes that states the image they code: its planes, then its width and height,
+// big-endian. The decoder takes all the memory of the image that it states, whatever the directory says, and ends the
+// process where it cannot have it.
+constexpr size_t jbigHeaderBytes = 20;
+constexpr size_t jbigPlanesAt = 2;
+constexpr size_t jbigWidthAt = 4;
+constexpr size_t jbigHeightAt = 8;
+// WebP data state their image in the first bytes: after a RIFF header of 12 bytes, an extended header or the chunk of
+// the image, each of 8 bytes and their data; the extended header's data hold the canvas's sides less one, of 3 bytes
+// each, after 4 bytes of flags. The bitstream may also come bare.
+constexpr size_t webpHeadBytes = 32;
+constexpr size_t riffHeaderBytes = 12;
+constexpr size_t riffChunkHeaderBytes = 8;
+constexpr size_t webpCanvasAt = 4;
+constexpr size_t webpCanvasSideBytes = 3;
+// A lossless bitstream: a signature byte, then the sides less one, 14 bits each, little-endian.
+constexpr uint8_t webpLosslessSignature = 0x2F;
+constexpr uint32_t webpSideBits = 14;
+constexpr uint32_t webpSideMask = (uint32_t{ 1 } << webpSideBits) - 1;
+// A lossy key frame: 3 bytes of frame tag, a start code, then the sides, 14 bits each in two bytes, little-endian.
+constexpr std::array<uint8_t, 3> webpStartCode{ 0x9D, 0x01, 0x2A };
+constexpr size_t webpStartCodeAt = 3;
+constexpr size_t webpLossySidesAt = 6;
+constexpr size_t webpLossyHeaderBytes = 10;
 
 // The header's checks ask the RGBA interface for each kind that comes through it and name the kinds that it does not
 // take; one that it takes there and not here is named by this, in our words rather than the library's.
@@ -160,7 +186,8 @@ struct CBandUse {
 };
 
 // The room that the library decodes a strip or tile into, whole, before it is put into the page. It is not filled
-// before: the library writes every byte of it or the read fails.
+// before: the library writes every byte of it or the read fails, WebP data too, whose image is held to the piece's
+// size before.
 struct CPieceRoom {
     std::unique_ptr<uint8_t[]> Bytes;
     size_t Size = 0;
@@ -327,6 +354,116 @@ bool isHuffmanCoded(TIFF* tiff, const CTiffKind& kind)
         at += 2 + (size_t{ head[at + 2] } << BitsPerByte | head[at + 3]);
     }
     return false;
+}
+
+// The image that the data of a piece state of themselves, where their codec states one.
+struct CStatedImage {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    uint32_t Planes = 1;
+};
+
+// The number of `count` bytes from `at`, the first byte the highest or the lowest.
+uint32_t numberAt(std::span<const uint8_t> bytes, size_t at, size_t count, bool isHigherFirst)
+{
+    uint32_t number = 0;
+    for (size_t index = 0; index < count; ++index) {
+        const uint32_t byte = bytes[at + index];
+        number |= byte << (BitsPerByte * (isHigherFirst ? count - 1 - index : index));
+    }
+    return number;
+}
+
+// The library's JBIG codec hands the decoder the data turned over bit by bit where the file's fill order is the one
+// that the handle reads in, as it writes them.
+bool isJbigTurnedOver(TIFF* tiff)
+{
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    return (fillOrder == FILLORDER_MSB2LSB) == (TIFFIsMSB2LSB(tiff) != 0);
+}
+
+std::optional<CStatedImage> jbigImageOf(std::span<uint8_t> head, bool isTurnedOver)
+{
+    if (head.size() < jbigHeaderBytes)
+        return std::nullopt;
+    if (isTurnedOver)
+        TIFFReverseBits(head.data(), static_cast<tmsize_t>(jbigHeaderBytes));
+    return CStatedImage{ numberAt(head, jbigWidthAt, 4, true), numberAt(head, jbigHeightAt, 4, true),
+        head[jbigPlanesAt] };
+}
+
+bool isTagAt(std::span<const uint8_t> bytes, size_t at, std::string_view tag)
+{
+    return bytes.size() >= at + tag.size()
+        && std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
+            [](char letter, uint8_t byte) { return static_cast<uint8_t>(letter) == byte; });
+}
+
+// As the WebP decoder finds them: a RIFF container, and in it the extended header's canvas, which the image must fill,
+// or the chunk of the image; or the bitstream bare. None where the data are of no form that it decodes.
+std::optional<CStatedImage> webpImageOf(std::span<const uint8_t> head)
+{
+    size_t at = 0;
+    if (isTagAt(head, 0, "RIFF")) {
+        if (!isTagAt(head, riffChunkHeaderBytes, "WEBP"))
+            return std::nullopt;
+        at = riffHeaderBytes;
+        if (isTagAt(head, at, "VP8X")) {
+            const size_t canvas = at + riffChunkHeaderBytes + webpCanvasAt;
+            if (head.size() < canvas + 2 * webpCanvasSideBytes)
+                return std::nullopt;
+            return CStatedImage{ numberAt(head, canvas, webpCanvasSideBytes, false) + 1,
+                numberAt(head, canvas + webpCanvasSideBytes, webpCanvasSideBytes, false) + 1 };
+        }
+    }
+    const bool isLossyChunk = isTagAt(head, at, "VP8 ");
+    const bool isLosslessChunk = isTagAt(head, at, "VP8L");
+    if (isLossyChunk || isLosslessChunk)
+        at += riffChunkHeaderBytes;
+    if (!isLossyChunk && head.size() >= at + 5 && head[at] == webpLosslessSignature) {
+        const uint32_t sides = numberAt(head, at + 1, 4, false);
+        return CStatedImage{ (sides & webpSideMask) + 1, (sides >> webpSideBits & webpSideMask) + 1 };
+    }
+    if (!isLosslessChunk && head.size() >= at + webpLossyHeaderBytes
+        && std::equal(
+            webpStartCode.begin(), webpStartCode.end(), head.begin() + static_cast<ptrdiff_t>(at + webpStartCodeAt))) {
+        return CStatedImage{ numberAt(head, at + webpLossySidesAt, 2, false) & webpSideMask,
+            numberAt(head, at + webpLossySidesAt + 2, 2, false) & webpSideMask };
+    }
+    return std::nullopt;
+}
+
+// Each piece of JBIG or WebP data is an image of its own that states its size, and their decoders decode the image
+// that it states: JBIG's takes its memory however large, and WebP's writes only the pixels of its image into the
+// piece. So a piece whose data state another image than the piece is damaged, refused before anything is decoded:
+// JBIG data of another width, more rows or more planes (fewer rows the codec itself tells of), WebP data of any other
+// size. A piece too short to state its image is damaged too, as the codecs find it.
+void checkStatedImages(TIFF* tiff, const CTiffKind& kind, int planes, const fs::path& path)
+{
+    const bool isJbig = kind.Compression == COMPRESSION_JBIG;
+    if (!isJbig && kind.Compression != COMPRESSION_WEBP)
+        return;
+    const bool isTurnedOver = isJbig && isJbigTurnedOver(tiff);
+    const uint32_t pieces = kind.IsTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    const uint32_t piecesPerPlane = pieces / (kind.HasSamplesTogether() ? 1U : kind.Samples);
+    const auto [width, pieceRows] =
+        kind.IsTiled ? tileSizeOf(tiff, path) : std::pair{ kind.Width, stripRowsOf(tiff, kind, path) };
+    for (uint32_t piece = 0; piece < piecesPerPlane * static_cast<uint32_t>(planes); ++piece) {
+        const uint64_t top = uint64_t{ piece % piecesPerPlane } * pieceRows;
+        const uint32_t rows =
+            kind.IsTiled ? pieceRows : static_cast<uint32_t>(std::min<uint64_t>(pieceRows, kind.Height - top));
+        std::array<uint8_t, webpHeadBytes> head{};
+        const tmsize_t size = kind.IsTiled
+            ? TIFFReadRawTile(tiff, piece, head.data(), static_cast<tmsize_t>(head.size()))
+            : TIFFReadRawStrip(tiff, piece, head.data(), static_cast<tmsize_t>(head.size()));
+        const std::span<uint8_t> read(head.data(), static_cast<size_t>(std::max<tmsize_t>(size, 0)));
+        const std::optional<CStatedImage> image = isJbig ? jbigImageOf(read, isTurnedOver) : webpImageOf(read);
+        const bool isOfPiece = image && image->Width == width && image->Planes == 1
+            && (isJbig ? image->Height <= rows : image->Height == rows);
+        if (!isOfPiece)
+            Refuse(path, DamagedData);
+    }
 }
 
 // The blocks of 8 x 8 samples that a side of so many samples spans.
@@ -795,6 +932,7 @@ CPix decodeSamples(TIFF* tiff, const CTiffKind& kind, const fs::path& path, cons
     const int planes = kind.HasSamplesTogether() ? 1 : usedSamples;
     checkPieces(tiff, kind, path);
     checkBacked(tiff, kind, planes, path);
+    checkStatedImages(tiff, kind, planes, path);
 
     CBandedPage page(decoding.Page(map.Depth(kind)), kind.Width, map.Depth(kind));
     const CBandUse use{ .Put = [&](const CBand& band, const CPiece& piece) { putPiece(band, kind, map, piece); },
@@ -862,6 +1000,8 @@ CPix decodeThroughRgba(TIFF* tiff, const CTiffKind& kind, const fs::path& path, 
     const uint32_t band = rgbaBandOf(tiff, kind, path);
     // Its first plane at least is read whole.
     checkBacked(tiff, kind, 1, path);
+    // It reads the pieces of every plane that it takes.
+    checkStatedImages(tiff, kind, kind.HasSamplesTogether() ? 1 : kind.Samples, path);
     const int depth = isGrey(kind) ? (kind.Bits == 1 ? 1 : BitsPerByte) : 32;
     CBandedPage page(decoding.Page(depth), kind.Width, depth);
     const auto raster = std::make_unique_for_overwrite<uint32_t[]>(size_t{ kind.Width } * std::min(band, kind.Height));

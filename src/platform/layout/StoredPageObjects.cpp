@@ -62,18 +62,41 @@ bool isAbsentOrOfSize(const Image::IImage* image, CSize size)
     return image == nullptr || CSize(image->GetWidth(), image->GetHeight()) == size;
 }
 
+constexpr int maxSkewDegrees = 45;
+
+[[noreturn]] void refuseContent(const std::string& rule)
+{
+    Vexo::GenerateInternalError(("CPageObjects: " + rule).c_str(), __FILE__, __LINE__);
+}
+
+// What the analysis takes for granted about the page beside its objects.
+void checkPageContent(const CPageContent& content)
+{
+    // The layout of a page lies in its region, and a layout's region may not be empty.
+    if (content.Region->IsEmpty())
+        refuseContent("the page's region is empty");
+    // Beyond half a quarter turn a page lies sideways, which RotationType states; the margins that a skew leaves grow
+    // with the tangent of its angle.
+    if (content.SkewAngle < -maxSkewDegrees || content.SkewAngle > maxSkewDegrees)
+        refuseContent("the skew angle lies outside -45 to 45 degrees");
+}
+
 } // namespace
 
 CPageObjects::CPageObjects(CPageContent pageContent)
     : content(std::move(pageContent))
 {
-    VEXO_ASSUME(content.BlackWhiteImage->IsBlackWhite());
-    VEXO_ASSUME(content.ExtractedObjects != nullptr && content.ExtractionParams != nullptr);
+    if (content.BlackWhiteImage == nullptr || !content.BlackWhiteImage->IsBlackWhite())
+        refuseContent("the black and white image is missing or not black and white");
+    if (content.ExtractedObjects == nullptr || content.ExtractionParams == nullptr)
+        refuseContent("the extracted objects or the extraction parameters are missing");
     const CSize size(content.BlackWhiteImage->GetWidth(), content.BlackWhiteImage->GetHeight());
-    VEXO_ASSUME(isAbsentOrOfSize(content.OriginalImage, size) && isAbsentOrOfSize(content.ColorImage, size));
+    if (!isAbsentOrOfSize(content.OriginalImage, size) || !isAbsentOrOfSize(content.ColorImage, size))
+        refuseContent("the original or the colour image is not of the size of the black and white one");
 
     if (content.Region == nullptr)
         content.Region = Image::MakeRegion(CRect::FromSize(size));
+    checkPageContent(content);
     if (content.HasGradientImages)
         gradientImages = MakeObject<CGradientImages>(content.ColorImage);
 }

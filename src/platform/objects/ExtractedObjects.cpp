@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
+#include <unordered_set>
 
 namespace Paginax {
 namespace {
@@ -17,26 +19,89 @@ using CObjects = CExtractedObjectsData::CObjects<T>;
 template<class TCollection>
 using COrientedCollections = std::array<CPtr<const TCollection>, 2>;
 
-// What the analysis takes for granted about each kind of object, beyond its rectangle.
-bool isSound(const CPageObject&)
+// Refuses what a host hands over: the internal error, naming the list, the object's place in it and the rule.
+[[noreturn]] void refuse(std::string_view list, int index, const CPageObject* object, std::string_view rule)
 {
-    return true;
+    std::ostringstream text;
+    text << "CreateExtractedObjects: " << list << "[" << index << "]";
+    if (object != nullptr)
+        text << " at " << object->Rect();
+    text << " " << rule;
+    GenerateInternalError(text.str().c_str(), __FILE__, __LINE__);
 }
 
-bool isSound(const CWordFragment& word)
+[[noreturn]] void refuseImage(std::string_view rule)
 {
-    return word.TextQuality().IsDefined() && word.PunctuationQuality().IsDefined()
-        && (!word.HasKernel() || word.UpperLine() < word.BaseLine());
+    GenerateInternalError(("CreateExtractedObjects: the image " + std::string(rule)).c_str(), __FILE__, __LINE__);
 }
 
-bool isSound(const CPageSeparator& separator)
+bool isOnScale(CQuality quality)
 {
-    return separator.Quality().IsDefined();
+    return WorstQuality <= quality && quality <= BestQuality;
 }
 
-bool isSound(const CInvertedZone& zone)
+// What the analysis takes for granted about each kind of object beyond its rectangle: the rule that it breaks, or null.
+const char* brokenRule(const CPageObject&)
 {
-    return zone.Quality().IsDefined();
+    return nullptr;
+}
+
+const char* brokenRule(const CWordFragment& word)
+{
+    if (!isOnScale(word.TextQuality()))
+        return "has a text quality that is undefined or outside 0 to 1024";
+    if (!isOnScale(word.PunctuationQuality()))
+        return "has a punctuation quality that is undefined or outside 0 to 1024";
+    if (word.HasKernel() && word.UpperLine() >= word.BaseLine())
+        return "has an upside-down kernel";
+    return nullptr;
+}
+
+const char* brokenRule(const CPageSeparator& separator)
+{
+    return isOnScale(separator.Quality()) ? nullptr : "has a quality that is undefined or outside 0 to 1024";
+}
+
+const char* brokenRule(const CBlackSeparator& rule)
+{
+    if (const char* broken = brokenRule(static_cast<const CPageSeparator&>(rule)))
+        return broken;
+    // Its stroke width is its pixels per run.
+    const CRasterObjectInfo* ink = rule.RasterInfo();
+    if (ink != nullptr && (ink->Statistics().horizontalRuns < 1 || ink->Statistics().verticalRuns < 1))
+        return "has ink whose statistics count no runs along one of the axes";
+    return nullptr;
+}
+
+const char* brokenRule(const CInvertedZone& zone)
+{
+    return isOnScale(zone.Quality()) ? nullptr : "has a quality that is undefined or outside 0 to 1024";
+}
+
+// The rules of every object, then those of its kind.
+template<class T>
+const char* brokenRuleOfObject(const T& object, const CSRect& pageRect)
+{
+    if (object.Rect().IsEmpty())
+        return "is empty";
+    if (!object.IsInsideRect(pageRect))
+        return "leaves the page";
+    if (object.HasShape() && object.Shape()->Rect() != object.Rect())
+        return "has a shape whose bounds are not its rectangle";
+    return brokenRule(object);
+}
+
+const Image::IImage& checkedImage(const Image::IImage* image)
+{
+    if (image == nullptr)
+        refuseImage("is missing");
+    if (!image->IsBlackWhite())
+        refuseImage("is not black and white");
+    // An empty page leaves the analysis no region to give its layout.
+    if (image->GetWidth() < 1 || image->GetHeight() < 1)
+        refuseImage("has no pixels");
+    CheckPageResolution(image);
+    return *image;
 }
 
 class CExtractedObjects : public IExtractedObjects {
@@ -107,38 +172,39 @@ private:
     mutable CArray<CRegionWords> verticalWordsOfRegions;
 
     template<class TCollection, class T>
-    CPtr<const TCollection> collect(const CObjects<T>& objects) const;
+    CPtr<const TCollection> collect(const CObjects<T>& objects, std::string_view list) const;
     template<class TCollection, class T>
-    COrientedCollections<TCollection> collectByOrientation(const CObjects<T>& separators) const;
+    COrientedCollections<TCollection> collectByOrientation(const CObjects<T>& separators, std::string_view list) const;
+    static const CObjects<CWordFragment>& horizontalWords(const CObjects<CWordFragment>& words);
     CObjects<CWordFragment> knownVerticalWords(const Image::IRegion& region) const;
 };
 
 CExtractedObjects::CExtractedObjects(CExtractedObjectsData data)
-    : image(data.image)
+    : image(&checkedImage(data.image))
     , resolution(image->GetResolution())
     , pageRect(0, 0, image->GetWidth(), image->GetHeight())
     , extendedImage(data.extendedImage)
     , invertedExtendedImage(data.invertedExtendedImage)
     , gradientImage(data.gradientImage)
-    , wordFragments(collect<CWordFragments>(data.wordFragments))
-    , verticalWordFragments(collect<CWordFragments>(data.verticalWordFragments))
-    , rasterComponents(collect<CRasterComponents>(data.rasterComponents))
+    , wordFragments(collect<CWordFragments>(horizontalWords(data.wordFragments), "wordFragments"))
+    , verticalWordFragments(collect<CWordFragments>(data.verticalWordFragments, "verticalWordFragments"))
+    , rasterComponents(collect<CRasterComponents>(data.rasterComponents, "rasterComponents"))
     , gradientComponents(collect<CRasterComponents>(
-          gradientImage != nullptr ? gradientImage->Data().Components() : CObjects<CRasterComponent>()))
-    , black(collectByOrientation<CBlackSeparators>(data.blackSeparators))
-    , dotted(collectByOrientation<CDottedSeparators>(data.dottedSeparators))
-    , gradient(collectByOrientation<CGradientSeparators>(data.gradientSeparators))
-    , white(collectByOrientation<CWhiteSeparators>(data.whiteSeparators))
-    , invertedZones(collect<CInvertedZones>(data.invertedZones))
+          gradientImage != nullptr ? gradientImage->Data().Components() : CObjects<CRasterComponent>(),
+          "the components of gradientImage"))
+    , black(collectByOrientation<CBlackSeparators>(data.blackSeparators, "blackSeparators"))
+    , dotted(collectByOrientation<CDottedSeparators>(data.dottedSeparators, "dottedSeparators"))
+    , gradient(collectByOrientation<CGradientSeparators>(data.gradientSeparators, "gradientSeparators"))
+    , white(collectByOrientation<CWhiteSeparators>(data.whiteSeparators, "whiteSeparators"))
+    , invertedZones(collect<CInvertedZones>(data.invertedZones, "invertedZones"))
     , invertedZoneMargin(data.invertedZoneMargin)
-    , textureAreas(collect<CTextureAreas>(data.textureAreas))
-    , visibleXWords(collect<CWordFragments>(data.visibleXWords))
-    , otherXWords(collect<CWordFragments>(data.otherXWords))
-    , backgroundXImages(collect<CWordFragments>(data.backgroundXImages))
-    , xVectorObjects(collect<CXVectorObjects>(data.xVectorObjects))
+    , textureAreas(collect<CTextureAreas>(data.textureAreas, "textureAreas"))
+    , visibleXWords(collect<CWordFragments>(data.visibleXWords, "visibleXWords"))
+    , otherXWords(collect<CWordFragments>(data.otherXWords, "otherXWords"))
+    , backgroundXImages(collect<CWordFragments>(data.backgroundXImages, "backgroundXImages"))
+    , xVectorObjects(collect<CXVectorObjects>(data.xVectorObjects, "xVectorObjects"))
     , findVerticalWords(std::move(data.findVerticalWords))
 {
-    VEXO_ASSUME(image->IsBlackWhite());
 }
 
 const Image::IImage& CExtractedObjects::TransposedPageImage() const
@@ -170,19 +236,28 @@ const CWordFragments& CExtractedObjects::VerticalWordFragments(const Image::IReg
         if (known.region->IsEqualTo(&region))
             return *known.words;
     }
-    const auto words =
-        collect<CWordFragments>(findVerticalWords ? findVerticalWords(*this, region) : knownVerticalWords(region));
+    const auto words = collect<CWordFragments>(
+        findVerticalWords ? findVerticalWords(*this, region) : knownVerticalWords(region), "findVerticalWords");
     verticalWordsOfRegions.push_back({ region.Copy(), words });
     return *words;
 }
 
+// An object listed more than once is taken once.
 template<class TCollection, class T>
-CPtr<const TCollection> CExtractedObjects::collect(const CObjects<T>& objects) const
+CPtr<const TCollection> CExtractedObjects::collect(const CObjects<T>& objects, std::string_view list) const
 {
-    CArray<const T*> sorted(objects.begin(), objects.end());
-    for (const T* object : sorted)
-        VEXO_ASSUME(
-            object != nullptr && !object->Rect().IsEmpty() && object->IsInsideRect(pageRect) && isSound(*object));
+    CArray<const T*> sorted;
+    sorted.reserve(objects.size());
+    std::unordered_set<const T*> listed;
+    for (int index = 0; index < SizeOf(objects); ++index) {
+        const T* object = objects[index];
+        if (object == nullptr)
+            refuse(list, index, nullptr, "is null");
+        if (const char* broken = brokenRuleOfObject(*object, pageRect))
+            refuse(list, index, object, broken);
+        if (listed.insert(object).second)
+            sorted.push_back(object);
+    }
     std::ranges::stable_sort(sorted, {}, [](const T* object) { return std::pair(object->Top(), object->Left()); });
 
     const auto collection = MakeObject<TCollection>();
@@ -192,13 +267,31 @@ CPtr<const TCollection> CExtractedObjects::collect(const CObjects<T>& objects) c
 }
 
 template<class TCollection, class T>
-COrientedCollections<TCollection> CExtractedObjects::collectByOrientation(const CObjects<T>& separators) const
+COrientedCollections<TCollection> CExtractedObjects::collectByOrientation(
+    const CObjects<T>& separators, std::string_view list) const
 {
+    // Checked here, so that a refusal gives the place in the list as it was handed over.
+    for (int index = 0; index < SizeOf(separators); ++index) {
+        if (separators[index] == nullptr)
+            refuse(list, index, nullptr, "is null");
+        if (const char* broken = brokenRuleOfObject(*separators[index], pageRect))
+            refuse(list, index, separators[index], broken);
+    }
     CObjects<T> horizontal;
     CObjects<T> vertical;
     for (const CPtr<const T>& separator : separators)
         (separator->IsVertical() ? vertical : horizontal).push_back(separator);
-    return { collect<TCollection>(horizontal), collect<TCollection>(vertical) };
+    return { collect<TCollection>(horizontal, list), collect<TCollection>(vertical, list) };
+}
+
+// The horizontal words read along the rows; vertical ones have a list of their own.
+const CObjects<CWordFragment>& CExtractedObjects::horizontalWords(const CObjects<CWordFragment>& words)
+{
+    for (int index = 0; index < SizeOf(words); ++index) {
+        if (words[index] != nullptr && words[index]->IsVertical())
+            refuse("wordFragments", index, words[index], "is vertical: vertical words belong in verticalWordFragments");
+    }
+    return words;
 }
 
 CObjects<CWordFragment> CExtractedObjects::knownVerticalWords(const Image::IRegion& region) const
@@ -210,6 +303,16 @@ CObjects<CWordFragment> CExtractedObjects::knownVerticalWords(const Image::IRegi
 }
 
 } // namespace
+
+// The analysis measures a page in one resolution, and only within the range for which its measures are made.
+void CheckPageResolution(const Image::IImage* image)
+{
+    VEXO_ASSUME(image != nullptr);
+    const Image::IImageInfo& info = *image->GetInfo();
+    VEXO_ASSUME(info.GetXResolution() == info.GetYResolution() && "the image's two resolutions must be equal");
+    VEXO_ASSUME(MinPageResolution <= info.GetXResolution() && info.GetXResolution() <= MaxPageResolution
+        && "the image's resolution must lie from MinPageResolution to MaxPageResolution");
+}
 
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data)
 {

@@ -124,14 +124,14 @@ TEST(LegalPaper, TheInstanceHoldsOnlyTheNumbersAndTheTextArea)
         ElementsAre(Near(numberRect(0) | numberRect(numbersCount - 1)), Near(text)));
 }
 
-TEST(LegalPaper, AVerticalWordAmongTheNumbersIsABrokenAssumption)
+// The finder reads the horizontal words alone, and a vertical one among them does not get past the page's making.
+TEST(LegalPaper, AVerticalWordAmongTheNumbersIsRefusedWithThePage)
 {
     CTestPage page;
     for (int i = 0; i < numbersCount; ++i)
         page.Word(numberRect(i)).SetVertical(i == numbersCount / 2);
-    const CNumberingColumnFinder finder(*page.Objects(), 38);
 
-    EXPECT_THROW(finder.findNumberingColumn({ 0, 0, 321, 3300 }, false), CInternalError);
+    EXPECT_THAT([&] { page.Objects(); }, ThrowsMessage<CInternalError>(HasSubstr("is vertical")));
 }
 
 TEST(LegalPaper, ARegionThatMissesTheTextAreaStillHasItsNumbers)

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -86,6 +88,54 @@ std::vector<std::vector<int>> pixelsOf(const IImage& image)
 std::string tooLarge(uint32_t width, uint32_t height)
 {
     return "too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
+using CTiffHandle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+// The data of the first piece of a file, strip or tile, as they stand, and where they lie.
+std::pair<std::string, uint64_t> firstPieceOf(const fs::path& path)
+{
+    const CTiffHandle tiff(TIFFOpen(path.c_str(), "r"), &TIFFClose);
+    if (tiff == nullptr)
+        return {};
+    std::string bytes(TIFFGetStrileByteCount(tiff.get(), 0), '\0');
+    const auto room = static_cast<tmsize_t>(bytes.size());
+    const tmsize_t read = TIFFIsTiled(tiff.get()) != 0 ? TIFFReadRawTile(tiff.get(), 0, bytes.data(), room)
+                                                       : TIFFReadRawStrip(tiff.get(), 0, bytes.data(), room);
+    bytes.resize(static_cast<size_t>(std::max<tmsize_t>(read, 0)));
+    return { bytes, TIFFGetStrileOffset(tiff.get(), 0) };
+}
+
+// A contiguous TIFF of the layout's samples, of so many pixels in pieces of so many, tiles or strips of the page's
+// width, each of which holds the data as they stand.
+void writeRawPieces(const fs::path& path, std::pair<uint32_t, uint32_t> page, std::pair<uint32_t, uint32_t> piece,
+    const CTiffLayout& layout, std::string data)
+{
+    const CTiffHandle tiff(TIFFOpen(path.c_str(), "w"), &TIFFClose);
+    ASSERT_NE(tiff, nullptr);
+    TIFF* const file = tiff.get();
+    TIFFSetField(file, TIFFTAG_IMAGEWIDTH, page.first);
+    TIFFSetField(file, TIFFTAG_IMAGELENGTH, page.second);
+    TIFFSetField(file, TIFFTAG_SAMPLESPERPIXEL, layout.Samples);
+    TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, layout.Bits);
+    TIFFSetField(file, TIFFTAG_PHOTOMETRIC, layout.Photometric);
+    TIFFSetField(file, TIFFTAG_COMPRESSION, layout.Compression);
+    TIFFSetField(file, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (layout.IsTiled) {
+        TIFFSetField(file, TIFFTAG_TILEWIDTH, piece.first);
+        TIFFSetField(file, TIFFTAG_TILELENGTH, piece.second);
+    } else {
+        TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, piece.second);
+    }
+    if (layout.SetTags)
+        layout.SetTags(file);
+    const uint32_t pieces = layout.IsTiled ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file);
+    for (uint32_t index = 0; index < pieces; ++index) {
+        const auto size = static_cast<tmsize_t>(data.size());
+        ASSERT_EQ(layout.IsTiled ? TIFFWriteRawTile(file, index, data.data(), size)
+                                 : TIFFWriteRawStrip(file, index, data.data(), size),
+            size);
+    }
 }
 
 std::atomic<int> hostReports = 0;
@@ -512,6 +562,131 @@ TEST_F(ImageTiffFile, ReadsWebpData)
     for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 37; ++x)
             ASSERT_EQ(pixelAt(*webp, x, y), (std::vector{ shade(x, y, 0), shade(x, y, 1), shade(x, y, 2) }));
+    }
+}
+
+// JBIG data state their image in their header, and the decoder takes the memory of the image that they state and ends
+// the process where it cannot have it: a strip whose header states another image than the strip is refused as damaged
+// before it is decoded, at once and in a process that goes on.
+TEST_F(ImageTiffFile, RefusesJbigStripsThatStateAnotherImage)
+{
+    if (TIFFIsCODECConfigured(COMPRESSION_JBIG) == 0)
+        GTEST_SKIP() << "the TIFF library here has no JBIG codec";
+    const auto ink = [](int x, int y, int /*sample*/) { return (x * 3 + y * 5) % 7 == 0 ? 1 : 0; };
+    const fs::path sound =
+        tiffOf(39, 70, { .Bits = 1, .Photometric = PHOTOMETRIC_MINISWHITE, .Compression = COMPRESSION_JBIG }, ink);
+    EXPECT_EQ(VerdictOf(sound), "accepted");
+
+    std::ifstream in(sound, std::ios::binary);
+    const std::string bytes{ std::istreambuf_iterator<char>(in), {} };
+    const uint64_t header = firstPieceOf(sound).second;
+    ASSERT_GT(header, 0U);
+    // The file holds the header turned over bit by bit, as the library writes it in the default fill order.
+    const auto stating = [&](std::string changed, size_t at, uint32_t value, size_t count) {
+        for (size_t index = 0; index < count; ++index) {
+            auto byte = static_cast<uint8_t>(value >> (8 * (count - 1 - index)));
+            TIFFReverseBits(&byte, 1);
+            changed[header + at + index] = static_cast<char>(byte);
+        }
+        return changed;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        { "a width of 4278189863", stating(bytes, 4, 0xFEFFFF27, 4) },
+        { "a height of 4294967040", stating(bytes, 8, 0xFFFFFF00, 4) },
+        { "both sides of 134217728", stating(stating(bytes, 4, 1U << 27, 4), 8, 1U << 27, 4) },
+        { "a width of 40", stating(bytes, 4, 40, 4) },
+        { "a height of 69", stating(bytes, 8, 69, 4) },
+        { "two planes", stating(bytes, 2, 2, 1) },
+    };
+    std::optional<Paginax::CAddressSpaceLimit> limit;
+    if (Paginax::CanLimitAddressSpace)
+        limit = Paginax::CAddressSpaceLimit{ 256, size_t{ 512 } << 20 };
+    for (const auto& [name, changed] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = fileWith(changed, "b.tif");
+        const Paginax::CChildRun read = Paginax::RunInChild(
+            [&] {
+                ReadImageFile(path);
+                return std::string("read");
+            },
+            limit);
+        EXPECT_TRUE(read.IsFinished) << read.StandardError;
+        EXPECT_THAT(read.Verdict, HasSubstr("truncated or damaged"));
+        EXPECT_EQ(read.StandardError, "");
+        EXPECT_LT(read.Seconds, 3);
+    }
+}
+
+// A WebP strip or tile is an image of its own, and the codec writes only the pixels of the image that its data state:
+// a piece whose data state another size than the piece's is refused as damaged rather than read with whatever its
+// room held. Each coding states its size in a header of its own.
+TEST_F(ImageTiffFile, RefusesWebpPiecesOfAnotherSize)
+{
+    if (TIFFIsCODECConfigured(COMPRESSION_WEBP) == 0)
+        GTEST_SKIP() << "the TIFF library here has no WebP codec";
+    struct CCoding {
+        std::string Name;
+        int Samples;
+        bool IsLossless;
+    };
+    const std::vector<CCoding> codings{ { "lossy", 3, false }, { "lossless", 3, true },
+        { "lossy with opacity", 4, false }, { "lossless with opacity", 4, true } };
+    struct CPlace {
+        std::string Name;
+        bool IsTiled;
+        std::pair<uint32_t, uint32_t> Page;
+        std::pair<uint32_t, uint32_t> Piece;
+    };
+    // Data of 16 x 16 pixels in each.
+    const std::vector<CPlace> places{ { "a strip one pixel wider", false, { 17, 16 }, { 17, 16 } },
+        { "a strip one row longer", false, { 16, 17 }, { 16, 17 } },
+        { "strips of the page's width", false, { 24, 32 }, { 24, 16 } },
+        { "a tile wider", true, { 32, 16 }, { 32, 16 } }, { "a tile longer", true, { 16, 32 }, { 16, 32 } },
+        { "tiles of 16 x 32", true, { 32, 64 }, { 16, 32 } } };
+    for (const CCoding& coding : codings) {
+        SCOPED_TRACE(coding.Name);
+        const auto tags = [&](TIFF* tiff) {
+            if (coding.IsLossless)
+                TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+            if (coding.Samples == 4) {
+                const uint16_t opacity = EXTRASAMPLE_UNASSALPHA;
+                TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &opacity);
+            }
+        };
+        const CTiffLayout layout{ .Samples = coding.Samples,
+            .Photometric = PHOTOMETRIC_RGB,
+            .IsTiled = true,
+            .Compression = COMPRESSION_WEBP,
+            .SetTags = tags };
+        // Opacity that varies, so that the lossy coding keeps it in an extended header of its own.
+        const auto sampleOf = [&](int x, int y, int sample) { return sample == 3 ? 128 + x * 8 : shade(x, y, sample); };
+        const std::string data = firstPieceOf(tiffOf(16, 16, layout, sampleOf)).first;
+        ASSERT_GE(data.size(), 16U);
+        EXPECT_EQ(data.substr(12, 4), coding.IsLossless ? "VP8L" : coding.Samples == 4 ? "VP8X" : "VP8 ");
+        // The bitstream of an image of one chunk decodes bare too.
+        std::vector<std::pair<std::string, std::string>> forms{ { "in a container", data } };
+        if (coding.IsLossless || coding.Samples == 3)
+            forms.emplace_back("bare", data.substr(20));
+        for (const auto& [form, bytes] : forms) {
+            SCOPED_TRACE(form);
+            // The data in pieces of their own size are read.
+            for (const bool isTiled : { false, true }) {
+                CTiffLayout own = layout;
+                own.IsTiled = isTiled;
+                writeRawPieces(folder / "b.tif", { 16, 32 }, { 16, 16 }, own, bytes);
+                const auto image = ReadImageFile(folder / "b.tif");
+                if (coding.IsLossless && coding.Samples == 3) {
+                    ASSERT_EQ(pixelAt(*image, 5, 20), (std::vector{ shade(5, 4, 0), shade(5, 4, 1), shade(5, 4, 2) }));
+                }
+            }
+            for (const CPlace& place : places) {
+                SCOPED_TRACE(place.Name);
+                CTiffLayout other = layout;
+                other.IsTiled = place.IsTiled;
+                writeRawPieces(folder / "c.tif", place.Page, place.Piece, other, bytes);
+                EXPECT_THAT(VerdictOf(folder / "c.tif"), HasSubstr("truncated or damaged"));
+            }
+        }
     }
 }
 

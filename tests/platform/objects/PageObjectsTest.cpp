@@ -160,6 +160,48 @@ TEST(ExtractedObjects, SortsItsObjectsAndRefusesUnsoundOnes)
     EXPECT_THROW(extract({ makeWord({ 0, 0, 4, 3 }, -1, -1, UndefinedQuality) }), CInternalError);
 }
 
+TEST(ExtractedObjects, TakesAPageOfOneResolutionWithinItsRange)
+{
+    struct CCase {
+        int xResolution;
+        int yResolution;
+        const char* refusal;
+    };
+    constexpr const char* twoResolutions = "the image's two resolutions must be equal";
+    constexpr const char* outOfRange = "the image's resolution must lie from MinPageResolution to MaxPageResolution";
+    const CCase cases[]{
+        { MinPageResolution, MinPageResolution, nullptr },
+        { 300, 300, nullptr },
+        { MaxPageResolution, MaxPageResolution, nullptr },
+        { 204, 196, twoResolutions },
+        { 204, 98, twoResolutions },
+        { 300, 600, twoResolutions },
+        { 1, 1, outOfRange },
+        { 10, 10, outOfRange },
+        { MinPageResolution - 1, MinPageResolution - 1, outOfRange },
+        { MaxPageResolution + 1, MaxPageResolution + 1, outOfRange },
+        { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), outOfRange },
+    };
+    for (const auto& [xResolution, yResolution, refusal] : cases) {
+        SCOPED_TRACE(std::to_string(xResolution) + " x " + std::to_string(yResolution));
+        Image::CImageFormat format(4, 3, xResolution);
+        format.YResolution = yResolution;
+        CExtractedObjectsData data;
+        data.image = Image::CreateRleImage(format, CArray<Image::CRleStroke>(3, Image::CRleStroke::Sentinel));
+        if (refusal == nullptr) {
+            EXPECT_EQ(CreateExtractedObjects(data)->Resolution(), xResolution);
+            continue;
+        }
+        try {
+            CreateExtractedObjects(data);
+            ADD_FAILURE() << "taken";
+        } catch (const CInternalError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(refusal));
+            EXPECT_THAT(error.File(), testing::EndsWith("ExtractedObjects.cpp"));
+        }
+    }
+}
+
 TEST(ExtractedObjects, KeepsTheVerticalWordsOfEachRegion)
 {
     CTestPage page;

@@ -12,9 +12,10 @@ class IPageExtractor : public virtual IObject {
 public:
     // Finds the words, separators, pictures and zones of an image of any colour type, in the image's coordinates.
     // Only the region is looked at; null stands for the whole image. The image's two resolutions must be equal, and
-    // its lines level: see Image::EvenOutResolution and IImageServices::DetectSkew. A host that has measured the skew
-    // on what Binarize gave for this very image, and did not turn it, passes that as blackWhite, so that the image is
-    // not binarised again.
+    // its lines level: see Image::EvenOutResolution and IImageServices::DetectSkew. Resolutions that differ or lie
+    // outside the page's range (CheckPageResolution) are the internal error before anything is extracted. A host
+    // that has measured the skew on what Binarize gave for this very image, and did not turn it, passes that as
+    // blackWhite, so that the image is not binarised again.
     virtual CPtr<const Folimar::IPageObjects> ExtractPage(const Image::IImage& image,
         const IObjectsExtractionParams& params, const Image::IRegion* region = nullptr,
         const Image::IImage* blackWhite = nullptr) const = 0;

@@ -37,6 +37,8 @@ struct CPageContent {
 
 class CPageObjects : public IPageObjects {
 public:
+    // Refuses with the internal error, whose text names the rule, what the analysis cannot take: a missing image,
+    // objects or parameters; images of different sizes; a region that is empty; a skew angle outside -45 to 45 degrees.
     explicit CPageObjects(CPageContent content);
 
     const CPageContent& Content() const { return content; }

@@ -10,11 +10,18 @@
 
 namespace Paginax {
 
+// The resolutions of a page that the analysis takes, in dots per inch. Below the least, the lengths of a few points
+// that it steps by come to no pixel, and its models weigh more hypotheses than they may; at the most, two lengths of
+// 300 points still multiply within the 32 bits that they are taken in.
+inline constexpr int MinPageResolution = 18;
+inline constexpr int MaxPageResolution = 9600;
+
 struct CExtractedObjectsData {
     template<class T>
     using CObjects = CArray<CPtr<const T>>;
 
-    // Black and white; gives the page its size and resolution. The only thing that must be there.
+    // Black and white; gives the page its size and resolution. The only thing that must be there. Its two resolutions
+    // must be equal: a page of oblong pixels, such as a fax, is evened out first (Image::EvenOutResolution).
     CPtr<const Image::IImage> image;
     // When null, the image is labelled on first use.
     CPtr<const CExtendedRleImage> extendedImage;
@@ -46,8 +53,26 @@ struct CExtractedObjectsData {
         findVerticalWords;
 };
 
-// Sorts and indexes the objects. An object that is empty or leaves the page, an undefined quality and an upside-down
-// kernel are internal errors.
+// Sorts and indexes the objects; an object listed more than once is taken once. Whatever it accepts, in page content
+// that CPageObjects accepts (StoredPageObjects.h), every operation of a segmentation session analyses. It refuses with
+// the internal error, whose text names the list, the object's place in it, its rectangle and the rule, what the
+// analysis cannot take:
+// - an image that is missing, not black and white, or without pixels (0 wide or 0 high);
+// - an image whose two resolutions differ, or whose resolution lies outside MinPageResolution to
+//   MaxPageResolution;
+// - a null object, an empty one, and one that leaves the page;
+// - an object whose shape does not have the object's rectangle as its bounds (SetShape gives it them; a later
+//   SetRect takes them away);
+// - a quality that is undefined or outside 0 to 1024: the two of a word, those of separators and inverted zones;
+// - a word with an upside-down kernel;
+// - a vertical word in wordFragments: those go to verticalWordFragments;
+// - a black separator with raster info whose statistics count no horizontal or no vertical run, as when its
+//   components were added without their statistics.
+// The vertical words that findVerticalWords gives are held to the same rules when they are asked for.
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
+
+// The internal error, with the rule in its words, unless the image is there and has one resolution from
+// MinPageResolution to MaxPageResolution.
+void CheckPageResolution(const Image::IImage* image);
 
 } // namespace Paginax

@@ -1,7 +1,13 @@
 // Incuts by large noise: left-over fragments are grouped into rectangles, which grow as far as the lines let them.
+#include "elements/columns/incuts/TextColumnIncutsFinder.Noise.h"
+
 #include "elements/columns/incuts/TextColumnIncutsFinder.Cuts.h"
 
 #include "toolset/geometry/Rects.h"
+
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <queue>
 
 namespace Paginax {
 namespace {
@@ -32,28 +38,124 @@ void take(const CWordFragment* fragment, CSRect& rect)
     fragment->SetScratch(1);
 }
 
-CArray<CSRect> groupNoise(const CArray<const CWordFragment*>& noise)
+// The parts of a grown rectangle that the rectangle before did not cover. The one after holds the one before, even an
+// empty one: what met that lay across it.
+CArray<CSRect> stripsAdded(const CSRect& before, const CSRect& after)
+{
+    CArray<CSRect> strips;
+    if (after.left < before.left)
+        strips.emplace_back(after.left, after.top, before.left, after.bottom);
+    if (before.right < after.right)
+        strips.emplace_back(before.right, after.top, after.right, after.bottom);
+    if (after.top < before.top)
+        strips.emplace_back(before.left, after.top, before.right, before.top);
+    if (before.bottom < after.bottom)
+        strips.emplace_back(before.left, before.bottom, before.right, after.bottom);
+    return strips;
+}
+
+// The grouping of the noise fragments. While a rectangle grows, a queue holds the later fragments not yet taken that
+// meet it; the first of them is the next that the walk in order takes, as every fragment before it was passed over.
+// When the rectangle grows, only what meets its new strips can join the queue, as it only grows.
+class CNoiseGrouping {
+public:
+    explicit CNoiseGrouping(const CArray<const CWordFragment*>& noise);
+
+    CArray<CSRect> Rects();
+
+private:
+    const CArray<const CWordFragment*>& noise;
+    // The fragments not yet taken, numbered as in the noise.
+    CRectangularObjectsMap<const CWordFragment> index;
+    // An empty fragment can meet a rectangle and none of its strips: these are tried whenever it grows.
+    CArray<int> emptyFragments;
+    // For each fragment, the last filling of the queue that it joined.
+    CArray<int> queuedIn;
+    int filling = 0;
+    std::priority_queue<int, CArray<int>, std::greater<>> queue;
+    // The fragment at which the walk in order stands.
+    int walked = 0;
+    CSRect rect;
+
+    CSRect group(int seed);
+    void takeAt(int position);
+    void fillQueue();
+    void queueMeeting(const CArray<int>& positions);
+    void queueReached(const CSRect& before);
+};
+
+CNoiseGrouping::CNoiseGrouping(const CArray<const CWordFragment*>& noise)
+    : noise(noise)
+    , index(noise)
+    , queuedIn(noise.size(), -1)
+{
+    for (int position = 0; position < SizeOf(noise); ++position) {
+        if (noise[position]->Rect().IsRectEmpty())
+            emptyFragments.push_back(position);
+    }
+}
+
+CArray<CSRect> CNoiseGrouping::Rects()
 {
     CArray<CSRect> rects;
-    for (auto seed = noise.begin(); seed != noise.end(); ++seed) {
-        if (isTaken(*seed))
-            continue;
-        CSRect& rect = rects.emplace_back();
-        take(*seed, rect);
-        for (const CWordFragment* later : std::span(seed + 1, noise.end())) {
-            if (!isTaken(later) && later->Overlaps(rect))
-                take(later, rect);
-        }
+    for (int seed = 0; seed < SizeOf(noise); ++seed) {
+        if (!isTaken(noise[seed]))
+            rects.push_back(group(seed));
     }
     return rects;
 }
 
-void mergeCutNoiseRects(const CWords& leftOver, CArray<CSRect>& rects)
+CSRect CNoiseGrouping::group(int seed)
 {
-    for (CSRect& rect : rects) {
-        for (const auto& fragment : ItemsOverlapping(leftOver, rect))
-            take(fragment, rect);
+    rect = {};
+    walked = seed;
+    takeAt(seed);
+    fillQueue();
+    while (!queue.empty()) {
+        const int next = queue.top();
+        queue.pop();
+        // The same fragment may be listed twice.
+        if (isTaken(noise[next]))
+            continue;
+        walked = next;
+        const CSRect before = rect;
+        takeAt(next);
+        queueReached(before);
     }
+    return rect;
+}
+
+void CNoiseGrouping::takeAt(int position)
+{
+    take(noise[position], rect);
+    index.DeleteObject(noise[position]);
+}
+
+void CNoiseGrouping::fillQueue()
+{
+    ++filling;
+    queueMeeting(index.Body().FindRectObjects(rect));
+    queueMeeting(emptyFragments);
+}
+
+void CNoiseGrouping::queueMeeting(const CArray<int>& positions)
+{
+    for (const int position : positions) {
+        const CWordFragment* fragment = noise[position];
+        if (position > walked && queuedIn[position] != filling && !isTaken(fragment) && fragment->Overlaps(rect)) {
+            queuedIn[position] = filling;
+            queue.push(position);
+        }
+    }
+}
+
+void CNoiseGrouping::queueReached(const CSRect& before)
+{
+    if (rect == before)
+        return;
+    for (const CSRect& strip : stripsAdded(before, rect))
+        queueMeeting(index.Body().FindRectObjects(strip));
+    queueMeeting(emptyFragments);
 }
 
 // Whether the column x runs through a word of the line rather than between two.
@@ -111,6 +213,20 @@ std::optional<TSide> findSideWithoutLines(const CSRect& rect, const CLines& line
 }
 
 } // namespace
+
+CArray<CSRect> groupNoise(const CArray<const CWordFragment*>& noise)
+{
+    return CNoiseGrouping(noise).Rects();
+}
+
+void mergeCutNoiseRects(const CWords& leftOver, CArray<CSRect>& rects)
+{
+    const CRectangularObjectsMap<const CWordFragment> index(leftOver);
+    for (CSRect& rect : rects) {
+        for (const CWordFragment* fragment : index.GetRectObjects(rect))
+            take(fragment, rect);
+    }
+}
 
 void CTextColumnIncutsFinder::createTextColumnIncutsByLargeNoise(CIncuts& incuts) const
 {
@@ -244,13 +360,13 @@ std::optional<TSide> CTextColumnIncutsFinder::findNoiseSide(const CSRect& rect) 
     if (leftBand.IsEmpty() || rightBand.IsEmpty())
         return onlyBareSide(leftBand.IsEmpty(), rightBand.IsEmpty());
 
-    const auto lacksWords = [&](const CSRect& band) {
-        return std::ranges::none_of(objects->WordFragments().GetRectObjects(band), [&](const CWordFragment* word) {
+    const auto lacksWords = [&](const CSRect& band, TSide noiseSide) {
+        return !AnyWordNear(objects->WordFragments(), band, noiseSide, lineHeight, [&](const CWordFragment* word) {
             return word->Rect().MaxDimension() >= minNeighborSize.TruncOf(lineHeight);
         });
     };
-    const bool isLeftBare = lacksWords(leftBand);
-    const bool isRightBare = lacksWords(rightBand);
+    const bool isLeftBare = lacksWords(leftBand, SD_Right);
+    const bool isRightBare = lacksWords(rightBand, SD_Left);
     if (isLeftBare || isRightBare)
         return onlyBareSide(isLeftBare, isRightBare);
     return findSideWithoutLines(rect, columnText().Lines);

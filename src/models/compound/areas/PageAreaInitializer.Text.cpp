@@ -158,9 +158,10 @@ void CPageAreaInitializer::estimateTextParamsByLineFragments(CPageArea& area) co
 
     auto lines = Filtered(area.GetIncapsulatedObjects<CLineFragmentPAObject>(area.Rect()), isMeasurable);
     int lineHeight = estimator->EstimateLineHeight(lines, true, resolution);
+    // Below 8 dpi the default would be no pixel at all, and the splits divide by the distance that follows from it.
     if (lineHeight == -1)
-        lineHeight =
-            parent != nullptr ? parent->LineHeight() : FromPunctsToPixels(defaultLineHeightInPuncts, resolution);
+        lineHeight = parent != nullptr ? parent->LineHeight()
+                                       : std::max(1, FromPunctsToPixels(defaultLineHeightInPuncts, resolution));
 
     std::erase_if(lines, [&](const CLineFragment* line) { return !isOfLineHeight(*line, lineHeight); });
     int distance = estimator->EstimateInterlineDistance(lines, true, resolution, lineHeight);

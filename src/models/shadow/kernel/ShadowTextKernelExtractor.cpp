@@ -161,7 +161,8 @@ std::optional<CSInterval> CShadowTextKernelExtractor::calculateHorzTextKernelInt
 auto CShadowTextKernelExtractor::calculateVertTextKernelInterval(const CSRect& strip, TAxis lineAxis) const
     -> std::optional<CTextPlace<CSInterval>>
 {
-    const int step = toPixels(profileStepInPuncts);
+    // Below 18 dpi the step would be no pixel at all, and it divides the words' lengths.
+    const int step = std::max(1, toPixels(profileStepInPuncts));
     const auto intervals =
         findProfileIntervals(fillVertTextProfile(strip, lineAxis, step), strip.Start(CrossAxis(lineAxis)));
     const CTextIntervalsEstimator estimator(source, lines.Along(lineAxis), lineAxis, step);

@@ -3,6 +3,7 @@
 #include <paginax/platform/base/Factory.h>
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/layout/StoredPageObjects.h>
+#include <paginax/platform/objects/ExtractedObjectsData.h>
 
 namespace Paginax {
 namespace {
@@ -14,6 +15,7 @@ public:
     CPtr<const Folimar::IPageObjects> ExtractPage(const Image::IImage& image, const IObjectsExtractionParams& params,
         const Image::IRegion* region, const Image::IImage* blackWhite) const override
     {
+        CheckPageResolution(&image);
         const auto objects = ExtractObjects(image, params, region, blackWhite);
         return MakeObject<Folimar::CPageObjects>(Folimar::CPageContent{ .OriginalImage = &image,
             .ColorImage = image.IsBlackWhite() ? nullptr : &image,

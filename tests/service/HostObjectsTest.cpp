@@ -1,0 +1,357 @@
+// Page objects as a host makes them: copied from an extraction and changed, one object or one field at a time. What
+// CreateExtractedObjects or the page's content accepts, every operation of the session analyses; what they refuse, they
+// refuse as it is made, with words that name the object and the rule.
+#include "support/Analysis.h"
+#include "support/RealPages.h"
+#include "support/TestPage.h"
+
+#include <paginax/platform/image/MemoryImage.h>
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+using namespace testing;
+
+template<class T>
+using CObjects = CExtractedObjectsData::CObjects<T>;
+
+template<class TCollection>
+auto listOf(const TCollection& collection)
+{
+    using T = std::remove_cv_t<std::remove_pointer_t<decltype(*collection.begin())>>;
+    CObjects<T> objects;
+    for (const T* object : collection)
+        objects.push_back(object);
+    return objects;
+}
+
+template<class T>
+void appendTo(CObjects<T>& target, const CObjects<T>& more)
+{
+    target.insert(target.end(), more.begin(), more.end());
+}
+
+// A host's copy of the objects: the very objects, in new lists.
+CExtractedObjectsData copyOf(const IExtractedObjects& objects)
+{
+    CExtractedObjectsData data;
+    data.image = &objects.PageImage();
+    data.extendedImage = &objects.ExtendedImage();
+    data.invertedExtendedImage = &objects.InvertedExtendedImage();
+    data.gradientImage = objects.GradientImage();
+    data.wordFragments = listOf(objects.WordFragments());
+    data.verticalWordFragments = listOf(objects.VerticalWordFragments());
+    data.rasterComponents = listOf(objects.RasterComponents());
+    for (const bool isVertical : { false, true }) {
+        appendTo(data.blackSeparators, listOf(objects.BlackSeparators(isVertical)));
+        appendTo(data.dottedSeparators, listOf(objects.DottedSeparators(isVertical)));
+        appendTo(data.gradientSeparators, listOf(objects.GradientSeparators(isVertical)));
+        appendTo(data.whiteSeparators, listOf(objects.WhiteSeparators(isVertical)));
+    }
+    data.invertedZones = listOf(objects.InvertedZones());
+    data.invertedZoneMargin = objects.InvertedZoneMargin();
+    data.textureAreas = listOf(objects.TextureAreas());
+    data.visibleXWords = listOf(objects.VisibleXWords());
+    data.otherXWords = listOf(objects.OtherXWords());
+    data.backgroundXImages = listOf(objects.BackgroundXImages());
+    data.xVectorObjects = listOf(objects.XVectorObjects());
+    data.findVerticalWords = [source = CPtr<const IExtractedObjects>(&objects)](
+                                 const IExtractedObjects&, const Image::IRegion& region) {
+        return listOf(source->VerticalWordFragments(region));
+    };
+    return data;
+}
+
+// What a host hands over: the objects, and the rest of the page beside them.
+struct CHostPage {
+    CExtractedObjectsData objects;
+    CPageContent content;
+};
+
+CHostPage hostCopyOf(const IPageObjects& page)
+{
+    const auto* stored = dynamic_cast<const CPageObjects*>(&page);
+    VEXO_ASSUME(stored != nullptr);
+    return { copyOf(*page.ExtractedObjects()), stored->Content() };
+}
+
+// A change that a host may make; false when the page has nothing to change.
+using CChange = std::function<bool(CHostPage&)>;
+
+template<class T, class TChange>
+bool changeFirst(CObjects<T>& objects, const std::function<bool(const T&)>& isChosen, const TChange& change)
+{
+    const auto chosen = std::ranges::find_if(objects, [&](const CPtr<const T>& object) { return isChosen(*object); });
+    if (chosen == objects.end())
+        return false;
+    const auto copy = MakeObject<T>(**chosen);
+    change(*copy);
+    *chosen = copy;
+    return true;
+}
+
+bool isTextWord(const CWordFragment& word)
+{
+    return word.HasKind(WFK_AnyText) && word.RasterInfo() != nullptr && !word.RasterInfo()->Components().IsEmpty()
+        && word.Width() > 4 && word.Height() > 4;
+}
+
+// Changes every chosen object; false when there is none.
+template<class T, class TChange>
+bool changeEvery(CObjects<T>& objects, const std::function<bool(const T&)>& isChosen, const TChange& change)
+{
+    bool isChanged = false;
+    for (CPtr<const T>& object : objects) {
+        if (!isChosen(*object))
+            continue;
+        const auto copy = MakeObject<T>(*object);
+        change(*copy);
+        object = copy;
+        isChanged = true;
+    }
+    return isChanged;
+}
+
+template<class T>
+bool listFirstTwice(CObjects<T>& objects)
+{
+    if (objects.empty())
+        return false;
+    objects.push_back(objects.front());
+    return true;
+}
+
+CChange withWordQuality(CQuality quality)
+{
+    return [=](CHostPage& page) {
+        return changeFirst<CWordFragment>(
+            page.objects.wordFragments, isTextWord, [&](CWordFragment& word) { word.SetTextQuality(quality); });
+    };
+}
+
+CChange withImageOfSize(int width, int height)
+{
+    return [=](CHostPage& page) {
+        page.objects = {};
+        page.objects.image = Image::CreateImage(Image::CT_BlackWhite, { width, height, 300 });
+        page.content.Region = nullptr;
+        page.content.OriginalImage = nullptr;
+        page.content.ColorImage = nullptr;
+        return true;
+    };
+}
+
+CChange withSkew(int degrees, bool isPhotographed)
+{
+    return [=](CHostPage& page) {
+        page.content.SkewAngle = degrees;
+        page.content.IsSkewCorrected = true;
+        page.content.IsPhotographed = isPhotographed;
+        return true;
+    };
+}
+
+struct CHostCase {
+    std::string name;
+    CChange change;
+    // What the refusal says; empty for a page that must be analysed.
+    std::string refusal;
+};
+
+const std::vector<CHostCase>& hostCases()
+{
+    static const std::vector<CHostCase> cases{
+        { "a word flagged vertical among the horizontal ones",
+            [](CHostPage& page) {
+                return changeFirst<CWordFragment>(
+                    page.objects.wordFragments, isTextWord, [](CWordFragment& word) { word.SetVertical(true); });
+            },
+            "is vertical" },
+        { "a horizontal word among the vertical ones",
+            [](CHostPage& page) {
+                const auto word = std::ranges::find_if(
+                    page.objects.wordFragments, [](const auto& word) { return isTextWord(*word); });
+                if (word == page.objects.wordFragments.end())
+                    return false;
+                page.objects.verticalWordFragments.push_back(*word);
+                page.objects.findVerticalWords = nullptr;
+                return true;
+            },
+            "" },
+        { "a rule whose ink has the statistics of nothing",
+            [](CHostPage& page) {
+                return changeEvery<CBlackSeparator>(
+                    page.objects.blackSeparators, [](const CBlackSeparator&) { return true; },
+                    [](CBlackSeparator& rule) {
+                        const auto info = MakeObject<CRasterObjectInfo>();
+                        info->AddRasterComponent(MakeObject<CRasterComponent>(
+                            rule.Rect(), CRasterStatistics::Solid(rule.Width(), rule.Height())));
+                        rule.SetRasterInfo(info);
+                    });
+            },
+            "statistics" },
+        { "a rule listed twice", [](CHostPage& page) { return listFirstTwice(page.objects.blackSeparators); }, "" },
+        { "a dotted rule listed twice", [](CHostPage& page) { return listFirstTwice(page.objects.dottedSeparators); },
+            "" },
+        { "a word listed twice", [](CHostPage& page) { return listFirstTwice(page.objects.wordFragments); }, "" },
+        { "a gutter listed twice", [](CHostPage& page) { return listFirstTwice(page.objects.whiteSeparators); }, "" },
+        { "an inverted zone listed twice", [](CHostPage& page) { return listFirstTwice(page.objects.invertedZones); },
+            "" },
+        { "a word whose letters reach outside its rectangle",
+            [](CHostPage& page) {
+                return changeEvery<CWordFragment>(page.objects.wordFragments, isTextWord, [](CWordFragment& word) {
+                    CSRect rect = word.Rect();
+                    rect.top = static_cast<int16_t>(rect.bottom - rect.Height() / 2);
+                    word.SetRect(rect);
+                    if (word.HasKernel() && word.UpperLine() < rect.top)
+                        word.SetKernel(-1, -1);
+                });
+            },
+            "" },
+        { "a word whose shape reaches outside its rectangle",
+            [](CHostPage& page) {
+                return changeFirst<CWordFragment>(page.objects.wordFragments, isTextWord, [](CWordFragment& word) {
+                    const CSRect rect = word.Rect();
+                    word.SetRasterInfo(nullptr);
+                    word.SetShape(Image::MakeRegion(rect));
+                    word.SetRect(
+                        { rect.left, rect.top, static_cast<int16_t>(rect.left + rect.Width() / 2), rect.bottom });
+                    word.SetKernel(-1, -1);
+                });
+            },
+            "shape" },
+        { "a page of 0 x 0 pixels", withImageOfSize(0, 0), "has no pixels" },
+        { "a page of 0 x 100 pixels", withImageOfSize(0, 100), "has no pixels" },
+        { "a page of 100 x 0 pixels", withImageOfSize(100, 0), "has no pixels" },
+        { "a page whose own region is empty",
+            [](CHostPage& page) {
+                page.content.Region = Image::MakeRegion(CRect());
+                return true;
+            },
+            "region is empty" },
+        { "a word of the best quality", withWordQuality(BestQuality), "" },
+        { "a word of the worst quality", withWordQuality(WorstQuality), "" },
+        { "a word of a quality above the best", withWordQuality(CQuality(1025)), "quality" },
+        { "a word of a quality far above the best", withWordQuality(CQuality(std::numeric_limits<int>::max())),
+            "quality" },
+        { "a word of a quality below the worst", withWordQuality(CQuality(-1)), "quality" },
+        { "a word of a quality far below the worst", withWordQuality(CQuality(std::numeric_limits<int>::min())),
+            "quality" },
+        { "a word of a punctuation quality far above the best",
+            [](CHostPage& page) {
+                return changeFirst<CWordFragment>(page.objects.wordFragments, isTextWord,
+                    [](CWordFragment& word) { word.SetPunctuationQuality(CQuality(1 << 20)); });
+            },
+            "quality" },
+        { "a rule of a quality far above the best",
+            [](CHostPage& page) {
+                return changeFirst<CBlackSeparator>(
+                    page.objects.blackSeparators, [](const CBlackSeparator&) { return true; },
+                    [](CBlackSeparator& rule) { rule.SetQuality(CQuality(1 << 20)); });
+            },
+            "quality" },
+        { "a gutter of a quality below the worst",
+            [](CHostPage& page) {
+                return changeFirst<CWhiteSeparator>(
+                    page.objects.whiteSeparators, [](const CWhiteSeparator&) { return true; },
+                    [](CWhiteSeparator& gutter) { gutter.SetQuality(CQuality(-1000)); });
+            },
+            "quality" },
+        { "a photographed page skewed by 45 degrees", withSkew(45, true), "" },
+        { "a photographed page skewed by -45 degrees", withSkew(-45, true), "" },
+        { "a photographed page skewed by 90 degrees", withSkew(90, true), "skew" },
+        { "a photographed page skewed by -90 degrees", withSkew(-90, true), "skew" },
+        { "a scanned page skewed by 90 degrees", withSkew(90, false), "skew" },
+    };
+    return cases;
+}
+
+// Runs every operation; returns what went wrong, or nothing.
+std::string analyseAll(const IPageObjects& page)
+{
+    try {
+        CTestAnalysis analysis(&page);
+        const CRect rect = page.ImageRect();
+        analysis.AnalyzePage();
+        analysis.AnalyzeRegion(rect);
+        analysis.AnalyzeRegion({ rect.left, rect.top, rect.left + rect.Width() / 2, rect.bottom });
+        analysis.DetectShadow(false);
+        analysis.DetectShadow(true);
+        try {
+            analysis.AnalyzeTable(rect);
+        } catch (const CCheckException& error) {
+            if (error.Message() != ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE)
+                throw;
+        }
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Makes the host's page; returns the refusal's text, or nothing.
+std::string make(CHostPage& host, CPtr<const IPageObjects>& page)
+{
+    try {
+        host.content.ExtractedObjects = CreateExtractedObjects(host.objects);
+        host.content.BlackWhiteImage = host.objects.image;
+        page = MakeObject<CPageObjects>(host.content);
+    } catch (const CInternalError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Each change applied to the page's objects must end in a layout from every operation, or in the refusal it expects.
+void checkHostChanges(const IPageObjects& source, bool mustApplyAll)
+{
+    for (const CHostCase& hostCase : hostCases()) {
+        SCOPED_TRACE(hostCase.name);
+        CHostPage host = hostCopyOf(source);
+        if (!hostCase.change(host)) {
+            EXPECT_FALSE(mustApplyAll) << "nothing to change";
+            continue;
+        }
+        CPtr<const IPageObjects> page;
+        const std::string refusal = make(host, page);
+        if (!hostCase.refusal.empty()) {
+            EXPECT_THAT(refusal, HasSubstr(hostCase.refusal));
+            continue;
+        }
+        ASSERT_EQ(refusal, "");
+        EXPECT_EQ(analyseAll(*page), "");
+    }
+}
+
+CTestPage drawnPage()
+{
+    CTestPage page;
+    page.Line({ 300, 200, 1500, 276 });
+    page.Rule({ 300, 320, 2250, 324 });
+    page.Columns({ 300, 400, 2250, 1500 }, 2);
+    page.Leader({ 300, 1560, 1200, 1566 });
+    page.RuledTable({ 300, 1600, 2250, 2200 }, { .rows = 6, .columns = 4 });
+    page.InvertedBand({ 300, 2300, 2250, 2600 });
+    page.Photo({ 1500, 2700, 2250, 3100 });
+    return page;
+}
+
+TEST(HostObjects, AreAnalysedOrRefusedAsTheyAreMade)
+{
+    const CTestPage page = drawnPage();
+    checkHostChanges(*page.PageObjects(), true);
+}
+
+TEST(HostObjects, CopiedFromTheExtractionAreAnalysedOrRefusedAsTheyAreMade)
+{
+    checkHostChanges(*drawnPage().ExtractedPageObjects(), true);
+    const auto& pages = RealPages();
+    for (size_t index = 0; index < std::min<size_t>(pages.size(), 2); ++index) {
+        SCOPED_TRACE(pages[index].Name());
+        checkHostChanges(*pages[index].PageObjects(), false);
+    }
+}
+
+} // namespace
+} // namespace Paginax
