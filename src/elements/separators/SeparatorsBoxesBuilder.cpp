@@ -20,31 +20,108 @@ constexpr rational defaultMaxSeparatorDistance{ 19, 2 };
 constexpr int minBoxHeight = 7;
 constexpr int minBoxWidth = 8;
 
+// Borders are searched in runs of this many, and a run that lies wholly apart from the border that grows is passed
+// over at once.
+constexpr int bordersRunLength = 32;
+
 using CBorders = CArray<CSeparatorsBoxBorder>;
 
-// Joins to a border the later ones that continue it. False when there were none.
-bool mergeBorders(CBorders& borders, int index, TAxis axis, int maxDistance)
+// The borders of one orientation while they merge. A border that joins another stays in its place, marked, until the
+// merging is over, so that places and the runs over them stay as they were.
+class CMergingBorders {
+public:
+    CMergingBorders(CBorders borders, TAxis axis, int maxDistance);
+
+    int Count() const { return SizeOf(borders); }
+    bool IsJoined(int index) const { return isJoined[index]; }
+    // Joins to a border the later ones that continue it. False when there were none.
+    bool MergeBorders(int index);
+    // Those that joined no other, in their order.
+    CBorders Remaining() &&;
+
+private:
+    CBorders borders;
+    CArray<bool> isJoined;
+    // Of each run, the smallest starts and the largest ends of its borders.
+    CArray<CRect> runs;
+    const TAxis axis;
+    const int maxDistance;
+
+    // The last of the borders after the index and before the end that are not joined and that the rectangle
+    // strictly overlaps, or the index.
+    int findLastOverlapped(int index, int end, const CSRect& rect) const;
+};
+
+CMergingBorders::CMergingBorders(CBorders borders, TAxis axis, int maxDistance)
+    : borders(std::move(borders))
+    , isJoined(this->borders.size())
+    , axis(axis)
+    , maxDistance(maxDistance)
 {
-    const int count = SizeOf(borders);
+    for (int first = 0; first < Count(); first += bordersRunLength) {
+        CRect run = this->borders[first].Rect();
+        for (int index = first + 1; index < std::min(first + bordersRunLength, Count()); ++index) {
+            const CSRect& rect = this->borders[index].Rect();
+            run = { std::min<int>(run.left, rect.left), std::min<int>(run.top, rect.top),
+                std::max<int>(run.right, rect.right), std::max<int>(run.bottom, rect.bottom) };
+        }
+        runs.push_back(run);
+    }
+}
+
+// From the last border down: each that the border, as it has grown so far, widened along the axis overlaps joins it.
+bool CMergingBorders::MergeBorders(int index)
+{
     CSeparatorsBoxBorder& border = borders[index];
-    for (int later = count - 1; later > index; --later) {
-        if (!borders[later].Overlaps(border.Rect().InflatedAlong(axis, maxDistance)))
-            continue;
+    bool hasMerged = false;
+    for (int later = Count();
+         (later = findLastOverlapped(index, later, border.Rect().InflatedAlong(axis, maxDistance))) > index;) {
         AppendArray(borders[later].Separators, border.Separators);
         border.SetRect(border.Rect() | borders[later].Rect());
-        borders.erase(borders.begin() + later);
+        isJoined[later] = true;
+        hasMerged = true;
     }
-    return SizeOf(borders) < count;
+    return hasMerged;
+}
+
+int CMergingBorders::findLastOverlapped(int index, int end, const CSRect& rect) const
+{
+    for (int later = end - 1; later > index;) {
+        const int run = later / bordersRunLength;
+        if (!runs[run].Intersects(rect)) {
+            later = run * bordersRunLength - 1;
+            continue;
+        }
+        if (!isJoined[later] && borders[later].Overlaps(rect))
+            return later;
+        --later;
+    }
+    return index;
+}
+
+CBorders CMergingBorders::Remaining() &&
+{
+    CBorders remaining;
+    for (int index = 0; index < Count(); ++index) {
+        if (!isJoined[index])
+            remaining.push_back(std::move(borders[index]));
+    }
+    return remaining;
 }
 
 CBorders createBorders(const CArray<CSeparatorVariant>& separators, TAxis axis, int maxDistance)
 {
-    CBorders borders = Mapped(separators,
-        [](const CSeparatorVariant& separator) { return CSeparatorsBoxBorder(separator.GetRect(), { separator }); });
-    for (int index = 0; index < SizeOf(borders);) {
-        if (!mergeBorders(borders, index, axis, maxDistance))
-            ++index;
+    CMergingBorders merging(Mapped(separators,
+                                [](const CSeparatorVariant& separator) {
+                                    return CSeparatorsBoxBorder(separator.GetRect(), { separator });
+                                }),
+        axis, maxDistance);
+    for (int index = 0; index < merging.Count(); ++index) {
+        if (!merging.IsJoined(index)) {
+            while (merging.MergeBorders(index)) { }
+        }
     }
+    CBorders borders = std::move(merging).Remaining();
     SortByRect<SRectComparerByTopLeft>(borders, axis == AX_Horizontal);
     return borders;
 }

@@ -6,15 +6,51 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <ranges>
 
 namespace Paginax {
+namespace {
+
+// Separators are searched in runs of this many, and a run that lies wholly apart from the one that looks for partners
+// is passed over at once.
+constexpr int runLength = 32;
+
+// Of each run, the rectangle from the smallest starts and the largest ends of the rectangles of its separators, so that
+// a rectangle that meets none of it meets none of them.
+CArray<CRect> boundsOfRuns(const auto& separators, auto rectOf)
+{
+    CArray<CRect> runs;
+    for (int first = 0; first < SizeOf(separators); first += runLength) {
+        CRect run = rectOf(*separators[first]);
+        for (int index = first + 1; index < std::min(first + runLength, SizeOf(separators)); ++index) {
+            const CRect rect = rectOf(*separators[index]);
+            run = { std::min(run.left, rect.left), std::min(run.top, rect.top), std::max(run.right, rect.right),
+                std::max(run.bottom, rect.bottom) };
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// For each run, the furthest right end of it and of the runs before it.
+CArray<int> furthestRightEnds(const CArray<CRect>& runs)
+{
+    CArray<int> ends;
+    for (const CRect& run : runs)
+        ends.push_back(ends.empty() ? run.right : std::max(ends.back(), run.right));
+    return ends;
+}
+
+} // namespace
 
 class CSeparatorsConglomerate::CSeparator : public CConglomerateSeparator {
 public:
     // Those of the other orientation that it crosses.
     CArray<CSeparator*> Intersections;
     bool IsMarked = false;
+    // Of a marked one, the index of the connected part that it goes to.
+    int Part = 0;
 
     CSeparator(const CSeparatorVariant& separator, int along, int across)
         : axis(separator.Axis())
@@ -49,9 +85,11 @@ public:
     // Where it starts across its axis; a separator that starts at or beyond its reach cannot merge with it.
     int StartAcross() const { return Rect().Start(CrossAxis(axis)); }
     int64_t ReachAcross(int maxAcross) const { return int64_t{ Rect().End(CrossAxis(axis)) } + maxAcross; }
+    int Along() const { return along; }
     int Across() const { return across; }
 
     bool Crosses(const CSeparator& other) const { return reach().Intersects(other.reach()); }
+    CRect Reach() const { return reach(); }
     // A separator of the other orientation that starts here or beyond cannot cross it.
     int ReachEnd() const { return reach().End(axis); }
 
@@ -115,16 +153,20 @@ void CSeparatorsConglomerate::Filter(int minIntersections)
     deleteMarkedSeparators();
 }
 
+// Every part is marked out before any is moved, so that the lists are gone through once and not once a part.
 CPointerArray<CSeparatorsConglomerate> CSeparatorsConglomerate::DecomposeIntoConnected()
 {
     unmarkSeparators();
     CPointerArray<CSeparatorsConglomerate> parts;
     for (const TAxis axis : AllAxes) {
-        while (!separators[axis].empty()) {
-            markSeparatorsByMarkedIntersection(*separators[axis].front());
-            moveMarkedSeparators(*parts.emplace_back(std::make_unique<CSeparatorsConglomerate>()));
+        for (const auto& separator : separators[axis]) {
+            if (!separator->IsMarked) {
+                markSeparatorsByMarkedIntersection(*separator, SizeOf(parts));
+                parts.emplace_back(std::make_unique<CSeparatorsConglomerate>());
+            }
         }
     }
+    moveMarkedSeparators(parts);
     return parts;
 }
 
@@ -183,23 +225,48 @@ void CSeparatorsConglomerate::mergeSeparators(TAxis axis)
     if (list.empty())
         return;
     // Those after the current one keep the order of their starts across the axis, and no tolerance grows past the
-    // largest, so the search for a partner begins at the last one that starts within the current one's reach.
-    const int maxAcross =
-        std::ranges::max(list | std::views::transform([](const auto& item) { return item->Across(); }));
-    for (int index = 0; index < SizeOf(list);) {
-        const int64_t reach = list[index]->ReachAcross(maxAcross);
-        const auto beyond = std::partition_point(list.begin() + index + 1, list.end(),
-            [&](const auto& separator) { return separator->StartAcross() < reach; });
-        int partner = static_cast<int>(beyond - list.begin()) - 1;
-        while (partner > index && !list[index]->CanMerge(*list[partner]))
-            --partner;
-        if (partner == index) {
-            ++index;
-        } else {
-            list[index]->Merge(*list[partner]);
-            list.erase(list.begin() + partner);
+    // largest, so the search for a partner begins at the last one that starts within the current one's reach. One
+    // that has merged keeps its place, marked, until the end, so that the runs over the places stay as they were.
+    const auto largest = [&](int (CSeparator::*tolerance)() const) {
+        return std::ranges::max(
+            list | std::views::transform([&](const auto& item) { return std::invoke(tolerance, *item); }));
+    };
+    const int maxAlong = largest(&CSeparator::Along);
+    const int maxAcross = largest(&CSeparator::Across);
+    const CArray<CRect> runs = boundsOfRuns(list, [](const CSeparator& separator) { return CRect(separator.Rect()); });
+    CArray<bool> isMerged(list.size());
+    for (int index = 0; index < SizeOf(list); ++index) {
+        if (isMerged[index])
+            continue;
+        CSeparator& separator = *list[index];
+        for (;;) {
+            const int64_t reach = separator.ReachAcross(maxAcross);
+            const auto beyond = std::partition_point(
+                list.begin() + index + 1, list.end(), [&](const auto& other) { return other->StartAcross() < reach; });
+            const CRect widened =
+                CRect(separator.Rect()).InflatedAlong(axis, maxAlong).InflatedAlong(CrossAxis(axis), maxAcross);
+            int partner = static_cast<int>(beyond - list.begin()) - 1;
+            while (partner > index) {
+                const int run = partner / runLength;
+                if (!runs[run].Intersects(widened))
+                    partner = run * runLength - 1;
+                else if (isMerged[partner] || !separator.CanMerge(*list[partner]))
+                    --partner;
+                else
+                    break;
+            }
+            if (partner <= index)
+                break;
+            separator.Merge(*list[partner]);
+            isMerged[partner] = true;
         }
     }
+    CPointerArray<CSeparator> remaining;
+    for (int index = 0; index < SizeOf(list); ++index) {
+        if (!isMerged[index])
+            remaining.push_back(std::move(list[index]));
+    }
+    list = std::move(remaining);
 }
 
 void CSeparatorsConglomerate::setRelations()
@@ -208,14 +275,28 @@ void CSeparatorsConglomerate::setRelations()
     // horizontal one ends the search for those that cross it.
     const CPointerArray<CSeparator>& verticals = separators[AX_Vertical];
     const bool isInOrder = std::ranges::is_sorted(verticals, {}, SideKey(SD_Left));
+    const CArray<CRect> runs = boundsOfRuns(verticals, [](const auto& vertical) { return vertical.Reach(); });
+    const CArray<int> runsEnds = furthestRightEnds(runs);
     for (const auto& horizontal : separators[AX_Horizontal]) {
+        const CRect reach = horizontal->Reach();
         const int reachEnd = horizontal->ReachEnd();
-        for (const auto& vertical : verticals) {
-            if (isInOrder && vertical->Left() >= reachEnd)
+        // The runs before this one all end at or before the start of the horizontal one's reach.
+        const int firstRun = static_cast<int>(std::ranges::upper_bound(runsEnds, reach.left) - runsEnds.begin());
+        for (int run = firstRun; run < SizeOf(runs); ++run) {
+            const int first = run * runLength;
+            if (isInOrder && verticals[first]->Left() >= reachEnd)
                 break;
-            if (horizontal->Crosses(*vertical)) {
-                horizontal->Intersections.push_back(vertical.get());
-                vertical->Intersections.push_back(horizontal.get());
+            if (!runs[run].Intersects(reach))
+                continue;
+            const int end = std::min(first + runLength, SizeOf(verticals));
+            for (int index = first; index < end; ++index) {
+                CSeparator& vertical = *verticals[index];
+                if (isInOrder && vertical.Left() >= reachEnd)
+                    break;
+                if (horizontal->Crosses(vertical)) {
+                    horizontal->Intersections.push_back(&vertical);
+                    vertical.Intersections.push_back(horizontal.get());
+                }
             }
         }
     }
@@ -238,15 +319,17 @@ bool CSeparatorsConglomerate::markSeparatorsByUnmarkedIntersection(int minInters
     return hasMarked;
 }
 
-// Marks the separator and all that are connected to it.
-void CSeparatorsConglomerate::markSeparatorsByMarkedIntersection(CSeparator& first)
+// Marks the separator and all that are connected to it for the part.
+void CSeparatorsConglomerate::markSeparatorsByMarkedIntersection(CSeparator& first, int part)
 {
     CArray<CSeparator*> pending{ &first };
     while (!pending.empty()) {
         CSeparator* separator = pending.back();
         pending.pop_back();
-        if (!std::exchange(separator->IsMarked, true))
+        if (!std::exchange(separator->IsMarked, true)) {
+            separator->Part = part;
             AppendArray(separator->Intersections, pending);
+        }
     }
 }
 
@@ -258,11 +341,18 @@ void CSeparatorsConglomerate::deleteMarkedSeparators()
         std::erase_if(list, std::mem_fn(&CSeparator::IsMarked));
 }
 
-void CSeparatorsConglomerate::moveMarkedSeparators(CSeparatorsConglomerate& target)
+// Each marked separator goes to its part, in list order; the unmarked ones stay.
+void CSeparatorsConglomerate::moveMarkedSeparators(const CPointerArray<CSeparatorsConglomerate>& parts)
 {
-    for (const TAxis axis : AllAxes)
-        target.separators[axis] = ExtractIf(separators[axis], &CSeparator::IsMarked);
-    target.Update();
+    for (const TAxis axis : AllAxes) {
+        for (auto& separator : separators[axis]) {
+            if (separator->IsMarked)
+                parts[separator->Part]->separators[axis].push_back(std::move(separator));
+        }
+        std::erase(separators[axis], nullptr);
+    }
+    for (const auto& part : parts)
+        part->Update();
 }
 
 CDynamicBitSet CSeparatorsConglomerate::createIntersectionSet(TAxis axis, int index) const

@@ -79,9 +79,9 @@ private:
     void setRelations();
     void unmarkSeparators();
     bool markSeparatorsByUnmarkedIntersection(int minIntersections);
-    static void markSeparatorsByMarkedIntersection(CSeparator& first);
+    static void markSeparatorsByMarkedIntersection(CSeparator& first, int part);
     void deleteMarkedSeparators();
-    void moveMarkedSeparators(CSeparatorsConglomerate& target);
+    void moveMarkedSeparators(const CPointerArray<CSeparatorsConglomerate>& parts);
     CDynamicBitSet createIntersectionSet(TAxis axis, int index) const;
     int findIntersectionIndex(TAxis axis, const CSeparator* separator) const;
     bool isValidSorting() const;

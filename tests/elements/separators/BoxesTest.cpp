@@ -4,6 +4,8 @@
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 
+#include <random>
+
 namespace Paginax {
 namespace {
 
@@ -55,6 +57,27 @@ TEST(SeparatorsBoxesBuilder, ClosesGapsUpToTheDistance)
         page.Rule({ 300 + breakWidth, 498, 600, 500 });
         EXPECT_THAT(builderFor(page.Objects()).Build(), SizeIs(count)) << cornerGap << " " << breakWidth;
     }
+}
+
+// Sides drawn as dashes, among many more rules than are searched at once, each join into one border.
+TEST(SeparatorsBoxesBuilder, JoinsDashedSidesAmongManyRules)
+{
+    CTestPage page;
+    for (int y = 1500; y < 3000; y += 40) {
+        page.Rule({ 200, y, 500, y + 2 });
+        page.Rule({ 2000 + y % 200, y - 1300, 2002 + y % 200, y - 1200 });
+    }
+    const CSRect box{ 300, 300, 1500, 1100 };
+    for (int x = box.left; x < box.right; x += 60) {
+        page.Rule({ x, box.top, std::min(x + 30, int{ box.right }), box.top + 2 });
+        page.Rule({ x, box.bottom - 2, std::min(x + 30, int{ box.right }), box.bottom });
+    }
+    for (int y = box.top; y < box.bottom; y += 60) {
+        page.Rule({ box.left, y, box.left + 2, std::min(y + 30, int{ box.bottom }) });
+        page.Rule({ box.right - 2, y, box.right, std::min(y + 30, int{ box.bottom }) });
+    }
+
+    EXPECT_THAT(builderFor(page.Objects()).Build(), ElementsAre(HasRect(box)));
 }
 
 TEST(SeparatorsBoxesBuilder, FiltersSmallNestedAdjoiningAndCrossedBoxes)
@@ -178,6 +201,74 @@ TEST(SeparatorsConglomerate, MergesByTheLargerToleranceOfAPair)
         conglomerate.Update();
         EXPECT_EQ(conglomerate.GetHorzSeparatorsCount(), horzCount) << acrossOfSecond;
     }
+}
+
+// Rules scattered over a page, many more than the crossings search takes at once: the crossings are those of every
+// pair, in list order, and each connected part keeps them.
+TEST(SeparatorsConglomerate, CrossesAsEveryPairDoesAmongManyRules)
+{
+    constexpr int along = 6;
+    CTestPage page;
+    std::minstd_rand random(7);
+    const auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+    for (int index = 0; index < 150; ++index) {
+        const int x = between(100, 1900);
+        const int y = between(100, 2500);
+        const int length = between(10, 400);
+        page.Rule(index % 2 == 0 ? CSRect{ x, y, x + length, y + 3 } : CSRect{ x, y, x + 3, y + length });
+    }
+    // A comb whose teeth all end alike, and rules that just reach them or just miss them at both ends.
+    for (int x = 100; x < 1900; x += 25)
+        page.Rule({ x, 3000, x + 3, 3200 });
+    for (const int top : { 3000 - along - 3, 3200 + along - 1 }) {
+        page.Rule({ 100, top, 900, top + 3 });
+        page.Rule({ 1000, top + 1, 1900, top + 4 });
+    }
+    // Dashes whose gaps the tolerance bridges, and dashes whose gaps it does not.
+    for (int x = 200; x < 1400; x += 15) {
+        page.Rule({ x, 2940, x + 10, 2943 });
+        page.Rule({ x + (x - 200) / 15, 2960, x + (x - 200) / 15 + 10, 2963 });
+    }
+    CSeparatorsConglomerate conglomerate;
+    fill(conglomerate, page.Objects(), along);
+    CArray<CSRect> horizontals;
+    for (int i = 0; i < conglomerate.GetHorzSeparatorsCount(); ++i)
+        horizontals.push_back(conglomerate.GetHorzSeparator(i)->Rect());
+    EXPECT_THAT(horizontals, Contains(CSRect{ 200, 2940, 1395, 2943 }));
+    EXPECT_EQ(std::ranges::count_if(horizontals, [](const CSRect& rect) { return rect.top == 2960; }), 80);
+
+    const auto cross = [&](const CConglomerateSeparator* horizontal, const CConglomerateSeparator* vertical) {
+        const CSRect& h = horizontal->Rect();
+        const CSRect& v = vertical->Rect();
+        return h.left - along < v.right && v.left < h.right + along && v.top - along < h.bottom
+            && h.top < v.bottom + along;
+    };
+    ASSERT_GT(conglomerate.GetVertSeparatorsCount(), 64);
+    int crossingsCount = 0;
+    for (int i = 0; i < conglomerate.GetHorzSeparatorsCount(); ++i) {
+        CSeparatorsConglomerate::CIntersections expected;
+        for (int j = 0; j < conglomerate.GetVertSeparatorsCount(); ++j) {
+            if (cross(conglomerate.GetHorzSeparator(i), conglomerate.GetVertSeparator(j)))
+                expected.push_back(conglomerate.GetVertSeparator(j));
+        }
+        EXPECT_EQ(conglomerate.GetHorzSeparatorIntersections(i), expected) << i;
+        crossingsCount += SizeOf(expected);
+    }
+    ASSERT_GT(crossingsCount, 10);
+
+    const int separatorsCount = conglomerate.GetHorzSeparatorsCount() + conglomerate.GetVertSeparatorsCount();
+    const auto parts = conglomerate.DecomposeIntoConnected();
+    int partsSeparatorsCount = 0;
+    int partsCrossingsCount = 0;
+    for (const auto& part : parts) {
+        EXPECT_TRUE(part->IsValid());
+        partsSeparatorsCount += part->GetHorzSeparatorsCount() + part->GetVertSeparatorsCount();
+        for (int i = 0; i < part->GetHorzSeparatorsCount(); ++i)
+            partsCrossingsCount += part->GetHorzSeparatorIntersectionsCount(i);
+    }
+    EXPECT_EQ(partsSeparatorsCount, separatorsCount);
+    EXPECT_EQ(partsCrossingsCount, crossingsCount);
+    EXPECT_GT(SizeOf(parts), 10);
 }
 
 TEST(Separators, AreAssembledOnRealPages)

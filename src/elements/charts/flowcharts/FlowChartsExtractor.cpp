@@ -30,6 +30,39 @@ bool addIntersecting(const CArray<T>& candidates, CArray<bool>& isUsed, CFlowCha
     return isAdded;
 }
 
+int reachOf(int resolution)
+{
+    return FromPunctsToPixels(connectorReach, resolution);
+}
+
+// A connector meets the gap, the widened chart and the widened box; an area meets all three exactly when it meets the
+// rectangle of the largest of their starts and the smallest of their ends. Where the chart and the box lie apart,
+// that rectangle is reversed across the space between them, and only an area that spans the space meets it.
+CRect connectorReachRect(const CSRect& gap, const CRect& chart, const CRect& box)
+{
+    return { std::max({ int{ gap.left }, chart.left, box.left }), std::max({ int{ gap.top }, chart.top, box.top }),
+        std::min({ int{ gap.right }, chart.right, box.right }),
+        std::min({ int{ gap.bottom }, chart.bottom, box.bottom }) };
+}
+
+// Where the rectangle is reversed, or empty, along an axis, whatever meets it crosses its end there: the lookup takes
+// that line alone, and what it finds is then held against the whole rectangle.
+CSRect connectorLookupRect(const CRect& reached)
+{
+    CRect lookup = reached;
+    for (const TAxis axis : AllAxes) {
+        if (lookup.Start(axis) >= lookup.End(axis))
+            lookup.SetInterval(axis, { lookup.End(axis), lookup.End(axis) });
+    }
+    return CSRect(lookup);
+}
+
+bool meets(const CRect& reached, const CRectangularArea& object)
+{
+    return reached.left < object.Right() && object.Left() < reached.right && reached.top < object.Bottom()
+        && object.Top() < reached.bottom;
+}
+
 bool shouldFilterChartAsSimpleText(const CFlowChart& chart)
 {
     const auto& elements = chart.GetElements();
@@ -109,22 +142,25 @@ bool CFlowChartsExtractor::shouldAddBoxToFlowChart(const CFlowChart& chart, cons
 bool CFlowChartsExtractor::hasConnector(const CSRect& gap, const CRectangularArea& box, const CFlowChart& chart) const
 {
     const int margin = connectorMargin.TruncOf(textHeight);
+    const CRect reached =
+        connectorReachRect(gap, CRect(chart.Rect()).Inflated(margin), CRect(box.Rect()).Inflated(reachOf(resolution)));
     const auto joins = [&](const CRectangularArea* object) {
-        return object->IsInsideRect(gap.Inflated(margin)) && object->Overlaps(chart, margin, margin)
-            && canBeConnectorOf(*object, box, resolution);
+        return meets(reached, *object) && object->IsInsideRect(gap.Inflated(margin))
+            && object->Overlaps(chart, margin, margin) && canBeConnectorOf(*object, box, resolution);
     };
 
+    const CSRect lookup = connectorLookupRect(reached);
     CArray<const CRectangularArea*> separators;
-    CollectSeparators(extractedObjects, &IExtractedObjects::BlackSeparators, gap, separators);
-    CollectSeparators(extractedObjects, &IExtractedObjects::DottedSeparators, gap, separators);
+    CollectSeparators(extractedObjects, &IExtractedObjects::BlackSeparators, lookup, separators);
+    CollectSeparators(extractedObjects, &IExtractedObjects::DottedSeparators, lookup, separators);
     return std::ranges::any_of(separators, joins)
-        || std::ranges::any_of(extractedObjects.WordFragments().GetRectObjects(gap),
+        || std::ranges::any_of(extractedObjects.WordFragments().GetRectObjects(lookup),
             [&](const CWordFragment* word) { return joins(word) && canBeConnector(*word, resolution); });
 }
 
 bool CFlowChartsExtractor::canBeConnectorOf(const CRectangularArea& object, const CRectangularArea& box, int resolution)
 {
-    const int reach = FromPunctsToPixels(connectorReach, resolution);
+    const int reach = reachOf(resolution);
     return object.Overlaps(box, reach, reach) && std::ranges::any_of(AllSides, [&](TSide side) {
         return GapBeyond(box.Rect(), side, object.Rect()) >= -2 * reach;
     });
