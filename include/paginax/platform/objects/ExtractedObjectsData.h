@@ -30,6 +30,8 @@ struct CExtractedObjectsData {
     // Its components are the page's gradient components.
     CPtr<const CExtendedRleImage> gradientImage;
 
+    // The text lines are found in the words' ink: a word without raster info (SetRasterInfo) gives the line finders
+    // no kernel, so that only the older engine's model reads text made of such words.
     CObjects<CWordFragment> wordFragments;
     CObjects<CWordFragment> verticalWordFragments;
     CObjects<CRasterComponent> rasterComponents;
