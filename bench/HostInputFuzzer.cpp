@@ -389,7 +389,7 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
         const int room = height - margin - top;
         if (room < 6 * kernel)
             break;
-        const int element = draw.Between(0, 15);
+        const int element = draw.Between(0, 19);
         const int band = std::min(room, draw.Between(3, 14) * kernel);
         const CSRect rect(left, top, right, top + band);
         draw.Note("element " + std::to_string(element) + " in " + toString(rect));
@@ -452,6 +452,43 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
         case 14:
             page.Frame(rect);
             paragraph(rect.Inflated(-kernel, -kernel));
+            break;
+        case 16: {
+            // Numbered lines: what the recogniser is asked to read as line numbers.
+            const int pitch = 5 * kernel / 2 + 2;
+            for (int y = top; y + lineHeight <= rect.bottom; y += pitch) {
+                page.Line({ left, y, left + 2 * kernel, y + lineHeight });
+                page.Line({ left + 5 * kernel, y, right, y + lineHeight });
+            }
+            break;
+        }
+        case 17: {
+            // A drop cap beside the first lines.
+            const int capHeight = std::min(static_cast<int>(band), 3 * lineHeight);
+            page.Word({ left, top, left + capHeight * 3 / 4, top + capHeight });
+            for (int y = top; y + lineHeight <= rect.bottom; y += 5 * kernel / 2 + 2)
+                page.Line({ left + capHeight, y, right, y + lineHeight });
+            break;
+        }
+        case 18: {
+            // A chart: axes, a curve and short labels, whose text the recogniser is asked about.
+            const CSRect chart(left + 3 * kernel, top, std::min(right, left + 3 * kernel + 2 * band), rect.bottom);
+            if (chart.Height() < 6 * kernel || chart.Width() < 6 * kernel)
+                break;
+            page.Rule({ chart.left, chart.top, chart.left + 2, chart.bottom - lineHeight });
+            page.Rule({ chart.left, chart.bottom - lineHeight - 2, chart.right, chart.bottom - lineHeight });
+            page.Drawing({ chart.left + 10, chart.top + 4, chart.right - 4, chart.bottom - lineHeight - 8 });
+            page.Line({ chart.left + 4, chart.bottom - lineHeight + 2, chart.left + 4 * kernel, chart.bottom });
+            page.Line({ left, chart.top, left + 2 * kernel, chart.top + lineHeight });
+            break;
+        }
+        case 19:
+            // Page furniture: a running title at the top and a page number at the foot.
+            if (margin >= lineHeight + 4) {
+                page.Line({ left, 2, left + (right - left) / 3, 2 + lineHeight });
+                page.Line({ width / 2 - kernel, height - lineHeight - 2, width / 2 + kernel, height - 2 });
+            }
+            paragraph(rect);
             break;
         default:
             for (int speck = draw.Between(1, 30); speck > 0; --speck) {
@@ -1020,6 +1057,8 @@ void runSeed(uint64_t seed, bool isTracing)
         recognizerParams = CreateRecognizerParams({ .BaseLanguages = { english } });
     }
 
+    if (isTracing)
+        std::cout << draw.Traced() << std::flush;
     const CRect pageRect(0, 0, size.cx, size.cy);
     const auto service = CreateObject<ISegmentation>(SegmentationName);
     CPtr<ISegmentationSession> session;
@@ -1078,8 +1117,6 @@ void runSeed(uint64_t seed, bool isTracing)
     }
     if (recognizer != nullptr)
         say("asked " + name + " " + std::to_string(recognizer->Requests()));
-    if (isTracing)
-        std::cout << draw.Traced();
 }
 
 void runSeeds(uint64_t first, uint64_t count)
