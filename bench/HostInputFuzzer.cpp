@@ -201,12 +201,22 @@ public:
     }
 
     int Requests() const { return requests; }
+    // At its next request it analyses the page of the session from inside the running call, as a host that lays out
+    // a region from inside its engine would; the verdict of that call is reported under the seed's name.
+    void CallFromInside(ISegmentationSession* session, const std::string& seedName)
+    {
+        nested = session;
+        nestedSeed = seedName;
+    }
+    void Forget() { nested = nullptr; }
 
     bool IsAvailable() const override { return isAvailable; }
     int Margin() const override { return margin; }
 
     CPtr<const IRecognizerText> RecognizeText(const CRecognitionRequest& request) override
     {
+        if (nested != nullptr)
+            callFromInside();
         CDraw draw(seed + 7919 * static_cast<uint64_t>(++requests));
         if (draw.Chance(hostility / 10))
             return nullptr;
@@ -214,7 +224,15 @@ public:
         const int lines = draw.Chance(100) ? 0 : draw.Between(1, std::clamp(request.Rect.Height() / 10, 1, 4));
         for (int line = 0; line < lines; ++line) {
             const auto words = MakeObject<CDrawnLine>();
+            if (draw.Chance(hostility / 20)) {
+                text->lines.push_back(nullptr);
+                continue;
+            }
             for (int count = draw.Between(draw.Chance(50) ? 0 : 1, 5); count > 0; --count) {
+                if (draw.Chance(hostility / 20)) {
+                    words->words.push_back(nullptr);
+                    continue;
+                }
                 const auto word = MakeObject<CDrawnWord>();
                 const int variants = draw.Chance(hostility / 5) ? 0 : draw.Between(1, 3);
                 for (int variant = 0; variant < variants; ++variant)
@@ -246,6 +264,10 @@ private:
     int margin;
     int hostility;
     int requests = 0;
+    ISegmentationSession* nested = nullptr;
+    std::string nestedSeed;
+
+    void callFromInside();
 
     CUnicodeString drawText(CDraw& draw, bool isCharacter)
     {
@@ -491,6 +513,8 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
             paragraph(rect);
             break;
         default:
+            if (right - 4 < left || rect.bottom - 4 < top)
+                break;
             for (int speck = draw.Between(1, 30); speck > 0; --speck) {
                 const int x = draw.Between(left, right - 4);
                 const int y = draw.Between(top, rect.bottom - 4);
@@ -518,7 +542,7 @@ void makeFromNothing(CDraw& draw, CHostInput& input)
         format.Height = format.Width == 32512 ? draw.Between(1, 8) : draw.Pick({ 0, 1, 3, 200 });
     }
     format.XResolution = draw.Chance(100) ? draw.Pick({ 1, 17, 18, 9600, 9601, INT_MAX }) : draw.Between(50, 600);
-    format.YResolution = draw.Chance(50) ? draw.Pick({ 196, 1, 9601, format.XResolution + 1 }) : format.XResolution;
+    format.YResolution = draw.Chance(50) ? draw.Pick({ 196, 1, 9601, format.XResolution / 2 + 1 }) : format.XResolution;
     const CSize page(format.Width, format.Height);
     draw.Note("page from nothing " + std::to_string(format.Width) + " x " + std::to_string(format.Height) + " at "
         + std::to_string(format.XResolution) + " x " + std::to_string(format.YResolution));
@@ -963,9 +987,18 @@ COutcome runOperation(const TOperation& operation, const std::string& name, cons
         const std::string message = narrow(error.Message().Identifier());
         if (name == "AnalyzeTable" && error.Message() == ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE)
             return { "refused", message };
+        // Segmentation.h: a call that comes while another runs gets the bad-parameter error with the index -1.
+        if (name == "NestedAnalyzePage" && error.Message() == ERR_QX__SEGMENTATION__BAD_PARAM_CALL
+            && error.Parameters()[2] == L"-1")
+            return { "refused", message + " -1: a call while another runs" };
         return { "finding", "check exception " + message + " " + error.what() };
     } catch (const CInternalError& error) {
-        return { "finding", std::string("internal error ") + error.what() };
+        // Recognizer.h: an answer that breaks the recogniser's rules is refused with the internal error that names
+        // the rule, as its text begins.
+        const std::string text = error.what();
+        if (const size_t rule = text.find("IRecognizerSession:"); rule != std::string::npos)
+            return { "refused", text.substr(rule) };
+        return { "finding", "internal error " + text };
     } catch (const std::exception& error) {
         return { "finding", std::string("exception ") + typeid(error).name() + " " + error.what() };
     } catch (...) {
@@ -980,6 +1013,20 @@ void say(const std::string& line)
 {
     std::fputs((oneLine(line) + "\n").c_str(), stdout);
     std::fflush(stdout);
+}
+
+void CDrawnRecognizer::callFromInside()
+{
+    ISegmentationSession* session = std::exchange(nested, nullptr);
+    const auto layout = CreateObject<ILayout>(L"Folimar.Layout");
+    say("begin " + nestedSeed + " NestedAnalyzePage");
+    const COutcome outcome =
+        runOperation([&] { session->AnalyzePage(nullptr, layout, nullptr); }, "NestedAnalyzePage", nullptr);
+    // A second analysis while one runs is the host's mistake, which must be refused.
+    if (outcome.verdict == "analysed")
+        say("op " + nestedSeed + " NestedAnalyzePage finding ran while another call ran");
+    else
+        say("op " + nestedSeed + " NestedAnalyzePage " + outcome.verdict + " " + outcome.detail);
 }
 
 CPtr<CDrawnCallback> drawCallback(CDraw& draw)
@@ -1071,6 +1118,12 @@ void runSeed(uint64_t seed, bool isTracing)
         return;
     }
 
+    // Drawn apart from the rest, so that the other draws of a seed stay as they were.
+    if (recognizer != nullptr && CDraw(seed ^ 0x5DEECE66Dull).Chance(10)) {
+        recognizer->CallFromInside(session, name);
+        if (isTracing)
+            std::cout << "the recogniser analyses the page from inside its first request\n";
+    }
     const auto run = [&](const std::string& operation, const auto& body, const CDrawnCallback* callback) {
         say("begin " + name + " " + operation);
         const COutcome outcome = runOperation(body, operation, callback);
@@ -1115,8 +1168,10 @@ void runSeed(uint64_t seed, bool isTracing)
         run(
             "DetectShadow", [&] { session->DetectShadow(layout, byTextKernel, nullptr); }, nullptr);
     }
-    if (recognizer != nullptr)
+    if (recognizer != nullptr) {
+        recognizer->Forget();
         say("asked " + name + " " + std::to_string(recognizer->Requests()));
+    }
 }
 
 void runSeeds(uint64_t first, uint64_t count)
