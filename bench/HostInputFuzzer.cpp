@@ -385,8 +385,8 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
 {
     const int resolution = draw.Chance(30) ? draw.Pick({ 18, 19, 24, 9600, 4800 })
                                            : draw.Pick({ 72, 100, 150, 150, 200, 200, 300, 300, 400, 600 });
-    const int width = std::clamp(resolution * draw.Between(20, 60) / 10, 200, 1400);
-    const int height = std::clamp(resolution * draw.Between(20, 80) / 10, 200, 1800);
+    const int width = std::clamp(resolution * draw.Between(20, 60) / 10, 200, 1100);
+    const int height = std::clamp(resolution * draw.Between(20, 80) / 10, 200, 1400);
     const TTextGraphicsType script = draw.Chance(100)
         ? draw.Pick({ TGT_Chinese, TGT_Japanese, TGT_Korean, TGT_Hebrew, TGT_Arabic, TGT_Cyrillic, TGT_Thai })
         : TGT_Latin;
@@ -407,7 +407,7 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
         if (rect.Height() >= 3 * kernel && rect.Width() >= 4 * kernel)
             page.Paragraph(rect, style);
     };
-    for (int count = draw.Between(1, 7); count > 0; --count) {
+    for (int count = draw.Between(1, 6); count > 0; --count) {
         const int room = height - margin - top;
         if (room < 6 * kernel)
             break;
@@ -1433,6 +1433,10 @@ int runCampaign(uint64_t first, uint64_t count, uint64_t batchSize, int jobs, co
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
             std::cerr << seconds << " s: " << tally.runs << " runs, " << tally.findings.size()
                       << " distinct findings\n";
+            // What the batches that ended have given so far, for a campaign that must be stopped before its end.
+            std::ofstream partial(folder / "summary-so-far.txt");
+            partial << "seeds " << first << " to " << first + count - 1 << ", after " << seconds << " s\n";
+            printTally(tally, partial, batches, restarts);
         }
     }
     const auto seconds =
