@@ -24,6 +24,8 @@
 //   upside-down kernel, a vertical word among the horizontal ones and a rule whose ink counts no runs; CPageObjects
 //   (StoredPageObjects.h) refuses an empty region and a skew angle outside -45 to 45 degrees. On objects that pass,
 //   no operation below raises the internal error for them.
+// - The answers of a host's recogniser are checked as they come, and what Recognizer.h rules out is refused with the
+//   internal error whose text begins "IRecognizerSession:" and names the rule.
 // - Cancellation is no error: the operation returns normally.
 // After any exception the caller's layout or block is as it was, and the session can be used again.
 #pragma once
@@ -51,6 +53,7 @@ public:
     // The excluded region and the callback may be null. The callback is asked at every step whether to go on; when it
     // refuses, the operation returns normally and leaves the layout as it was. It is also told when a page of a
     // spread was read straightened and a block does not map back plainly onto the page as it lies.
+    // Within a step it is asked again before each request to the recogniser.
     // A null layout is argument 1 of the bad-parameter error.
     virtual void AnalyzePage(
         const Image::IRegion* excludedRegion, Folimar::ILayout* layout, Folimar::IProcessingCallback* callback) = 0;

@@ -1,7 +1,7 @@
 #include "framework/DocumentModelGenerator.h"
 
 #include "framework/DocumentModelGeneratorCache.h"
-#include "toolset/runtime/InternalHeapManager.h"
+#include "framework/PollingRecognizedObjects.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
@@ -38,6 +38,9 @@ void CDocumentModelGenerator::Initialize(const CDocumentModelContext& newContext
         return;
     context = newContext;
     VEXO_ASSUME(context.GetRect().IsEmpty() || context.ExtractedObjects().PageRect().Contains(context.GetRect()));
+    Folimar::IProcessingCallback* callback = context.GetProcessingCallback();
+    if (callback != nullptr && context.GetRecognizedObjects() != nullptr)
+        context.SetRecognizedObjects(PollingRecognizedObjects(*context.GetRecognizedObjects(), *callback));
     DoInitialize();
     if (isCacheActive())
         registerInCache();
@@ -164,10 +167,7 @@ CQuality CDocumentModelGenerator::ownBound() const
 
 void CDocumentModelGenerator::pollCallback() const
 {
-    const CMemoryManagerSwitcher callersManager(CInternalHeapManagerCommon::GetInputMemoryManager());
-    Folimar::IProcessingCallback* callback = context.GetProcessingCallback();
-    if (callback != nullptr && !callback->ReportProgress(Folimar::IProcessingCallback::NoPercentage))
-        throw CAnalysisCancelException();
+    PollProcessingCallback(context.GetProcessingCallback());
 }
 
 CPtr<CDocumentModelInstance> CDocumentModelGenerator::generate()

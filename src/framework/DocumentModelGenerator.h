@@ -2,7 +2,8 @@
 // an upper bound of the quality that it can still reach.
 //
 // It is initialised once, on a context, and then stepped while its bound is worth it. Every step asks the host
-// whether to go on. While the result cache is active, identical generators share one stream of instances.
+// whether to go on, and so does every request to the recogniser in a step. While the result cache is active, identical
+// generators share one stream of instances.
 #pragma once
 
 #include "framework/DocumentModelContext.h"

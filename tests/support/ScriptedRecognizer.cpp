@@ -12,6 +12,11 @@ void CScriptedRecognizer::Line(const CRect& rect, std::wstring_view text, int sc
     std::wistringstream stream{ std::wstring(text) };
     for (std::wstring word; stream >> word;)
         words.push_back({ .Text = word, .WordType = type, .ShapeScore = score, .Weight = SizeOf(word) });
+    Words(rect, std::move(words));
+}
+
+void CScriptedRecognizer::Words(const CRect& rect, CArray<CWordRecognitionVariant> words)
+{
     lines.emplace_back(rect.Center(), std::move(words));
 }
 

@@ -17,6 +17,8 @@ public:
     // A line of words parted by spaces, each with this total score. It is read from any rectangle that holds its
     // centre.
     void Line(const CRect& rect, std::wstring_view text, int score = SureScore, TRecognizedWordType type = RWT_Unknown);
+    // A line of these readings, one a word, as they stand: words that no text parts into, such as an empty one.
+    void Words(const CRect& rect, CArray<CWordRecognitionVariant> words);
     // Adds a reading of a character, which is found in the same way; the best comes first.
     void Character(const CRect& rect, std::wstring_view text, int weight = SureWeight);
     void SetMargin(int pixels) { margin = pixels; }

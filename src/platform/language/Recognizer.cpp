@@ -1,31 +1,39 @@
 #include <paginax/platform/language/Recognizer.h>
 
 #include <paginax/platform/base/Factory.h>
+#include <paginax/platform/image/Image.h>
 #include <paginax/platform/language/RecognizerParams.h>
+
+#include <string>
 
 using namespace Vexo;
 
 namespace {
 
+// A word's readings, best first; a line's words; a text's lines.
+using CWordReadings = CArray<CWordRecognitionVariant>;
+using CLineReadings = CArray<CWordReadings>;
+using CTextReadings = CArray<CLineReadings>;
+
 class CRecognizerTextWord final : public IRecognizerTextWord {
 public:
-    explicit CRecognizerTextWord(CWordRecognitionVariant variant)
-        : variant(std::move(variant))
+    explicit CRecognizerTextWord(CWordReadings variants)
+        : variants(std::move(variants))
     {
     }
 
-    std::span<const CWordRecognitionVariant> Variants() const override { return { &variant, 1 }; }
+    std::span<const CWordRecognitionVariant> Variants() const override { return variants; }
 
 private:
-    CWordRecognitionVariant variant;
+    CWordReadings variants;
 };
 
 class CRecognizerTextLine final : public IRecognizerTextLine {
 public:
-    explicit CRecognizerTextLine(const CArray<CWordRecognitionVariant>& readings)
+    explicit CRecognizerTextLine(CLineReadings readings)
     {
-        for (const CWordRecognitionVariant& reading : readings)
-            words.push_back(MakeObject<CRecognizerTextWord>(reading));
+        for (CWordReadings& reading : readings)
+            words.push_back(MakeObject<CRecognizerTextWord>(std::move(reading)));
     }
 
     std::span<const CPtr<const IRecognizerTextWord>> Words() const override { return words; }
@@ -36,10 +44,10 @@ private:
 
 class CRecognizerText final : public IRecognizerText {
 public:
-    explicit CRecognizerText(const CArray<CArray<CWordRecognitionVariant>>& readings)
+    explicit CRecognizerText(CTextReadings readings)
     {
-        for (const auto& line : readings)
-            lines.push_back(MakeObject<CRecognizerTextLine>(line));
+        for (CLineReadings& line : readings)
+            lines.push_back(MakeObject<CRecognizerTextLine>(std::move(line)));
     }
 
     std::span<const CPtr<const IRecognizerTextLine>> Lines() const override { return lines; }
@@ -84,6 +92,89 @@ public:
     CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(const CRecognitionRequest&) override { return {}; }
 };
 
+// Refuses an answer of the host's session: the internal error, naming the rule that it breaks.
+[[noreturn]] void refuseAnswer(const std::string& rule)
+{
+    GenerateInternalError(("IRecognizerSession: " + rule).c_str(), __FILE__, __LINE__);
+}
+
+std::string placeOfWord(int lineIndex, int wordIndex)
+{
+    return "word " + std::to_string(wordIndex) + " of line " + std::to_string(lineIndex);
+}
+
+CWordReadings checkedReadings(const IRecognizerTextWord& word, int lineIndex, int wordIndex)
+{
+    const auto variants = word.Variants();
+    if (variants.empty())
+        refuseAnswer("RecognizeText gave " + placeOfWord(lineIndex, wordIndex) + " without readings");
+    CWordReadings readings(variants.begin(), variants.end());
+    for (CWordRecognitionVariant& reading : readings)
+        reading.Weight = std::max(reading.Weight, 0);
+    return readings;
+}
+
+CLineReadings checkedLine(const IRecognizerTextLine& line, int lineIndex)
+{
+    CLineReadings words;
+    for (const auto& word : line.Words()) {
+        const int wordIndex = SizeOf(words);
+        if (word == nullptr)
+            refuseAnswer("RecognizeText gave a null " + placeOfWord(lineIndex, wordIndex));
+        words.push_back(checkedReadings(*word, lineIndex, wordIndex));
+    }
+    return words;
+}
+
+CTextReadings checkedText(const IRecognizerText* text)
+{
+    if (text == nullptr)
+        refuseAnswer("RecognizeText answered null");
+    CTextReadings lines;
+    for (const auto& line : text->Lines()) {
+        const int lineIndex = SizeOf(lines);
+        if (line == nullptr)
+            refuseAnswer("RecognizeText gave a null line " + std::to_string(lineIndex));
+        lines.push_back(checkedLine(*line, lineIndex));
+    }
+    return lines;
+}
+
+// Passes every request to the host's session and holds its answers to the rules of Recognizer.h.
+class CCheckedRecognizerSession final : public IRecognizerSession {
+public:
+    explicit CCheckedRecognizerSession(IRecognizerSession& session)
+        : session(&session)
+    {
+    }
+
+    bool IsAvailable() const override { return session->IsAvailable(); }
+
+    // No rectangle of an image reaches farther than its largest side, so a wider border takes the whole image, as the
+    // margin asked, and keeps the arithmetic of an inflated rectangle within int.
+    int Margin() const override
+    {
+        const int margin = session->Margin();
+        if (margin < 0)
+            refuseAnswer("Margin() is " + std::to_string(margin) + ", and must be at least 0");
+        return std::min(margin, Image::MaxImageDimension);
+    }
+
+    CPtr<const IRecognizerText> RecognizeText(const CRecognitionRequest& request) override
+    {
+        const auto answer = session->RecognizeText(request);
+        return MakeObject<CRecognizerText>(checkedText(answer.Ptr()));
+    }
+
+    CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(const CRecognitionRequest& request) override
+    {
+        return session->RecognizeCharacter(request);
+    }
+
+private:
+    const CPtr<IRecognizerSession> session;
+};
+
 constexpr wchar_t sessionName[] = L"RecognizerSession";
 
 const CClassRegistrar<CAbsentRecognizer> sessionRegistrar(sessionName);
@@ -108,7 +199,13 @@ CArray<const CWordRecognitionVariant*> IRecognizerText::BestVariants() const
 
 CPtr<const IRecognizerText> CreateRecognizerText(const CArray<CArray<CWordRecognitionVariant>>& lines)
 {
-    return MakeObject<CRecognizerText>(lines);
+    CTextReadings readings;
+    for (const auto& line : lines) {
+        CLineReadings& words = readings.emplace_back();
+        for (const CWordRecognitionVariant& word : line)
+            words.push_back({ word });
+    }
+    return MakeObject<CRecognizerText>(std::move(readings));
 }
 
 CPtr<const IRecognizerParams> CreateRecognizerParams(CTextLanguage language)
@@ -119,4 +216,11 @@ CPtr<const IRecognizerParams> CreateRecognizerParams(CTextLanguage language)
 CPtr<IRecognizerSession> CreateRecognizerSession()
 {
     return CreateObject<IRecognizerSession>(sessionName);
+}
+
+CPtr<IRecognizerSession> CheckedRecognizerSession(IRecognizerSession& session)
+{
+    if (DynamicCast<CCheckedRecognizerSession>(&session) != nullptr)
+        return CPtr(&session);
+    return MakeObject<CCheckedRecognizerSession>(session);
 }

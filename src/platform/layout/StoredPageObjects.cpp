@@ -21,14 +21,14 @@ private:
     const CPtr<const Image::IImage> toneImage;
 };
 
-// Passes each request to the session, with the image of the page as it was scanned.
+// Passes each request to the session, with the image of the page as it was scanned, and has its answers checked.
 class CRecognizedObjects final : public IRecognizedObjects {
 public:
     CRecognizedObjects(const CPageContent& page, const IRecognizerParams* params, IRecognizerSession& session)
         : image(page.BlackWhiteImage)
         , isPageInverted(page.IsInverted)
         , params(params)
-        , session(&session)
+        , session(CheckedRecognizerSession(session))
     {
     }
 

@@ -149,6 +149,37 @@ TEST(RunningTitlesModel, ALoneShortLineMustReadAsOneWord)
     }
 }
 
+// A word read without letters is no number, and is scored as any other word is, not taken for a fault of the analysis.
+TEST(RunningTitlesModel, ALoneShortLineReadAsAWordWithoutLettersIsScoredAsAPlainWord)
+{
+    struct CCase {
+        int score;
+        TRecognizedWordType type;
+        bool isTitle;
+    };
+    // -45 makes a number a title and leaves a plain word far below one; 10 is a sure plain word.
+    for (const CCase& test :
+        { CCase{ -45, RWT_Unknown, false }, CCase{ 10, RWT_Unknown, true }, CCase{ -45, RWT_Number, true } }) {
+        SCOPED_TRACE(test.score);
+        CTestPage page;
+        page.Paragraph(bodyArea, { .hasShortLastLine = false });
+        const auto recognizer = MakeObject<CScriptedRecognizer>();
+        recognizer->Words(page.Word({ 1250, 3100, 1310, 3138 }).Rect(),
+            { { .Text = L"", .WordType = test.type, .ShapeScore = test.score } });
+        const auto generator = startOn(page.PageObjects(), recognizer);
+        EXPECT_EQ(generator->CanGenerate(WorstQuality), test.isTitle);
+        EXPECT_EQ(SizeOf(recognizer->Requests()), 1);
+    }
+
+    // A line read without words is not one word.
+    CTestPage page;
+    page.Paragraph(bodyArea, { .hasShortLastLine = false });
+    const auto recognizer = MakeObject<CScriptedRecognizer>();
+    recognizer->Words(page.Word({ 1250, 3100, 1310, 3138 }).Rect(), {});
+    EXPECT_FALSE(startOn(page.PageObjects(), recognizer)->CanGenerate(WorstQuality));
+    EXPECT_EQ(SizeOf(recognizer->Requests()), 1);
+}
+
 TEST(RunningTitlesModel, ASideTitleNeedsRecognitionAndIsWrittenFirst)
 {
     CTestPage turned({ .width = 2550, .height = 2550 });

@@ -1,11 +1,23 @@
 // The recogniser and what it answers. The platform's own "RecognizerSession" is never available; a host that has a
 // recogniser implements IRecognizerSession.
+//
+// The library asks a session only through CheckedRecognizerSession, which holds each answer to these rules as it comes
+// and refuses, with the internal error whose text begins "IRecognizerSession:" and names the rule, what breaks one:
+// - Margin() is at least 0. One wider than any image takes the whole image around what is read.
+// - RecognizeText never answers null, nor a text with a null line, nor a line with a null word, nor a word without
+//   readings.
+// What a real engine may well give is taken as it is: a text without lines or words, an empty word (read as a word of
+// no letters), scores of any value (TotalScore saturates), characters without readings. A reading's Weight below 0,
+// as a log-probability is, counts as 0: the word does not count among the others.
 #pragma once
 
 #include <paginax/platform/base/Containers.h>
 #include <paginax/platform/base/Geometry.h>
 #include <paginax/platform/base/Object.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 
 class IRecognizerParams;
@@ -42,8 +54,13 @@ struct CWordRecognitionVariant {
     // How much the word counts among others.
     int Weight = 1;
 
-    // About 10 for a sure reading, -50 for garbage.
-    int TotalScore() const { return ShapeScore + GeometryScore + LanguageScore; }
+    // About 10 for a sure reading, -50 for garbage. A sum beyond the range of int gives its nearest end.
+    int TotalScore() const
+    {
+        const std::int64_t sum = std::int64_t{ ShapeScore } + GeometryScore + LanguageScore;
+        return static_cast<int>(
+            std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
     bool HasNumberType() const
     {
         return WordType == RWT_Number || WordType == RWT_RomanNumber || WordType == RWT_NumberWithUnit;
@@ -86,9 +103,9 @@ struct CRecognitionRequest {
 class IRecognizerSession : public virtual Vexo::IObject {
 public:
     virtual bool IsAvailable() const = 0;
-    // The white border, in pixels, wanted around what is read.
+    // The white border, in pixels, wanted around what is read; at least 0.
     virtual int Margin() const = 0;
-    // Never null.
+    // Never null; its lines and words are not null, and every word has a reading.
     virtual Vexo::CPtr<const IRecognizerText> RecognizeText(const CRecognitionRequest& request) = 0;
     // Best first.
     virtual Vexo::CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(const CRecognitionRequest& request) = 0;
@@ -96,3 +113,7 @@ public:
 
 // From the factory.
 Vexo::CPtr<IRecognizerSession> CreateRecognizerSession();
+
+// The session as the library asks it: every answer held to the rules at the top as it comes. The text that it answers
+// is a copy of the session's, with each weight below 0 made 0. A checked session is given back as it is.
+Vexo::CPtr<IRecognizerSession> CheckedRecognizerSession(IRecognizerSession& session);

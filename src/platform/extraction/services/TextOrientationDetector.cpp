@@ -10,6 +10,9 @@
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace Paginax::Services {
 namespace {
 
@@ -107,7 +110,7 @@ TRotationType CTextOrientationDetector::detectRotation(const Image::IRegion& reg
         return RT_NoRotation;
 
     if (session.IsAvailable()) {
-        const int lead =
+        const std::int64_t lead =
             readingScore(region, RT_Clockwise, isInverted) - readingScore(region, RT_Counterclockwise, isInverted);
         if (lead != 0)
             return lead > 0 ? RT_Clockwise : RT_Counterclockwise;
@@ -116,20 +119,25 @@ TRotationType CTextOrientationDetector::detectRotation(const Image::IRegion& reg
 }
 
 // How well the region reads once the supposed quarter turn is undone.
-int CTextOrientationDetector::readingScore(const Image::IRegion& region, TRotationType rotation, bool isInverted) const
+// Each word's gain is below 2^63 / 2, as its weight is at least 0; the sum stops at the largest value.
+std::int64_t CTextOrientationDetector::readingScore(
+    const Image::IRegion& region, TRotationType rotation, bool isInverted) const
 {
     const auto ground = isInverted ? Image::CColorValue::Black() : Image::CColorValue::White();
     const auto upright = Image::RotateImage(Image::CutImage(&page.ExtractedObjects()->PageImage(), &region, ground),
         rotation == RT_Clockwise ? -quarterTurnDegrees : quarterTurnDegrees, ground);
-    const auto text = session.RecognizeText({ .PageImage = upright,
+    const auto text = CheckedRecognizerSession(session)->RecognizeText({ .PageImage = upright,
         .Rect = { 0, 0, upright->GetWidth(), upright->GetHeight() },
         .IsInverted = isInverted,
         .IsRightToLeft = page.ExtractionParams()->IsRightToLeft(),
         .Params = &recognizerParams });
 
-    int score = 0;
-    for (const CWordRecognitionVariant* word : text->BestVariants())
-        score += word->Weight * std::max(0, word->TotalScore() - garbageScore);
+    std::int64_t score = 0;
+    for (const CWordRecognitionVariant* word : text->BestVariants()) {
+        const std::int64_t gain =
+            std::int64_t{ word->Weight } * std::max<std::int64_t>(0, std::int64_t{ word->TotalScore() } - garbageScore);
+        score = std::min(score, std::numeric_limits<std::int64_t>::max() - gain) + gain;
+    }
     return score;
 }
 

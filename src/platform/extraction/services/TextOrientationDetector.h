@@ -3,6 +3,8 @@
 
 #include <paginax/platform/layout/PageServices.h>
 
+#include <cstdint>
+
 namespace Paginax::Services {
 
 class CTextOrientationDetector {
@@ -20,7 +22,7 @@ private:
     IRecognizerSession& session;
 
     Folimar::TRotationType detectRotation(const Image::IRegion& region, bool isInverted) const;
-    int readingScore(const Image::IRegion& region, Folimar::TRotationType rotation, bool isInverted) const;
+    std::int64_t readingScore(const Image::IRegion& region, Folimar::TRotationType rotation, bool isInverted) const;
 };
 
 } // namespace Paginax::Services
