@@ -2,6 +2,7 @@
 // CreateExtractedObjects or the page's content accepts, every operation of the session analyses; what they refuse, they
 // refuse as it is made, with words that name the object and the rule.
 #include "support/Analysis.h"
+#include "support/ChildProcess.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 
@@ -152,11 +153,121 @@ CChange withSkew(int degrees, bool isPhotographed)
     };
 }
 
+CChange withRotation(TRotationType rotation)
+{
+    return [=](CHostPage& page) {
+        page.content.RotationType = rotation;
+        return true;
+    };
+}
+
+// The region as the image's rectangle gives it.
+CChange withRegion(const std::function<CRect(const CRect& image)>& regionOf)
+{
+    return [=](CHostPage& page) {
+        page.content.Region = Image::MakeRegion(regionOf(CRect::FromSize(
+            CSize(page.content.BlackWhiteImage->GetWidth(), page.content.BlackWhiteImage->GetHeight()))));
+        return true;
+    };
+}
+
+// The objects moved against the image, and the region beside them as the image's rectangle gives it.
+CChange withShift(int dx, int dy, const std::function<CRect(const CRect& image)>& regionOf = nullptr)
+{
+    return [=](CHostPage& page) {
+        page.content.ImageToObjects = page.content.ImageToObjects.Then(CPageTransform::Shift(dx, dy));
+        return regionOf == nullptr || withRegion(regionOf)(page);
+    };
+}
+
+// The most that any ink can count on the page.
+CRasterStatistics pageFull(const CHostPage& page)
+{
+    const int width = page.objects.image->GetWidth();
+    const int height = page.objects.image->GetHeight();
+    const int pixels = width * height;
+    return { pixels, pixels, pixels, pixels, width, height };
+}
+
+// Changes statistics, given the most that the page holds.
+using CInkChange = std::function<void(CRasterStatistics& ink, const CRasterStatistics& pageFull)>;
+
+// The ink of every text word, and that of its components where asked, changed; the word keeps its letters.
+CChange withWordInk(const CInkChange& change, bool alsoComponents, bool everyWord = true)
+{
+    return [=](CHostPage& page) {
+        const CRasterStatistics full = pageFull(page);
+        const auto changeInk = [&](CWordFragment& word) {
+            CRasterStatistics statistics = word.RasterInfo()->Statistics();
+            change(statistics, full);
+            const auto ink = MakeObject<CRasterObjectInfo>(statistics);
+            for (const CRasterComponent* component : word.RasterInfo()->Components()) {
+                CRasterStatistics letter = component->Statistics();
+                if (alsoComponents)
+                    change(letter, full);
+                ink->AddRasterComponent(
+                    MakeObject<CRasterComponent>(component->Rect(), letter, component->IsInverted()));
+            }
+            word.SetRasterInfo(ink);
+        };
+        return everyWord ? changeEvery<CWordFragment>(page.objects.wordFragments, isTextWord, changeInk)
+                         : changeFirst<CWordFragment>(page.objects.wordFragments, isTextWord, changeInk);
+    };
+}
+
+CChange withComponentInk(const CInkChange& change)
+{
+    return [=](CHostPage& page) {
+        const CRasterStatistics full = pageFull(page);
+        return changeEvery<CRasterComponent>(
+            page.objects.rasterComponents, [](const CRasterComponent&) { return true; },
+            [&](CRasterComponent& component) {
+                CRasterStatistics statistics = component.Statistics();
+                change(statistics, full);
+                component.SetStatistics(statistics);
+            });
+    };
+}
+
+CChange withRuleInk(const CInkChange& change)
+{
+    return [=](CHostPage& page) {
+        const CRasterStatistics full = pageFull(page);
+        return changeFirst<CBlackSeparator>(
+            page.objects.blackSeparators, [](const CBlackSeparator& rule) { return rule.RasterInfo() != nullptr; },
+            [&](CBlackSeparator& rule) {
+                CRasterStatistics statistics = rule.RasterInfo()->Statistics();
+                change(statistics, full);
+                rule.SetRasterInfo(MakeObject<CRasterObjectInfo>(statistics));
+            });
+    };
+}
+
+void fillPage(CRasterStatistics& ink, const CRasterStatistics& pageFull)
+{
+    ink = pageFull;
+}
+
+CInkChange countsAt(int value)
+{
+    return [=](CRasterStatistics& ink, const CRasterStatistics&) {
+        ink.blackPixels = value;
+        ink.horizontalRuns = value;
+        ink.verticalRuns = value;
+        ink.holes = value;
+    };
+}
+
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
 struct CHostCase {
     std::string name;
     CChange change;
     // What the refusal says; empty for a page that must be analysed.
     std::string refusal;
+    // Once it killed the process or read outside the objects: it is run in a child, so that it fails alone.
+    bool isRunApart = false;
 };
 
 const std::vector<CHostCase>& hostCases()
@@ -258,6 +369,69 @@ const std::vector<CHostCase>& hostCases()
                     [](CWhiteSeparator& gutter) { gutter.SetQuality(CQuality(-1000)); });
             },
             "quality" },
+        { "a page of an unknown rotation", withRotation(RT_Unknown), "rotation type" },
+        { "a page of a rotation that is none of the four", withRotation(static_cast<TRotationType>(7)),
+            "rotation type" },
+        { "a page turned clockwise", withRotation(RT_Clockwise), "" },
+        { "a page turned counterclockwise", withRotation(RT_Counterclockwise), "" },
+        { "a page turned upside down", withRotation(RT_UpsideDown), "" },
+        { "a page whose region lies wholly off the image",
+            withRegion([](const CRect& image) { return CRect(image.right, 0, 2 * image.right, image.bottom); }),
+            "wholly off the image" },
+        { "a page whose region lies wholly above the image",
+            withRegion([](const CRect& image) { return CRect(0, -200, image.right, -100); }), "wholly off the image" },
+        { "a page whose region reaches beyond the image", withRegion([](const CRect& image) {
+             return CRect(image.Width() / 2, image.top, image.right + 500, image.bottom + 500);
+         }),
+            "" },
+        { "objects moved by the page's width",
+            [](CHostPage& page) { return withShift(page.objects.image->GetWidth(), 0)(page); },
+            "off the objects' page" },
+        { "objects moved by a pixel", withShift(0, 1), "off the objects' page" },
+        { "objects moved by INT_MAX", withShift(intMax, intMax), "off the objects' page", true },
+        { "objects moved by INT_MIN", withShift(intMin, 0), "off the objects' page", true },
+        { "objects moved back with the region that they were extracted from",
+            withShift(-100, -50, [](const CRect& image) { return CRect(100, 50, image.right, image.bottom); }), "" },
+        { "words whose ink fills the page", withWordInk(fillPage, false), "" },
+        { "words whose ink and letters fill the page", withWordInk(fillPage, true), "" },
+        { "components that fill the page", withComponentInk(fillPage), "" },
+        { "a rule whose ink fills the page", withRuleInk(fillPage), "" },
+        { "a word whose ink counts INT_MAX", withWordInk(countsAt(intMax), false, false), "statistics", true },
+        { "a word whose ink counts below 0", withWordInk(countsAt(-1), false, false), "statistics" },
+        { "a word whose ink counts INT_MIN", withWordInk(countsAt(intMin), false, false), "statistics" },
+        { "a word whose letters count INT_MAX",
+            withWordInk(
+                [](CRasterStatistics& ink, const CRasterStatistics&) { ink.horizontalRuns = intMax; }, true, false),
+            "statistics" },
+        { "a word whose longest run is longer than the page",
+            withWordInk(
+                [](CRasterStatistics& ink, const CRasterStatistics& full) {
+                    ink.longestHorizontalRun = full.longestHorizontalRun + 1;
+                },
+                false, false),
+            "statistics" },
+        { "components that count INT_MAX", withComponentInk(countsAt(intMax)), "statistics", true },
+        { "components that count more than the page's pixels",
+            withComponentInk([](CRasterStatistics& ink, const CRasterStatistics& full) {
+                ink = full;
+                ink.verticalRuns = full.verticalRuns + 1;
+            }),
+            "statistics" },
+        { "components whose longest run is below 0",
+            withComponentInk([](CRasterStatistics& ink, const CRasterStatistics&) { ink.longestVerticalRun = -1; }),
+            "statistics" },
+        { "a rule whose ink counts INT_MAX", withRuleInk(countsAt(intMax)), "statistics", true },
+        { "a word with a null letter",
+            [](CHostPage& page) {
+                return changeFirst<CWordFragment>(page.objects.wordFragments, isTextWord, [](CWordFragment& word) {
+                    const auto ink = MakeObject<CRasterObjectInfo>(word.RasterInfo()->Statistics());
+                    for (const CRasterComponent* component : word.RasterInfo()->Components())
+                        ink->AddRasterComponent(component);
+                    ink->AddRasterComponent(nullptr);
+                    word.SetRasterInfo(ink);
+                });
+            },
+            "null component", true },
         { "a photographed page skewed by 45 degrees", withSkew(45, true), "" },
         { "a photographed page skewed by -45 degrees", withSkew(-45, true), "" },
         { "a photographed page skewed by 90 degrees", withSkew(90, true), "skew" },
@@ -303,6 +477,16 @@ std::string make(CHostPage& host, CPtr<const IPageObjects>& page)
     return {};
 }
 
+// The refusal at creation, or what went wrong in an operation after "analysed: "; empty for a page analysed.
+std::string outcome(CHostPage& host)
+{
+    CPtr<const IPageObjects> page;
+    if (std::string refusal = make(host, page); !refusal.empty())
+        return refusal;
+    const std::string failure = analyseAll(*page);
+    return failure.empty() ? failure : "analysed: " + failure;
+}
+
 // Each change applied to the page's objects must end in a layout from every operation, or in the refusal it expects.
 void checkHostChanges(const IPageObjects& source, bool mustApplyAll)
 {
@@ -313,14 +497,18 @@ void checkHostChanges(const IPageObjects& source, bool mustApplyAll)
             EXPECT_FALSE(mustApplyAll) << "nothing to change";
             continue;
         }
-        CPtr<const IPageObjects> page;
-        const std::string refusal = make(host, page);
-        if (!hostCase.refusal.empty()) {
-            EXPECT_THAT(refusal, HasSubstr(hostCase.refusal));
-            continue;
+        std::string result;
+        if (hostCase.isRunApart) {
+            const CChildRun run = RunInChild([&] { return outcome(host); });
+            ASSERT_TRUE(run.IsFinished) << run.StandardError;
+            result = run.Verdict;
+        } else {
+            result = outcome(host);
         }
-        ASSERT_EQ(refusal, "");
-        EXPECT_EQ(analyseAll(*page), "");
+        if (hostCase.refusal.empty())
+            EXPECT_EQ(result, "");
+        else
+            EXPECT_THAT(result, AllOf(HasSubstr(hostCase.refusal), Not(StartsWith("analysed: "))));
     }
 }
 

@@ -15,6 +15,12 @@ constexpr CFuzzyThreshold secondContrastThreshold{ 2, 4 };
 
 CSelfRegisteredUniqueIdGenerator uniqueIdGenerator;
 
+// The threshold in units of a base that counts ink, in 64 bits: a region's ink may count more than an int holds.
+CFuzzyThreshold<int64_t> timesBase(const CFuzzyThreshold<int>& threshold, int64_t base)
+{
+    return { threshold.Lower * base, threshold.Upper * base };
+}
+
 CQuality raisedByContrast(CQuality quality, CQuality contrast)
 {
     return quality.IsDefined() ? quality | contrast * contrastWeight : contrast;
@@ -60,7 +66,8 @@ void CPictureDocumentModelObject::SetClassifierBonus(CQuality value)
     SetUpdated(false);
 }
 
-void CPictureDocumentModelObject::SetContrastFeatures(int firstBase, int firstValue, int secondBase, int secondValue)
+void CPictureDocumentModelObject::SetContrastFeatures(
+    int64_t firstBase, int64_t firstValue, int64_t secondBase, int64_t secondValue)
 {
     firstContrast = { firstBase, firstValue };
     secondContrast = { secondBase, secondValue };
@@ -97,10 +104,11 @@ CQuality CPictureDocumentModelObject::calculateStructureQuality() const
     if (classifierBonus.IsDefined())
         result = result.IsDefined() ? result * classifierBonus.Softened(minClassifierFactor) : classifierBonus;
     if (firstContrast.IsKnown())
-        result = raisedByContrast(result, firstContrastThreshold.Times(firstContrast.base).Above(firstContrast.value));
-    if (secondContrast.IsKnown()) {
         result =
-            raisedByContrast(result, secondContrastThreshold.Times(secondContrast.base).Above(secondContrast.value));
+            raisedByContrast(result, timesBase(firstContrastThreshold, firstContrast.base).Above(firstContrast.value));
+    if (secondContrast.IsKnown()) {
+        result = raisedByContrast(
+            result, timesBase(secondContrastThreshold, secondContrast.base).Above(secondContrast.value));
     }
     VEXO_ASSUME(result.IsDefined());
     return result;

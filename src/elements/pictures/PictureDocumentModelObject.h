@@ -36,7 +36,7 @@ public:
     // in it (-1 when unknown). The further the second kind exceeds the first, the better.
     void SetForTextPenalty(CQuality value);
     void SetClassifierBonus(CQuality value);
-    void SetContrastFeatures(int firstBase, int firstValue, int secondBase, int secondValue);
+    void SetContrastFeatures(int64_t firstBase, int64_t firstValue, int64_t secondBase, int64_t secondValue);
 
     // The image of the source document that the picture stands for, or null. Borrowed.
     const IDocumentImage* GetCorrespondingXPicture() const { return correspondingXPicture; }
@@ -58,8 +58,8 @@ private:
     friend CObjectMaker;
 
     struct CContrast {
-        int base = -1;
-        int value = -1;
+        int64_t base = -1;
+        int64_t value = -1;
 
         bool IsKnown() const { return base != -1 && value != -1; }
     };

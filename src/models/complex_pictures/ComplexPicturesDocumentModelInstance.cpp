@@ -39,9 +39,10 @@ constexpr rational frameStopShare{ 1, 4 };
 constexpr int minFrameStopAmount = 8;
 constexpr int minFrameSearchDistance = 4;
 
+// Summed over many components, in 64 bits.
 struct CInkStatistics {
-    int blackPixels = 0;
-    int runs = 0;
+    int64_t blackPixels = 0;
+    int64_t runs = 0;
 };
 
 CInkStatistics calcStatisticsByComponents(
@@ -52,7 +53,7 @@ CInkStatistics calcStatisticsByComponents(
         if (rect.Contains(component->Rect()) && region.HasIntersection(component->Rect())) {
             const CRasterStatistics& statistics = component->Statistics();
             sum.blackPixels += statistics.blackPixels;
-            sum.runs += statistics.horizontalRuns + statistics.verticalRuns;
+            sum.runs += int64_t{ statistics.horizontalRuns } + statistics.verticalRuns;
         }
     }
     return sum;

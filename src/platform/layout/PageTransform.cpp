@@ -116,6 +116,16 @@ CRect CPageTransform::Apply(const CRect& rect) const
     return CRect::FromIntervals(extent(newX), extent(newY));
 }
 
+bool CPageTransform::MovesWithin(const CRect& rect, const CRect& bounds) const
+{
+    const auto isWithin = [&](const CRow& row, CInterval interval) {
+        const auto [low, high] = std::minmax({ row.At(rect.left, rect.top), row.At(rect.right, rect.top),
+            row.At(rect.left, rect.bottom), row.At(rect.right, rect.bottom) });
+        return interval.start <= low && high <= interval.end;
+    };
+    return isWithin(newX, bounds.HorzInterval()) && isWithin(newY, bounds.VertInterval());
+}
+
 CPtr<Image::IRegion> CPageTransform::Apply(const Image::IRegion& region) const
 {
     if (IsIdentity())

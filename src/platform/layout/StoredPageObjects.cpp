@@ -69,12 +69,36 @@ constexpr int maxSkewDegrees = 45;
     Vexo::GenerateInternalError(("CPageObjects: " + rule).c_str(), __FILE__, __LINE__);
 }
 
+bool isStatedRotation(TRotationType rotation)
+{
+    return rotation == RT_NoRotation || rotation == RT_Clockwise || rotation == RT_Counterclockwise
+        || rotation == RT_UpsideDown;
+}
+
+// The page's region within the image; the whole image for none. The layout of a page lies in its region, and a
+// layout's region may not be empty.
+CPtr<const Image::IRegion> checkedRegion(CPtr<const Image::IRegion> region, CSize imageSize)
+{
+    if (region == nullptr)
+        region = Image::MakeRegion(CRect::FromSize(imageSize));
+    if (region->IsEmpty())
+        refuseContent("the page's region is empty");
+    // Beyond the image there is nothing to analyse.
+    auto withinImage = region->Intersected(CRect::FromSize(imageSize));
+    if (withinImage->IsEmpty())
+        refuseContent("the page's region lies wholly off the image");
+    return withinImage;
+}
+
 // What the analysis takes for granted about the page beside its objects.
 void checkPageContent(const CPageContent& content)
 {
-    // The layout of a page lies in its region, and a layout's region may not be empty.
-    if (content.Region->IsEmpty())
-        refuseContent("the page's region is empty");
+    // Every operation takes the page's pixels into the objects' coordinates and analyses what it finds there.
+    if (!content.ImageToObjects.MovesWithin(content.Region->SurroundingRect(), content.ExtractedObjects->PageRect()))
+        refuseContent("ImageToObjects takes the page's region off the objects' page");
+    // The orientation of the text found is told against the image by way of the objects' own turn.
+    if (!isStatedRotation(content.RotationType))
+        refuseContent("the rotation type is unknown or not one of the four turns");
     // Beyond half a quarter turn a page lies sideways, which RotationType states; the margins that a skew leaves grow
     // with the tangent of its angle.
     if (content.SkewAngle < -maxSkewDegrees || content.SkewAngle > maxSkewDegrees)
@@ -94,8 +118,7 @@ CPageObjects::CPageObjects(CPageContent pageContent)
     if (!isAbsentOrOfSize(content.OriginalImage, size) || !isAbsentOrOfSize(content.ColorImage, size))
         refuseContent("the original or the colour image is not of the size of the black and white one");
 
-    if (content.Region == nullptr)
-        content.Region = Image::MakeRegion(CRect::FromSize(size));
+    content.Region = checkedRegion(content.Region, size);
     checkPageContent(content);
     if (content.HasGradientImages)
         gradientImages = MakeObject<CGradientImages>(content.ColorImage);

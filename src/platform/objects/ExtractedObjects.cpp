@@ -40,13 +40,45 @@ bool isOnScale(CQuality quality)
     return WorstQuality <= quality && quality <= BestQuality;
 }
 
+// Whether a page of the given size can hold such ink: no count below 0 or above its pixels, no run longer than its
+// side. Within these, every sum and product that the analysis makes of them is taken wide enough.
+bool isHeldByPage(const CRasterStatistics& ink, const CSRect& pageRect)
+{
+    const int64_t pixels = WideProduct(pageRect.Width(), pageRect.Height());
+    const auto isCount = [&](int count) { return 0 <= count && count <= pixels; };
+    return isCount(ink.blackPixels) && isCount(ink.holes) && isCount(ink.horizontalRuns) && isCount(ink.verticalRuns)
+        && 0 <= ink.longestHorizontalRun && ink.longestHorizontalRun <= pageRect.Width() && 0 <= ink.longestVerticalRun
+        && ink.longestVerticalRun <= pageRect.Height();
+}
+
+const char* brokenRuleOfInk(const CRasterObjectInfo* ink, const CSRect& pageRect)
+{
+    if (ink == nullptr)
+        return nullptr;
+    if (!isHeldByPage(ink->Statistics(), pageRect))
+        return "has ink whose statistics lie outside what the page can hold";
+    for (const CRasterComponent* component : ink->Components()) {
+        if (component == nullptr)
+            return "has a null component in its ink";
+        if (!isHeldByPage(component->Statistics(), pageRect))
+            return "has a component whose statistics lie outside what the page can hold";
+    }
+    return nullptr;
+}
+
 // What the analysis takes for granted about each kind of object beyond its rectangle: the rule that it breaks, or null.
-const char* brokenRule(const CPageObject&)
+const char* brokenRule(const CPageObject&, const CSRect&)
 {
     return nullptr;
 }
 
-const char* brokenRule(const CWordFragment& word)
+const char* brokenRule(const CRasterComponent& component, const CSRect& pageRect)
+{
+    return isHeldByPage(component.Statistics(), pageRect) ? nullptr
+                                                          : "has statistics that lie outside what the page can hold";
+}
+
+const char* brokenRule(const CWordFragment& word, const CSRect& pageRect)
 {
     if (!isOnScale(word.TextQuality()))
         return "has a text quality that is undefined or outside 0 to 1024";
@@ -54,26 +86,26 @@ const char* brokenRule(const CWordFragment& word)
         return "has a punctuation quality that is undefined or outside 0 to 1024";
     if (word.HasKernel() && word.UpperLine() >= word.BaseLine())
         return "has an upside-down kernel";
-    return nullptr;
+    return brokenRuleOfInk(word.RasterInfo(), pageRect);
 }
 
-const char* brokenRule(const CPageSeparator& separator)
+const char* brokenRule(const CPageSeparator& separator, const CSRect&)
 {
     return isOnScale(separator.Quality()) ? nullptr : "has a quality that is undefined or outside 0 to 1024";
 }
 
-const char* brokenRule(const CBlackSeparator& rule)
+const char* brokenRule(const CBlackSeparator& rule, const CSRect& pageRect)
 {
-    if (const char* broken = brokenRule(static_cast<const CPageSeparator&>(rule)))
+    if (const char* broken = brokenRule(static_cast<const CPageSeparator&>(rule), pageRect))
         return broken;
     // Its stroke width is its pixels per run.
     const CRasterObjectInfo* ink = rule.RasterInfo();
     if (ink != nullptr && (ink->Statistics().horizontalRuns < 1 || ink->Statistics().verticalRuns < 1))
         return "has ink whose statistics count no runs along one of the axes";
-    return nullptr;
+    return brokenRuleOfInk(ink, pageRect);
 }
 
-const char* brokenRule(const CInvertedZone& zone)
+const char* brokenRule(const CInvertedZone& zone, const CSRect&)
 {
     return isOnScale(zone.Quality()) ? nullptr : "has a quality that is undefined or outside 0 to 1024";
 }
@@ -88,7 +120,7 @@ const char* brokenRuleOfObject(const T& object, const CSRect& pageRect)
         return "leaves the page";
     if (object.HasShape() && object.Shape()->Rect() != object.Rect())
         return "has a shape whose bounds are not its rectangle";
-    return brokenRule(object);
+    return brokenRule(object, pageRect);
 }
 
 const Image::IImage& checkedImage(const Image::IImage* image)

@@ -14,8 +14,9 @@ constexpr CQuality Likeness(std::int64_t first, std::int64_t second)
     return first == second ? BestQuality : CQuality(std::min(first, second), std::max(first, second));
 }
 
-// Whether the larger of two measures is at most `maxRatio` times the smaller, exactly.
-constexpr bool AreWithinRatio(std::int64_t first, std::int64_t second, rational maxRatio)
+// Whether the larger of two measures is at most `maxRatio` times the smaller, exactly; in 128 bits, so that the
+// measures may be products of two counts.
+constexpr bool AreWithinRatio(__int128_t first, __int128_t second, rational maxRatio)
 {
     return std::max(first, second) * maxRatio.Denominator() <= std::min(first, second) * maxRatio.Numerator();
 }

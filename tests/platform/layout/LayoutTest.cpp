@@ -127,5 +127,42 @@ TEST(PageTransform, ARotatedRegionHoldsThePixelsThatComeFromIt)
     }
 }
 
+// Whether a motion keeps a rectangle within bounds is told as Apply would bound it, for motions of any size.
+TEST(PageTransform, TellsWhetherItKeepsARectangleWithinBounds)
+{
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int intMin = std::numeric_limits<int>::min();
+    const CSize page(100, 200);
+    const CRect whole = CRect::FromSize(page);
+    const struct {
+        CPageTransform transform;
+        CRect rect;
+        bool isWithin;
+        // Whether its result is small enough for Apply to give it.
+        bool isApplicable = true;
+    } cases[] = {
+        { {}, whole, true },
+        { CPageTransform::Shift(1, 0), whole, false },
+        { CPageTransform::Shift(0, -1), whole, false },
+        { CPageTransform::Shift(10, 20), CRect(0, 0, 90, 180), true },
+        { CPageTransform::Shift(10, 20), CRect(0, 0, 91, 180), false },
+        { CPageTransform::Shift(-10, -20), CRect(10, 20, 100, 200), true },
+        { CPageTransform::Shift(page.Width(), 0), whole, false },
+        { CPageTransform::Shift(intMax, intMax), whole, false, false },
+        { CPageTransform::Shift(intMin, intMin), whole, false, false },
+        { CPageTransform::Shift(intMax, 0).Then(CPageTransform::Shift(intMax, 0)), CRect(0, 0, 1, 1), false, false },
+        { CPageTransform::Turn(RT_UpsideDown, page), whole, true },
+        { CPageTransform::Mirror(page), whole, true },
+        { CPageTransform::Rotation(1), CRect(20, 20, 80, 180), true },
+        { CPageTransform::Rotation(1), whole, false },
+    };
+    for (const auto& [transform, rect, isWithin, isApplicable] : cases) {
+        EXPECT_EQ(transform.MovesWithin(rect, whole), isWithin) << rect;
+        if (isApplicable) {
+            EXPECT_EQ(whole.Contains(transform.Apply(rect)), isWithin) << rect;
+        }
+    }
+}
+
 } // namespace
 } // namespace Folimar

@@ -26,6 +26,12 @@ constexpr std::int64_t WideProduct(std::int64_t first, std::int64_t second)
     return first * second;
 }
 
+// The product in 128 bits: of two measures that may each take 64, such as counts of ink summed over many objects.
+constexpr __int128_t ExactProduct(std::int64_t first, std::int64_t second)
+{
+    return __int128_t{ first } * second;
+}
+
 constexpr std::int64_t Square(std::int64_t value)
 {
     return value * value;

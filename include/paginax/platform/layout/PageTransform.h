@@ -36,6 +36,9 @@ public:
     CPoint Apply(CPoint point) const;
     // The bounding rectangle of the moved rectangle; an empty one stays empty.
     CRect Apply(const CRect& rect) const;
+    // Whether the bounding rectangle of the moved rectangle lies within the bounds. Asked before a motion given from
+    // outside is applied: it is answered without rounding to int, so that it holds for motions of any size.
+    bool MovesWithin(const CRect& rect, const CRect& bounds) const;
     // The pixels whose centres the moved region covers; never empty for a region that is not.
     CPtr<Image::IRegion> Apply(const Image::IRegion& region) const;
     // Appends rectangles that make up the pixels whose centres the moved rectangle covers.

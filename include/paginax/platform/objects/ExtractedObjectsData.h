@@ -69,7 +69,10 @@ struct CExtractedObjectsData {
 // - a word with an upside-down kernel;
 // - a vertical word in wordFragments: those go to verticalWordFragments;
 // - a black separator with raster info whose statistics count no horizontal or no vertical run, as when its
-//   components were added without their statistics.
+//   components were added without their statistics;
+// - raster statistics that the page cannot hold, of a component, or of a word's or a black separator's ink or of one
+//   of its components: a count (black pixels, holes, runs along either axis) below 0 or above the page's pixels, or a
+//   longest run below 0 or longer than the page's side along it; and a null component in a word's or a rule's ink.
 // The vertical words that findVerticalWords gives are held to the same rules when they are asked for.
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
 

@@ -70,7 +70,7 @@ CPtr<CPictureDocumentModelObject> createPicture(const CWordFragment& photo)
     const auto picture = CPictureDocumentModelObject::CreateObject(photo.GetRegion());
     picture->SetClassifierBonus(BestQuality);
     picture->SetForTextPenalty(BestQuality);
-    picture->SetContrastFeatures(ink.blackPixels, 0, ink.horizontalRuns + ink.verticalRuns, 0);
+    picture->SetContrastFeatures(ink.blackPixels, 0, int64_t{ ink.horizontalRuns } + ink.verticalRuns, 0);
     picture->Update();
     return picture;
 }

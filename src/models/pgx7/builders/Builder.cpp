@@ -27,7 +27,7 @@ CRXYCBlock& existing(CRXYCBlock* block)
 // About one run to a row and to a column, and neither tiny nor large.
 bool isCompactBlob(const CImageObject& object)
 {
-    const auto isSolid = [](int runs, int length) { return 2 * runs <= 3 * length && 10 * runs >= 9 * length; };
+    const auto isSolid = [](int64_t runs, int length) { return 2 * runs <= 3 * length && 10 * runs >= 9 * length; };
     const int shorter = object.Rect().MinDimension();
     const int longer = object.Rect().MaxDimension();
     return longer <= 3 * shorter && 20 * longer >= WorkingResolution() && 5 * shorter <= 4 * WorkingResolution()

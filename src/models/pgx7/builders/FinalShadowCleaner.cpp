@@ -102,8 +102,8 @@ private:
 // An outline rather than a drawing.
 bool hasFewSparseRuns(const CImageObject& picture)
 {
-    const int rows = picture.HorzRunCount;
-    const int columns = picture.VertRunCount;
+    const int64_t rows = picture.HorzRunCount;
+    const int64_t columns = picture.VertRunCount;
     const bool areRunsFew = (3 * rows < 4 * picture.Height() && 3 * columns < 4 * picture.Width())
         || 3 * (rows + columns) < 4 * (picture.Height() + picture.Width());
     return areRunsFew && WideProduct(8, picture.PixelCount) < picture.Area();

@@ -32,12 +32,12 @@ struct CImageStatistics {
     // The statistics were made up from the rectangle.
     static constexpr uint16_t SynthesizedFlag = 0x10;
 
-    int PixelCount = 0;
+    int64_t PixelCount = 0;
     // Runs summed over the rows, and over the columns.
-    int HorzRunCount = 0;
-    int VertRunCount = 0;
+    int64_t HorzRunCount = 0;
+    int64_t VertRunCount = 0;
     // The fourth count: the holes.
-    int AuxiliaryCount = 0;
+    int64_t AuxiliaryCount = 0;
     int LongestRun = 0;
     uint16_t StatisticsFlags = 0;
 
@@ -82,7 +82,7 @@ public:
     // Its middle row lies strictly between the other's top and bottom, or the other's between its own.
     bool SharesRowWith(const CImageObject& other) const;
     // Pixels to a horizontal run, at most the height.
-    int MeanRunLength() const { return std::min(PixelCount / (HorzRunCount + 1), Height()); }
+    int MeanRunLength() const { return static_cast<int>(std::min<int64_t>(PixelCount / (HorzRunCount + 1), Height())); }
     // The mean run lengths lie within a factor of 2 and the run densities within one of 3/2, both strictly.
     bool HasComparableStrokes(const CImageObject& other) const;
 

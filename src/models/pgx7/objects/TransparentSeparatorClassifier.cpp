@@ -23,8 +23,8 @@ constexpr int minTextOverlap = 2;
 void keepRows(CImageObject& piece, int top, int bottom)
 {
     const rational share(bottom - top, piece.Height());
-    piece.PixelCount = std::max(1, share.TruncOf(piece.PixelCount));
-    piece.HorzRunCount = std::max(1, share.TruncOf(piece.HorzRunCount));
+    piece.PixelCount = std::max<int64_t>(1, share.TruncOf(piece.PixelCount));
+    piece.HorzRunCount = std::max<int64_t>(1, share.TruncOf(piece.HorzRunCount));
     piece.AuxiliaryCount = share.TruncOf(piece.AuxiliaryCount);
     piece.SetRect(piece.Rect().WithInterval(AX_Vertical, { top, bottom }));
     VEXO_ASSUME(!piece.Rect().IsEmpty());

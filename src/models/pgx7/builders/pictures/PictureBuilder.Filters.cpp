@@ -72,12 +72,12 @@ bool isHollow(const CImageObject& picture)
 {
     const int width = picture.Width();
     const int height = picture.Height();
-    const int rows = picture.HorzRunCount;
-    const int columns = picture.VertRunCount;
+    const int64_t rows = picture.HorzRunCount;
+    const int64_t columns = picture.VertRunCount;
     const bool hasManyRuns =
         rows + columns >= 5 * (width + height) / 4 && rows >= 9 * height / 8 && columns >= 9 * width / 8;
     return picture.PixelCount < picture.Area() / 4 && !hasManyRuns
-        && (picture.Area() - picture.PixelCount) / std::max(rows, 1)
+        && (picture.Area() - picture.PixelCount) / std::max<int64_t>(rows, 1)
         > std::max(picture.Rect().MaxDimension() / 2, picture.Rect().MinDimension());
 }
 

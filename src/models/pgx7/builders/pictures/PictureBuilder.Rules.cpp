@@ -95,7 +95,8 @@ bool toleratesLooseUnion(const CImageObject& first, const CImageObject& second)
     };
     if (2 * largerArea > unionArea || (std::ranges::all_of(AllAxes, crosses) && unionArea < 4 * largerArea))
         return true;
-    const auto [sparser, denser] = std::minmax({ second.Area() * first.PixelCount, first.Area() * second.PixelCount });
+    const auto [sparser, denser] =
+        std::minmax({ ExactProduct(second.Area(), first.PixelCount), ExactProduct(first.Area(), second.PixelCount) });
     return 2 * (first.Area() + second.Area()) > unionArea && denser < 2 * sparser;
 }
 
@@ -280,7 +281,7 @@ bool CPictureBuilder::isBadTextObject(const CImageObject& object) const
         return false;
     const int width = object.Width();
     const int height = object.Height();
-    const int runs = object.HorzRunCount;
+    const int64_t runs = object.HorzRunCount;
     if (isVeryBadTextObject(object)
         || (isLoneCapital(object) && (5 * height > 2 * width || object.LongestRun > width - height / 2)))
         return true;

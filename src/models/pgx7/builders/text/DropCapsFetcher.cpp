@@ -56,8 +56,8 @@ bool begins(const CImageObject& letter, const CImageObject& paragraph)
     const int lineHeight = LineHeightOf(&paragraph);
     const int size = letter.Rect().MaxDimension();
     const int indent = letter.Left() - paragraph.Left();
-    const bool isHeavier =
-        WideProduct(letter.PixelCount, paragraph.HorzRunCount) > WideProduct(letter.HorzRunCount, paragraph.PixelCount);
+    const bool isHeavier = ExactProduct(letter.PixelCount, paragraph.HorzRunCount)
+        > ExactProduct(letter.HorzRunCount, paragraph.PixelCount);
     return paragraph.Height() > 2 * lineHeight && paragraph.Overlaps(letter, 0, -lineHeight)
         && 7 * letter.Height() >= 10 * lineHeight && -indent <= std::max(size / 3, lineHeight) && indent <= size
         && isHeavier;

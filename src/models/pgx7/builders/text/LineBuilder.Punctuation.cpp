@@ -19,15 +19,15 @@ int64_t runCount(const CImageObject& object)
 
 bool haveLikeStrokes(const CImageObject& line, const CImageObject& mark)
 {
-    return Paginax::AreWithinRatio(
-        line.PixelCount * runCount(mark), mark.PixelCount * runCount(line), maxStrokeWeightRatio);
+    return Paginax::AreWithinRatio(ExactProduct(line.PixelCount, runCount(mark)),
+        ExactProduct(mark.PixelCount, runCount(line)), maxStrokeWeightRatio);
 }
 
 // A comma is so small that each of its runs is given a pixel more.
 bool haveLikeThickenedStrokes(const CImageObject& line, const CImageObject& mark)
 {
-    return Paginax::AreWithinRatio((line.PixelCount + runCount(line)) * runCount(mark),
-        (mark.PixelCount + runCount(mark)) * runCount(line), maxCommaStrokeWeightRatio);
+    return Paginax::AreWithinRatio(ExactProduct(line.PixelCount + runCount(line), runCount(mark)),
+        ExactProduct(mark.PixelCount + runCount(mark), runCount(line)), maxCommaStrokeWeightRatio);
 }
 
 bool isFilled(const CImageObject& mark, rational minShare)
@@ -110,7 +110,7 @@ bool CLineBuilder::isDash(const CImageObject& line, const CImageObject& mark) co
 
 bool CLineBuilder::isPlus(const CImageObject& line, const CImageObject& mark) const
 {
-    const auto hasOneRunEach = [](int runs, int count) { return count > 0 && (runs + count / 2) / count == 1; };
+    const auto hasOneRunEach = [](int64_t runs, int count) { return count > 0 && (runs + count / 2) / count == 1; };
     const int width = mark.Width();
     const int height = mark.Height();
     const bool hasShape = height <= width && 3 * height >= 2 * width && mark.AuxiliaryCount == 0

@@ -33,7 +33,8 @@ int height(const CImageObject& first, const CImageObject& second)
     return std::min(first.Height(), second.Height());
 }
 
-int likeness(int64_t first, int64_t second)
+// Of two measures that may be products of two counts.
+int likeness(__int128_t first, __int128_t second)
 {
     return static_cast<int>(fullLikeness * (std::min(first, second) + 1) / (std::max(first, second) + 1));
 }
@@ -45,10 +46,10 @@ int correctExpand(const CImageObject& first, const CImageObject& second, int dis
         || second.HasAny(IOT_PUNCTUATION_MARK))
         return 2 * distance / 3;
     const auto weight = [](const CImageObject& one, const CImageObject& other) {
-        return WideProduct(one.VertRunCount + one.HorzRunCount, other.PixelCount);
+        return ExactProduct(one.VertRunCount + one.HorzRunCount, other.PixelCount);
     };
     const auto density = [](const CImageObject& one, const CImageObject& other) {
-        return WideProduct(one.Height() / 2 + one.HorzRunCount, other.Rect().MaxDimension());
+        return ExactProduct(one.Height() / 2 + one.HorzRunCount, other.Rect().MaxDimension());
     };
     const int sum = likeness(weight(first, second), weight(second, first))
         + likeness(density(first, second), density(second, first));

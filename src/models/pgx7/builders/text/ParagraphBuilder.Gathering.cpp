@@ -51,7 +51,7 @@ bool getLocalParams(const CArray<CImageObject*>& group, int& leastGap, int& word
     return std::ranges::none_of(group, IsParagraph);
 }
 
-int likeness(int64_t first, int64_t second)
+int likeness(__int128_t first, __int128_t second)
 {
     return static_cast<int>(fullLikeness * (std::min(first, second) + 1) / (std::max(first, second) + 1));
 }

@@ -48,7 +48,7 @@ CInterval extentOf(const CPieces& row)
 bool haveLikeRunLengths(const CPieces& first, const CPieces& second)
 {
     const auto product = [](const CPieces& one, const CPieces& other) {
-        return WideProduct(
+        return ExactProduct(
             Paginax::SumOf(one, &CImageObject::PixelCount), Paginax::SumOf(other, &CImageObject::HorzRunCount));
     };
     const auto [smaller, larger] = std::minmax({ product(first, second), product(second, first) });
