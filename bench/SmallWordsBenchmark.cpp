@@ -17,6 +17,8 @@
 #include <paginax/platform/objects/ExtractedObjectsData.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
+#include "WholePageAnalysis.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -164,18 +166,6 @@ CPtr<const Folimar::IPageObjects> pageOf(const CWordLines& lines)
         .ExtractionParams = CreateObjectsExtractionParams(Folimar::TGT_Latin) });
 }
 
-CPtr<Folimar::ILayout> analyse(const Folimar::IPageObjects& page)
-{
-    const auto service = CreateObject<ISegmentation>(SegmentationName);
-    const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
-    service
-        ->CreateSegmentationSession(&page, Folimar::CreateRecognizedObjects(page),
-            CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
-            CreateObject<ITableAnalysisParams>(TableAnalysisParamsName))
-        ->AnalyzePage(nullptr, layout, nullptr);
-    return layout;
-}
-
 nlohmann::json boxOf(const CRect& rect)
 {
     return { rect.left, rect.top, rect.right, rect.bottom };
@@ -231,7 +221,7 @@ void measure(TArrangement arrangement, const std::vector<int>& sizes, const std:
         const auto page =
             pageOf(arrangement == TArrangement::Ragged ? raggedWords(wordCount) : alignedWords(wordCount));
         const std::clock_t start = std::clock();
-        const auto layout = analyse(*page);
+        const auto layout = AnalyzeWholePage(*page);
         const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         std::printf("%-8s %8d words %10.2f s", kind, wordCount, seconds);
         if (lastWords > 0 && lastSeconds > 0)
