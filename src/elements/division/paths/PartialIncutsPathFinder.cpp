@@ -192,7 +192,9 @@ TDivisionWords CPartialIncutsPathFinder::getIncutWords(
     const CIncutPathCreator& creator, const TDivisionPath& incutPath) const
 {
     const TDivisionPath* const fences[]{ &incutPath, &creator.EndPath(), &creator.StartPath() };
-    return fillIncutWords(adjacencyGraph.FindWordGroupsApart(fences), defineIncutPathWords(incutPath).Incut);
+    const TWordSet sideWords = defineIncutPathWords(incutPath).Incut;
+    const TDivisionWords sideWordList(sideWords.begin(), sideWords.end());
+    return fillIncutWords(adjacencyGraph.FindWordGroupsApartHolding(fences, sideWordList), sideWords);
 }
 
 } // namespace Paginax
