@@ -192,6 +192,24 @@ TEST(DijkstraPathFinder, FindsTheNearestTarget)
     EXPECT_THROW(map.Route('A', "F"), CInternalError);
 }
 
+// Up to the given number of towns with roads of lengths -1 (closed), 0 and 1 between them, so that many routes tie.
+struct CRandomRoads {
+    std::string Names;
+    CRoadMap Map;
+
+    CRandomRoads(std::mt19937& random, int maxTownCount, int roadsPerTown)
+        : Names(std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                    .substr(0, 1 + random() % maxTownCount))
+        , Map(Names)
+    {
+        for (int count = static_cast<int>(random() % (roadsPerTown * Names.size())); count > 0; --count)
+            Map.Road(
+                Names[random() % Names.size()], Names[random() % Names.size()], static_cast<int>(random() % 3) - 1);
+    }
+
+    const CTown* Town(std::mt19937& random) const { return Map[Names[random() % Names.size()]]; }
+};
+
 // The search as it was built on the deletion queue, which finds an item's place through a map: each settled town with
 // the road by which it was reached.
 std::vector<std::pair<const CTown*, const CRoad*>> settleByDeletionQueue(const CTown* start)
@@ -231,13 +249,9 @@ TEST(DijkstraPathFinder, SettlesTiesAsTheDeletionQueueDid)
 {
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::mt19937 random(seed);
-        const std::string names =
-            std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789").substr(0, 1 + random() % 62);
-        CRoadMap map(names);
-        for (int count = static_cast<int>(random() % (4 * names.size())); count > 0; --count)
-            map.Road(
-                names[random() % names.size()], names[random() % names.size()], static_cast<int>(random() % 3) - 1);
-        const CTown* start = map[names[random() % names.size()]];
+        const CRandomRoads roads(random, 62, 4);
+        const CRoadMap& map = roads.Map;
+        const CTown* start = roads.Town(random);
 
         std::vector<std::pair<const CTown*, const CRoad*>> order;
         TRouter router(start);
@@ -283,19 +297,14 @@ TEST(DijkstraPathFinder, GoesOnToTheNearestTargetAsEveryTargetInTurnWould)
 {
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::mt19937 random(seed);
-        const std::string names =
-            std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789").substr(0, 1 + random() % 40);
-        CRoadMap map(names);
-        for (int count = static_cast<int>(random() % (3 * names.size())); count > 0; --count)
-            map.Road(
-                names[random() % names.size()], names[random() % names.size()], static_cast<int>(random() % 3) - 1);
-        const CTown* start = map[names[random() % names.size()]];
+        const CRandomRoads roads(random, 40, 3);
+        const CTown* start = roads.Town(random);
         // One router answers all questions, each going on from the last.
         TRouter router(start);
         for (int question = 0; question < 5; ++question) {
             std::vector<const CTown*> targets;
             for (int count = static_cast<int>(random() % 6); count > 0; --count)
-                targets.push_back(map[names[random() % names.size()]]);
+                targets.push_back(roads.Town(random));
             TRoute route;
             const int length = router.FindBestPath(targets, route);
             EXPECT_EQ(std::pair(length, route), nearestByEveryTarget(start, targets)) << "seed " << seed;
