@@ -310,6 +310,10 @@ TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
                 words.insert(words.end(), random() % 4 == 0 ? 2 : 1, &word);
         }
         std::ranges::shuffle(words, random);
+        // Walking past the fences is removing them from a copy.
+        const auto copy = CopyAdjacencyGraph(*adjacency);
+        RemovePathFromAdjacencyGraph(*copy, fence);
+        ASSERT_EQ(adjacency->FindWordGroupsApart(fences), copy->FindWordGroups()) << "seed " << seed;
         EXPECT_EQ(
             adjacency->FindWordGroupsApartHolding(fences, words), groupsHoldingByAllGroups(*adjacency, fences, words))
             << "seed " << seed;

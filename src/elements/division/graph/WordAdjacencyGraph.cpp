@@ -42,22 +42,37 @@ TWordPair pairOf(const CDivisionWord* first, const CDivisionWord* second)
 }
 
 // The adjacencies that removal of the paths would have deleted in both directions.
-TWordPairs partedPairs(const CWordAdjacencyGraph& graph, std::span<const TDivisionPath* const> fences)
-{
-    TWordPairs parted;
-    for (const TDivisionPath* fence : fences) {
-        for (const CDivisionGraphEdge* edge : *fence) {
-            VEXO_ASSUME(graph.HasWord(edge->FirstWord()) && graph.HasWord(edge->SecondWord()));
-            parted.insert(pairOf(edge->FirstWord(), edge->SecondWord()));
+class CFences {
+public:
+    CFences(const CWordAdjacencyGraph& graph, std::span<const TDivisionPath* const> fences, int nodeCount)
+        : isFenced(nodeCount)
+    {
+        for (const TDivisionPath* fence : fences) {
+            for (const CDivisionGraphEdge* edge : *fence) {
+                VEXO_ASSUME(graph.HasWord(edge->FirstWord()) && graph.HasWord(edge->SecondWord()));
+                parted.insert(pairOf(edge->FirstWord(), edge->SecondWord()));
+                isFenced[graph.NodeOf(edge->FirstWord())->Index()] = true;
+                isFenced[graph.NodeOf(edge->SecondWord())->Index()] = true;
+            }
         }
     }
-    return parted;
-}
+
+    // Most words are beside no fence, and their adjacencies need no look-up.
+    bool Part(const CAdjacencyGraphNode* first, const CAdjacencyGraphNode* second) const
+    {
+        return isFenced[first->Index()] && isFenced[second->Index()]
+            && parted.contains(pairOf(first->Word(), second->Word()));
+    }
+
+private:
+    TWordPairs parted;
+    TMetNodes isFenced;
+};
 
 // Breadth first from the node, as the finder of connected components walks, passing over the parted adjacencies
 // and over the nodes met before.
 CArray<const CAdjacencyGraphNode*> walkGroupApart(
-    const CAdjacencyGraphNode* first, const TWordPairs& parted, TMetNodes& met)
+    const CAdjacencyGraphNode* first, const CFences& fences, TMetNodes& met)
 {
     met[first->Index()] = true;
     // The group's unvisited tail is the queue of the search.
@@ -66,7 +81,7 @@ CArray<const CAdjacencyGraphNode*> walkGroupApart(
         const CAdjacencyGraphNode* node = group[visited];
         for (const CAdjacencyGraphEdge* edge : node->OutcomingEdges()) {
             const CAdjacencyGraphNode* target = edge->Target();
-            if (!met[target->Index()] && !parted.contains(pairOf(node->Word(), target->Word()))) {
+            if (!met[target->Index()] && !fences.Part(node, target)) {
                 met[target->Index()] = true;
                 group.push_back(target);
             }
@@ -79,12 +94,12 @@ CArray<const CAdjacencyGraphNode*> walkGroupApart(
 
 CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const
 {
-    const TWordPairs parted = partedPairs(*this, fences);
+    const CFences apart(*this, fences, nodeCount);
     CArray<TDivisionWords> groups;
     TMetNodes met(nodeCount);
     for (const CAdjacencyGraphNode* first : Nodes()) {
         if (!met[first->Index()])
-            groups.push_back(Mapped(walkGroupApart(first, parted, met), &CAdjacencyGraphNode::Word));
+            groups.push_back(Mapped(walkGroupApart(first, apart, met), &CAdjacencyGraphNode::Word));
     }
     return groups;
 }
@@ -99,14 +114,14 @@ CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApartHolding(
         // Empty when it was not walked from its first node.
         CArray<const CAdjacencyGraphNode*> Nodes;
     };
-    const TWordPairs parted = partedPairs(*this, fences);
+    const CFences apart(*this, fences, nodeCount);
     TMetNodes grouped(nodeCount);
     CArray<CGroup> groups;
     for (const CDivisionWord* word : words) {
         const CAdjacencyGraphNode* node = HasWord(word) ? wordToNode.Get(word) : nullptr;
         if (node == nullptr || grouped[node->Index()])
             continue;
-        auto nodes = walkGroupApart(node, parted, grouped);
+        auto nodes = walkGroupApart(node, apart, grouped);
         const CAdjacencyGraphNode* first = *std::ranges::min_element(nodes, {}, &CAdjacencyGraphNode::Index);
         groups.push_back({ first, first == node ? std::move(nodes) : CArray<const CAdjacencyGraphNode*>() });
     }
@@ -115,7 +130,7 @@ CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApartHolding(
     TMetNodes met(nodeCount);
     return Mapped(groups, [&](const CGroup& group) {
         return Mapped(
-            group.Nodes.empty() ? walkGroupApart(group.First, parted, met) : group.Nodes, &CAdjacencyGraphNode::Word);
+            group.Nodes.empty() ? walkGroupApart(group.First, apart, met) : group.Nodes, &CAdjacencyGraphNode::Word);
     });
 }
 

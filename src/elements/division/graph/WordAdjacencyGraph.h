@@ -44,6 +44,7 @@ public:
     bool HasWord(const CDivisionWord* word) const { return wordToNode.Has(word); }
     // The word must be in the graph.
     CAdjacencyGraphNode* NodeOf(const CDivisionWord* word) { return wordToNode.Get(word); }
+    const CAdjacencyGraphNode* NodeOf(const CDivisionWord* word) const { return wordToNode.Get(word); }
     TDivisionWords GetAdjacentWords(const CDivisionWord* word) const;
 
     // The words of each connected component.
