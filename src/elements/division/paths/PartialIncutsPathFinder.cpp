@@ -110,11 +110,15 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findOneEdgeIncutVa
 {
     TVariants variants;
     for (int index = SizeOf(possibleWords) - 1; index >= 0; --index) {
-        auto variant = createIncutVariantWithNewEdge(creator, maxPenalty, {}, possibleWords[index]);
-        if (variant && !hasEqualPath(variants, variant->Path))
-            variants.push_back(std::move(*variant));
-        else
+        const CPossibleIncutWord& possible = possibleWords[index];
+        // The words that a path encloses are sought only once it is known to be a new one.
+        auto path = findForcedPath(creator, maxPenalty, {}, possible);
+        if (path && !hasEqualPath(variants, *path)) {
+            TDivisionWords incutWords = getIncutWords(creator, *path);
+            variants.push_back({ { possible }, std::move(*path), std::move(incutWords) });
+        } else {
             possibleWords.erase(possibleWords.begin() + index);
+        }
     }
     SortBy(variants, &CIncutVariant::GetIncutWordsCount);
     return variants;
@@ -145,13 +149,23 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findMultyEdgeIncut
 std::optional<CPartialIncutsPathFinder::CIncutVariant> CPartialIncutsPathFinder::createIncutVariantWithNewEdge(
     const CIncutPathCreator& creator, int maxPenalty, const CIncutVariant& base, const CPossibleIncutWord& word) const
 {
-    const TDivisionPath path = creator.FindPathWithRequiredEdges(
+    auto path = findForcedPath(creator, maxPenalty, base, word);
+    if (!path)
+        return std::nullopt;
+    CIncutVariant variant{ base.PossibleIncutWords, *path, getIncutWords(creator, *path) };
+    variant.PossibleIncutWords.push_back(word);
+    return variant;
+}
+
+// The path of a variant with one edge more, or none when it has no such variant.
+std::optional<TDivisionPath> CPartialIncutsPathFinder::findForcedPath(
+    const CIncutPathCreator& creator, int maxPenalty, const CIncutVariant& base, const CPossibleIncutWord& word) const
+{
+    TDivisionPath path = creator.FindPathWithRequiredEdges(
         Mapped(base.PossibleIncutWords, &CPossibleIncutWord::Edge), base.Path, word.Edge);
     if (costliestEdgePenalty(path) > maxPenalty || !isPossibleIncut(path, S_Lenient))
         return std::nullopt;
-    CIncutVariant variant{ base.PossibleIncutWords, path, getIncutWords(creator, path) };
-    variant.PossibleIncutWords.push_back(word);
-    return variant;
+    return path;
 }
 
 bool CPartialIncutsPathFinder::hasEqualPath(const TVariants& variants, const TDivisionPath& path)
