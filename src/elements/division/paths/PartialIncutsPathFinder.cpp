@@ -161,6 +161,12 @@ std::optional<CPartialIncutsPathFinder::CIncutVariant> CPartialIncutsPathFinder:
 std::optional<TDivisionPath> CPartialIncutsPathFinder::findForcedPath(
     const CIncutPathCreator& creator, int maxPenalty, const CIncutVariant& base, const CPossibleIncutWord& word) const
 {
+    // Every path found runs through the word's edge, so one too costly refuses them all; an edge without penalties
+    // is left to the check of the path.
+    const CDivisionGraphEdge& edge = *word.Edge;
+    if (edge.GetAbsolutePenalty() != CDivisionGraphEdge::NoPenalty
+        && edge.HorzRelativePenalty() + edge.VertRelativePenalty() > maxPenalty)
+        return std::nullopt;
     TDivisionPath path = creator.FindPathWithRequiredEdges(
         Mapped(base.PossibleIncutWords, &CPossibleIncutWord::Edge), base.Path, word.Edge);
     if (costliestEdgePenalty(path) > maxPenalty || !isPossibleIncut(path, S_Lenient))
