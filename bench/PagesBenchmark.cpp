@@ -21,6 +21,7 @@
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
 #include "DrawnPages.h"
+#include "WholePageAnalysis.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -63,18 +64,6 @@ auto timed(benchmark::State& state, const std::string& name, TStage stage)
     return result;
 }
 
-CPtr<Folimar::ILayout> analyse(const Folimar::IPageObjects& page)
-{
-    const auto service = CreateObject<ISegmentation>(SegmentationName);
-    const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
-    service
-        ->CreateSegmentationSession(&page, Folimar::CreateRecognizedObjects(page),
-            CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
-            CreateObject<ITableAnalysisParams>(TableAnalysisParamsName))
-        ->AnalyzePage(nullptr, layout, nullptr);
-    return layout;
-}
-
 struct CPageOnFile {
     std::filesystem::path image;
     int resolution = 0;
@@ -95,7 +84,7 @@ void measurePage(benchmark::State& state, const std::filesystem::path& descripti
     for (auto _ : state) {
         const auto image = timed(state, "read", [&] { return Image::ReadImageFile(page.image, page.resolution); });
         const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *page.params); });
-        timed(state, "analyse", [&] { return analyse(*objects); });
+        timed(state, "analyse", [&] { return AnalyzeWholePage(*objects); });
     }
     for (const auto& [stage, counter] : state.counters)
         (*times)[stage].push_back(counter.value);
@@ -110,7 +99,7 @@ void measureDrawnPage(
     const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
     for (auto _ : state) {
         const auto objects = timed(state, "extract", [&] { return extractor->ExtractPage(*image, *params); });
-        timed(state, "analyse", [&] { return analyse(*objects); });
+        timed(state, "analyse", [&] { return AnalyzeWholePage(*objects); });
     }
     double& total = state.counters["total"].value;
     total = state.counters.at("extract").value + state.counters.at("analyse").value;
@@ -148,7 +137,7 @@ int measureMemory(const std::set<std::filesystem::path>& descriptions, int analy
     std::printf("analyses %5d resident %8ld kB\n", 0, residentKilobytes());
     for (int count = 1; count <= analysesCount; ++count) {
         const CPageOnFile& page = pages[(count - 1) % pages.size()];
-        analyse(*extractor->ExtractPage(*Image::ReadImageFile(page.image, page.resolution), *page.params));
+        AnalyzeWholePage(*extractor->ExtractPage(*Image::ReadImageFile(page.image, page.resolution), *page.params));
         if (count % analysesBetweenMemoryReports == 0 || count == analysesCount) {
             std::printf("analyses %5d resident %8ld kB\n", count, residentKilobytes());
             std::fflush(stdout);
@@ -224,7 +213,7 @@ double pageMilliseconds(const Image::IImage& image, const IObjectsExtractionPara
     double best = HUGE_VAL;
     for (int run = 0; run < runsOfPage; ++run) {
         const std::clock_t start = std::clock();
-        analyse(*extractor->ExtractPage(image, params));
+        AnalyzeWholePage(*extractor->ExtractPage(image, params));
         best = std::min(best, 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;

@@ -5,17 +5,21 @@
 //     const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
 //     session->AnalyzePage(nullptr, layout, nullptr);
 //
-// One analysis runs at a time in a process: one call of any operation below, whatever the service or session. Nothing
-// that a call uses has a lock: the caches of an analysis and the list of sessions are process-wide, and a call reads
-// the parameter objects as it goes. A host with several threads serialises its calls, and changes no parameter object
-// during one.
+// One analysis runs at a time in a process: one call of any operation below, whatever the service or session, as the
+// caches of an analysis, the library's heap and the ids of its objects are process-wide. A call that comes while
+// another runs, from that call's callback or recogniser or from another thread, is refused with the bad-parameter
+// error below and the index -1; the running call goes on as if it had not come. A host with several threads
+// serialises its calls, and changes no parameter object during one, as a call reads them as it goes. Making and
+// releasing the service, a session, the parameters or a layout is no call: it is safe on any thread, also while a
+// call runs, provided that none runs on the object released.
 //
 // Regions and blocks are in the coordinates of the page's image. A page has one resolution, from MinPageResolution to
 // MaxPageResolution dots per inch, which CreateExtractedObjects holds it to. Errors reach the caller as exceptions:
 // - A missing or invalid argument raises a Vexo::CCheckException with ERR_QX__SEGMENTATION__BAD_PARAM_CALL, whose
 //   parameters are the interface ("ISegmentation" or "ISegmentationSession"), the operation and the argument's
 //   zero-based index. Each operation below says which arguments it checks; only the first offence is reported, and
-//   nothing else is done.
+//   nothing else is done. A call made while another runs raises the same error, with the index -1, before any
+//   argument is checked.
 // - AnalyzeTable raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when it finds no table.
 // - A broken assumption inside the library raises Vexo::CInternalError, in every build.
 // - Page objects that a host makes are checked as they are made, and refused there with the internal error whose text

@@ -61,16 +61,36 @@ void CFoundTableBlock::CreateSplitMap()
             if (const int id = cell->GetBorderId(EndSide(axis)); id != outerBorderId)
                 At(splits, id).CellsBefore.push_back(cell);
         }
+        for (CSplit& split : splits) {
+            split.ReachBefore = reachOf(split.CellsBefore, CrossAxis(axis));
+            split.ReachAfter = reachOf(split.CellsAfter, CrossAxis(axis));
+        }
     }
+}
+
+CArray<int> CFoundTableBlock::reachOf(const CCellList& list, TAxis along) const
+{
+    CArray<int> reach;
+    reach.reserve(list.size());
+    for (const CFoundTableCell* cell : list)
+        reach.push_back(std::max(reach.empty() ? 0 : reach.back(), gridLine(*cell, EndSide(along))));
+    return reach;
+}
+
+int CFoundTableBlock::gridLine(const CFoundTableCell& cell, TSide side) const
+{
+    if (const int id = cell.GetBorderId(side); id != outerBorderId)
+        return id + 1;
+    if (IsStartSide(side))
+        return 0;
+    return (AxisOf(side) == AX_Horizontal ? GetVertSplitPositionsCount() : GetHorzSplitPositionsCount()) + 1;
 }
 
 CRect CFoundTableBlock::GetCellPosition(const CFoundTableCell& cell) const
 {
-    CRect position(0, 0, GetVertSplitPositionsCount() + 1, GetHorzSplitPositionsCount() + 1);
-    for (const TSide side : AllSides) {
-        if (const int id = cell.GetBorderId(side); id != outerBorderId)
-            position.SetSide(side, id + 1);
-    }
+    CRect position;
+    for (const TSide side : AllSides)
+        position.SetSide(side, gridLine(cell, side));
     VEXO_ASSUME(!position.IsEmpty());
     return position;
 }
@@ -93,8 +113,13 @@ CFoundTableBlock::CCellList CFoundTableBlock::GetNeighbours(const CFoundTableCel
     const TAxis alongSide = CrossAxis(AxisOf(side));
     const CInterval span = GetCellPosition(cell).Interval(alongSide);
 
+    const CCellList& candidates = IsStartSide(side) ? split.CellsBefore : split.CellsAfter;
+    const CArray<int>& reach = IsStartSide(side) ? split.ReachBefore : split.ReachAfter;
+    // Those before the first that reaches past the cell's start all end before it.
+    const auto first = std::ranges::partition_point(reach, [&](int line) { return line <= span.start; });
+
     CCellList neighbours;
-    for (const CFoundTableCell* candidate : IsStartSide(side) ? split.CellsBefore : split.CellsAfter) {
+    for (const CFoundTableCell* candidate : candidates | std::views::drop(first - reach.begin())) {
         const CInterval candidateSpan = GetCellPosition(*candidate).Interval(alongSide);
         if (candidateSpan.start >= span.end)
             break;

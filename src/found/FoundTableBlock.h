@@ -101,12 +101,20 @@ private:
     struct CSplit {
         CCellList CellsBefore;
         CCellList CellsAfter;
+        // For each cell of the list, the furthest grid line along the split that it or any before it reaches: a walk
+        // for the neighbours of a cell begins at the first that reaches past the cell's start.
+        CArray<int> ReachBefore;
+        CArray<int> ReachAfter;
     };
 
     CArray<CPtr<CFoundTableCell>> cells;
     std::array<CPtr<const CSplitPoint>, AllSides.size()> borders;
     std::array<CSplitPoints, AllAxes.size()> splitPoints;
     std::array<CArray<CSplit>, AllAxes.size()> splitMaps;
+
+    // The number of the grid line at that side of the cell, as in its position.
+    int gridLine(const CFoundTableCell& cell, TSide side) const;
+    CArray<int> reachOf(const CCellList& cells, TAxis along) const;
 };
 
 } // namespace Paginax

@@ -3,7 +3,6 @@
 #include "service/PublicCall.h"
 #include "service/SegmentationSession.h"
 #include "toolset/ranges/Selection.h"
-#include "toolset/runtime/UniqueIdGenerator.h"
 #include "toolset/settings/ModuleRegistry.h"
 #include "toolset/settings/ValidationServices.h"
 
@@ -51,64 +50,97 @@ CPtr<ITableAnalysisParams> AdjustParams(const ITableAnalysisParams& params)
 
 CSegmentation::CSegmentation()
 {
+    const std::scoped_lock guard(sessionsLock);
     VEXO_ASSUME(theObject == nullptr);
     theObject = this;
-    CSelfRegisteredUniqueIdGenerator::ResetAll();
+    RestartIdsAtNextCall();
 }
 
 // Sessions that are still alive stay usable, but no later service will know them.
 CSegmentation::~CSegmentation()
 {
+    const std::scoped_lock guard(sessionsLock);
     theObject = nullptr;
+}
+
+CSegmentation* CSegmentation::GetObjectW()
+{
+    const std::scoped_lock guard(sessionsLock);
+    return theObject;
 }
 
 CPtr<ISegmentationSession> CSegmentation::CreateSegmentationSession(const Folimar::IPageObjects* pageObjects,
     const Folimar::IRecognizedObjects* recognizedObjects, const IPageAnalysisParams* pageParams,
     const ITableAnalysisParams* tableParams)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"CreateSegmentationSession",
-        { pageObjects != nullptr, recognizedObjects != nullptr,
-            CValidationServices::TestValidPageAnalysisParams(pageParams),
-            CValidationServices::TestValidTableAnalysisParams(tableParams) });
+    const CPublicCall call(interfaceName, L"CreateSegmentationSession");
+    call.CheckArguments({ pageObjects != nullptr, recognizedObjects != nullptr,
+        CValidationServices::TestValidPageAnalysisParams(pageParams),
+        CValidationServices::TestValidTableAnalysisParams(tableParams) });
 
     const CCallersMemory callersMemory;
-    for (CSegmentationSession* session : sessions) {
-        if (session->IsSuitable(pageObjects, recognizedObjects, pageParams, tableParams, GetCurrentMemoryManager()))
-            return session;
-    }
+    if (auto session =
+            findSutableSession(pageObjects, recognizedObjects, pageParams, tableParams, GetCurrentMemoryManager());
+        session != nullptr)
+        return session;
     return MakeObject<CSegmentationSession>(pageObjects, recognizedObjects, pageParams, tableParams);
 }
 
 CPtr<IPageAnalysisParams> CSegmentation::AdjustPageAnalysisParams(const IPageAnalysisParams* params)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"AdjustPageAnalysisParams", { params != nullptr });
+    const CPublicCall call(interfaceName, L"AdjustPageAnalysisParams");
+    call.CheckArguments({ params != nullptr });
     const CCallersMemory callersMemory;
     return AdjustParams(*params); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
 CPtr<ITableAnalysisParams> CSegmentation::AdjustTableAnalysisParams(const ITableAnalysisParams* params)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"AdjustTableAnalysisParams", { params != nullptr });
+    const CPublicCall call(interfaceName, L"AdjustTableAnalysisParams");
+    call.CheckArguments({ params != nullptr });
     const CCallersMemory callersMemory;
     return AdjustParams(*params); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
+// A session whose last reference has gone may still be listed, its destructor waiting for the lock: it is passed over.
+CPtr<ISegmentationSession> CSegmentation::findSutableSession(const Folimar::IPageObjects* pageObjects,
+    const Folimar::IRecognizedObjects* recognizedObjects, const IPageAnalysisParams* pageParams,
+    const ITableAnalysisParams* tableParams, const IMemoryManager* memoryManager) const
+{
+    const std::scoped_lock guard(sessionsLock);
+    for (CSegmentationSession* session : sessions) {
+        if (session->IsSuitable(pageObjects, recognizedObjects, pageParams, tableParams, memoryManager)
+            && session->TryAddRef()) {
+            const CPtr<ISegmentationSession> found = session;
+            session->Release();
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 void CSegmentation::RegisterSession(CSegmentationSession* session)
 {
-    VEXO_ASSUME(!HasSession(session));
+    const std::scoped_lock guard(sessionsLock);
+    VEXO_ASSUME(!hasSession(session));
     sessions.push_back(session);
 }
 
 void CSegmentation::UnregisterSession(CSegmentationSession* session)
 {
-    VEXO_ASSUME(HasSession(session));
+    const std::scoped_lock guard(sessionsLock);
+    VEXO_ASSUME(hasSession(session));
     std::erase(sessions, session);
 }
 
-bool CSegmentation::HasSession(const CSegmentationSession* session) const
+void CSegmentation::ForgetSession(const CSegmentationSession* session)
+{
+    const std::scoped_lock guard(sessionsLock);
+    if (theObject != nullptr)
+        std::erase(theObject->sessions, session);
+}
+
+bool CSegmentation::hasSession(const CSegmentationSession* session) const
 {
     return HasItem(sessions, session);
 }

@@ -61,15 +61,16 @@ CSegmentationSession::CSegmentationSession(const IPageObjects* pageObjects, cons
     , pageParams(pageParams)
     , tableParams(tableParams)
 {
-    VEXO_ASSUME(CSegmentation::GetObjectW() != nullptr);
-    CSegmentation::GetObjectW()->RegisterSession(this);
+    // Made inside a call of the live service, which outlasts the call.
+    CSegmentation* service = CSegmentation::GetObjectW();
+    VEXO_ASSUME(service != nullptr);
+    service->RegisterSession(this);
 }
 
+// On any thread, also while a call of another session runs.
 CSegmentationSession::~CSegmentationSession()
 {
-    // The service that made this session may be gone.
-    if (CSegmentation* service = CSegmentation::GetObjectW(); service != nullptr && service->HasSession(this))
-        service->UnregisterSession(this);
+    CSegmentation::ForgetSession(this);
 }
 
 bool CSegmentationSession::IsSuitable(const IPageObjects* otherPageObjects,
@@ -84,8 +85,8 @@ bool CSegmentationSession::IsSuitable(const IPageObjects* otherPageObjects,
 void CSegmentationSession::AnalyzePage(
     const Image::IRegion* excludedRegion, ILayout* layout, IProcessingCallback* callback)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"AnalyzePage", { optionalArgument, layout != nullptr });
+    const CPublicCall call(interfaceName, L"AnalyzePage");
+    call.CheckArguments({ optionalArgument, layout != nullptr });
     // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(Image::MakeRegion(pageObjects->ImageRect()), excludedRegion, *layout, callback);
 }
@@ -93,23 +94,23 @@ void CSegmentationSession::AnalyzePage(
 void CSegmentationSession::AnalyzeRegion(
     const Image::IRegion* region, const Image::IRegion* excludedRegion, ILayout* layout, IProcessingCallback* callback)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"AnalyzeRegion", { region != nullptr, optionalArgument, layout != nullptr });
+    const CPublicCall call(interfaceName, L"AnalyzeRegion");
+    call.CheckArguments({ region != nullptr, optionalArgument, layout != nullptr });
     // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(region, excludedRegion, *layout, callback);
 }
 
 void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback*)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"AnalyzeTable", { table != nullptr });
+    const CPublicCall call(interfaceName, L"AnalyzeTable");
+    call.CheckArguments({ table != nullptr });
     analyzeTable(*table); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
 void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback*)
 {
-    const CPublicCall call;
-    CheckArguments(interfaceName, L"DetectShadow", { layout != nullptr });
+    const CPublicCall call(interfaceName, L"DetectShadow");
+    call.CheckArguments({ layout != nullptr });
     const auto region = detectShadow(byTextKernel);
 
     const CCallersMemory callersMemory;

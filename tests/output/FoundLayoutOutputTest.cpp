@@ -346,6 +346,35 @@ TEST_F(FoundLayoutOutput, FillsTheHolesOfTextAlongItsLines)
     EXPECT_FALSE(isFilled(RT_Unknown, { .Mirror = true }));
 }
 
+// A straightened page whose blocks are to be clipped to nothing: each block is one that cannot be converted, and no
+// outline is formed in an empty frame.
+TEST_F(FoundLayoutOutput, ReportsEveryBlockOfAStraightenedPageWhenNothingIsLeftToClipTo)
+{
+    struct CRecordingCallback : CTolerantCallback {
+        CArray<const CFoundBlock*> Reported;
+        bool ReportConversionError(const CFoundBlock* block) override
+        {
+            Reported.push_back(block);
+            return true;
+        }
+    };
+    const auto source = page.PageObjects()->CreateTransformed(*page.Region(), { .Mirror = true });
+    CFoundLayoutConverter converter(source, page.PageObjects());
+    converter.SetSkewRecalculated(true);
+    const auto first = textBlock(CreateRegion(CRect(300, 100, 500, 200)));
+    const auto second = textBlock(CreateRegion(CRect(300, 300, 500, 400)));
+    const auto found = layoutOfBlocks({ first, second });
+    const auto nothing = CreateRegion(CRect());
+
+    CStrictConversionCallback strict;
+    EXPECT_EQ(converter.Convert(nothing, found, strict), nullptr);
+    CRecordingCallback recording;
+    const auto skipped = converter.Convert(nothing, found, recording);
+    ASSERT_NE(skipped, nullptr);
+    EXPECT_THAT(skipped->GetBlock()->Children(), IsEmpty());
+    EXPECT_THAT(recording.Reported, ElementsAre(first.Ptr(), second.Ptr()));
+}
+
 TEST_F(FoundLayoutOutput, StopsAtOrSkipsWhatCannotBeConverted)
 {
     // Its only boundary lies outside it.

@@ -4,6 +4,9 @@
 
 #include <paginax/platform/objects/LineFragment.h>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace Paginax {
 namespace {
 
@@ -237,6 +240,14 @@ void CTableCellsStructure::SplitHorizontally(
 
 void CTableCellsStructure::split(CCell& cell, const CTableSplitPoint* splitPoint, bool areFragmentsSorted)
 {
+    CCell& newCell = cut(cell, splitPoint);
+    if (!areFragmentsSorted)
+        cell.SortLineFragments(StartSide(splitPoint->SplitPoint->PositionAxis()));
+    splitObjects(cell, newCell);
+}
+
+CTableCellsStructure::CCell& CTableCellsStructure::cut(CCell& cell, const CTableSplitPoint* splitPoint)
+{
     const TAxis axis = splitPoint->SplitPoint->PositionAxis();
     const TSide start = StartSide(axis);
     const TSide end = EndSide(axis);
@@ -265,10 +276,123 @@ void CTableCellsStructure::split(CCell& cell, const CTableSplitPoint* splitPoint
                 addRelation(newCell, side, neighbour);
         }
     }
+    return newCell;
+}
 
-    if (!areFragmentsSorted)
-        cell.SortLineFragments(start);
-    splitObjects(cell, newCell);
+// The cuts of one cell along one axis, one after another, each of the last part. Each cut leaves its first part as
+// it is for good and goes on with the second; a fragment goes to a part while it belongs to each second part before it.
+struct CTableCellsStructure::CCuts {
+    struct CCut {
+        CCell* First = nullptr;
+        CCell* Second = nullptr;
+        // The parts' rectangles without their rules, as they are when the cut is made.
+        CSRect FirstInner;
+        CSRect SecondInner;
+    };
+
+    TAxis Axis = AX_Horizontal;
+    CArray<const CLineFragment*> LineFragments;
+    CArray<CCut> Cuts;
+};
+
+void CTableCellsStructure::SplitAll(const CTableSplitPoints& splitPoints)
+{
+    // Cut at ascending positions, only the last part of a cell can be cut again.
+    const bool isAscending = std::ranges::is_sorted(
+        splitPoints, {}, [](const std::unique_ptr<CTableSplitPoint>& splitPoint) { return splitPoint->GetPosition(); });
+    CArray<CCuts> allCuts;
+    std::unordered_map<const CTableCell*, int> cutsOfLastPart;
+    std::unordered_set<const CTableCell*> firstParts;
+    for (const auto& splitPoint : splitPoints) {
+        for (const CTableCell* tableCell : Cells()) {
+            const bool isPossible = splitPoint->IsVertical() ? IsSplitVerticallyPossible(tableCell, splitPoint.get())
+                                                             : IsSplitHorizontallyPossible(tableCell, splitPoint.get());
+            if (!isPossible)
+                continue;
+            CCell& cell = changeableNodeOf(tableCell);
+            if (!isAscending) {
+                split(cell, splitPoint.get(), true);
+                continue;
+            }
+            VEXO_ASSUME(!firstParts.contains(&cell));
+            auto found = cutsOfLastPart.find(&cell);
+            if (found == cutsOfLastPart.end()) {
+                found = cutsOfLastPart.emplace(&cell, SizeOf(allCuts)).first;
+                CCuts& cuts = allCuts.emplace_back();
+                cuts.Axis = splitPoint->SplitPoint->PositionAxis();
+                cell.MoveLineFragmentsTo(cuts.LineFragments);
+            }
+            const int index = found->second;
+            cutsOfLastPart.erase(found);
+            CCell& newCell = cut(cell, splitPoint.get());
+            allCuts[index].Cuts.push_back({ &cell, &newCell, CalculateRectWithoutExplicitBorders(&cell),
+                CalculateRectWithoutExplicitBorders(&newCell) });
+            firstParts.insert(&cell);
+            cutsOfLastPart.emplace(&newCell, index);
+        }
+    }
+    for (const CCuts& cuts : allCuts)
+        handOut(cuts);
+}
+
+void CTableCellsStructure::handOut(const CCuts& cuts)
+{
+    const TSide start = StartSide(cuts.Axis);
+    const auto& steps = cuts.Cuts;
+    const int count = SizeOf(steps);
+    VEXO_ASSUME(count > 0);
+    // A part's inner rectangle lies within the part, and the parts follow each other along the axis, so a fragment can
+    // belong only to the parts that its extent meets.
+    const auto part = [&](int index) { return index < count ? steps[index].First : steps[count - 1].Second; };
+
+    // Belonging to a rectangle only gets harder as its start side moves in. When the second parts differ by their
+    // start sides alone, belonging to each of the first j is belonging to the one that starts furthest in.
+    const CSRect& firstSecond = steps.front().SecondInner;
+    const bool isStartOnly = std::ranges::all_of(steps, [&](const CCuts::CCut& step) {
+        return step.SecondInner.WithSide(start, firstSecond.Side(start)) == firstSecond;
+    });
+    CArray<CSRect> furthestSeconds;
+    if (isStartOnly) {
+        furthestSeconds.reserve(count);
+        int furthest = firstSecond.Side(start);
+        for (const CCuts::CCut& step : steps) {
+            furthest = std::max(furthest, step.SecondInner.Side(start));
+            furthestSeconds.push_back(firstSecond.WithSide(start, furthest));
+        }
+    }
+
+    for (const CLineFragment* lineFragment : cuts.LineFragments) {
+        const CSRect& rect = lineFragment->Rect();
+        // The number of second parts that the fragment belongs to, each and all before it.
+        int kept = 0;
+        if (isStartOnly) {
+            kept = static_cast<int>(std::ranges::partition_point(furthestSeconds, [&](const CSRect& second) {
+                return belongsTo(rect, second);
+            }) - furthestSeconds.begin());
+        } else {
+            while (kept < count && belongsTo(rect, steps[kept].SecondInner))
+                ++kept;
+        }
+
+        // The first parts that it may belong to: those it has reached, from the first whose extent it meets or touches.
+        const CSInterval extent = rect.Interval(cuts.Axis);
+        const int last = std::min(kept, count - 1);
+        int low = 0;
+        for (int high = last; low < high;) {
+            const int middle = (low + high) / 2;
+            if (part(middle)->Rect().Interval(cuts.Axis).End() < extent.Start())
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (int index = low; index <= last && part(index)->Rect().Interval(cuts.Axis).Start() <= extent.End();
+             ++index) {
+            if (belongsTo(rect, steps[index].FirstInner))
+                steps[index].First->AddLineFragment(lineFragment);
+        }
+        if (kept == count)
+            steps[count - 1].Second->AddLineFragment(lineFragment);
+    }
 }
 
 // Each fragment of the first cell goes to one of the two, to both or to neither.

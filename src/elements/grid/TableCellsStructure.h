@@ -65,6 +65,10 @@ public:
     // The flag tells that the cell's line fragments are already sorted by left, or by top.
     void SplitVertically(const CTableCell* cell, const CTableSplitPoint* splitPoint, bool areFragmentsSorted);
     void SplitHorizontally(const CTableCell* cell, const CTableSplitPoint* splitPoint, bool areFragmentsSorted);
+    // Cuts, for each split point in turn, every cell that it passes through, in the order of the cells, as
+    // SplitVertically or SplitHorizontally would. The cells' line fragments must be sorted along the cuts. The
+    // fragments are handed out once all cuts are made, each looked at only near the cuts that it meets.
+    void SplitAll(const CTableSplitPoints& splitPoints);
 
     // Whether that share, in (0, 1], of the side is drawn. The pieces of a left or right side add up; at the top and
     // the bottom a single piece must do.
@@ -100,7 +104,11 @@ private:
     void takeNeighbours(CCell& target, const CCell& source, TSide side);
     void absorb(CCell& target, CCell& source);
     void deleteCell(CCell& cell);
+    struct CCuts;
+
     void split(CCell& cell, const CTableSplitPoint* splitPoint, bool areFragmentsSorted);
+    CCell& cut(CCell& cell, const CTableSplitPoint* splitPoint);
+    static void handOut(const CCuts& cuts);
     void splitObjects(CCell& first, CCell& second) const;
     std::optional<int> findExplicitBound(const CTableCell* cell, TSide side, TSide pieceSide) const;
 };

@@ -95,21 +95,11 @@ void CTableStructure::InitializeAndSplitTableStructure(std::unique_ptr<CTableSpl
     grid.splitPoints[AX_Horizontal] = std::move(vertSplitPoints);
 
     cells.GetFirstCell()->SortLineFragments(SD_Top);
-    for (const auto& splitPoint : grid.GetHorzSplitPoints()) {
-        for (const CTableCell* cell : cells.Cells()) {
-            if (cells.IsSplitHorizontallyPossible(cell, splitPoint.get()))
-                cells.SplitHorizontally(cell, splitPoint.get(), true);
-        }
-    }
+    cells.SplitAll(grid.GetHorzSplitPoints());
 
     for (CTableCell* cell : cells.Cells())
         cell->SortLineFragments(SD_Left);
-    for (const auto& splitPoint : grid.GetVertSplitPoints()) {
-        for (const CTableCell* cell : cells.Cells()) {
-            if (cells.IsSplitVerticallyPossible(cell, splitPoint.get()))
-                cells.SplitVertically(cell, splitPoint.get(), true);
-        }
-    }
+    cells.SplitAll(grid.GetVertSplitPoints());
 }
 
 void CTableStructure::SetHeaderColumnsAndRows(int leftColumns, int topRows, int rightColumns, int bottomRows)

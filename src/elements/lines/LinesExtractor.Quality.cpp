@@ -60,9 +60,11 @@ public:
     {
     }
 
-    bool penalizeLineByNoise(std::span<const CPtr<const CWordFragment>> fragments)
+    // From the last fragment back. A fragment that ends above the kernel does not meet it, so the walk stops where
+    // none before reaches it: lowestBottoms are the fragments' running maxima of their bottoms.
+    bool penalizeLineByNoise(std::span<const CPtr<const CWordFragment>> fragments, std::span<const int> lowestBottoms)
     {
-        return std::ranges::any_of(fragments | std::views::reverse, [this](const CWordFragment* fragment) {
+        return AnyFromLastAbove(fragments, lowestBottoms, int(kernelRect.top), [this](const CWordFragment* fragment) {
             return !isUsed(fragment) && !isSourcePicture(*fragment) && penalize(*fragment, false);
         });
     }
@@ -217,6 +219,7 @@ void CLinesExtractor::filterLines(const TFragments& leftOver, TLines& lines, TIn
     const CArray<const CInvertedZone*> allZones = findInvertedZones();
     std::span zones(allZones);
     std::span fragments(leftOver);
+    const CArray<int> lowestBottoms = RunningMaxima(leftOver, [](const auto& fragment) { return fragment->Bottom(); });
 
     const auto isRuined = [&](CLine& line) {
         const CQuality quality = calculateLineQuality(line);
@@ -225,7 +228,7 @@ void CLinesExtractor::filterLines(const TFragments& leftOver, TLines& lines, TIn
         dropObjectsBelow(fragments, line.Rect.bottom);
         dropObjectsBelow(zones, line.Rect.bottom);
         CLinePenalizer penalizer(line, quality, failureIntervals);
-        return penalizer.penalizeLineByNoise(fragments) || penalizer.penalizeLineByInversion(zones);
+        return penalizer.penalizeLineByNoise(fragments, lowestBottoms) || penalizer.penalizeLineByInversion(zones);
     };
     for (auto& line : lines | std::views::reverse) {
         if (isRuined(*line)) {

@@ -46,8 +46,8 @@ public:
 
     bool IsOutgrownBy(int areasCount) const { return areasCount > maxGridGrowth * plannedCount; }
     void Add(int index, const CRectangularArea* area, const CRect& rect);
-    // Calls visit(index, area) once for each area that is not deleted and may meet the query, in any order.
-    // Deleted areas are dropped from the cells on the way.
+    // Calls visit(index, area) once for each area that is not deleted and may meet the query: the large ones first,
+    // in the order of addition. Deleted areas are dropped from the cells and from the large ones on the way.
     void ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit);
 
 private:
@@ -105,10 +105,10 @@ void CRectangularAreasMapBody::CGrid::Add(int index, const CRectangularArea* are
 
 void CRectangularAreasMapBody::CGrid::ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit)
 {
-    for (const auto& [area, index] : largeAreas) {
-        if (!entries[index].isDeleted)
-            visit(index, area);
-    }
+    // Merging builders delete large areas as often as they add them: those go, so that a query meets only the live.
+    std::erase_if(largeAreas, [&](const CFiledArea& filed) { return entries[filed.index].isDeleted; });
+    for (const auto& [area, index] : largeAreas)
+        visit(index, area);
     const CRect cells = cellsOf(query);
     const int columns = cellsAlong(AX_Horizontal);
     for (int row = cells.top; row < cells.bottom; ++row) {

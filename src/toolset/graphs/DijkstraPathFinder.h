@@ -2,6 +2,7 @@
 // final, and the next question goes on from there. Of two equally short paths the one met first is kept.
 #pragma once
 
+#include "toolset/graphs/FlatMap.h"
 #include "toolset/graphs/PriorityQueue.h"
 #include "toolset/graphs/SimpleGraph.h"
 
@@ -28,6 +29,8 @@ public:
         const Edge* LastEdge;
         int LengthBound;
         bool IsExact = false;
+        // Its place in the queue of the nodes that are not final yet.
+        int QueuePosition = -1;
     };
 
     // The graph must not change while the finder is in use.
@@ -53,18 +56,9 @@ public:
     int FindBestPath(std::span<const Node* const> targets, std::vector<const Edge*>& path)
     {
         VEXO_ASSUME(path.empty());
-        const Node* best = nullptr;
-        int bestLength = NoPathLength;
-        for (const Node* target : targets) {
-            if (target == start)
-                return 0;
-            // A target that is not nearer than the best one cannot take its place, so it need not be settled.
-            const int length = best == nullptr ? FindPathLength(target) : findPathLengthBelow(target, bestLength);
-            if (length != NoPathLength && (best == nullptr || length < bestLength)) {
-                best = target;
-                bestLength = length;
-            }
-        }
+        if (std::ranges::find(targets, start) != targets.end())
+            return 0;
+        const auto [best, bestLength] = settleNearest(targets);
         if (best == nullptr)
             return NoPathLength;
 
@@ -84,8 +78,8 @@ public:
     bool IsExhausted() const { return queue.IsEmpty(); }
     bool HasExactBound(const Node* node) const
     {
-        const auto info = infos.find(node);
-        return info != infos.end() && info->second->IsExact;
+        CNodeInfo* const* info = infos.Find(node);
+        return info != nullptr && (*info)->IsExact;
     }
 
     // Settles the nearest of the nodes that are not final yet.
@@ -121,33 +115,78 @@ public:
     }
 
 private:
-    const Node* start;
-    CDeletionPriorityQueue<CNodeInfo, AscendingBy<&CNodeInfo::LengthBound>> queue;
-    std::vector<std::unique_ptr<CNodeInfo>> settled;
-    std::unordered_map<const Node*, CNodeInfo*> infos;
-
-    // NoPathLength also when the path is not shorter than the bound.
-    int findPathLengthBelow(const Node* target, int bound)
-    {
-        while (!HasExactBound(target)) {
-            if (IsExhausted() || queue.Top()->LengthBound >= bound)
-                return NoPathLength;
-            MakeStep();
+    // A queue from which a node's info is withdrawn by the place that the info keeps, so that moving an item costs no
+    // look-up in a map; the heap is the same.
+    class CInfoQueue : public CPointerPriorityQueue<CNodeInfo, AscendingBy<&CNodeInfo::LengthBound>> {
+    public:
+        std::unique_ptr<CNodeInfo> Detach(const CNodeInfo* info)
+        {
+            VEXO_ASSUME(0 <= info->QueuePosition && info->QueuePosition < this->Size());
+            std::unique_ptr<CNodeInfo> detached = this->DetachAt(info->QueuePosition);
+            VEXO_ASSUME(detached.get() == info);
+            return detached;
         }
-        return infoOf(target).LengthBound;
+
+    protected:
+        void OnNotifyItemPosition(CNodeInfo* info, int position) override { info->QueuePosition = position; }
+    };
+
+    const Node* start;
+    CInfoQueue queue;
+    std::vector<std::unique_ptr<CNodeInfo>> settled;
+    CFlatMap<const Node*, CNodeInfo*> infos;
+
+    // Settles nodes until no target that is not final could be nearer than the nearest final one, or as near and
+    // given before it: that one is then the first of the nearest targets. Null when no target can be reached.
+    std::pair<const Node*, int> settleNearest(std::span<const Node* const> targets)
+    {
+        const int targetCount = static_cast<int>(targets.size());
+        // The first place of each target.
+        CFlatMap<const Node*, int> places(targets.size());
+        int distinctCount = 0;
+        for (int place = 0; place < targetCount; ++place)
+            distinctCount += places.TryAdd(targets[place], place).second ? 1 : 0;
+
+        int finalCount = 0;
+        int bestPlace = -1;
+        int bestLength = NoPathLength;
+        const auto consider = [&](const Node* node) {
+            const int* place = places.Find(node);
+            if (place == nullptr)
+                return;
+            ++finalCount;
+            const int length = infoOf(node).LengthBound;
+            if (bestPlace < 0 || length < bestLength || (length == bestLength && *place < bestPlace)) {
+                bestPlace = *place;
+                bestLength = length;
+            }
+        };
+        // Those that earlier questions have settled.
+        for (int place = 0; place < targetCount; ++place) {
+            if (*places.Find(targets[place]) == place && HasExactBound(targets[place]))
+                consider(targets[place]);
+        }
+        while (
+            finalCount < distinctCount && !IsExhausted() && (bestPlace < 0 || queue.Top()->LengthBound <= bestLength)) {
+            MakeStep();
+            consider(settled.back()->GraphNode);
+        }
+        if (bestPlace < 0)
+            return { nullptr, NoPathLength };
+        return { targets[bestPlace], bestLength };
     }
 
     const CNodeInfo& infoOf(const Node* node) const
     {
-        const auto info = infos.find(node);
-        VEXO_ASSUME(info != infos.end());
-        return *info->second;
+        CNodeInfo* const* info = infos.Find(node);
+        VEXO_ASSUME(info != nullptr);
+        return **info;
     }
 
     void reach(const Node* node, const Edge* lastEdge, int length)
     {
-        CNodeInfo*& info = infos[node];
-        if (info == nullptr) {
+        auto [info, isNew] = infos.TryAdd(node, nullptr);
+        if (isNew) {
             info = queue.Add(std::make_unique<CNodeInfo>(CNodeInfo{ node, lastEdge, length }));
         } else if (length < info->LengthBound) {
             VEXO_ASSUME(!info->IsExact);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <vector>
 
 namespace Paginax {
@@ -189,6 +190,29 @@ template<class Range, class Key>
     for (auto&& item : items)
         result.push_back(std::invoke(key, item));
     return result;
+}
+
+// For each place, the greatest key of the items up to it.
+template<class Range, class Key>
+[[nodiscard]] auto RunningMaxima(Range&& items, Key key)
+{
+    auto maxima = Mapped(items, key);
+    for (size_t index = 1; index < maxima.size(); ++index)
+        maxima[index] = std::max(maxima[index - 1], maxima[index]);
+    return maxima;
+}
+
+// As std::ranges::any_of over the items from the last back to the first, but the test is not asked where the items'
+// running maximum (RunningMaxima) is at most the bound: so it must be false for every item whose key is at most the
+// bound, and be without effect there. There may be more maxima than items, whose places they share.
+template<class T, class Max, class Test>
+bool AnyFromLastAbove(std::span<T> items, std::span<const Max> maxima, const Max& bound, Test passes)
+{
+    for (size_t index = items.size(); index-- > 0 && bound < maxima[index];) {
+        if (std::invoke(passes, items[index]))
+            return true;
+    }
+    return false;
 }
 
 // Plain pointers to the objects that a range holds by CPtr or std::unique_ptr.

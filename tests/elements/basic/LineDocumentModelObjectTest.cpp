@@ -3,6 +3,8 @@
 #include "elements/basic/RunningTitleDocumentModelObject.h"
 #include "support/TestPage.h"
 
+#include <paginax/platform/image/Region.h>
+
 namespace Paginax {
 namespace {
 
@@ -82,6 +84,9 @@ TEST(LineConverter, TurnsALineAndKeepsItsQuality)
     CTestPage page({ .width = 600, .height = 400 });
     CTestPage turned({ .width = 400, .height = 600 });
     turned.Content().ImageToObjects = Folimar::CPageTransform::Turn(Folimar::RT_Clockwise, { 600, 400 });
+    // The turn is of an image lying on its side; of this upright one, only the square that both share lands on the
+    // page.
+    turned.Content().Region = Image::MakeRegion(CRect(0, 0, 400, 400));
     const CLineDocumentModelObjectConverter converter(turned.PageObjects(), page.PageObjects());
 
     const auto text = line({ { 10, 90, 50, 120 }, { 60, 100, 100, 120 } });

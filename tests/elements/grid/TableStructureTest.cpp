@@ -3,7 +3,9 @@
 #include "elements/grid/merging/TableCellsMergers.h"
 #include "toolset/ranges/Selection.h"
 
+#include <map>
 #include <random>
+#include <sstream>
 
 namespace Paginax {
 namespace {
@@ -69,6 +71,164 @@ TEST(TableCells, SplitKeepsTheOrderOfTheNeighboursBeyond)
     EXPECT_THAT(cells.GetNeighbours(cellAt({ 200, 0, 300, 300 }), SD_Left),
         ElementsAre(cellAt({ 100, 0, 200, 100 }), cellAt({ 0, 100, 200, 300 })));
     EXPECT_TRUE(cells.IsValid());
+}
+
+// The cuts one at a time, each handing out the fragments of the cell it cuts.
+void splitOneByOne(CTableCellsStructure& cells, const CTableSplitPoints& splitPoints)
+{
+    for (const auto& splitPoint : splitPoints) {
+        for (const CTableCell* cell : std::as_const(cells).Cells()) {
+            if (splitPoint->IsVertical() && cells.IsSplitVerticallyPossible(cell, splitPoint.get()))
+                cells.SplitVertically(cell, splitPoint.get(), true);
+            else if (!splitPoint->IsVertical() && cells.IsSplitHorizontallyPossible(cell, splitPoint.get()))
+                cells.SplitHorizontally(cell, splitPoint.get(), true);
+        }
+    }
+}
+
+// Every cell in order: its rectangle, its boundaries, its neighbours by their places and its fragments.
+std::string describe(const CTableCellsStructure& cells, const CLineFragments& lines,
+    const std::map<const CTableSplitPoint*, std::string>& names)
+{
+    const auto all = cells.Cells();
+    const auto placeOf = [&](const CTableCell* cell) { return std::ranges::find(all, cell) - all.begin(); };
+    std::ostringstream text;
+    for (const CTableCell* cell : all) {
+        const CSRect& rect = cell->Rect();
+        text << rect.left << ',' << rect.top << ',' << rect.right << ',' << rect.bottom;
+        for (const TSide side : AllSides) {
+            const CTableSplitPoint* boundary = cells.GetSplitPoint(cell, side);
+            text << " |" << (boundary == nullptr ? "-" : names.at(boundary)) << ':';
+            for (const CTableCell* neighbour : cells.GetNeighbours(cell, side))
+                text << ' ' << placeOf(neighbour);
+        }
+        text << " [";
+        for (const CLineFragment* fragment : cell->GetLineFragments())
+            text << ' ' << std::ranges::find(lines, fragment) - lines.begin();
+        text << " ]\n";
+    }
+    text << (cells.IsValid() ? "valid" : "not valid");
+    return text.str();
+}
+
+struct CCutCase {
+    CSRect rect;
+    CSplitPoints rows;
+    CSplitPoints columns;
+    CArray<CSRect> text;
+    std::array<CPtr<const CSplitPoint>, 4> borders{};
+};
+
+// Cut both ways, the rows first, as the table structure does.
+std::string cutAndDescribe(const CCutCase& cutCase, bool isAllAtOnce)
+{
+    const auto lines = LinesOf(cutCase.text);
+    std::array<std::unique_ptr<CTableSplitPoint>, 4> borders;
+    for (const TSide side : AllSides)
+        borders[side] = TableTools::CreateTableSplitPoint(cutCase.borders[side]);
+    CTableCellsStructure cells(cutCase.rect, lines, borders[SD_Left].get(), borders[SD_Top].get(),
+        borders[SD_Right].get(), borders[SD_Bottom].get());
+    const auto rows = TableTools::CreateTableSplitPoints(cutCase.rows);
+    const auto columns = TableTools::CreateTableSplitPoints(cutCase.columns);
+    const auto split = [&](const CTableSplitPoints& splitPoints) {
+        if (isAllAtOnce)
+            cells.SplitAll(splitPoints);
+        else
+            splitOneByOne(cells, splitPoints);
+    };
+    cells.GetFirstCell()->SortLineFragments(SD_Top);
+    split(rows);
+    for (CTableCell* cell : cells.Cells())
+        cell->SortLineFragments(SD_Left);
+    split(columns);
+    std::map<const CTableSplitPoint*, std::string> names;
+    for (const TSide side : AllSides)
+        names[borders[side].get()] = "border" + std::to_string(side);
+    for (int index = 0; index < SizeOf(rows); ++index)
+        names[rows[index].get()] = "row" + std::to_string(index);
+    for (int index = 0; index < SizeOf(columns); ++index)
+        names[columns[index].get()] = "column" + std::to_string(index);
+    return describe(cells, *lines, names);
+}
+
+TEST(TableCells, CutAllAtOnceAsOneByOne)
+{
+    const auto broken = [](CSplitPoint first, const CSplitPoint& second) {
+        return MakeObject<CSplitPoint>(first |= second);
+    };
+    const CArray<CCutCase> cases{
+        // Nothing to cut, and nothing to hand out.
+        { .rect = { 0, 0, 600, 300 } },
+        { .rect = { 0, 0, 600, 300 }, .rows = { Horz(100, white) }, .columns = { Vert(300, white) } },
+        // Fragments on the lines, touching them, equal, and beyond the table.
+        { .rect = { 0, 0, 600, 300 },
+            .rows = { Horz(100, white), Horz(200, white) },
+            .columns = { Vert(200, white), Vert(400, white) },
+            .text = { { 190, 90, 210, 110 }, { 190, 90, 210, 110 }, { 0, 80, 200, 100 }, { 200, 100, 400, 120 },
+                { 150, 95, 250, 130 }, { 0, 0, 600, 300 }, { 390, 199, 420, 201 }, { 500, 280, 700, 320 },
+                { 100, 100, 100, 100 } } },
+        // Lines at the same place, at the table's edge and outside it.
+        { .rect = { 0, 0, 600, 300 },
+            .rows = { Horz(0, white), Horz(100, white), Horz(100, white), Horz(300, white) },
+            .columns = { Vert(-10, white), Vert(300, white), Vert(300, white), Vert(600, white) },
+            .text = { { 290, 90, 310, 110 }, { 280, 50, 300, 60 }, { 300, 50, 320, 60 } } },
+        // Rules, broken or whole, at the lines and the borders.
+        { .rect = { 0, 0, 600, 300 },
+            .rows = { broken(*Horz(100, black, 0, 40), *Horz(100, black, 300, 600)), Horz(200, black, 200, 400) },
+            .columns = { broken(*Vert(200, black, 0, 90), *Vert(200, black, 150, 300)), Vert(400, white) },
+            .text = { { 10, 96, 50, 104 }, { 196, 10, 204, 60 }, { 390, 190, 410, 210 }, { 0, 0, 600, 300 },
+                { 198, 98, 202, 102 } },
+            .borders = { Vert(2, black), Horz(2, black, 0, 300), Vert(598, white), Horz(298, black) } },
+        // Lines out of order.
+        { .rect = { 0, 0, 600, 300 },
+            .rows = { Horz(200, white), Horz(100, white) },
+            .columns = { Vert(400, white), Vert(200, white) },
+            .text = { { 190, 90, 210, 110 }, { 390, 190, 410, 210 } } },
+    };
+    for (int index = 0; index < SizeOf(cases); ++index)
+        EXPECT_EQ(cutAndDescribe(cases[index], true), cutAndDescribe(cases[index], false)) << index;
+
+    std::minstd_rand random(20261229);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    for (int round = 0; round < 300; ++round) {
+        CCutCase cutCase{ .rect = { 0, 0, 200 + below(400), 100 + below(200) } };
+        const auto lineAt = [&](bool isVertical, int position) {
+            const int length = isVertical ? cutCase.rect.bottom : cutCase.rect.right;
+            const unsigned cause = below(3) == 0 ? black : white;
+            const int start = below(2) == 0 ? 0 : below(length);
+            const int end = below(2) == 0 ? length : start + 1 + below(length);
+            return isVertical ? Vert(position, cause, start, end) : Horz(position, cause, start, end);
+        };
+        CArray<int> rowPlaces;
+        CArray<int> columnPlaces;
+        for (int count = below(12); count > 0; --count)
+            rowPlaces.push_back(below(cutCase.rect.bottom + 20) - 10);
+        for (int count = below(12); count > 0; --count)
+            columnPlaces.push_back(below(cutCase.rect.right + 20) - 10);
+        // Mostly ascending, as the callers give them; now and then not.
+        if (round % 10 != 0) {
+            std::ranges::sort(rowPlaces);
+            std::ranges::sort(columnPlaces);
+        }
+        for (const int place : rowPlaces)
+            cutCase.rows.push_back(lineAt(false, place));
+        for (const int place : columnPlaces)
+            cutCase.columns.push_back(lineAt(true, place));
+        for (int count = below(60); count > 0; --count) {
+            // Often on or beside a line.
+            const int left = below(3) == 0 && !columnPlaces.empty()
+                ? columnPlaces[below(SizeOf(columnPlaces))] - below(12)
+                : below(cutCase.rect.right);
+            const int top = below(3) == 0 && !rowPlaces.empty() ? rowPlaces[below(SizeOf(rowPlaces))] - below(12)
+                                                                : below(cutCase.rect.bottom);
+            cutCase.text.push_back({ left, top, left + below(50), top + below(30) });
+        }
+        if (below(2) == 0) {
+            cutCase.borders = { lineAt(true, 2), lineAt(false, 2), lineAt(true, cutCase.rect.right - 2),
+                lineAt(false, cutCase.rect.bottom - 2) };
+        }
+        ASSERT_EQ(cutAndDescribe(cutCase, true), cutAndDescribe(cutCase, false)) << round;
+    }
 }
 
 TEST(TableCells, ShareOnlyTextThatStraddlesWidely)

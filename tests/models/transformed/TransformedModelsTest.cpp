@@ -12,6 +12,9 @@
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
+#include <paginax/platform/image/Image.h>
+#include <paginax/platform/image/Region.h>
+
 namespace Paginax {
 namespace {
 
@@ -118,6 +121,25 @@ TEST(RightToLeft, ColumnsAreReadFromTheRight)
 
     EXPECT_THAT(RectsOf(*CTestAnalysis(page.PageObjects()).AnalyzePage(), BLT_Text),
         ElementsAre(Near(columns[1]), Near(columns[0])));
+}
+
+// A host's page whose objects lie turned by half a degree against its image, nearly as wide as the largest image:
+// mirrored for reading from the right, the page spans a little more than the largest image can hold, and the part
+// that stays on the canvas is analysed.
+TEST(RightToLeft, APageAsWideAsTheLargestImageIsMirroredOnTheCanvasThatItCanHave)
+{
+    constexpr int width = Image::MaxImageDimension;
+    CTestPage page({ .width = width, .height = 900, .script = TGT_Hebrew });
+    page.Paragraph({ 300, 350, width - 300, 550 }, { .hasShortLastLine = false });
+    const CRect region(2, 300, width - 2, 600);
+    page.Content().Region = Image::MakeRegion(region);
+    page.Content().ImageToObjects = CPageTransform::Rotation(0.5).Then(CPageTransform::Shift(4, 0));
+
+    const auto blocks = RectsOf(*CTestAnalysis(page.PageObjects()).AnalyzePage(), BLT_Text);
+
+    ASSERT_THAT(blocks, Not(IsEmpty()));
+    for (const CRect& block : blocks)
+        EXPECT_TRUE(region.Contains(block)) << block;
 }
 
 TEST(RightToLeft, RefusesOtherScripts)

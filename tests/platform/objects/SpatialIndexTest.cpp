@@ -79,6 +79,61 @@ TEST(SpatialIndex, AgreesWithBruteForceWhileObjectsComeAndGo)
     EXPECT_EQ(map.GetObjectsRect(), UnionOfRects(live, &CRectangularArea::Rect));
 }
 
+// As a merging builder uses it: two neighbours go and their union comes, until the areas are as tall as the page and
+// are kept apart from the grid, while the queries keep agreeing with a test of every live area.
+TEST(SpatialIndex, AgreesWithBruteForceWhileAreasMergeIntoLargeOnes)
+{
+    CRandomRects random;
+    std::deque<CRectangularArea> storage;
+    CAreas live;
+    CRectangularObjectsMap<const CRectangularArea> map;
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 500; ++row) {
+            live.push_back(&storage.emplace_back(CSRect(160 * column, 20 * row, 160 * column + 150, 20 * row + 10)));
+            map.AddObject(live.back());
+        }
+    }
+    while (SizeOf(live) > 4) {
+        const int first = random.Between(0, SizeOf(live) - 2);
+        const CRectangularArea* upper = live[first];
+        const auto lower = std::ranges::find_if(live.begin() + first + 1, live.end(),
+            [&](const CRectangularArea* area) { return area->Left() == upper->Left(); });
+        if (lower == live.end())
+            continue;
+        const CSRect merged = upper->Rect() | (*lower)->Rect();
+        map.DeleteObject(*lower);
+        live.erase(lower);
+        map.DeleteObject(upper);
+        live.erase(live.begin() + first);
+        live.push_back(&storage.emplace_back(merged));
+        map.AddObject(live.back());
+
+        const CSRect query = random.Next(10000);
+        ASSERT_EQ(map.GetRectObjects(query), select(live, [&](auto& area) { return area.Overlaps(query); }));
+        ASSERT_EQ(map.GetVertStripObjects(query.left, query.right),
+            select(live, [&](auto& area) { return area.OverlapsHorizontally(query); }));
+    }
+    EXPECT_EQ(map.GetObjectsRect(), UnionOfRects(live, &CRectangularArea::Rect));
+}
+
+// An area added twice is deleted once at a time.
+TEST(SpatialIndex, DeletesATwiceAddedLargeAreaOnceAtATime)
+{
+    std::deque<CRectangularArea> areas;
+    CRectangularObjectsMap<CRectangularArea> map;
+    for (int i = 0; i < 100; ++i)
+        map.AddObject(&areas.emplace_back(CSRect(10 * i, 10 * i, 10 * i + 5, 10 * i + 5)));
+    CRectangularArea& large = areas.emplace_back(CSRect(0, 0, 1000, 1000));
+    map.AddObject(&large);
+    map.AddObject(&large);
+    ASSERT_EQ(SizeOf(map.GetPointObjects({ 500, 600 })), 2);
+    map.DeleteObject(&large);
+    EXPECT_THAT(map.GetPointObjects({ 500, 600 }), ElementsAre(&large));
+    map.DeleteObject(&large);
+    EXPECT_THAT(map.GetPointObjects({ 500, 600 }), testing::IsEmpty());
+    EXPECT_THROW(map.DeleteObject(&large), CInternalError);
+}
+
 TEST(SpatialIndex, DeletesAnObjectThatHasMovedButNotAStranger)
 {
     std::deque<CRectangularArea> areas;

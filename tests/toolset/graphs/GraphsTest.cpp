@@ -6,6 +6,7 @@
 
 #include <map>
 #include <random>
+#include <unordered_map>
 
 namespace Paginax {
 namespace {
@@ -189,6 +190,126 @@ TEST(DijkstraPathFinder, FindsTheNearestTarget)
     EXPECT_FALSE(router.HasExactBound(map['D']) || router.HasExactBound(map['E']));
     map.Road('E', 'F', -2);
     EXPECT_THROW(map.Route('A', "F"), CInternalError);
+}
+
+// Up to the given number of towns with roads of lengths -1 (closed), 0 and 1 between them, so that many routes tie.
+struct CRandomRoads {
+    std::string Names;
+    CRoadMap Map;
+
+    CRandomRoads(std::mt19937& random, int maxTownCount, int roadsPerTown)
+        : Names(std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                    .substr(0, 1 + random() % maxTownCount))
+        , Map(Names)
+    {
+        for (int count = static_cast<int>(random() % (roadsPerTown * Names.size())); count > 0; --count)
+            Map.Road(
+                Names[random() % Names.size()], Names[random() % Names.size()], static_cast<int>(random() % 3) - 1);
+    }
+
+    const CTown* Town(std::mt19937& random) const { return Map[Names[random() % Names.size()]]; }
+};
+
+// The search as it was built on the deletion queue, which finds an item's place through a map: each settled town with
+// the road by which it was reached.
+std::vector<std::pair<const CTown*, const CRoad*>> settleByDeletionQueue(const CTown* start)
+{
+    struct CInfo {
+        const CTown* Town;
+        const CRoad* LastRoad;
+        int LengthBound;
+    };
+    CDeletionPriorityQueue<CInfo, AscendingBy<&CInfo::LengthBound>> queue;
+    std::unordered_map<const CTown*, CInfo*> infos{ { start,
+        queue.Add(std::make_unique<CInfo>(CInfo{ start, nullptr, 0 })) } };
+    std::vector<std::unique_ptr<CInfo>> settled;
+    std::vector<std::pair<const CTown*, const CRoad*>> order;
+    while (!queue.IsEmpty()) {
+        const CInfo& nearest = *settled.emplace_back(queue.DetachTop());
+        order.emplace_back(nearest.Town, nearest.LastRoad);
+        for (const CRoad* road : nearest.Town->OutcomingEdges()) {
+            if (road->Miles == NoPathLength)
+                continue;
+            const int length = nearest.LengthBound + road->Miles;
+            CInfo*& info = infos[road->Target()];
+            if (info == nullptr) {
+                info = queue.Add(std::make_unique<CInfo>(CInfo{ road->Target(), road, length }));
+            } else if (length < info->LengthBound) {
+                info->LengthBound = length;
+                info->LastRoad = road;
+                if (info != queue.Top())
+                    queue.Add(queue.Detach(info));
+            }
+        }
+    }
+    return order;
+}
+
+TEST(DijkstraPathFinder, SettlesTiesAsTheDeletionQueueDid)
+{
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        std::mt19937 random(seed);
+        const CRandomRoads roads(random, 62, 4);
+        const CRoadMap& map = roads.Map;
+        const CTown* start = roads.Town(random);
+
+        std::vector<std::pair<const CTown*, const CRoad*>> order;
+        TRouter router(start);
+        while (!router.IsExhausted()) {
+            router.MakeStep();
+            for (const CTown* town : map.Nodes()) {
+                if (router.HasExactBound(town)
+                    && std::ranges::find(order, town, &std::pair<const CTown*, const CRoad*>::first) == order.end()) {
+                    const TRoute route = router.GetPath(town);
+                    order.emplace_back(town, route.empty() ? nullptr : route.back());
+                }
+            }
+        }
+        EXPECT_EQ(order, settleByDeletionQueue(start)) << "seed " << seed;
+    }
+}
+
+// The nearest target as it was found: each target's length in turn, the first of the least kept.
+std::pair<int, TRoute> nearestByEveryTarget(const CTown* start, const std::vector<const CTown*>& targets)
+{
+    TRouter router(start);
+    const CTown* best = nullptr;
+    int bestLength = NoPathLength;
+    for (const CTown* target : targets) {
+        if (target == start)
+            return { 0, {} };
+        const int length = router.FindPathLength(target);
+        if (length != NoPathLength && (best == nullptr || length < bestLength)) {
+            best = target;
+            bestLength = length;
+        }
+    }
+    if (best == nullptr)
+        return { NoPathLength, {} };
+    TRoute route = router.GetPath(best);
+    while (!route.empty() && route.back()->Miles == 0
+        && std::ranges::find(targets, route.back()->Source()) != targets.end())
+        route.pop_back();
+    return { bestLength, route };
+}
+
+TEST(DijkstraPathFinder, GoesOnToTheNearestTargetAsEveryTargetInTurnWould)
+{
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        std::mt19937 random(seed);
+        const CRandomRoads roads(random, 40, 3);
+        const CTown* start = roads.Town(random);
+        // One router answers all questions, each going on from the last.
+        TRouter router(start);
+        for (int question = 0; question < 5; ++question) {
+            std::vector<const CTown*> targets;
+            for (int count = static_cast<int>(random() % 6); count > 0; --count)
+                targets.push_back(roads.Town(random));
+            TRoute route;
+            const int length = router.FindBestPath(targets, route);
+            EXPECT_EQ(std::pair(length, route), nearestByEveryTarget(start, targets)) << "seed " << seed;
+        }
+    }
 }
 
 TEST(DijkstraPathFinder, DropsFreeStepsBetweenTargets)

@@ -7,10 +7,13 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 namespace Paginax {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 using TObjects = std::vector<CPtr<CRectangularObject>>;
 
 TObjects makeObjects(const std::vector<CSRect>& rects)
@@ -125,6 +128,49 @@ TEST(RectComparers, SortStably)
     EXPECT_THAT(RectsOf(objects), ElementsAre(rects[3], rects[2], rects[1], rects[0]));
     SortBySide(objects, SD_Top);
     EXPECT_EQ(RectsOf(objects), rects);
+}
+
+TEST(Ranges, RunningMaximaRiseWithTheItems)
+{
+    EXPECT_THAT(RunningMaxima(std::vector<int>{ 3, 1, 4, 1, 5 }, std::identity()), ElementsAre(3, 3, 4, 4, 5));
+    EXPECT_THAT(RunningMaxima(std::vector<int>{}, std::identity()), IsEmpty());
+}
+
+// The walk back that stops where nothing before reaches the bound, against any_of over all items: as a line is
+// lowered by each fragment that meets its kernel, in turn, until it is ruined.
+TEST(Ranges, AnyFromLastAboveAsksWhatAnyOfAsks)
+{
+    std::mt19937 random(20261229);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+    for (int round = 0; round < 500; ++round) {
+        std::vector<CSRect> rects;
+        for (int count = between(0, 30); count > 0; --count) {
+            const int top = between(0, 100);
+            rects.emplace_back(between(0, 50), top, between(50, 100), top + between(0, between(0, 3) == 0 ? 80 : 12));
+        }
+        std::ranges::stable_sort(rects, {}, &CSRect::top);
+        const int kernelTop = between(0, 110);
+        const CSRect kernel(20, kernelTop, 80, kernelTop + between(0, 15));
+        const int ruin = between(1, 6);
+
+        // The rectangles that the test was asked about and met the kernel, in order; and the answer.
+        const auto walk = [&](auto anyOf) {
+            std::vector<int> asked;
+            const bool answer = anyOf([&](const CSRect& rect) {
+                if (!rect.Intersects(kernel))
+                    return false;
+                asked.push_back(static_cast<int>(&rect - rects.data()));
+                return SizeOf(asked) >= ruin;
+            });
+            return std::pair(asked, answer);
+        };
+        const auto everyItem = walk([&](auto test) { return std::ranges::any_of(rects | std::views::reverse, test); });
+        const auto maxima = RunningMaxima(rects, &CSRect::bottom);
+        const auto pruned = walk([&](auto test) {
+            return AnyFromLastAbove(std::span(rects), std::span<const int16_t>(maxima), kernel.top, test);
+        });
+        EXPECT_EQ(pruned, everyItem) << round;
+    }
 }
 
 } // namespace

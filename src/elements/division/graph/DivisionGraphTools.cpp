@@ -1,14 +1,12 @@
 #include "elements/division/graph/DivisionGraphTools.h"
 
-#include "toolset/graphs/DijkstraPathFinder.h"
 #include "toolset/ranges/Statistics.h"
 #include "toolset/voronoi/PointKeys.h"
 
+#include <queue>
+
 namespace Paginax::DivisionGraphTools {
 namespace {
-
-using TPathFinder = CDijkstraPathFinder<CDivisionGraphNode, CDivisionGraphEdge,
-    CLengthInfoByMethod<CDivisionGraphEdge, &CDivisionGraphEdge::GetAbsolutePenalty>>;
 
 static_assert(CDivisionGraphEdge::NoPenalty == NoPathLength);
 
@@ -209,10 +207,54 @@ std::optional<int> FindXMedian(const TDivisionPath& path, CSInterval interval)
 
 std::optional<TDivisionPath> FindCheapestPath(const CDivisionGraphNode* start, const TDivisionNodes& targets)
 {
+    TPathFinder finder(start);
+    return FindCheapestPath(finder, targets);
+}
+
+std::optional<TDivisionPath> FindCheapestPath(TPathFinder& finder, const TDivisionNodes& targets)
+{
     TDivisionPath path;
-    if (TPathFinder(start).FindBestPath(targets, path) == NoPathLength)
+    if (finder.FindBestPath(targets, path) == NoPathLength)
         return std::nullopt;
     return path;
+}
+
+TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
+{
+    using TQueued = std::pair<int, const CDivisionGraphNode*>;
+    const auto isLonger = [](const TQueued& first, const TQueued& second) { return first.first > second.first; };
+    std::priority_queue<TQueued, std::vector<TQueued>, decltype(isLonger)> queue(isLonger);
+    TNodeLengths lengths;
+    const auto reach = [&](const CDivisionGraphNode* node, int length) {
+        const auto [known, isNew] = lengths.try_emplace(node, length);
+        if (isNew || length < known->second) {
+            known->second = length;
+            queue.emplace(length, node);
+        }
+    };
+    for (const CDivisionGraphNode* end : ends)
+        reach(end, 0);
+    while (!queue.empty()) {
+        const auto [length, node] = queue.top();
+        queue.pop();
+        if (length > lengths.at(node))
+            continue;
+        const auto step = [&](const CDivisionGraphEdge* edge, const CDivisionGraphNode* next) {
+            const int edgeLength = edge->GetAbsolutePenalty();
+            if (edgeLength == NoPathLength)
+                return;
+            VEXO_ASSUME(edgeLength >= 0);
+            reach(next, length + edgeLength);
+        };
+        if (toEnds) {
+            for (const CDivisionGraphEdge* edge : node->IncomingEdges())
+                step(edge, edge->Source());
+        } else {
+            for (const CDivisionGraphEdge* edge : node->OutcomingEdges())
+                step(edge, edge->Target());
+        }
+    }
+    return lengths;
 }
 
 } // namespace Paginax::DivisionGraphTools

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "elements/division/graph/DivisionGraph.h"
+#include "toolset/graphs/DijkstraPathFinder.h"
 
 #include <paginax/platform/base/Map.h>
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Paginax::DivisionGraphTools {
@@ -13,6 +15,9 @@ namespace Paginax::DivisionGraphTools {
 // From the nodes of one graph to their counterparts in another.
 using TNodeMapping = CMap<const CDivisionGraphNode*, const CDivisionGraphNode*>;
 using TNodeSet = std::unordered_set<const CDivisionGraphNode*>;
+using TNodeLengths = std::unordered_map<const CDivisionGraphNode*, int>;
+using TPathFinder = CDijkstraPathFinder<CDivisionGraphNode, CDivisionGraphEdge,
+    CLengthInfoByMethod<CDivisionGraphEdge, &CDivisionGraphEdge::GetAbsolutePenalty>>;
 
 // Directions in which a copy has no edges. Left and right concern edges between stacked words, up and down edges
 // between words side by side. An edge that stays in its column counts as rightward, one in its row as downward.
@@ -77,5 +82,10 @@ std::optional<int> FindXMedian(const TDivisionPath& path, CSInterval interval);
 // The path of least penalty to the nearest of the targets: empty when the start is one of them, none when none can be
 // reached.
 std::optional<TDivisionPath> FindCheapestPath(const CDivisionGraphNode* start, const TDivisionNodes& targets);
+// The same from the finder's start; the finder goes on from where earlier questions left it, which changes no answer.
+std::optional<TDivisionPath> FindCheapestPath(TPathFinder& finder, const TDivisionNodes& targets);
+// The least penalty of a path to the nearest of the ends from every node that has one (toEnds), or from the nearest
+// of the ends to every node that they reach. Lengths alone, so that they do not hang on which of equal paths is kept.
+TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds);
 
 } // namespace Paginax::DivisionGraphTools

@@ -9,7 +9,7 @@ namespace Paginax {
 
 CAdjacencyGraphNode* CWordAdjacencyGraph::CreateAndAddNode(const CDivisionWord* word)
 {
-    return wordToNode.Add(word, AddNode(std::make_unique<CAdjacencyGraphNode>(word)));
+    return wordToNode.Add(word, AddNode(std::make_unique<CAdjacencyGraphNode>(word, nodeCount++)));
 }
 
 CAdjacencyGraphEdge* CWordAdjacencyGraph::CreateAndAddEdge(CAdjacencyGraphNode* source, CAdjacencyGraphNode* target)
@@ -29,41 +29,109 @@ CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroups() const
         [](const auto& component) { return Mapped(component, &CAdjacencyGraphNode::Word); });
 }
 
-// Walks the components as the finder of connected components does, passing over the parted adjacencies, which
-// removal would have deleted in both directions.
-CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const
+namespace {
+
+using TWordPair = std::pair<const CDivisionWord*, const CDivisionWord*>;
+using TWordPairs = std::unordered_set<TWordPair, CDefaultHash<TWordPair>>;
+// Whether each node, by its index, has been met.
+using TMetNodes = std::vector<bool>;
+
+TWordPair pairOf(const CDivisionWord* first, const CDivisionWord* second)
 {
-    using TWordPair = std::pair<const CDivisionWord*, const CDivisionWord*>;
-    const auto pairOf = [](const CDivisionWord* first, const CDivisionWord* second) {
-        return std::less<>()(first, second) ? TWordPair(first, second) : TWordPair(second, first);
-    };
-    std::unordered_set<TWordPair, CDefaultHash<TWordPair>> parted;
-    for (const TDivisionPath* fence : fences) {
-        for (const CDivisionGraphEdge* edge : *fence) {
-            VEXO_ASSUME(HasWord(edge->FirstWord()) && HasWord(edge->SecondWord()));
-            parted.insert(pairOf(edge->FirstWord(), edge->SecondWord()));
+    return std::less<>()(first, second) ? TWordPair(first, second) : TWordPair(second, first);
+}
+
+// The adjacencies that removal of the paths would have deleted in both directions.
+class CFences {
+public:
+    CFences(const CWordAdjacencyGraph& graph, std::span<const TDivisionPath* const> fences, int nodeCount)
+        : isFenced(nodeCount)
+    {
+        for (const TDivisionPath* fence : fences) {
+            for (const CDivisionGraphEdge* edge : *fence) {
+                VEXO_ASSUME(graph.HasWord(edge->FirstWord()) && graph.HasWord(edge->SecondWord()));
+                parted.insert(pairOf(edge->FirstWord(), edge->SecondWord()));
+                isFenced[graph.NodeOf(edge->FirstWord())->Index()] = true;
+                isFenced[graph.NodeOf(edge->SecondWord())->Index()] = true;
+            }
         }
     }
 
-    CArray<TDivisionWords> groups;
-    std::unordered_set<const CAdjacencyGraphNode*> met(Nodes().size());
-    CArray<const CAdjacencyGraphNode*> component;
-    for (const CAdjacencyGraphNode* first : Nodes()) {
-        if (!met.insert(first).second)
-            continue;
-        // The component's unvisited tail is the queue of the search.
-        component.assign(1, first);
-        for (std::size_t visited = 0; visited < component.size(); ++visited) {
-            const CAdjacencyGraphNode* node = component[visited];
-            for (const CAdjacencyGraphEdge* edge : node->OutcomingEdges()) {
-                const CAdjacencyGraphNode* target = edge->Target();
-                if (!parted.contains(pairOf(node->Word(), target->Word())) && met.insert(target).second)
-                    component.push_back(target);
+    // Most words are beside no fence, and their adjacencies need no look-up.
+    bool Part(const CAdjacencyGraphNode* first, const CAdjacencyGraphNode* second) const
+    {
+        return isFenced[first->Index()] && isFenced[second->Index()]
+            && parted.contains(pairOf(first->Word(), second->Word()));
+    }
+
+private:
+    TWordPairs parted;
+    TMetNodes isFenced;
+};
+
+// Breadth first from the node, as the finder of connected components walks, passing over the parted adjacencies
+// and over the nodes met before.
+CArray<const CAdjacencyGraphNode*> walkGroupApart(
+    const CAdjacencyGraphNode* first, const CFences& fences, TMetNodes& met)
+{
+    met[first->Index()] = true;
+    // The group's unvisited tail is the queue of the search.
+    CArray<const CAdjacencyGraphNode*> group{ first };
+    for (std::size_t visited = 0; visited < group.size(); ++visited) {
+        const CAdjacencyGraphNode* node = group[visited];
+        for (const CAdjacencyGraphEdge* edge : node->OutcomingEdges()) {
+            const CAdjacencyGraphNode* target = edge->Target();
+            if (!met[target->Index()] && !fences.Part(node, target)) {
+                met[target->Index()] = true;
+                group.push_back(target);
             }
         }
-        groups.push_back(Mapped(component, &CAdjacencyGraphNode::Word));
+    }
+    return group;
+}
+
+} // namespace
+
+CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const
+{
+    const CFences apart(*this, fences, nodeCount);
+    CArray<TDivisionWords> groups;
+    TMetNodes met(nodeCount);
+    for (const CAdjacencyGraphNode* first : Nodes()) {
+        if (!met[first->Index()])
+            groups.push_back(Mapped(walkGroupApart(first, apart, met), &CAdjacencyGraphNode::Word));
     }
     return groups;
+}
+
+// A group begins with its first node in the graph's list, from which the walk of the whole graph enters it; so a group
+// met at another node is walked once more from that one.
+CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApartHolding(
+    std::span<const TDivisionPath* const> fences, std::span<const CDivisionWord* const> words) const
+{
+    struct CGroup {
+        const CAdjacencyGraphNode* First;
+        // Empty when it was not walked from its first node.
+        CArray<const CAdjacencyGraphNode*> Nodes;
+    };
+    const CFences apart(*this, fences, nodeCount);
+    TMetNodes grouped(nodeCount);
+    CArray<CGroup> groups;
+    for (const CDivisionWord* word : words) {
+        const CAdjacencyGraphNode* node = HasWord(word) ? wordToNode.Get(word) : nullptr;
+        if (node == nullptr || grouped[node->Index()])
+            continue;
+        auto nodes = walkGroupApart(node, apart, grouped);
+        const CAdjacencyGraphNode* first = *std::ranges::min_element(nodes, {}, &CAdjacencyGraphNode::Index);
+        groups.push_back({ first, first == node ? std::move(nodes) : CArray<const CAdjacencyGraphNode*>() });
+    }
+    std::ranges::sort(groups, {}, [](const CGroup& group) { return group.First->Index(); });
+    // The groups are apart, so one record of met nodes serves them all.
+    TMetNodes met(nodeCount);
+    return Mapped(groups, [&](const CGroup& group) {
+        return Mapped(
+            group.Nodes.empty() ? walkGroupApart(group.First, apart, met) : group.Nodes, &CAdjacencyGraphNode::Word);
+    });
 }
 
 std::unique_ptr<CWordAdjacencyGraph> CreateWordAdjacencyGraph(const CDivisionGraph& divisionGraph)

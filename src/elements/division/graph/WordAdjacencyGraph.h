@@ -15,15 +15,19 @@ class CAdjacencyGraphEdge;
 
 class CAdjacencyGraphNode : public CSimpleGraphNode<CAdjacencyGraphEdge> {
 public:
-    explicit CAdjacencyGraphNode(const CDivisionWord* word)
+    // The index is the node's place in the graph's list.
+    CAdjacencyGraphNode(const CDivisionWord* word, int index)
         : word(word)
+        , index(index)
     {
     }
 
     const CDivisionWord* Word() const { return word; }
+    int Index() const { return index; }
 
 private:
     const CDivisionWord* word;
+    int index;
 };
 
 class CAdjacencyGraphEdge : public CSimpleGraphEdge<CAdjacencyGraphNode> {
@@ -40,6 +44,7 @@ public:
     bool HasWord(const CDivisionWord* word) const { return wordToNode.Has(word); }
     // The word must be in the graph.
     CAdjacencyGraphNode* NodeOf(const CDivisionWord* word) { return wordToNode.Get(word); }
+    const CAdjacencyGraphNode* NodeOf(const CDivisionWord* word) const { return wordToNode.Get(word); }
     TDivisionWords GetAdjacentWords(const CDivisionWord* word) const;
 
     // The words of each connected component.
@@ -47,9 +52,14 @@ public:
     // The groups, in the same order, that a copy would give once the paths were removed from it; the graph stays
     // as it is. Every word of the paths must be in the graph.
     CArray<TDivisionWords> FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const;
+    // Of those groups, the ones that hold one of the words, each as it is there and in the same order. Walks only
+    // these groups.
+    CArray<TDivisionWords> FindWordGroupsApartHolding(
+        std::span<const TDivisionPath* const> fences, std::span<const CDivisionWord* const> words) const;
 
 private:
     CMap<const CDivisionWord*, CAdjacencyGraphNode*> wordToNode;
+    int nodeCount = 0;
 };
 
 // Words come in the order in which the edges name them; a word beside no edge gets no node.

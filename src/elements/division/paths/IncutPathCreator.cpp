@@ -92,16 +92,16 @@ TDivisionPath CIncutPathCreator::FindPathWithRequiredEdges(
     TDivisionPath best;
     int leastExtraPenalty = std::numeric_limits<int>::max();
     for (int index = 0; index < SizeOf(sliced.Segments); ++index) {
+        // What the rerouting would add is known from the lengths before its path is.
+        const auto extraPenalty = findExtraPenalty(sliced, index, newEdge);
+        if (!extraPenalty || *extraPenalty >= leastExtraPenalty)
+            continue;
         const auto rerouted = tryToAddEdgeInSegment(sliced, index, newEdge);
-        if (!rerouted)
-            continue;
-        const int extraPenalty = getPenalty(*rerouted) - getPenalty(sliced.Segments[index]);
-        if (extraPenalty >= leastExtraPenalty)
-            continue;
+        VEXO_ASSUME(rerouted && getPenalty(*rerouted) - getPenalty(sliced.Segments[index]) == *extraPenalty);
         TDivisionPath path = sliced.CombinePathWithChangedSegment(index, *rerouted);
         if (IsSimplePath(path)) {
             best = std::move(path);
-            leastExtraPenalty = extraPenalty;
+            leastExtraPenalty = *extraPenalty;
         }
     }
     return best;
@@ -125,9 +125,12 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
     const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
 {
     const CSearchEnds ends = fillDijkstraTerminalNodes(start, end);
-    if (ends.Start == nullptr)
+    if (ends.Start == nullptr || !mayConnect(start, end))
         return std::nullopt;
-    auto path = FindCheapestPath(ends.Start, ends.Terminals);
+    // Searches from one node are shared where many paths leave it; the others would only hold their memory.
+    const bool isShared = !ends.IsReversed && (start == nullptr || searches.contains(ends.Start));
+    auto path = isShared ? FindCheapestPath(searchFrom(ends.Start), ends.Terminals)
+                         : FindCheapestPath(ends.Start, ends.Terminals);
     if (!path)
         return std::nullopt;
     if (ends.IsReversed)
@@ -137,6 +140,74 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
     if (end == nullptr)
         trimIncutPathFromEnd(*path);
     return path;
+}
+
+// False only where no path can be found: a default end that the start cannot reach, or a path backward from an end
+// that no upper node reaches.
+bool CIncutPathCreator::mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
+{
+    if (start == nullptr && startPath.empty()) {
+        if (!lengthsFromUpperNodes)
+            lengthsFromUpperNodes = FindPathLengths(upperNodes, false);
+        return lengthsFromUpperNodes->contains(end != nullptr ? end : endPath.back()->Target());
+    }
+    if (end != nullptr || start == nullptr)
+        return true;
+    if (!lengthsToEndSide)
+        lengthsToEndSide =
+            FindPathLengths(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
+    return lengthsToEndSide->contains(start);
+}
+
+TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) const
+{
+    std::unique_ptr<TPathFinder>& search = searches[start];
+    if (search == nullptr)
+        search = std::make_unique<TPathFinder>(start);
+    return *search;
+}
+
+// The penalty of the path that findPath would give; none when it gives none.
+std::optional<int> CIncutPathCreator::findPenalty(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
+{
+    const auto path = findPath(start, end);
+    return path ? std::optional(getPenalty(*path)) : std::nullopt;
+}
+
+// From a node that many reroutings leave; the cheapest path's length is its penalty, as no end of it is trimmed.
+std::optional<int> CIncutPathCreator::findPenaltyFrom(
+    const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
+{
+    const int length = searchFrom(start).FindPathLength(end);
+    return length != NoPathLength ? std::optional(length) : std::nullopt;
+}
+
+// To a node that many reroutings reach.
+std::optional<int> CIncutPathCreator::findPenaltyTo(
+    const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
+{
+    auto [lengths, isNew] = lengthsTo.try_emplace(end);
+    if (isNew)
+        lengths->second = FindPathLengths({ end }, true);
+    const auto length = lengths->second.find(start);
+    return length != lengths->second.end() ? std::optional(length->second) : std::nullopt;
+}
+
+// The penalty that rerouting the segment through the new edge adds, none when it cannot be rerouted: what
+// tryToAddEdgeInSegment would find, without the paths.
+std::optional<int> CIncutPathCreator::findExtraPenalty(
+    const CSlicedPath& sliced, int segment, const CDivisionGraphEdge* newEdge) const
+{
+    const TDivisionEdges& required = sliced.RequiredEdges;
+    const auto toEdge = segment > 0 ? findPenaltyFrom(required[segment - 1]->Target(), newEdge->Source())
+                                    : findPenalty(nullptr, newEdge->Source());
+    if (!toEdge)
+        return std::nullopt;
+    const auto fromEdge = segment < SizeOf(required) ? findPenaltyTo(newEdge->Target(), required[segment]->Source())
+                                                     : findPenalty(newEdge->Target(), nullptr);
+    if (!fromEdge)
+        return std::nullopt;
+    return *toEdge + newEdge->GetAbsolutePenalty() + *fromEdge - getPenalty(sliced.Segments[segment]);
 }
 
 // A search between pieces runs from the very start of one to the very end of the other, and is trimmed afterward.

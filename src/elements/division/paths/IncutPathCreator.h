@@ -39,11 +39,26 @@ private:
     // of one incut ask for the same stretches again and again.
     using TPathEnds = std::pair<const CDivisionGraphNode*, const CDivisionGraphNode*>;
     mutable CMap<TPathEnds, std::optional<TDivisionPath>> foundPaths;
+    // Searches from the start of the start side and from the ends of required edges, which many paths share. A search
+    // settles nodes in the same order whatever it is asked, so going on with an earlier one changes no path.
+    mutable std::unordered_map<const CDivisionGraphNode*, std::unique_ptr<DivisionGraphTools::TPathFinder>> searches;
+    // The least penalties to the starts of required edges, and to the end side and from the upper nodes, so that a
+    // rerouting that cannot be cheaper, or a path that cannot exist, is not searched for.
+    mutable std::unordered_map<const CDivisionGraphNode*, DivisionGraphTools::TNodeLengths> lengthsTo;
+    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsToEndSide;
+    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsFromUpperNodes;
 
     bool hasBothSides() const;
     // A null node stands for the side.
     std::optional<TDivisionPath> findPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     std::optional<TDivisionPath> searchPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    bool mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    DivisionGraphTools::TPathFinder& searchFrom(const CDivisionGraphNode* start) const;
+    std::optional<int> findPenalty(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    std::optional<int> findPenaltyFrom(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    std::optional<int> findPenaltyTo(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
+    std::optional<int> findExtraPenalty(
+        const CSlicedPath& sliced, int segment, const CDivisionGraphEdge* newEdge) const;
     CSearchEnds fillDijkstraTerminalNodes(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     TDivisionPath restoreReversedPath(const TDivisionPath& reversedPath) const;
     void trimIncutPathFromStart(TDivisionPath& path) const;

@@ -110,11 +110,15 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findOneEdgeIncutVa
 {
     TVariants variants;
     for (int index = SizeOf(possibleWords) - 1; index >= 0; --index) {
-        auto variant = createIncutVariantWithNewEdge(creator, maxPenalty, {}, possibleWords[index]);
-        if (variant && !hasEqualPath(variants, variant->Path))
-            variants.push_back(std::move(*variant));
-        else
+        const CPossibleIncutWord& possible = possibleWords[index];
+        // The words that a path encloses are sought only once it is known to be a new one.
+        auto path = findForcedPath(creator, maxPenalty, {}, possible);
+        if (path && !hasEqualPath(variants, *path)) {
+            TDivisionWords incutWords = getIncutWords(creator, *path);
+            variants.push_back({ { possible }, std::move(*path), std::move(incutWords) });
+        } else {
             possibleWords.erase(possibleWords.begin() + index);
+        }
     }
     SortBy(variants, &CIncutVariant::GetIncutWordsCount);
     return variants;
@@ -145,13 +149,29 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findMultyEdgeIncut
 std::optional<CPartialIncutsPathFinder::CIncutVariant> CPartialIncutsPathFinder::createIncutVariantWithNewEdge(
     const CIncutPathCreator& creator, int maxPenalty, const CIncutVariant& base, const CPossibleIncutWord& word) const
 {
-    const TDivisionPath path = creator.FindPathWithRequiredEdges(
+    auto path = findForcedPath(creator, maxPenalty, base, word);
+    if (!path)
+        return std::nullopt;
+    CIncutVariant variant{ base.PossibleIncutWords, *path, getIncutWords(creator, *path) };
+    variant.PossibleIncutWords.push_back(word);
+    return variant;
+}
+
+// The path of a variant with one edge more, or none when it has no such variant.
+std::optional<TDivisionPath> CPartialIncutsPathFinder::findForcedPath(
+    const CIncutPathCreator& creator, int maxPenalty, const CIncutVariant& base, const CPossibleIncutWord& word) const
+{
+    // Every path found runs through the word's edge, so one too costly refuses them all; an edge without penalties
+    // is left to the check of the path.
+    const CDivisionGraphEdge& edge = *word.Edge;
+    if (edge.GetAbsolutePenalty() != CDivisionGraphEdge::NoPenalty
+        && edge.HorzRelativePenalty() + edge.VertRelativePenalty() > maxPenalty)
+        return std::nullopt;
+    TDivisionPath path = creator.FindPathWithRequiredEdges(
         Mapped(base.PossibleIncutWords, &CPossibleIncutWord::Edge), base.Path, word.Edge);
     if (costliestEdgePenalty(path) > maxPenalty || !isPossibleIncut(path, S_Lenient))
         return std::nullopt;
-    CIncutVariant variant{ base.PossibleIncutWords, path, getIncutWords(creator, path) };
-    variant.PossibleIncutWords.push_back(word);
-    return variant;
+    return path;
 }
 
 bool CPartialIncutsPathFinder::hasEqualPath(const TVariants& variants, const TDivisionPath& path)
@@ -192,7 +212,9 @@ TDivisionWords CPartialIncutsPathFinder::getIncutWords(
     const CIncutPathCreator& creator, const TDivisionPath& incutPath) const
 {
     const TDivisionPath* const fences[]{ &incutPath, &creator.EndPath(), &creator.StartPath() };
-    return fillIncutWords(adjacencyGraph.FindWordGroupsApart(fences), defineIncutPathWords(incutPath).Incut);
+    const TWordSet sideWords = defineIncutPathWords(incutPath).Incut;
+    const TDivisionWords sideWordList(sideWords.begin(), sideWords.end());
+    return fillIncutWords(adjacencyGraph.FindWordGroupsApartHolding(fences, sideWordList), sideWords);
 }
 
 } // namespace Paginax

@@ -70,6 +70,8 @@ private:
         const TPossibleWords& possibleWords, const CIncutVariant& base) const;
     std::optional<CIncutVariant> createIncutVariantWithNewEdge(const CIncutPathCreator& creator, int maxPenalty,
         const CIncutVariant& base, const CPossibleIncutWord& word) const;
+    std::optional<TDivisionPath> findForcedPath(const CIncutPathCreator& creator, int maxPenalty,
+        const CIncutVariant& base, const CPossibleIncutWord& word) const;
     static bool hasEqualPath(const TVariants& variants, const TDivisionPath& path);
     TPossibleWords getDesiredIncutWords(const TDivisionWords& incutWords, CSInterval band) const;
     TDivisionWords getIncutWords(const CIncutPathCreator& creator, const TDivisionPath& incutPath) const;

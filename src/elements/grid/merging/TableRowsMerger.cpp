@@ -1,6 +1,7 @@
 #include "elements/grid/merging/TableRowsMerger.h"
 
 #include "elements/grid/TableStructure.h"
+#include "elements/grid/merging/TableRowCells.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/merging/BestFoundBuilder.h"
@@ -42,13 +43,7 @@ public:
     }
 
     // Those that span exactly this row.
-    CTableCells Cells(const CTableCellsStructure& cells) const
-    {
-        return Filtered(cells.Cells(), [&](const CTableCell* cell) {
-            return cells.GetSplitPoint(cell, SD_Top) == TopSplitPoint
-                && cells.GetSplitPoint(cell, SD_Bottom) == BottomSplitPoint;
-        });
-    }
+    CTableCells Cells(const CTableRowCells& rowCells) const { return rowCells.Of(TopSplitPoint, BottomSplitPoint); }
 };
 
 // Either may be null.
@@ -75,7 +70,7 @@ std::pair<const CTableRow*, const CTableRow*> orderRows(
 
 class CTableRowsContainer final : public IMergeableObjectsContainer {
 public:
-    explicit CTableRowsContainer(CTableStructure& table);
+    CTableRowsContainer(CTableStructure& table, CTableRowCells& rowCells);
 
     const CRectangularObject* First() const override { return rowAt(rows.begin()); }
     const CRectangularObject* Next(const CRectangularObject* row) const override { return rowAt(std::next(find(row))); }
@@ -87,6 +82,7 @@ private:
     using CRows = std::list<CPtr<CTableRow>>;
 
     CTableStructure& table;
+    CTableRowCells& rowCells;
     CRows rows;
     std::unordered_map<const CRectangularObject*, CRows::const_iterator> index;
 
@@ -95,8 +91,9 @@ private:
     CTableRow* addRow(const CTableSplitPoint* top, const CTableSplitPoint* bottom, CTableRow* upperNeighbour);
 };
 
-CTableRowsContainer::CTableRowsContainer(CTableStructure& table)
+CTableRowsContainer::CTableRowsContainer(CTableStructure& table, CTableRowCells& rowCells)
     : table(table)
+    , rowCells(rowCells)
 {
     const CTableGridStructure& grid = table.GetGridStructure();
     const CTableSplitPoint* top = grid.GetTopBorder();
@@ -141,9 +138,7 @@ const CRectangularObject* CTableRowsContainer::MergeObjects(
     CTableRow* merged = addRow(upper->TopSplitPoint, lower->BottomSplitPoint, upper->UpperNeighbour);
     linkRows(merged, lower->LowerNeighbour);
 
-    CTableCellsStructure& cells = table.GetCellsStructureRW();
-    for (const CTableCell* cell : upper->Cells(cells))
-        cells.Merge(cell, SD_Bottom);
+    rowCells.MergeDown(table.GetCellsStructureRW(), upper->TopSplitPoint, upper->BottomSplitPoint);
 
     for (const CRectangularObject* row : { first, second }) {
         const auto place = find(row);
@@ -186,9 +181,10 @@ CQuality continuationQuality(const CTableCell& upperCell, const CTableCell& lowe
 
 class CTableRowsMergeQualityCalculator final : public IMergeQualityCalculator {
 public:
-    explicit CTableRowsMergeQualityCalculator(const CTableStructure& table)
+    CTableRowsMergeQualityCalculator(const CTableStructure& table, const CTableRowCells& rowCells)
         : table(table)
         , cells(table.GetCellsStructure())
+        , rowCells(rowCells)
     {
     }
 
@@ -198,6 +194,7 @@ public:
 private:
     const CTableStructure& table;
     const CTableCellsStructure& cells;
+    const CTableRowCells& rowCells;
 
     const CTableCell* cellAbove(const CTableCell* cell) const { return cells.GetSingleNeighbour(cell, SD_Top); }
     bool canAllMerge(const CTableCells& row, TSide side) const;
@@ -212,8 +209,8 @@ CQuality CTableRowsMergeQualityCalculator::CalculateMergeQuality(
     if (upper->BottomSplitPoint->IsExplicit())
         return WorstQuality;
 
-    CTableCells lowerRow = lower->Cells(cells);
-    if (!canAllMerge(upper->Cells(cells), SD_Bottom) || !canAllMerge(lowerRow, SD_Top))
+    CTableCells lowerRow = lower->Cells(rowCells);
+    if (!canAllMerge(upper->Cells(rowCells), SD_Bottom) || !canAllMerge(lowerRow, SD_Top))
         return WorstQuality;
     if (touchesProtectedBody(lowerRow) && std::ranges::any_of(lowerRow, &CTableCell::HasLineFragments))
         return WorstQuality;
@@ -263,8 +260,9 @@ void CTableRowsMerger::Merge() const
 {
     if (!mergedModels.Has(table.GetTableStructureModel()))
         return;
-    CTableRowsContainer rows(table);
-    const CTableRowsMergeQualityCalculator calculator(table);
+    CTableRowCells rowCells(table.GetCellsStructure());
+    CTableRowsContainer rows(table, rowCells);
+    const CTableRowsMergeQualityCalculator calculator(table, rowCells);
     CBestFoundBuilder(&calculator).Build(rows);
 }
 

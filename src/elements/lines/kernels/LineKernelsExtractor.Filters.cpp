@@ -304,15 +304,17 @@ void CLineKernelsExtractor::filterSmallLines(CHypothesis& hypothesis) const
 
 void CLineKernelsExtractor::filterLinesWithNoWordFragments(CHypothesis& hypothesis) const
 {
-    deleteLinesIf(hypothesis, [this](const CLine& line) { return hasNoText(line); });
+    const CWordFragmentsMap fragments(wordFragments);
+    deleteLinesIf(hypothesis, [&](const CLine& line) { return hasNoText(line, fragments); });
 }
 
-bool CLineKernelsExtractor::hasNoText(const CLine& line) const
+bool CLineKernelsExtractor::hasNoText(const CLine& line, const CWordFragmentsMap& fragments) const
 {
     const CInterval rows = line.GetLineKernel().Rows().Shifted(regionRect.top);
     CArray<const CWordFragment*> onLine;
     CArray<const CWordFragment*> small;
-    for (const CWordFragment* fragment : wordFragments) {
+    // Only those that share rows with the line can count, and the strip gives them in the order of the array.
+    for (const CWordFragment* fragment : fragments.GetHorzStripObjects(rows.start, rows.end)) {
         const int sharedRows = rows.Overlap(fragment->Rect().VertInterval());
         if (sharedRows == 0 || sharedRows <= minHeightShareOnLine * fragment->Height())
             continue;

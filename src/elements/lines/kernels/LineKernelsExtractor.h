@@ -94,7 +94,8 @@ private:
     static bool hasDuplicates(const TLines& lines);
     void filterSmallLines(CHypothesis& hypothesis) const;
     void filterLinesWithNoWordFragments(CHypothesis& hypothesis) const;
-    bool hasNoText(const CLine& line) const;
+    // The fragments are those of the extractor, indexed.
+    bool hasNoText(const CLine& line, const CWordFragmentsMap& fragments) const;
 
     // The text layer
     void buildXTextProfile();

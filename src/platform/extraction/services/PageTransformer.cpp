@@ -98,7 +98,68 @@ CPtr<Image::IImage> renderPage(const CPageContent& page, CSize size)
     return page.IsInverted ? Image::InvertImage(image, nullptr) : image;
 }
 
-// Extracts the page's region under the given motion, on a canvas just large enough for it.
+enum class TSide { Left, Top, Right, Bottom };
+
+CRect trimmedAt(CRect rect, TSide side, int amount)
+{
+    switch (side) {
+    case TSide::Left:
+        rect.left += amount;
+        break;
+    case TSide::Top:
+        rect.top += amount;
+        break;
+    case TSide::Right:
+        rect.right -= amount;
+        break;
+    case TSide::Bottom:
+        rect.bottom -= amount;
+        break;
+    }
+    return rect;
+}
+
+// The largest part of the rectangle, cut off at one of its sides, that fits; an empty one when no such part does. The
+// less is cut off, the less a moved rectangle spans, so that the least cut is found by halving.
+template<typename TFits>
+CRect trimmedToFit(const CRect& rect, TFits fits)
+{
+    if (fits(rect))
+        return rect;
+    CRect best;
+    for (const TSide side : { TSide::Left, TSide::Top, TSide::Right, TSide::Bottom }) {
+        const bool isAcross = side == TSide::Left || side == TSide::Right;
+        int tooLittle = 0;
+        int enough = (isAcross ? rect.Width() : rect.Height()) - 1;
+        if (enough <= 0 || !fits(trimmedAt(rect, side, enough)))
+            continue;
+        while (enough - tooLittle > 1) {
+            const int amount = tooLittle + (enough - tooLittle) / 2;
+            (fits(trimmedAt(rect, side, amount)) ? enough : tooLittle) = amount;
+        }
+        if (const CRect trimmed = trimmedAt(rect, side, enough); trimmed.Area() > best.Area())
+            best = trimmed;
+    }
+    return best;
+}
+
+// The part of the rectangle, in the image, that the motion takes onto the canvas: where the canvas is cut short of
+// what the moved rectangle spans, the rectangle is cut at the side that runs past it, first across and then down.
+CRect keptOnCanvas(const CPageTransform& toCanvas, const CRect& rect, const CRect& canvas)
+{
+    const CRect across = trimmedToFit(rect, [&](const CRect& part) {
+        const CRect moved = toCanvas.Apply(part);
+        return canvas.left <= moved.left && moved.right <= canvas.right;
+    });
+    return trimmedToFit(across, [&](const CRect& part) {
+        const CRect moved = toCanvas.Apply(part);
+        return canvas.top <= moved.top && moved.bottom <= canvas.bottom;
+    });
+}
+
+// Extracts the page's region under the given motion, on a canvas just large enough for it. An image cannot be made
+// larger than its largest size, and a page that its motion takes beyond it keeps only the part of its region that
+// stays on the canvas, so that its region and its objects remain one page.
 void extractMoved(CPageContent& page, const CPageTransform& motion)
 {
     const CRect imageRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight());
@@ -108,6 +169,10 @@ void extractMoved(CPageContent& page, const CPageTransform& motion)
         std::min(canvas.Width(), Image::MaxImageDimension), std::min(canvas.Height(), Image::MaxImageDimension));
 
     page.ImageToObjects = motion.Then(CPageTransform::Shift(-canvas.left, -canvas.top));
+    if (size != canvas.Size()) {
+        const CRect kept = keptOnCanvas(page.ImageToObjects, page.Region->SurroundingRect(), CRect::FromSize(size));
+        page.Region = page.Region->Intersected(kept);
+    }
     const auto region = page.ImageToObjects.Apply(*page.Region)->Intersected(CRect::FromSize(size));
     page.ExtractedObjects = ExtractObjects(*renderPage(page, size), *page.ExtractionParams, region);
     // The objects of a source document are not carried over.

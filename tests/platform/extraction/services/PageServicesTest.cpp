@@ -1,3 +1,4 @@
+#include "support/Matchers.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TestPage.h"
 
@@ -89,6 +90,43 @@ TEST(TransformedPage, SkewIsTakenOutOnlyWhereThereIsSome)
     ASSERT_TRUE(level->IsSkewCorrected());
     EXPECT_NEAR(level->SkewAngle().ToDouble(), 2, 0.15);
     EXPECT_NEAR(level->ExtractedObjects()->WordFragments().GetObjectsRect().Height(), text.Height(), 5);
+}
+
+// Levelled, the lines of a page as wide or as tall as the largest image span a little more than it, so that the canvas
+// is cut short and the page keeps the part of its region that lies on it, with the objects found there.
+TEST(TransformedPage, CutShortByTheLargestImageKeepsThePartOfItsRegionOnTheCanvas)
+{
+    constexpr int longSide = Image::MaxImageDimension;
+    const struct {
+        CTestPageFormat format;
+        CSRect paragraph;
+        CPageTransformation transformation;
+    } cases[]{
+        { { .width = longSide, .height = 600 }, { 300, 100, longSide - 300, 500 }, { .CorrectSkew = true } },
+        { { .width = longSide, .height = 600 }, { 300, 100, longSide - 300, 500 },
+            { .CorrectSkew = true, .Rotation = RT_UpsideDown, .Mirror = true } },
+        { { .width = 600, .height = longSide }, { 100, 300, 500, longSide - 300 },
+            { .CorrectSkew = true, .Rotation = RT_Clockwise } },
+    };
+    for (const auto& [format, paragraph, transformation] : cases) {
+        SCOPED_TRACE(paragraph);
+        CTestPage page(format);
+        page.Paragraph(paragraph, { .hasShortLastLine = false });
+        const auto skewed =
+            extract(*Image::RotateImage(page.DrawnImage(), rational(1, 2), Image::CColorValue::White()));
+
+        const auto level = transformed(*skewed, page.Rect(), transformation);
+        ASSERT_TRUE(level->IsSkewCorrected());
+        const CRect objectsPage = level->ExtractedObjects()->PageRect();
+        EXPECT_EQ(std::max(objectsPage.Width(), objectsPage.Height()), longSide);
+        const CRect region = level->Region()->SurroundingRect();
+        EXPECT_TRUE(objectsPage.Contains(level->RegionInObjects()->SurroundingRect()));
+        EXPECT_TRUE(objectsPage.Contains(level->FromImage(region)));
+        // What is cut off is the few pixels that the turn of the short side adds to the long one.
+        EXPECT_GT(std::max(region.Width(), region.Height()), longSide - 20);
+        // Every word is found again; turned back, the rectangle of the level words takes in the corners of the skew.
+        EXPECT_THAT(wordsRect(*level), Near(wordsRect(*skewed), 45));
+    }
 }
 
 CPtr<const IDoublePageSplit> detectSplit(const CTestPage& page)

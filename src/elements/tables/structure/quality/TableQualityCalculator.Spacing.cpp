@@ -2,6 +2,7 @@
 #include "elements/tables/structure/quality/TableQualityCalculator.h"
 
 #include "elements/tables/structure/quality/Measures.h"
+#include "elements/tables/structure/quality/NextWordFinder.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/fuzzy/Qualities.h"
 #include "toolset/geometry/Rects.h"
@@ -114,18 +115,6 @@ int calculateNeighbourGap(const CTableStructure& structure, const CTableCell* ce
     return means.empty() ? 0 : MinOf(means);
 }
 
-const CWordFragment* findNextWord(const CWordFragment& word, const CArray<const CWordFragment*>& words)
-{
-    const CWordFragment* next = nullptr;
-    for (const CWordFragment* other : words) {
-        if (other->Left() >= word.Right() && (next == nullptr || other->Left() < next->Left())
-            && VerticalOverlap(word.Rect(), other->Rect()) > (word.Height() + other->Height()) / 16) {
-            next = other;
-        }
-    }
-    return next;
-}
-
 // The widest space before a sure word of the cell; 0 without any.
 int findLargestInnerSpace(const CTableCell& cell, int lineHeight)
 {
@@ -136,10 +125,11 @@ int findLargestInnerSpace(const CTableCell& cell, int lineHeight)
                 words.push_back(word);
         }
     }
+    const CNextWordFinder nextWords(words);
     const auto spaceAfter = [&](const CWordFragment* word) {
         if (word->TextQuality() <= maxNoiseTextQuality && word->Height() < lineHeight)
             return 0;
-        const CWordFragment* next = findNextWord(*word, words);
+        const CWordFragment* next = nextWords.Find(*word);
         return next != nullptr && IsSureWord(*next, lineHeight) ? next->Left() - word->Right() : 0;
     };
     return MaxOf(words, spaceAfter, 0);
