@@ -161,6 +161,27 @@ CChange withRotation(TRotationType rotation)
     };
 }
 
+// A blank grey image of the page's size beside it, as the original or the colour image, of the resolution that the
+// page's gives.
+CChange withGreyImage(bool isOriginal, const std::function<int(int resolution)>& resolutionOf)
+{
+    return [=](CHostPage& page) {
+        const Image::IImage& image = *page.objects.image;
+        const auto grey = Image::CreateImage(Image::CT_Gray,
+            Image::CImageFormat(image.GetWidth(), image.GetHeight(), resolutionOf(image.GetResolution())));
+        (isOriginal ? page.content.OriginalImage : page.content.ColorImage) = grey;
+        return true;
+    };
+}
+
+CChange withZoneMargin(int margin)
+{
+    return [=](CHostPage& page) {
+        page.objects.invertedZoneMargin = margin;
+        return true;
+    };
+}
+
 // The region as the image's rectangle gives it.
 CChange withRegion(const std::function<CRect(const CRect& image)>& regionOf)
 {
@@ -384,6 +405,16 @@ const std::vector<CHostCase>& hostCases()
              return CRect(image.Width() / 2, image.top, image.right + 500, image.bottom + 500);
          }),
             "" },
+        { "a colour image of the page's resolution", withGreyImage(false, [](int resolution) { return resolution; }),
+            "" },
+        { "a colour image of a lower resolution than the page's",
+            withGreyImage(false, [](int resolution) { return resolution * 3 / 4; }), "resolution" },
+        { "an original image of twice the page's resolution",
+            withGreyImage(true, [](int resolution) { return 2 * resolution; }), "resolution" },
+        { "inverted zones widened by 5 pixels", withZoneMargin(5), "" },
+        { "inverted zones narrowed by 5 pixels", withZoneMargin(-5), "" },
+        { "inverted zones widened by INT_MAX", withZoneMargin(intMax), "invertedZoneMargin", true },
+        { "inverted zones narrowed by INT_MIN", withZoneMargin(intMin), "invertedZoneMargin", true },
         { "objects moved by the page's width",
             [](CHostPage& page) { return withShift(page.objects.image->GetWidth(), 0)(page); },
             "off the objects' page" },

@@ -62,6 +62,12 @@ bool isAbsentOrOfSize(const Image::IImage* image, CSize size)
     return image == nullptr || CSize(image->GetWidth(), image->GetHeight()) == size;
 }
 
+bool isAbsentOrOfResolution(const Image::IImage* image, int resolution)
+{
+    return image == nullptr
+        || (image->GetInfo()->GetXResolution() == resolution && image->GetInfo()->GetYResolution() == resolution);
+}
+
 constexpr int maxSkewDegrees = 45;
 
 [[noreturn]] void refuseContent(const std::string& rule)
@@ -117,6 +123,12 @@ CPageObjects::CPageObjects(CPageContent pageContent)
     const CSize size(content.BlackWhiteImage->GetWidth(), content.BlackWhiteImage->GetHeight());
     if (!isAbsentOrOfSize(content.OriginalImage, size) || !isAbsentOrOfSize(content.ColorImage, size))
         refuseContent("the original or the colour image is not of the size of the black and white one");
+    // Page and image coordinates coincide, and the analysis measures the images in the objects' resolution.
+    const int resolution = content.ExtractedObjects->Resolution();
+    if (!isAbsentOrOfResolution(content.BlackWhiteImage, resolution)
+        || !isAbsentOrOfResolution(content.OriginalImage, resolution)
+        || !isAbsentOrOfResolution(content.ColorImage, resolution))
+        refuseContent("an image's resolution is not that of the extracted objects");
 
     content.Region = checkedRegion(content.Region, size);
     checkPageContent(content);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <string>
 #include <unordered_set>
 
 namespace Paginax {
@@ -123,6 +124,19 @@ const char* brokenRuleOfObject(const T& object, const CSRect& pageRect)
     return brokenRule(object, pageRect);
 }
 
+// The inverted zones are widened by their margin on either side: one beyond the largest image reaches past all that a
+// page holds, and its sum with a coordinate may leave the range of int.
+int checkedZoneMargin(int margin)
+{
+    if (margin < -Image::MaxImageDimension || margin > Image::MaxImageDimension) {
+        GenerateInternalError(("CreateExtractedObjects: invertedZoneMargin " + std::to_string(margin)
+                                  + " is wider than the largest image")
+                                  .c_str(),
+            __FILE__, __LINE__);
+    }
+    return margin;
+}
+
 const Image::IImage& checkedImage(const Image::IImage* image)
 {
     if (image == nullptr)
@@ -229,7 +243,7 @@ CExtractedObjects::CExtractedObjects(CExtractedObjectsData data)
     , gradient(collectByOrientation<CGradientSeparators>(data.gradientSeparators, "gradientSeparators"))
     , white(collectByOrientation<CWhiteSeparators>(data.whiteSeparators, "whiteSeparators"))
     , invertedZones(collect<CInvertedZones>(data.invertedZones, "invertedZones"))
-    , invertedZoneMargin(data.invertedZoneMargin)
+    , invertedZoneMargin(checkedZoneMargin(data.invertedZoneMargin))
     , textureAreas(collect<CTextureAreas>(data.textureAreas, "textureAreas"))
     , visibleXWords(collect<CWordFragments>(data.visibleXWords, "visibleXWords"))
     , otherXWords(collect<CWordFragments>(data.otherXWords, "otherXWords"))

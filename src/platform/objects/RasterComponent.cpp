@@ -2,11 +2,26 @@
 
 #include <paginax/platform/base/Rounding.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace Paginax {
+namespace {
+
+// A count beyond the range of int is taken as its nearest end, which no page holds, so that the page's rules refuse it
+// rather than see a count that wrapped round.
+int saturated(int64_t count)
+{
+    return static_cast<int>(
+        std::clamp<int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 CRasterStatistics CRasterStatistics::Solid(int width, int height)
 {
-    return { .blackPixels = width * height,
+    return { .blackPixels = saturated(int64_t{ width } * height),
         .horizontalRuns = height,
         .verticalRuns = width,
         .longestHorizontalRun = width,
@@ -29,10 +44,10 @@ int CRasterStatistics::StrokeWidth() const
 
 CRasterStatistics& CRasterStatistics::operator+=(const CRasterStatistics& other)
 {
-    blackPixels += other.blackPixels;
-    holes += other.holes;
-    horizontalRuns += other.horizontalRuns;
-    verticalRuns += other.verticalRuns;
+    blackPixels = saturated(int64_t{ blackPixels } + other.blackPixels);
+    holes = saturated(int64_t{ holes } + other.holes);
+    horizontalRuns = saturated(int64_t{ horizontalRuns } + other.horizontalRuns);
+    verticalRuns = saturated(int64_t{ verticalRuns } + other.verticalRuns);
     longestHorizontalRun = std::max(longestHorizontalRun, other.longestHorizontalRun);
     longestVerticalRun = std::max(longestVerticalRun, other.longestVerticalRun);
     return *this;

@@ -2,6 +2,8 @@
 
 #include <paginax/platform/image/MemoryImage.h>
 
+#include <limits>
+
 namespace Paginax {
 namespace {
 
@@ -57,6 +59,39 @@ TEST(ExtendedRleImage, LabelsComponentsWithTheirStatistics)
     const CArray<const CRasterComponent*> outer{ components[0], components[2] };
     EXPECT_THAT(pictureOf(*labelled->CreateImage({ 3, -1, 14, 2 }, outer)),
         ElementsAre("...........", "##........#", ".#.......#."));
+}
+
+// A host's counts near the limits of int: their sums end at the limits instead of wrapping round, so that the page's
+// rules see too many and refuse them.
+TEST(RasterStatistics, AddUpToTheLimitsOfInt)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    EXPECT_EQ(CRasterStatistics::Solid(40, 30), (CRasterStatistics{ 1200, 0, 30, 40, 40, 30 }));
+    EXPECT_EQ(CRasterStatistics::Solid(65535, 65535).blackPixels, most);
+    EXPECT_EQ(CRasterStatistics::Solid(-65535, 65535).blackPixels, least);
+
+    struct CSum {
+        CRasterStatistics first;
+        CRasterStatistics second;
+        CRasterStatistics sum;
+    };
+    const CSum sums[]{
+        { { 14, 2, 6, 7, 5, 4 }, { 7, 0, 5, 3, 3, 6 }, { 21, 2, 11, 10, 5, 6 } },
+        { { most - 1, 0, 0, 0, 1, 1 }, { 41, 0, 0, 0, 1, 1 }, { most, 0, 0, 0, 1, 1 } },
+        { { 0, most, 2, most, 1, 1 }, { 0, 1, most, most, 1, 1 }, { 0, most, most, most, 1, 1 } },
+        { { least, -1, least + 1, 0, 1, 1 }, { -1, least, -2, least, 1, 1 }, { least, least, least, least, 1, 1 } },
+        { { most, 0, 0, 0, 1, 1 }, { least, 0, 0, 0, 1, 1 }, { -1, 0, 0, 0, 1, 1 } },
+    };
+    for (const CSum& sum : sums) {
+        CRasterStatistics added = sum.first;
+        added += sum.second;
+        EXPECT_EQ(added, sum.sum);
+    }
+
+    const auto info = MakeObject<CRasterObjectInfo>(CRasterStatistics::Solid(most, 1));
+    info->AccumulateRasterComponent(MakeObject<CRasterComponent>(CSRect(0, 0, 5, 5), CRasterStatistics::Solid(5, 5)));
+    EXPECT_EQ(info->Statistics(), (CRasterStatistics{ most, 0, 6, most, most, 5 }));
 }
 
 TEST(LineFragment, TakesAfterItsFirstWordAndForgetsCachesWhenItGrows)

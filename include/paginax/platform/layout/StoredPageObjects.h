@@ -38,11 +38,11 @@ struct CPageContent {
 class CPageObjects : public IPageObjects {
 public:
     // Refuses with the internal error, whose text names the rule, what the analysis cannot take: a missing image,
-    // objects or parameters; images of different sizes; a region that is empty, or that lies wholly off the image;
-    // an ImageToObjects that takes any part of the region within the image off the objects' page (PageRect), so that
-    // a region stated beside a shift must be the one from which the objects were extracted; a RotationType that is
-    // RT_Unknown or none of the four turns; a skew angle outside -45 to 45 degrees. The part of the region that lies
-    // beyond the image is left out.
+    // objects or parameters; images of different sizes, or of a resolution other than the extracted objects'; a region
+    // that is empty, or that lies wholly off the image; an ImageToObjects that takes any part of the region within the
+    // image off the objects' page (PageRect), so that a region stated beside a shift must be the one from which the
+    // objects were extracted; a RotationType that is RT_Unknown or none of the four turns; a skew angle outside -45 to
+    // 45 degrees. The part of the region that lies beyond the image is left out.
     explicit CPageObjects(CPageContent content);
 
     const CPageContent& Content() const { return content; }

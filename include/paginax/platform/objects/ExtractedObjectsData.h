@@ -72,7 +72,8 @@ struct CExtractedObjectsData {
 //   components were added without their statistics;
 // - raster statistics that the page cannot hold, of a component, or of a word's or a black separator's ink or of one
 //   of its components: a count (black pixels, holes, runs along either axis) below 0 or above the page's pixels, or a
-//   longest run below 0 or longer than the page's side along it; and a null component in a word's or a rule's ink.
+//   longest run below 0 or longer than the page's side along it; and a null component in a word's or a rule's ink;
+// - an invertedZoneMargin farther from 0 than the side of the largest image (Image::MaxImageDimension).
 // The vertical words that findVerticalWords gives are held to the same rules when they are asked for.
 CPtr<const IExtractedObjects> CreateExtractedObjects(CExtractedObjectsData data);
 

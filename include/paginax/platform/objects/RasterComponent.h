@@ -17,6 +17,7 @@ struct CRasterStatistics {
     int longestHorizontalRun = 1;
     int longestVerticalRun = 1;
 
+    // An area beyond the range of int is taken as its nearest end.
     static CRasterStatistics Solid(int width, int height);
 
     // The same ink with rows and columns exchanged.
@@ -24,7 +25,8 @@ struct CRasterStatistics {
     // The typical thickness of the strokes, at least 1.
     int StrokeWidth() const;
 
-    // Adds the counts and keeps the longer runs.
+    // Adds the counts and keeps the longer runs. A sum beyond the range of int is taken as its nearest end, which no
+    // page holds.
     CRasterStatistics& operator+=(const CRasterStatistics& other);
     bool operator==(const CRasterStatistics&) const = default;
 };
