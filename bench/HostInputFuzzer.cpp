@@ -9,6 +9,7 @@
 //
 //     host-input-fuzzer --first 0 --count 100000 --jobs 4 --out DIR    # the campaign; a summary on stdout and in DIR
 //     host-input-fuzzer --replay SEED                                   # one seed here, with what was drawn
+#include "support/HostObjects.h"
 #include "support/TestPage.h"
 
 #include <paginax/Segmentation.h>
@@ -335,49 +336,6 @@ CPtr<Image::IImage> imageOf(const Image::IRegion& black, const Image::CImageForm
         strokes.insert(strokes.end(), line, Image::NextLine(line));
     }
     return Image::CreateRleImage(format, std::move(strokes));
-}
-
-template<class TCollection>
-auto listOf(const TCollection& collection)
-{
-    using T = std::remove_cv_t<std::remove_pointer_t<decltype(*collection.begin())>>;
-    CObjects<T> objects;
-    for (const T* object : collection)
-        objects.push_back(object);
-    return objects;
-}
-
-template<class T>
-void appendTo(CObjects<T>& target, const CObjects<T>& more)
-{
-    target.insert(target.end(), more.begin(), more.end());
-}
-
-// A host's copy of the extraction's objects: the very objects, in new lists.
-CExtractedObjectsData copyOf(const IExtractedObjects& objects)
-{
-    CExtractedObjectsData data;
-    data.image = &objects.PageImage();
-    data.extendedImage = &objects.ExtendedImage();
-    data.invertedExtendedImage = &objects.InvertedExtendedImage();
-    data.gradientImage = objects.GradientImage();
-    data.wordFragments = listOf(objects.WordFragments());
-    data.verticalWordFragments = listOf(objects.VerticalWordFragments());
-    data.rasterComponents = listOf(objects.RasterComponents());
-    for (const bool isVertical : { false, true }) {
-        appendTo(data.blackSeparators, listOf(objects.BlackSeparators(isVertical)));
-        appendTo(data.dottedSeparators, listOf(objects.DottedSeparators(isVertical)));
-        appendTo(data.gradientSeparators, listOf(objects.GradientSeparators(isVertical)));
-        appendTo(data.whiteSeparators, listOf(objects.WhiteSeparators(isVertical)));
-    }
-    data.invertedZones = listOf(objects.InvertedZones());
-    data.invertedZoneMargin = objects.InvertedZoneMargin();
-    data.textureAreas = listOf(objects.TextureAreas());
-    data.findVerticalWords = [source = CPtr<const IExtractedObjects>(&objects)](
-                                 const IExtractedObjects&, const Image::IRegion& region) {
-        return listOf(source->VerticalWordFragments(region));
-    };
-    return data;
 }
 
 // A small page drawn as the tests draw theirs, in bands from the top: what a careful host's engine would give.
@@ -1053,7 +1011,7 @@ void runSeed(uint64_t seed, bool isTracing)
         if (draw.Chance(750)) {
             const auto drawn = drawPage(draw);
             input.isDrawn = true;
-            input.objects = copyOf(*drawn->ExtractedObjects());
+            input.objects = CopyOfExtractedObjects(*drawn->ExtractedObjects());
             input.content = DynamicCast<const CPageObjects>(drawn.Ptr())->Content();
         } else {
             makeFromNothing(draw, input);

@@ -1,6 +1,7 @@
 // Page objects as a host makes them: copied from an extraction and changed, one object or one field at a time. What
 // CreateExtractedObjects or the page's content accepts, every operation of the session analyses; what they refuse, they
 // refuse as it is made, with words that name the object and the rule.
+#include "support/HostObjects.h"
 #include "support/Analysis.h"
 #include "support/ChildProcess.h"
 #include "support/RealPages.h"
@@ -17,53 +18,6 @@ using namespace testing;
 template<class T>
 using CObjects = CExtractedObjectsData::CObjects<T>;
 
-template<class TCollection>
-auto listOf(const TCollection& collection)
-{
-    using T = std::remove_cv_t<std::remove_pointer_t<decltype(*collection.begin())>>;
-    CObjects<T> objects;
-    for (const T* object : collection)
-        objects.push_back(object);
-    return objects;
-}
-
-template<class T>
-void appendTo(CObjects<T>& target, const CObjects<T>& more)
-{
-    target.insert(target.end(), more.begin(), more.end());
-}
-
-// A host's copy of the objects: the very objects, in new lists.
-CExtractedObjectsData copyOf(const IExtractedObjects& objects)
-{
-    CExtractedObjectsData data;
-    data.image = &objects.PageImage();
-    data.extendedImage = &objects.ExtendedImage();
-    data.invertedExtendedImage = &objects.InvertedExtendedImage();
-    data.gradientImage = objects.GradientImage();
-    data.wordFragments = listOf(objects.WordFragments());
-    data.verticalWordFragments = listOf(objects.VerticalWordFragments());
-    data.rasterComponents = listOf(objects.RasterComponents());
-    for (const bool isVertical : { false, true }) {
-        appendTo(data.blackSeparators, listOf(objects.BlackSeparators(isVertical)));
-        appendTo(data.dottedSeparators, listOf(objects.DottedSeparators(isVertical)));
-        appendTo(data.gradientSeparators, listOf(objects.GradientSeparators(isVertical)));
-        appendTo(data.whiteSeparators, listOf(objects.WhiteSeparators(isVertical)));
-    }
-    data.invertedZones = listOf(objects.InvertedZones());
-    data.invertedZoneMargin = objects.InvertedZoneMargin();
-    data.textureAreas = listOf(objects.TextureAreas());
-    data.visibleXWords = listOf(objects.VisibleXWords());
-    data.otherXWords = listOf(objects.OtherXWords());
-    data.backgroundXImages = listOf(objects.BackgroundXImages());
-    data.xVectorObjects = listOf(objects.XVectorObjects());
-    data.findVerticalWords = [source = CPtr<const IExtractedObjects>(&objects)](
-                                 const IExtractedObjects&, const Image::IRegion& region) {
-        return listOf(source->VerticalWordFragments(region));
-    };
-    return data;
-}
-
 // What a host hands over: the objects, and the rest of the page beside them.
 struct CHostPage {
     CExtractedObjectsData objects;
@@ -74,7 +28,7 @@ CHostPage hostCopyOf(const IPageObjects& page)
 {
     const auto* stored = dynamic_cast<const CPageObjects*>(&page);
     VEXO_ASSUME(stored != nullptr);
-    return { copyOf(*page.ExtractedObjects()), stored->Content() };
+    return { CopyOfExtractedObjects(*page.ExtractedObjects()), stored->Content() };
 }
 
 // A change that a host may make; false when the page has nothing to change.
