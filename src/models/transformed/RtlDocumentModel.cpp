@@ -21,7 +21,14 @@ void CRtlDocumentModelGenerator::DoInitialize()
     VEXO_ASSUME(Context().ExtractionParams().IsRightToLeft());
     const Folimar::IPageObjects* page = Context().GetPageObjects();
     const auto mirrored = mirroredPageObjectsCache.GetCopyOf(page);
-    InitializeInner(*mirrored, *CarryRegionOver(*Context().GetRegion(), *page, *mirrored), { DMCA_RtlText });
+    // The mirrored copy covers the page's own region only: the part of the analysed region outside it has no
+    // counterpart there, and a region lying wholly outside it leaves this model without an instance.
+    const auto region = Context().GetRegion()->Intersected(page->RegionInObjects().Ptr());
+    if (region->IsEmpty()) {
+        InitializeNothing();
+        return;
+    }
+    InitializeInner(*mirrored, *CarryRegionOver(*region, *page, *mirrored), { DMCA_RtlText });
 }
 
 CPtr<CDocumentModelInstance> CRtlDocumentModelGenerator::wrap(const CDocumentModelInstance* instance) const

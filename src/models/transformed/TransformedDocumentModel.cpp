@@ -46,8 +46,15 @@ CPtr<CFoundLayout> CTransformedDocumentModelInstance::getCorrectedLayout() const
 
 CPtr<CDocumentModelInstance> CTransformedDocumentModelGenerator::DoGenerate()
 {
+    if (nothing)
+        return nullptr;
     const auto instance = inner->Generate(WorstQuality);
     return instance != nullptr ? wrap(instance) : nullptr;
+}
+
+CQuality CTransformedDocumentModelGenerator::DoGetMaxPossibleQuality() const
+{
+    return nothing ? WorstQuality : inner->GetMaxPossibleQuality();
 }
 
 CPtr<const Folimar::IPageObjects> CTransformedDocumentModelGenerator::TransformRegion(

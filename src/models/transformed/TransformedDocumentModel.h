@@ -41,16 +41,19 @@ private:
 class CTransformedDocumentModelGenerator : public CDocumentModelGenerator {
 protected:
     CPtr<CDocumentModelInstance> DoGenerate() override;
-    CQuality DoGetMaxPossibleQuality() const override { return inner->GetMaxPossibleQuality(); }
+    CQuality DoGetMaxPossibleQuality() const override;
 
     // The context's region, transformed on its own.
     CPtr<const Folimar::IPageObjects> TransformRegion(const Folimar::CPageTransformation& transformation) const;
     // Sets up the competition on a region of the copy.
     void InitializeInner(const Folimar::IPageObjects& copy, const Image::IRegion& region,
         const CContextAttributes& addedAttributes = {});
+    // Sets up no competition: the copy holds nothing of the region, and no instance follows.
+    void InitializeNothing() { nothing = true; }
 
 private:
     CPtr<COrDocumentModelGenerator> inner;
+    bool nothing = false;
 
     virtual CPtr<CDocumentModelInstance> wrap(const CDocumentModelInstance* instance) const = 0;
 };

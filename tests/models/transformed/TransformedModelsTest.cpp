@@ -15,6 +15,8 @@
 #include <paginax/platform/image/Image.h>
 #include <paginax/platform/image/Region.h>
 
+#include <optional>
+
 namespace Paginax {
 namespace {
 
@@ -140,6 +142,43 @@ TEST(RightToLeft, APageAsWideAsTheLargestImageIsMirroredOnTheCanvasThatItCanHave
     ASSERT_THAT(blocks, Not(IsEmpty()));
     for (const CRect& block : blocks)
         EXPECT_TRUE(region.Contains(block)) << block;
+}
+
+// A host's page whose own region is smaller than its image: the mirrored page holds that region alone, while a page
+// or region analysis may cover the whole image. Whatever the analysed area, the text found lies in the page's region,
+// and an area that misses the region finds none.
+TEST(RightToLeft, APageRegionSmallerThanTheImageBoundsWhatIsFound)
+{
+    struct CCase {
+        const char* name;
+        CRect pageRegion;
+        std::optional<CRect> analysed; // none: the whole page
+        bool findsText;
+    };
+    const CSRect paragraph(300, 400, 2250, 900);
+    const CCase cases[] = {
+        { "inside, whole page", { 200, 300, 2350, 1000 }, std::nullopt, true },
+        { "touching the top left edge, whole page", { 0, 0, 2350, 1000 }, std::nullopt, true },
+        { "touching the right edge, whole page", { 200, 300, 2550, 1000 }, std::nullopt, true },
+        { "inside, region across it", { 200, 300, 2350, 1000 }, CRect(0, 0, 2550, 1650), true },
+        { "touching the edge, region across it", { 0, 0, 2550, 1000 }, CRect(100, 200, 2450, 3300), true },
+        { "inside, region beside it", { 200, 300, 2350, 1000 }, CRect(0, 1500, 2550, 3300), false },
+        { "touching the edge, region beside it", { 0, 0, 2550, 1000 }, CRect(0, 1200, 2550, 3300), false },
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestPage page({ .script = TGT_Hebrew });
+        page.Paragraph(paragraph);
+        page.Content().Region = Image::MakeRegion(c.pageRegion);
+        const CTestAnalysis analysis(page.PageObjects());
+
+        CPtr<ILayout> layout;
+        ASSERT_NO_THROW(layout = c.analysed ? analysis.AnalyzeRegion(*c.analysed) : analysis.AnalyzePage());
+        const auto blocks = RectsOf(*layout, BLT_Text);
+        EXPECT_EQ(!blocks.empty(), c.findsText);
+        for (const CRect& block : blocks)
+            EXPECT_TRUE(c.pageRegion.Contains(block)) << block;
+    }
 }
 
 TEST(RightToLeft, RefusesOtherScripts)
