@@ -1177,6 +1177,16 @@ void noteFinding(CTally& tally, const std::string& seed, const std::string& oper
         example = "seed " + seed + " " + operation + ": " + detail;
 }
 
+// What is left of a line after the words already read, without the space before it.
+std::string restOf(std::istringstream& words)
+{
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest.front() == ' ')
+        rest.erase(0, 1);
+    return rest;
+}
+
 // Reads a finished child's lines; returns the seed it was on when it stopped, if it stopped inside one.
 std::optional<std::pair<uint64_t, std::string>> readChild(const fs::path& output, CTally& tally)
 {
@@ -1187,10 +1197,7 @@ std::optional<std::pair<uint64_t, std::string>> readChild(const fs::path& output
         std::string tag;
         std::string seed;
         words >> tag >> seed;
-        std::string rest;
-        std::getline(words, rest);
-        if (!rest.empty() && rest.front() == ' ')
-            rest.erase(0, 1);
+        const std::string rest = restOf(words);
         if (tag == "seed") {
             open = std::pair{ std::stoull(seed), std::string("making the input") };
         } else if (tag == "done") {
@@ -1218,10 +1225,7 @@ std::optional<std::pair<uint64_t, std::string>> readChild(const fs::path& output
             std::string operation;
             std::string verdict;
             parts >> operation >> verdict;
-            std::string detail;
-            std::getline(parts, detail);
-            if (!detail.empty() && detail.front() == ' ')
-                detail.erase(0, 1);
+            const std::string detail = restOf(parts);
             tally.operations[operation][verdict]++;
             if (verdict == "refused")
                 tally.refusalsInOperations[operation + ": " + ruleOf(detail)]++;
