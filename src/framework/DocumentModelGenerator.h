@@ -8,6 +8,7 @@
 
 #include "framework/DocumentModelContext.h"
 #include "framework/DocumentModelInstance.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <optional>
 
@@ -15,9 +16,6 @@ namespace Paginax {
 
 class CGeneratorCachedInfo;
 struct CGeneratorCachedInfoRequest;
-
-// The host's callback refused to go on. Only the session catches it.
-class CAnalysisCancelException : public CUserException { };
 
 class CDocumentModelGenerator : public CFastObject {
 public:

@@ -1,7 +1,7 @@
 #include "framework/PollingRecognizedObjects.h"
 
 #include "framework/DocumentModelGenerator.h"
-#include "toolset/runtime/InternalHeapManager.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -41,9 +41,7 @@ private:
 
 void PollProcessingCallback(Folimar::IProcessingCallback* callback)
 {
-    const CMemoryManagerSwitcher callersManager(CInternalHeapManagerCommon::GetInputMemoryManager());
-    if (callback != nullptr && !callback->ReportProgress(Folimar::IProcessingCallback::NoPercentage))
-        throw CAnalysisCancelException();
+    AskToGoOn(callback);
 }
 
 CPtr<const Folimar::IRecognizedObjects> PollingRecognizedObjects(

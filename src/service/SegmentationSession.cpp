@@ -10,6 +10,7 @@
 #include "service/PublicCall.h"
 #include "service/Segmentation.h"
 #include "service/SegmentationCacheGuard.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/layout/PageServices.h>
 #include <paginax/platform/layout/PropertySet.h>
@@ -155,6 +156,8 @@ CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
     context.SetProcessingCallback(callback);
 
     try {
+        // The finders' long stages ask the same callback as the generators' steps.
+        const CAnalysisCancellationScope cancellation(callback);
         const auto generator = createTopGenerator(context);
         generator->Initialize(context);
         const auto winner = generator->GenerateInstance(WorstQuality);

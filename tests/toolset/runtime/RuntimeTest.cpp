@@ -1,3 +1,4 @@
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/runtime/InternalHeapManager.h"
 #include "toolset/runtime/MRUFilesList.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
@@ -39,6 +40,71 @@ TEST(InternalHeapManager, NestedCallsShareTheHeapAndTheOuterCallersManager)
     }
     EXPECT_FALSE(heap.IsCreated());
     EXPECT_EQ(CInternalHeapManagerCommon::GetInputMemoryManager(), nullptr);
+}
+
+// Answers a given number of questions yes, and no after that.
+class CCountingCallback : public Folimar::IProcessingCallback {
+public:
+    explicit CCountingCallback(int patience)
+        : patience(patience)
+    {
+    }
+
+    int Questions = 0;
+
+    bool ReportProgress(int percentage) override
+    {
+        EXPECT_EQ(percentage, NoPercentage);
+        return ++Questions <= patience;
+    }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+TEST(AnalysisCancellation, AsksTheCallbackOfTheInnermostScopeAndNothingOutsideOne)
+{
+    CCountingCallback outer(1);
+    CCountingCallback inner(0);
+    EXPECT_NO_THROW(PollAnalysisCancellation());
+    {
+        const CAnalysisCancellationScope outerScope(&outer);
+        EXPECT_NO_THROW(PollAnalysisCancellation());
+        {
+            const CAnalysisCancellationScope innerScope(&inner);
+            EXPECT_THROW(PollAnalysisCancellation(), CAnalysisCancelException);
+            const CAnalysisCancellationScope noCallback(nullptr);
+            EXPECT_NO_THROW(PollAnalysisCancellation());
+        }
+        EXPECT_THROW(PollAnalysisCancellation(), CAnalysisCancelException);
+    }
+    EXPECT_NO_THROW(PollAnalysisCancellation());
+    EXPECT_EQ(outer.Questions, 2);
+    EXPECT_EQ(inner.Questions, 1);
+}
+
+TEST(AnalysisCancellation, AsksUnderTheCallersMemoryManager)
+{
+    class CManagerCallback : public Folimar::IProcessingCallback {
+    public:
+        IMemoryManager* Seen = nullptr;
+        bool ReportProgress(int) override
+        {
+            Seen = GetCurrentMemoryManager();
+            return true;
+        }
+        void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+    };
+    CManagerCallback callback;
+    CStackManager callersManager;
+    const CMemoryManagerSwitcher callersSwitcher(&callersManager);
+    const CInternalHeapManagerCommon heapGuard;
+    const CMemoryManagerSwitcher switcher(CInternalHeapManagerCommon::GetMemoryManager());
+    const CAnalysisCancellationScope scope(&callback);
+    PollAnalysisCancellation();
+    EXPECT_EQ(callback.Seen, &callersManager);
+    EXPECT_EQ(GetCurrentMemoryManager(), CInternalHeapManagerCommon::GetMemoryManager());
 }
 
 TEST(UniqueIdGenerator, CountersAreIndependentAndRestartTogether)
