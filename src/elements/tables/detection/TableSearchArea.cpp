@@ -76,11 +76,24 @@ template<class Separators>
 void CTableSearchArea::addOverlapsSeparators(
     const Separators& separators, const CSRect& table, TAxis axis, CArray<CSeparatorVariant>& found) const
 {
-    for (const auto* separator : separators) {
-        VEXO_ASSUME(separator->Axis() == axis);
+    checkOrientation(separators, axis);
+    // A separator that crosses the table meets it, or stays beside it by less than its overhang; the index gives
+    // them in the collection's order.
+    for (const auto* separator : separators.GetRectObjects(table.Inflated(maxSeparatorOverhang + 1))) {
         if (isSeparatorOverlaps(separator->Rect(), table, axis))
             found.emplace_back(separator);
     }
+}
+
+// A collection holds separators of one orientation. It is looked at whole once, the first time that it is searched.
+template<class Separators>
+void CTableSearchArea::checkOrientation(const Separators& separators, TAxis axis) const
+{
+    if (std::ranges::find(checkedCollections, &separators) != checkedCollections.end())
+        return;
+    for (const auto* separator : separators)
+        VEXO_ASSUME(separator->Axis() == axis);
+    checkedCollections.push_back(&separators);
 }
 
 bool CTableSearchArea::isSeparatorOverlaps(const CSRect& separator, const CSRect& table, TAxis axis) const

@@ -37,7 +37,11 @@ private:
     const CPtr<const Image::IRegion> region;
     const CSRect rect;
     const CPtr<const IExtractedObjects> objects;
+    // The separator collections whose orientation is known to be right.
+    mutable CArray<const void*> checkedCollections;
 
+    template<class Separators>
+    void checkOrientation(const Separators& separators, TAxis axis) const;
     template<class Separators>
     void addOverlapsSeparators(
         const Separators& separators, const CSRect& table, TAxis axis, CArray<CSeparatorVariant>& found) const;

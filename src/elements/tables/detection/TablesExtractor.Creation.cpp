@@ -3,6 +3,7 @@
 #include "elements/tables/detection/finder/TableHypothesesFinder.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "elements/tables/structure/quality/TableQualityCalculator.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -77,6 +78,7 @@ CTableHypotheses CTablesExtractor::findTableHypotheses() const
 void CTablesExtractor::doCreateHypotheses(const CTableHypotheses& candidates, CHypotheses& hypotheses) const
 {
     for (const CTableHypothesis& candidate : candidates) {
+        PollAnalysisCancellation();
         const CTableAnalyzer analyzer = analyzerOf(candidate.Rect);
         CPtr<const CTableStructure> structure = analyzer.Analyze(allowedModels(), true);
         if (structure == nullptr)
@@ -91,6 +93,7 @@ auto CTablesExtractor::analyzeHypothesis(const CSRect& rect, TTableHypothesisTyp
 {
     if (rect.IsEmpty())
         return std::nullopt;
+    PollAnalysisCancellation();
     const auto structure = analyzerOf(rect).Analyze(allowedModels(), true);
     return structure == nullptr ? std::nullopt : createHypothesis(structure, type);
 }

@@ -53,6 +53,18 @@ TEST(TableHypothesesFinder, AGridIsOneFrameAndOneCrossing)
     EXPECT_THAT(find(page, THT_CloseParallelSeparators), IsEmpty());
 }
 
+// The rules at the region's edges, whose rectangles only just meet it, frame the table all the same.
+TEST(TableHypothesesFinder, AGridThatFillsItsRegionIsFound)
+{
+    CTestPage page;
+    const CSRect grid = page.RuledTable({ 300, 800, 2100, 1400 }, { .rows = 6, .columns = 4 });
+    CTableHypothesesFinder finder(Image::MakeRegion(grid), page.Objects(), &page.Params());
+    finder.SetOnlyExplicitTablesMode(true);
+    EXPECT_THAT(RectsOf(Filtered(
+                    finder.Find(), [](const CTableHypothesis& found) { return found.Type == THT_FrameSeparators; })),
+        ElementsAre(grid));
+}
+
 TEST(TableHypothesesFinder, APlainBoxIsAFrameButNoExplicitTable)
 {
     CTestPage page;

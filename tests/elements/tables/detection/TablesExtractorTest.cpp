@@ -12,6 +12,7 @@
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/settings/TableAnalysisParams.h"
 
 namespace Paginax {
@@ -82,6 +83,40 @@ TEST(TablesExtractor, FindsARuledGridBetweenParagraphsInEveryMode)
 
     for (const CRequest& request : { CRequest{}, { .column = true }, { .onlyExplicit = true } })
         EXPECT_THAT(extract(page.PageObjects(), request), ElementsAre(AllOf(Near(grid), HasGrid(6, 4))));
+}
+
+// Answers yes a given number of times.
+class CPatientCallback : public Folimar::IProcessingCallback {
+public:
+    explicit CPatientCallback(int patience)
+        : patience(patience)
+    {
+    }
+    int Questions = 0;
+    bool ReportProgress(int) override { return ++Questions <= patience; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+// Each table analysed asks first: a host that stops the analysis does not wait for the rest of the page's tables.
+TEST(TablesExtractor, AsksWhetherToGoOnBeforeEachTableThatItAnalyses)
+{
+    CTestPage page;
+    page.RuledTable({ 300, 300, 2100, 900 }, { .rows = 6, .columns = 4 });
+    page.RuledTable({ 300, 1200, 2100, 1800 }, { .rows = 6, .columns = 4 });
+    CPatientCallback accepting(INT_MAX);
+    {
+        const CAnalysisCancellationScope scope(&accepting);
+        EXPECT_THAT(extract(page.PageObjects()), SizeIs(2));
+    }
+    EXPECT_GE(accepting.Questions, 2);
+
+    CPatientCallback refusing(0);
+    const CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(extract(page.PageObjects()), CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 1);
 }
 
 TEST(TablesExtractor, FindsAnUnruledTableUnlessOnlyRuledOnesAreWanted)

@@ -153,8 +153,9 @@ bool CTableHypothesesFinder::shouldAddSeparator(const CSeparatorVariant& separat
 auto CTableHypothesesFinder::collectRules(const CBlackSeparators& invertedBorders) const -> CSeparators
 {
     CSeparators rules;
+    // A separator that the region meets meets the region's rectangle; the index gives them in the collection's order.
     const auto add = [&](const auto& separators) {
-        for (const CSeparatorVariant separator : separators) {
+        for (const CSeparatorVariant separator : separators.GetRectObjects(regionRect)) {
             if (shouldAddSeparator(separator))
                 rules.push_back(separator);
         }
@@ -173,7 +174,7 @@ auto CTableHypothesesFinder::collectWhiteSeparators() const -> CSeparators
 {
     const bool isHieroglyphic = params->IsCjk();
     CSeparators white;
-    for (const CWhiteSeparator* separator : objects->VertWhiteSeparators()) {
+    for (const CWhiteSeparator* separator : objects->VertWhiteSeparators().GetRectObjects(regionRect)) {
         if (shouldAddSeparator(separator) && (!isHieroglyphic || separator->Quality() >= minCjkWhiteSeparatorQuality))
             white.emplace_back(separator);
     }
