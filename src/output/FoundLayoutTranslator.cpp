@@ -9,11 +9,96 @@ namespace Paginax {
 
 using namespace Folimar;
 
-static TTextType textTypeOf(TFoundTextBlockRole role)
+namespace {
+
+// Long enough that rounding to whole pixels cannot hide which way an axis of the objects runs in the image.
+constexpr int axisProbeLength = 4096;
+
+TTextType textTypeOf(TFoundTextBlockRole role)
 {
     VEXO_ASSUME(FTBR_Text <= role && role <= FTBR_LineNumbers);
     return role == FTBR_LineNumbers ? TT_LineNumbers : TT_Text;
 }
+
+// Where the objects' axes run in the image: both on their own axes or both exchanged, each either way. A turn by other
+// than quarter turns takes each to the image's axis that lies nearer.
+struct CAxesInImage {
+    bool areExchanged = false;
+    // By the objects' axis: whether the image's coordinate that it runs along falls as its own rises.
+    std::array<bool, AllAxes.size()> isReversed{};
+
+    TAxis ImageAxisOf(TAxis objectsAxis) const { return areExchanged ? CrossAxis(objectsAxis) : objectsAxis; }
+};
+
+CAxesInImage axesInImage(const IPageObjects& pageObjects, CPoint origin)
+{
+    const CPoint imageOrigin = pageObjects.ToImage(origin);
+    const auto probe = [&](TAxis axis) {
+        return pageObjects.ToImage(origin + CPoint::FromAxis(axis, axisProbeLength, 0)) - imageOrigin;
+    };
+    const std::array probes{ probe(AX_Horizontal), probe(AX_Vertical) };
+    const auto travelOn = [&](bool areExchanged) {
+        const auto along = [&](TAxis axis) {
+            return std::abs(probes[axis].Along(areExchanged ? CrossAxis(axis) : axis));
+        };
+        return along(AX_Horizontal) + along(AX_Vertical);
+    };
+    CAxesInImage axes{ .areExchanged = travelOn(true) > travelOn(false) };
+    for (const TAxis axis : AllAxes)
+        axes.isReversed[axis] = probes[axis].Along(axes.ImageAxisOf(axis)) < 0;
+    return axes;
+}
+
+// One axis of a found table's grid as it lies in the image: its inner lines, rising and within the table's region, and
+// what became of each line of the found grid, borders included.
+struct CImageGridAxis {
+    TAxis foundAxis;
+    bool isReversed;
+    CArray<int> lines;
+    // In the image's order, the number of the image grid's line that each found line became; a line that lies beyond
+    // the region gives way to the region's edge on its side.
+    CArray<int> lineNumbers;
+
+    // The image grid's lines [start, end) of the found grid's lines [start, end); empty where the region leaves
+    // nothing between them.
+    CInterval Span(CInterval found) const
+    {
+        const int last = SizeOf(lineNumbers) - 1;
+        return isReversed ? CInterval(lineNumbers[last - found.end], lineNumbers[last - found.start])
+                          : CInterval(lineNumbers[found.start], lineNumbers[found.end]);
+    }
+};
+
+// Each line goes to the image by its point across the table's centre, where a turned line is nearest to its place.
+CImageGridAxis imageGridAxis(const IPageObjects& pageObjects, const CFoundTableBlock& found, TAxis foundAxis,
+    const CAxesInImage& axes, const CRect& imageRect)
+{
+    const TAxis imageAxis = axes.ImageAxisOf(foundAxis);
+    const int centreAcross = found.GetSurroundingRect().Center(CrossAxis(foundAxis));
+    CArray<int> positions;
+    for (int index = 0; index < SizeOf(found.SplitPointsAlong(foundAxis)); ++index) {
+        const CPoint point = CPoint::FromAxis(foundAxis, found.SplitPositionAlong(foundAxis, index), centreAcross);
+        positions.push_back(pageObjects.ToImage(point).Along(imageAxis));
+    }
+    if (axes.isReversed[foundAxis])
+        std::ranges::reverse(positions);
+
+    const CInterval extent = imageRect.Interval(imageAxis);
+    const auto isWithin = [&](int line) { return extent.start < line && line < extent.end; };
+    const int lastNumber = static_cast<int>(std::ranges::count_if(positions, isWithin)) + 1;
+    CImageGridAxis axis{
+        .foundAxis = foundAxis, .isReversed = axes.isReversed[foundAxis], .lines = {}, .lineNumbers = { 0 }
+    };
+    for (const int line : positions) {
+        if (isWithin(line))
+            axis.lines.push_back(line);
+        axis.lineNumbers.push_back(isWithin(line) ? SizeOf(axis.lines) : line <= extent.start ? 0 : lastNumber);
+    }
+    axis.lineNumbers.push_back(lastNumber);
+    return axis;
+}
+
+} // namespace
 
 CFoundLayoutTranslator::CFoundLayoutTranslator(const IPageObjects* pageObjects)
     : pageObjects(pageObjects)
@@ -100,20 +185,34 @@ CPtr<ITableBlock> CFoundLayoutTranslator::createTableBlock(
     const Image::IRegion& clip, const CFoundTableBlock& found) const
 {
     const CRect rect = found.GetSurroundingRect();
+    const CRect imageRect = pageObjects->ToImage(rect) & clip.SurroundingRect();
     const auto block = CreateObject<ITableBlock>(L"Folimar.TableBlock");
-    block->SetRegion(*Image::MakeRegion(pageObjects->ToImage(rect) & clip.SurroundingRect()));
+    block->SetRegion(*Image::MakeRegion(imageRect));
     block->SetPresence(IPM_Content);
+    if (imageRect.IsEmpty())
+        return block;
 
-    for (int i = 0; i < found.GetHorzSplitPositionsCount(); ++i)
-        block->AddHorizontalLine(pageObjects->ToImage(CPoint(rect.CenterX(), found.GetHorzSplitPosition(i))).y);
-    for (int i = 0; i < found.GetVertSplitPositionsCount(); ++i)
-        block->AddVerticalLine(pageObjects->ToImage(CPoint(found.GetVertSplitPosition(i), rect.CenterY())).x);
+    const CAxesInImage axes = axesInImage(*pageObjects, rect.Center());
+    const std::array grid{ imageGridAxis(*pageObjects, found, AX_Horizontal, axes, imageRect),
+        imageGridAxis(*pageObjects, found, AX_Vertical, axes, imageRect) };
+    // The axes of the found grid that give the image's rows, parted by horizontal lines, and its columns.
+    const CImageGridAxis& rows = grid[axes.areExchanged ? AX_Horizontal : AX_Vertical];
+    const CImageGridAxis& columns = grid[axes.areExchanged ? AX_Vertical : AX_Horizontal];
+
+    for (const int y : rows.lines)
+        block->AddHorizontalLine(y);
+    for (const int x : columns.lines)
+        block->AddVerticalLine(x);
     for (const auto& cell : found.GetCells()) {
         const CRect position = found.GetCellPosition(*cell);
-        block->AddCell({ .FirstColumn = position.left,
-            .ColumnCount = position.Width(),
-            .FirstRow = position.top,
-            .RowCount = position.Height() });
+        const CInterval rowSpan = rows.Span(position.Interval(rows.foundAxis));
+        const CInterval columnSpan = columns.Span(position.Interval(columns.foundAxis));
+        if (rowSpan.IsEmpty() || columnSpan.IsEmpty())
+            continue;
+        block->AddCell({ .FirstColumn = columnSpan.start,
+            .ColumnCount = columnSpan.Length(),
+            .FirstRow = rowSpan.start,
+            .RowCount = rowSpan.Length() });
     }
     return block;
 }

@@ -19,7 +19,8 @@ public:
 
     // The top block's region is the layout's effective rectangle or, without one, the page's region.
     CPtr<Folimar::ILayout> CreateLayout(const CFoundLayout* layout) const;
-    // Clipped to the region or, for null, to the page. Its region is empty when nothing is left.
+    // Clipped to the region or, for null, to the page, with the lines and cells that lie within. Its region is empty
+    // when nothing is left. The grid goes with the page's motion: on a turned page rows and columns change places.
     CPtr<Folimar::ITableBlock> CreateTableBlock(const Image::IRegion* region, const CFoundTableBlock* table) const;
 
 private:

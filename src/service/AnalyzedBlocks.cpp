@@ -40,6 +40,31 @@ bool checkAnalyzedTextBlock(const ITextBlock& block)
         && block.TextOrientation().ReadingType() != TRT_Unknown && block.InversionType() != IT_Unknown;
 }
 
+bool risesWithin(std::span<const int> lines, CInterval extent)
+{
+    return std::ranges::is_sorted(lines)
+        && std::ranges::all_of(lines, [&](int line) { return extent.start < line && line < extent.end; });
+}
+
+bool isOnGrid(int first, int count, int gridSize)
+{
+    return first >= 0 && count >= 1 && count <= gridSize - first;
+}
+
+// The grid as a host reads it: lines that rise within the table's region, and every cell on the grid. A table that
+// AnalyzeTable writes is checked by this alone.
+bool checkAnalyzedTableBlock(const ITableBlock& table)
+{
+    const CRect bounds = table.Region()->SurroundingRect();
+    const auto isCellOnGrid = [&](const CTableBlockCell& cell) {
+        return isOnGrid(cell.Position.FirstColumn, cell.Position.ColumnCount, table.ColumnCount())
+            && isOnGrid(cell.Position.FirstRow, cell.Position.RowCount, table.RowCount());
+    };
+    return risesWithin(table.HorizontalLines(), bounds.VertInterval())
+        && risesWithin(table.VerticalLines(), bounds.HorzInterval())
+        && std::ranges::all_of(table.Cells(), isCellOnGrid);
+}
+
 CPtr<IOrientationDetectionParams> createDetectionParams(bool mayBeVerticalText)
 {
     const auto params = CreateObject<IOrientationDetectionParams>(L"Paginax.OrientationDetectionParams");
@@ -121,6 +146,8 @@ bool CheckAnalyzedBlock(const IBlock& block)
     if (block.Type() == BLT_Text && !checkAnalyzedTextBlock(CheckCast<ITextBlock>(block)))
         return false;
     if (block.Type() == BLT_Separator && CheckCast<ISeparatorBlock>(block).Thickness() <= 0)
+        return false;
+    if (block.Type() == BLT_Table && !checkAnalyzedTableBlock(CheckCast<ITableBlock>(block)))
         return false;
     return block.Children() == nullptr
         || std::ranges::all_of(*block.Children(), [](const auto& child) { return CheckAnalyzedBlock(*child); });

@@ -26,7 +26,8 @@ private:
     CPtr<Folimar::ITextBlock> createCellText(bool isOrientationPending, bool isInversionPending) const;
 };
 
-// The block and all below it have a region and everything else that their kinds must have.
+// The block and all below it have a region and everything else that their kinds must have; a table's lines rise within
+// its region, and its cells lie on its grid.
 bool CheckAnalyzedBlock(const Folimar::IBlock& block);
 // The layout is valid, and so is its top block.
 bool CheckAnalyzedLayout(const Folimar::ILayout& layout);

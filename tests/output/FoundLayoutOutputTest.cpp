@@ -273,6 +273,52 @@ TEST_F(FoundLayoutOutput, WritesATableWithItsLinesAndSpans)
         (CArray<CTableCellPosition>{ { 0, 2, 0, 1 }, { 0, 1, 1, 1 }, { 1, 1, 1, 1 }, { 0, 1, 2, 1 }, { 1, 1, 2, 1 } }));
 }
 
+// On a copy of the page that the library turned or mirrored, each cell lies in the image where the found cell does,
+// and rows and columns change places under a quarter turn.
+TEST_F(FoundLayoutOutput, WritesTheGridOfATableOnAMovedPageInImageCoordinates)
+{
+    const auto layout = layoutOf(makeTable());
+    const CFoundTableBlock& found = *layout->LeavesOf<CFoundTableBlock>().at(0);
+    for (const CPageTransformation& transformation : std::initializer_list<CPageTransformation>{ {},
+             { .Rotation = RT_Clockwise }, { .Rotation = RT_Counterclockwise }, { .Rotation = RT_UpsideDown },
+             { .Mirror = true }, { .Rotation = RT_Clockwise, .Mirror = true } }) {
+        SCOPED_TRACE(testing::Message() << transformation.Rotation << (transformation.Mirror ? ", mirrored" : ""));
+        const auto moved = page.PageObjects()->CreateTransformed(*page.Region(), transformation);
+        const auto table = CFoundLayoutTranslator(moved).CreateTableBlock(nullptr, &found);
+
+        const bool isQuarterTurn =
+            transformation.Rotation == RT_Clockwise || transformation.Rotation == RT_Counterclockwise;
+        EXPECT_EQ(table->RowCount(), isQuarterTurn ? 2 : 3);
+        EXPECT_EQ(table->ColumnCount(), isQuarterTurn ? 3 : 2);
+        EXPECT_TRUE(std::ranges::is_sorted(table->HorizontalLines()));
+        EXPECT_TRUE(std::ranges::is_sorted(table->VerticalLines()));
+        ASSERT_THAT(table->Cells(), SizeIs(found.GetCells().size()));
+        for (int index = 0; index < SizeOf(found.GetCells()); ++index) {
+            EXPECT_THAT(table->CellRect(table->Cells()[index].Position),
+                Near(moved->ToImage(CRect(found.GetCellRect(*found.GetCells()[index]))), 1));
+        }
+    }
+}
+
+// A table cut by its clip region keeps the lines and cells within it, and a cell across the cut keeps its part.
+TEST_F(FoundLayoutOutput, CutsTheGridOfATableToItsClipRegion)
+{
+    const auto layout = layoutOf(makeTable());
+    const CFoundTableBlock& found = *layout->LeavesOf<CFoundTableBlock>().at(0);
+    const CFoundLayoutTranslator translator(page.PageObjects());
+
+    const auto table = translator.CreateTableBlock(CreateRegion(CRect(750, 0, 2000, 1150)), &found);
+    EXPECT_EQ(table->Region()->Rect(), CRect(750, 994, 1506, 1150));
+    EXPECT_THAT(CArray<int>(table->HorizontalLines().begin(), table->HorizontalLines().end()), ElementsAre(1100));
+    EXPECT_THAT(table->VerticalLines(), IsEmpty());
+    EXPECT_EQ(Mapped(table->Cells(), &CTableBlockCell::Position),
+        (CArray<CTableCellPosition>{ { 0, 1, 0, 1 }, { 0, 1, 1, 1 } }));
+
+    const auto beside = translator.CreateTableBlock(CreateRegion(CRect(0, 1400, 2000, 2400)), &found);
+    EXPECT_TRUE(beside->Region()->IsEmpty());
+    EXPECT_THAT(beside->Cells(), IsEmpty());
+}
+
 TEST_F(FoundLayoutOutput, WritesPresenceRoleAndTheTurnThatWasDone)
 {
     const auto numbers = textBlock(CreateRegion(CRect(100, 100, 200, 900)), RT_Clockwise);

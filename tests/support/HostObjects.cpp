@@ -1,5 +1,8 @@
 #include "support/HostObjects.h"
 
+#include <paginax/platform/base/Factory.h>
+#include <paginax/platform/extraction/PageExtractor.h>
+#include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/image/Region.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -25,7 +28,64 @@ void appendTo(CObjects<T>& target, const CObjects<T>& more)
     target.insert(target.end(), more.begin(), more.end());
 }
 
+// The largest rectangle within the scan's part of the upright page, shrunk evenly from that part's bounds, whose pixels
+// all come onto the upright page.
+CRect regionOnUprightPage(const Folimar::CPageTransform& scanToUpright, const CRect& uprightRect, const CRect& scanRect)
+{
+    CRect region = scanToUpright.Inverse().Apply(uprightRect) & scanRect;
+    while (!region.IsEmpty() && !scanToUpright.MovesWithin(region, uprightRect))
+        region = region.Inflated(-1);
+    return region;
+}
+
 } // namespace
+
+CPtr<Image::IImage> MovedImage(const Image::IImage& image, const Folimar::CPageTransform& motion, CSize canvas)
+{
+    const CRect canvasRect = CRect::FromSize(canvas);
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    std::vector<CRect> ink;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (const Image::CRleStroke stroke : reader->Line(y))
+            motion.AppendCovered(CRect(stroke.Start, y, stroke.End, y + 1), ink);
+    }
+    for (CRect& piece : ink)
+        piece &= canvasRect;
+    const auto region = Image::MakeRegion(ink);
+
+    std::vector<Image::CRleStroke> lines;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        std::ranges::copy(region->GetRuns(y), std::back_inserter(lines));
+        lines.push_back(Image::CRleStroke::Sentinel);
+    }
+    return Image::CreateRleImage(
+        Image::CImageFormat(*image.GetInfo()).Resized(canvas.Width(), canvas.Height()), std::move(lines));
+}
+
+CMovedScan MovedScan(const Image::IImage& upright, const Folimar::CPageTransform& uprightToScan)
+{
+    const CRect uprightRect(0, 0, upright.GetWidth(), upright.GetHeight());
+    const CRect bounds = uprightToScan.Apply(uprightRect);
+    const auto toScan =
+        uprightToScan.Then(Folimar::CPageTransform::Shift(std::max(0, -bounds.left), std::max(0, -bounds.top)));
+    const CRect moved = toScan.Apply(uprightRect);
+    return { MovedImage(upright, toScan, CSize(moved.right, moved.bottom)), toScan };
+}
+
+CPtr<const Folimar::IPageObjects> HostUprightPage(
+    const CMovedScan& scan, CSize uprightSize, Folimar::TRotationType rotation, const IObjectsExtractionParams& params)
+{
+    const auto toUpright = scan.uprightToScan.Inverse();
+    const auto upright = MovedImage(*scan.image, toUpright, uprightSize);
+    const auto extracted = CreateObject<IPageExtractor>(PageExtractorName)->ExtractPage(*upright, params);
+    const CRect scanRect(0, 0, scan.image->GetWidth(), scan.image->GetHeight());
+    return MakeObject<Folimar::CPageObjects>(Folimar::CPageContent{ .BlackWhiteImage = scan.image,
+        .ExtractedObjects = extracted->ExtractedObjects(),
+        .ExtractionParams = extracted->ExtractionParams(),
+        .Region = Image::MakeRegion(regionOnUprightPage(toUpright, CRect::FromSize(uprightSize), scanRect)),
+        .ImageToObjects = toUpright,
+        .RotationType = rotation });
+}
 
 CExtractedObjectsData CopyOfExtractedObjects(const IExtractedObjects& objects)
 {

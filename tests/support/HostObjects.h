@@ -1,11 +1,32 @@
 // A host's own page objects, made as a host makes them from what an extraction gave.
 #pragma once
 
+#include <paginax/platform/layout/StoredPageObjects.h>
 #include <paginax/platform/objects/ExtractedObjectsData.h>
 
 namespace Paginax {
 
 // A host's copy of the extraction's objects: the very objects, in new lists.
 CExtractedObjectsData CopyOfExtractedObjects(const IExtractedObjects& objects);
+
+// A black-and-white image moved by the motion onto a white canvas of the given size: each pixel is black whose centre
+// the motion covers with a black pixel of the image, as a host's own image tools would move it.
+CPtr<Image::IImage> MovedImage(const Image::IImage& image, const Folimar::CPageTransform& motion, CSize canvas);
+
+// A scan of an upright page that lay turned, mirrored, askew or shifted on the scanner: the upright image moved onto a
+// canvas that holds all of it, from the origin on.
+struct CMovedScan {
+    CPtr<const Image::IImage> image;
+    // From the upright image to the scan.
+    Folimar::CPageTransform uprightToScan;
+};
+
+CMovedScan MovedScan(const Image::IImage& upright, const Folimar::CPageTransform& uprightToScan);
+
+// The page of the scan as a host makes it that sets the scan upright itself, extracts the objects from what it gets
+// and states its motion and turn. The page's region is the largest rectangle of the scan whose every pixel the motion
+// takes onto the upright page.
+CPtr<const Folimar::IPageObjects> HostUprightPage(
+    const CMovedScan& scan, CSize uprightSize, Folimar::TRotationType rotation, const IObjectsExtractionParams& params);
 
 } // namespace Paginax

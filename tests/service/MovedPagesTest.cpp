@@ -1,0 +1,240 @@
+// A page that a host scanned turned, mirrored, askew or shifted, set upright itself and extracted: the layout comes
+// back in the scan's coordinates, and is the upright page's layout moved onto the scan. A table keeps its grid: its
+// lines rise and lie within its region, its rows and columns change places under a quarter turn, and each cell lies
+// where the upright cell went.
+#include "support/Analysis.h"
+#include "support/HostObjects.h"
+#include "support/TestPage.h"
+
+#include <paginax/platform/extraction/PageExtractor.h>
+
+namespace Paginax {
+namespace {
+
+using namespace Folimar;
+using namespace testing;
+
+constexpr CSize pageSize(1700, 2200);
+constexpr CSRect tableRect(200, 900, 1500, 1650);
+constexpr CTableStyle tableStyle{ .rows = 5, .columns = 3 };
+// Through the middle of the third row, away from every line.
+constexpr CRect tableClip(0, 0, 1700, 1275);
+
+// A moved pixel may land one beside where a moved edge does.
+constexpr int exactTolerance = 2;
+// Askew by less than a degree, a table's bounding rectangle grows by a sixtieth of its width, its lines' ends part from
+// their middles by half as much, and the ink is sampled twice.
+constexpr int turnedTolerance = 30;
+
+CPtr<const Image::IImage> drawnPage()
+{
+    CTestPage page({ .width = pageSize.Width(), .height = pageSize.Height() });
+    page.Line({ 200, 200, 1100, 276 });
+    page.Paragraph({ 200, 350, 1500, 800 });
+    page.RuledTable(tableRect, tableStyle);
+    page.Paragraph({ 200, 1750, 1500, 2000 });
+    return page.DrawnImage();
+}
+
+CPageTransform askew(double degrees, CSize size = pageSize)
+{
+    return CPageTransform::Shift(-size.Width() / 2, -size.Height() / 2)
+        .Then(CPageTransform::Rotation(degrees))
+        .Then(CPageTransform::Shift(size.Width() / 2, size.Height() / 2));
+}
+
+struct CMotion {
+    const char* name;
+    // From the upright page to the scan, up to the shift that places the scan on its canvas.
+    CPageTransform uprightToScan;
+    // What the host states of the objects' turn against the scan.
+    TRotationType rotation;
+    bool exchangesAxes;
+    int tolerance;
+};
+
+const CMotion motions[]{
+    { "upright", {}, RT_NoRotation, false, exactTolerance },
+    { "shifted into a wider scan", CPageTransform::Shift(40, 60), RT_NoRotation, false, exactTolerance },
+    { "shifted, stated upside down", CPageTransform::Shift(40, 60), RT_UpsideDown, false, exactTolerance },
+    { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_Counterclockwise, true, exactTolerance },
+    { "turned counterclockwise", CPageTransform::Turn(RT_Counterclockwise, pageSize), RT_Clockwise, true,
+        exactTolerance },
+    { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_UpsideDown, false, exactTolerance },
+    { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, exactTolerance },
+    { "mirrored, then turned clockwise",
+        CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_Clockwise, pageSize)), RT_Counterclockwise, true,
+        exactTolerance },
+    { "turned counterclockwise, then shifted",
+        CPageTransform::Turn(RT_Counterclockwise, pageSize).Then(CPageTransform::Shift(30, 0)), RT_Clockwise, true,
+        exactTolerance },
+    { "upside down and mirrored, stated unturned",
+        CPageTransform::Turn(RT_UpsideDown, pageSize).Then(CPageTransform::Mirror(pageSize)), RT_NoRotation, false,
+        exactTolerance },
+    { "askew by half a degree", askew(0.5), RT_NoRotation, false, turnedTolerance },
+    { "askew the other way, then turned clockwise", askew(-0.7).Then(CPageTransform::Turn(RT_Clockwise, pageSize)),
+        RT_Counterclockwise, true, turnedTolerance },
+    { "turned counterclockwise, then askew",
+        CPageTransform::Turn(RT_Counterclockwise, pageSize).Then(askew(0.6, pageSize.Transposed())), RT_Clockwise, true,
+        turnedTolerance },
+    { "mirrored and askew, stated upside down", CPageTransform::Mirror(pageSize).Then(askew(0.4)), RT_UpsideDown, false,
+        turnedTolerance },
+};
+
+const ITableBlock& onlyTableOf(const ILayout& layout)
+{
+    const auto tables = BlocksOf(layout, BLT_Table);
+    VEXO_ASSUME(tables.size() == 1);
+    return CheckCast<ITableBlock>(*tables.front());
+}
+
+// The cells as they lie, in the order in which the table lists them.
+CArray<CRect> cellRectsOf(const ITableBlock& table)
+{
+    CArray<CRect> rects;
+    for (const CTableBlockCell& cell : table.Cells())
+        rects.push_back(table.CellRect(cell.Position));
+    return rects;
+}
+
+std::vector<CNearMatcher> nearMoved(const CArray<CRect>& rects, const CPageTransform& motion, int tolerance)
+{
+    std::vector<CNearMatcher> matchers;
+    for (const CRect& rect : rects)
+        matchers.push_back(Near(motion.Apply(rect), tolerance));
+    return matchers;
+}
+
+// Rising, and within the table's region.
+void expectLinesWithinRegion(const ITableBlock& table)
+{
+    const CRect region = table.Region()->SurroundingRect();
+    for (const auto& [lines, extent] : { std::pair{ table.HorizontalLines(), region.VertInterval() },
+             std::pair{ table.VerticalLines(), region.HorzInterval() } }) {
+        EXPECT_TRUE(std::ranges::is_sorted(lines));
+        for (const int line : lines)
+            EXPECT_TRUE(extent.start < line && line < extent.end) << line << " beside " << extent;
+    }
+}
+
+// The grid of the moved table: its sides changed places if the motion exchanges axes, and each cell lies where the
+// upright one went.
+void expectMovedGrid(
+    const ITableBlock& upright, const ITableBlock& moved, const CMotion& motion, const CPageTransform& uprightToScan)
+{
+    expectLinesWithinRegion(moved);
+    EXPECT_THAT(moved.Region()->SurroundingRect(),
+        Near(uprightToScan.Apply(upright.Region()->SurroundingRect()), motion.tolerance));
+    EXPECT_EQ(moved.RowCount(), motion.exchangesAxes ? upright.ColumnCount() : upright.RowCount());
+    EXPECT_EQ(moved.ColumnCount(), motion.exchangesAxes ? upright.RowCount() : upright.ColumnCount());
+    EXPECT_THAT(cellRectsOf(moved), ElementsAreArray(nearMoved(cellRectsOf(upright), uprightToScan, motion.tolerance)));
+}
+
+CPtr<ITableBlock> analyzedTable(const CTestAnalysis& analysis, const CRect& rect, const CRect& clip)
+{
+    const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
+    table->SetRegion(*Image::MakeRegion(rect));
+    table->SetClipRegion(Image::MakeRegion(clip));
+    analysis.Session->AnalyzeTable(table, nullptr);
+    return table;
+}
+
+class MovedPages : public Test {
+protected:
+    const CPtr<const Image::IImage> image = drawnPage();
+    const CPtr<IObjectsExtractionParams> params = CreateObjectsExtractionParams();
+    const CTestAnalysis uprightAnalysis{ HostUprightPage(MovedScan(*image, {}), pageSize, RT_NoRotation, *params) };
+    const CPtr<ILayout> uprightLayout = uprightAnalysis.AnalyzePage();
+
+    void SetUp() override
+    {
+        const ITableBlock& table = onlyTableOf(*uprightLayout);
+        ASSERT_EQ(table.RowCount(), tableStyle.rows);
+        ASSERT_EQ(table.ColumnCount(), tableStyle.columns);
+        ASSERT_THAT(RectsOf(*uprightLayout, BLT_Text), SizeIs(3));
+    }
+
+    CMovedScan scanOf(const CMotion& motion) const { return MovedScan(*image, motion.uprightToScan); }
+
+    void expectUprightLayoutMoved(
+        const ILayout& layout, const CMotion& motion, const CPageTransform& uprightToScan) const
+    {
+        EXPECT_THAT(RectsOf(layout, BLT_Text),
+            UnorderedElementsAreArray(nearMoved(RectsOf(*uprightLayout, BLT_Text), uprightToScan, motion.tolerance)));
+        ASSERT_THAT(BlocksOf(layout, BLT_Table), SizeIs(1));
+        expectMovedGrid(onlyTableOf(*uprightLayout), onlyTableOf(layout), motion, uprightToScan);
+    }
+};
+
+TEST_F(MovedPages, GiveTheUprightLayoutMovedOntoTheScan)
+{
+    for (const CMotion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        const CMovedScan scan = scanOf(motion);
+        const auto page = HostUprightPage(scan, pageSize, motion.rotation, *params);
+        expectUprightLayoutMoved(*CTestAnalysis(page).AnalyzePage(), motion, scan.uprightToScan);
+    }
+}
+
+// The host hands over the scan as it is, and has the library set it upright.
+TEST_F(MovedPages, SetUprightByTheLibraryGiveTheUprightLayoutMovedOntoTheScan)
+{
+    struct CCase {
+        CMotion motion;
+        CPageTransformation settingUpright;
+    };
+    // The plain page of a scan states no turn.
+    const CCase cases[]{
+        { { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_NoRotation, true, exactTolerance },
+            { .Rotation = RT_Counterclockwise } },
+        { { "turned counterclockwise", CPageTransform::Turn(RT_Counterclockwise, pageSize), RT_NoRotation, true,
+              exactTolerance },
+            { .Rotation = RT_Clockwise } },
+        { { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_NoRotation, false, exactTolerance },
+            { .Rotation = RT_UpsideDown } },
+        { { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, exactTolerance }, { .Mirror = true } },
+        { { "mirrored, then turned clockwise",
+              CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_Clockwise, pageSize)), RT_NoRotation, true,
+              exactTolerance },
+            { .Rotation = RT_Counterclockwise, .Mirror = true } },
+        { { "askew by half a degree", askew(0.5), RT_NoRotation, false, turnedTolerance }, { .CorrectSkew = true } },
+        { { "askew, then upside down", askew(0.8).Then(CPageTransform::Turn(RT_UpsideDown, pageSize)), RT_NoRotation,
+              false, turnedTolerance },
+            { .CorrectSkew = true, .Rotation = RT_UpsideDown } },
+    };
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+    for (const auto& [motion, settingUpright] : cases) {
+        SCOPED_TRACE(motion.name);
+        const CMovedScan scan = scanOf(motion);
+        const auto page = extractor->ExtractPage(*scan.image, *params);
+        const auto upright = page->CreateTransformed(*page->RegionInImage(), settingUpright);
+        expectUprightLayoutMoved(*CTestAnalysis(upright).AnalyzePage(), motion, scan.uprightToScan);
+    }
+}
+
+// The host confines the table to the part above the middle of its third row: only the lines and cells of that part
+// come back, on the upright page and wherever the scan moved it.
+TEST_F(MovedPages, CutATableToItsClipRegion)
+{
+    const CRect uprightRect = onlyTableOf(*uprightLayout).Region()->SurroundingRect();
+    const auto uprightTable = analyzedTable(uprightAnalysis, uprightRect, tableClip);
+    expectLinesWithinRegion(*uprightTable);
+    EXPECT_EQ(uprightTable->Region()->SurroundingRect(), uprightRect & tableClip);
+    EXPECT_EQ(uprightTable->RowCount(), 3);
+    EXPECT_EQ(uprightTable->ColumnCount(), tableStyle.columns);
+    EXPECT_THAT(uprightTable->Cells(), SizeIs(3 * tableStyle.columns));
+    for (const CRect& cell : cellRectsOf(*uprightTable))
+        EXPECT_FALSE(cell.IsEmpty()) << cell;
+
+    for (const CMotion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        const CMovedScan scan = scanOf(motion);
+        const CTestAnalysis analysis(HostUprightPage(scan, pageSize, motion.rotation, *params));
+        const auto table =
+            analyzedTable(analysis, scan.uprightToScan.Apply(uprightRect), scan.uprightToScan.Apply(tableClip));
+        expectMovedGrid(*uprightTable, *table, motion, scan.uprightToScan);
+    }
+}
+
+} // namespace
+} // namespace Paginax
