@@ -82,6 +82,142 @@ TEST(OlderRectangleGraph, GroupsBoxesThatShareEdgesOrNearlyMeetAlongThem)
     }
 }
 
+// The grouping as the loop over every pair of rectangles made it, with the Part's four tests written out.
+std::pair<CArray<CSRect>, CArray<CSRect>> groupByEveryPair(const CArray<CSRect>& rects)
+{
+    const auto adjoin = [](const CSRect& a, const CSRect& b) {
+        const CSRect common = a & b;
+        if (common == a || common == b)
+            return false;
+        return ((a.right == b.left || a.left == b.right) && a.top < b.bottom && a.bottom > b.top)
+            || ((a.top == b.bottom || a.bottom == b.top) && a.left < b.right && a.right > b.left)
+            || ((a.left == b.left || a.right == b.right)
+                && CSInterval(a.top - 10, a.bottom + 10).Intersects(b.VertInterval()))
+            || ((a.top == b.top || a.bottom == b.bottom)
+                && CSInterval(a.left - 10, a.right + 10).Intersects(b.HorzInterval()));
+    };
+    CArray<std::pair<CSRect, CSRect>> pairs;
+    CArray<CSRect> objects;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            if (adjoin(rects[i], rects[j])) {
+                pairs.emplace_back(rects[i], rects[j]);
+                objects.insert(objects.end(), { rects[i], rects[j] });
+            }
+        }
+    }
+    CArray<CSRect> distinct;
+    for (const CSRect& object : objects) {
+        if (!Paginax::HasItem(distinct, object))
+            distinct.push_back(object);
+    }
+    std::ranges::stable_sort(
+        distinct, [](const CSRect& a, const CSRect& b) { return std::pair(a.top, a.left) < std::pair(b.top, b.left); });
+    const auto nodeOf = [&](const CSRect& rect) { return std::ranges::find(distinct, rect) - distinct.begin(); };
+    CArray<CArray<int>> edges(distinct.size());
+    for (const auto& [first, second] : pairs) {
+        const auto addEdge = [&](const CSRect& from, const CSRect& to) {
+            CArray<int>& list = edges[nodeOf(from)];
+            if (!Paginax::HasItem(list, static_cast<int>(nodeOf(to))))
+                list.push_back(static_cast<int>(nodeOf(to)));
+        };
+        addEdge(first, second);
+        addEdge(second, first);
+    }
+    std::pair<CArray<CSRect>, CArray<CSRect>> split;
+    for (const CSRect& rect : rects) {
+        if (!Paginax::HasItem(distinct, rect))
+            split.first.push_back(rect);
+    }
+    CArray<bool> reached(distinct.size());
+    for (size_t start = 0; start < distinct.size(); ++start) {
+        if (reached[start])
+            continue;
+        CArray<int> component{ static_cast<int>(start) };
+        reached[start] = true;
+        for (size_t next = 0; next < component.size(); ++next) {
+            for (const int neighbour : edges[component[next]]) {
+                if (!reached[neighbour]) {
+                    reached[neighbour] = true;
+                    component.push_back(neighbour);
+                }
+            }
+        }
+        for (const int node : component)
+            (component.size() < 4 ? split.first : split.second).push_back(distinct[node]);
+    }
+    return split;
+}
+
+std::pair<CArray<CSRect>, CArray<CSRect>> groupByGraph(const CArray<CSRect>& rects)
+{
+    CGraph graph;
+    graph.Initialize(rects);
+    graph.FindConnectedComponents();
+    std::pair<CArray<CSRect>, CArray<CSRect>> split;
+    graph.SplitRects(split.first, split.second);
+    return split;
+}
+
+// Rectangles on a coarse lattice, so that equal, touching, aligned and nested ones are common; some are empty,
+// reversed or at the ends of 16 bits.
+CArray<CSRect> latticeRects(std::mt19937& random, int count)
+{
+    std::uniform_int_distribution<int> cell(0, 12);
+    std::uniform_int_distribution<int> size(0, 4);
+    std::uniform_int_distribution<int> oddity(0, 40);
+    CArray<CSRect> rects;
+    for (int i = 0; i < count; ++i) {
+        const int left = 5 * cell(random);
+        const int top = 5 * cell(random);
+        CSRect rect(left, top, left + 5 * size(random) + 5, top + 5 * size(random) + 5);
+        switch (oddity(random)) {
+        case 0:
+            rect = CSRect(rect.right, rect.top, rect.left, rect.bottom);
+            break;
+        case 1:
+            rect.bottom = rect.top;
+            break;
+        case 2:
+            rect = CSRect(INT16_MAX - 20, rect.top, INT16_MAX, rect.bottom);
+            break;
+        case 3:
+            rect = CSRect(rect.left, INT16_MIN, rect.right, INT16_MIN + 5);
+            break;
+        default:
+            break;
+        }
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+TEST(OlderRectangleGraph, GroupsAsTheLoopOverEveryPairDid)
+{
+    const CArray<CArray<CSRect>> fixed{
+        {},
+        { { 0, 0, 10, 10 } },
+        { { 0, 0, 10, 10 }, { 0, 0, 10, 10 }, { 10, 0, 20, 10 }, { 10, 0, 20, 10 } },
+        // Gaps of nine and of ten along aligned edges, on both axes, and corners that only touch.
+        { { 0, 0, 10, 10 }, { 0, 19, 10, 29 }, { 0, 39, 10, 49 }, { 19, 0, 29, 10 }, { 39, 0, 49, 10 },
+            { 49, 10, 59, 20 } },
+        // A ruled grid of 3 x 3 cells, and a cell with a smaller one inside it.
+        { { 0, 0, 10, 10 }, { 10, 0, 20, 10 }, { 20, 0, 30, 10 }, { 0, 10, 10, 20 }, { 10, 10, 20, 20 },
+            { 20, 10, 30, 20 }, { 0, 20, 10, 30 }, { 10, 20, 20, 30 }, { 20, 20, 30, 30 }, { 12, 12, 18, 18 } },
+        // Empty, reversed and 16-bit-edge rectangles beside ordinary ones.
+        { { 10, 0, 10, 10 }, { 20, 0, 10, 10 }, { 0, 0, 10, 10 }, { 20, 10, 30, 5 },
+            { INT16_MAX - 10, 0, INT16_MAX, 10 }, { INT16_MAX - 20, 0, INT16_MAX - 10, 10 },
+            { INT16_MIN, 0, INT16_MIN + 10, 10 }, { INT16_MIN + 10, 5, INT16_MIN + 20, 10 } },
+    };
+    for (size_t i = 0; i < fixed.size(); ++i)
+        EXPECT_EQ(groupByGraph(fixed[i]), groupByEveryPair(fixed[i])) << "fixed case " << i;
+    for (int seed = 0; seed < 300; ++seed) {
+        std::mt19937 random(seed);
+        const CArray<CSRect> rects = latticeRects(random, 1 + seed % 60);
+        ASSERT_EQ(groupByGraph(rects), groupByEveryPair(rects)) << "seed " << seed;
+    }
+}
+
 TEST_F(OlderPictures, AFrameOfBlobsIsAPictureAndAFrameOfTextIsNot)
 {
     AddFrame({ 100, 100, 500, 300 });

@@ -176,22 +176,25 @@ void CNeighborhoodRelationConstructor::linkNeighbours(CDocumentObject& root) con
     findDocumentRightNeibours(root, params.RightOverlapMargin);
 }
 
+// Links change no rect, so one index of the children serves the whole pass.
 void CNeighborhoodRelationConstructor::findDocumentRightNeibours(CDocumentObject& root, int margin) const
 {
+    const CSiblingsIndex siblings(root.Children().Nodes());
     for (CDocumentObject& node : root.Children())
-        findDocumentElementRightNeibours(node, margin);
+        findDocumentElementRightNeibours(node, margin, siblings);
 }
 
-void CNeighborhoodRelationConstructor::findDocumentElementRightNeibours(CDocumentObject& node, int margin) const
+// The siblings are those of the node's list, the node among them.
+void CNeighborhoodRelationConstructor::findDocumentElementRightNeibours(
+    CDocumentObject& node, int margin, const CSiblingsIndex& siblings) const
 {
     if (isFlatSeparator(node))
         return;
-    CNodes candidates;
-    for (CDocumentObject& other : *node.List()) {
-        if (node.OverlapsVertically(other.Rect(), -margin) && leftKey(node) < leftKey(other)
-            && rightKey(node) < rightKey(other) && !isFlatSeparator(other))
-            candidates.push_back(&other);
-    }
+    // The strip holds exactly the siblings that overlap the node vertically by more than the margin, in list order.
+    CNodes candidates = siblings.GetHorzStripObjects(node.Top() + margin, node.Bottom() - margin);
+    std::erase_if(candidates, [&](const CDocumentObject* other) {
+        return !(leftKey(node) < leftKey(*other) && rightKey(node) < rightKey(*other) && !isFlatSeparator(*other));
+    });
     StableSort(candidates, leftToRightDocumentObjectSort);
     removeNotNeibours(node, margin, candidates);
     addNeibours(node, candidates);
