@@ -1,4 +1,5 @@
 #include "BuilderTestObjects.h"
+#include "models/pgx7/builders/DocumentBuilder.h"
 #include "models/pgx7/builders/FinalShadowCleaner.h"
 #include "models/pgx7/builders/LayoutObjectsFilter.h"
 #include "models/pgx7/builders/pictures/BoxesFromSeparatorsBuilder.h"
@@ -331,6 +332,125 @@ TEST_F(OlderPictures, DoubtfulTextBeyondTheShadowLeavesThePage)
     EXPECT_EQ(root.Objects.Size(), 2);
     EXPECT_THAT(removed.Last(), HasRect({ 1200, 400, 1230, 419 }));
     EXPECT_THAT(RectsOf(root.Separators), ElementsAre(HasRect({ 200, 500, 900, 502 })));
+}
+
+// The last stages of the document builder alone, on a root block made by the test.
+class CFinalStages : public CDocumentBuilder {
+public:
+    using CDocumentBuilder::CDocumentBuilder;
+    using CDocumentBuilder::PostBuild;
+};
+
+class OlderFinalStages : public OlderPictures {
+protected:
+    CRXYCBlock root{ { 0, 0, 1275, 1650 } };
+
+    void PostBuild()
+    {
+        CImageSourceObjects source;
+        source.ImageSource = &image;
+        CFinalStages builder(&root, removed, source, nullptr, nullptr, nullptr, nullptr, false);
+        builder.PostBuild();
+    }
+};
+
+// White gutters whose centres lie inside text go, as a walk of all gutters for each text object took them; gutters
+// centred on an edge or in a picture stay.
+TEST_F(OlderFinalStages, GuttersGoAsTheWalkOfAllGuttersForEachTextTookThem)
+{
+    for (int seed = 0; seed < 60; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> position(0, 60);
+        std::uniform_int_distribution<int> size(1, 12);
+        root.Objects.DeleteAll();
+        root.Separators.DeleteAll();
+        for (int i = 0; i < 20; ++i) {
+            const int left = 20 * position(random);
+            const int top = 25 * position(random);
+            const CSRect rect(left, top, left + 20 * size(random), top + 19);
+            if (i % 4 == 3)
+                AddSolid(root.Objects, rect, IOT_PICTURE);
+            else
+                AddText(root.Objects, rect);
+        }
+        for (int i = 0; i < 40; ++i) {
+            const int left = 10 * position(random);
+            const int top = 20 * position(random);
+            AddSolid(root.Separators, { left, top, left + 2 * size(random), top + 10 * size(random) },
+                i % 5 == 4 ? IOT_WHITE_HOR_SEPARATOR : IOT_WHITE_VERT_SEPARATOR);
+        }
+        CArray<CSRect> kept;
+        for (const CImageObject& gutter : root.Separators) {
+            const bool inText = gutter.HasAny(IOT_WHITE_VERT_SEPARATOR)
+                && std::ranges::any_of(root.Objects, [&](const CImageObject& object) {
+                       return object.HasAny(IOT_LINE | IOT_STRUCTURED)
+                           && object.Rect().Contains(gutter.Rect().Center());
+                   });
+            if (!inText)
+                kept.push_back(gutter.Rect());
+        }
+
+        PostBuild();
+
+        ASSERT_EQ(RectsOf(root.Separators), kept) << "seed " << seed;
+    }
+}
+
+// Slivers at the lower ends of vertical rules go, as the walk of the rules down to each sliver took them, whether the
+// rules are kept top-down or not. In text extraction mode the layout filter leaves scraps of any size.
+TEST_F(OlderFinalStages, SliversGoAsTheWalkOfTheRulesDownToEachTookThem)
+{
+    const CQXGlobalParams textExtraction(resolution, nullptr, true);
+    for (int seed = 0; seed < 80; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> position(0, 30);
+        std::uniform_int_distribution<int> offset(-3, 3);
+        std::uniform_int_distribution<int> size(1, 5);
+        const bool rulesTopDown = seed % 4 != 3;
+        CArray<CSRect> rules;
+        CArray<CSRect> slivers;
+        for (int i = 0; i < 15; ++i) {
+            const int left = 40 * position(random);
+            const int top = 50 * position(random);
+            // Rules of no height too, which alone can start a row below the sliver.
+            const CSRect rule(left, top, left + 2, top + size(random) - 1);
+            rules.push_back(rule);
+            for (int j = 0; j < 4; ++j) {
+                const int sliverLeft = left + offset(random) - 2;
+                const int sliverTop = rule.bottom + offset(random);
+                slivers.emplace_back(sliverLeft, sliverTop, sliverLeft + 2 * size(random), sliverTop + size(random));
+            }
+        }
+        const auto build = [&](bool withRules) {
+            root.Objects.DeleteAll();
+            root.Separators.DeleteAll();
+            removed.DeleteAll();
+            for (const CSRect& sliver : slivers)
+                AddSolid(root.Objects, sliver, 0);
+            for (const CSRect& rule : withRules ? rules : CArray<CSRect>())
+                root.Separators.EmplaceLast(rule, IOT_BLACK_VERT_SEPARATOR);
+            if (rulesTopDown)
+                ResortList(root.Separators);
+            PostBuild();
+            return RectsOf(root.Objects);
+        };
+        const CArray<CSRect> left = build(false);
+        build(true);
+        CArray<CSRect> kept;
+        for (const CSRect& object : left) {
+            bool isRemnant = false;
+            for (const CImageObject& rule : root.Separators) {
+                if (rule.Top() > object.bottom + 1)
+                    break;
+                isRemnant |= rule.Bottom() >= object.top - 1 && rule.Bottom() <= object.top + 2
+                    && rule.Top() >= object.bottom - 2 && rule.OverlapsHorizontally(object, 1)
+                    && std::max(object.Width(), object.Height()) <= 3 * std::min(object.Width(), object.Height());
+            }
+            if (!isRemnant)
+                kept.push_back(object);
+        }
+        ASSERT_EQ(RectsOf(root.Objects), kept) << "seed " << seed;
+    }
 }
 
 } // namespace
