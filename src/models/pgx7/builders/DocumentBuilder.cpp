@@ -6,6 +6,7 @@
 #include "models/pgx7/builders/text/LineBuilder.h"
 #include "models/pgx7/builders/text/TextSimplifier.h"
 #include "models/pgx7/splitter/RxycBlock.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/RectangularObjectsMap.h>
 
@@ -100,12 +101,21 @@ bool isRuleRemnant(const CImageObject& object, const CRXYCBlock& root, const CSe
 
 void CDocumentBuilder::PostBuild()
 {
+    // Each stage takes the whole page; the host is asked before each whether to go on.
+    using Paginax::PollAnalysisCancellation;
+    PollAnalysisCancellation();
     cleanPictures();
+    PollAnalysisCancellation();
     removeGuttersInsideText(root);
+    PollAnalysisCancellation();
     filterChartsByPictures(root.Objects);
+    PollAnalysisCancellation();
     finalLineBuild();
+    PollAnalysisCancellation();
     filterLayoutObjects();
+    PollAnalysisCancellation();
     layoutBuild();
+    PollAnalysisCancellation();
     simplifyLayoutObjects();
 }
 

@@ -482,5 +482,23 @@ TEST_F(OlderAssembly, BlocksAreLinkedAsTheSearchOverAllSiblingsLinkedThem)
     }
 }
 
+// The neighbour search asks the host once for each block of each pass; a refusal ends it.
+TEST_F(OlderAssembly, TheNeighbourSearchAsksTheHostForEachBlock)
+{
+    std::mt19937 random(3);
+    const CArray<CBlockSpec> blocks = latticeBlocks(random, 30);
+    CNeighborhoodRelationConstructorParams params;
+    CPatientCallback patient(1000);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        EXPECT_EQ(linkByConstructor(blocks, params), linkByEverySibling(blocks, params));
+    }
+    EXPECT_EQ(patient.Questions, 60);
+    CPatientCallback refusing(40);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(linkByConstructor(blocks, params), Paginax::CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 41);
+}
+
 } // namespace
 } // namespace Pgx7

@@ -334,6 +334,23 @@ TEST_F(OlderPictures, DoubtfulTextBeyondTheShadowLeavesThePage)
     EXPECT_THAT(RectsOf(root.Separators), ElementsAre(HasRect({ 200, 500, 900, 502 })));
 }
 
+// The graph asks the host once for each rectangle; a refusal ends it, and a host that goes on changes nothing.
+TEST(OlderRectangleGraph, AsksTheHostForEachRectangle)
+{
+    std::mt19937 random(7);
+    const CArray<CSRect> rects = latticeRects(random, 40);
+    CPatientCallback patient(1000);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        EXPECT_EQ(groupByGraph(rects), groupByEveryPair(rects));
+    }
+    EXPECT_EQ(patient.Questions, 40);
+    CPatientCallback refusing(10);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(groupByGraph(rects), Paginax::CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 11);
+}
+
 // The last stages of the document builder alone, on a root block made by the test.
 class CFinalStages : public CDocumentBuilder {
 public:
@@ -451,6 +468,26 @@ TEST_F(OlderFinalStages, SliversGoAsTheWalkOfTheRulesDownToEachTookThem)
         }
         ASSERT_EQ(RectsOf(root.Objects), kept) << "seed " << seed;
     }
+}
+
+// The final stages ask the host before each stage; a refusal ends them where it comes.
+TEST_F(OlderFinalStages, AskTheHostBeforeEachStage)
+{
+    AddParagraph(root.Objects, 100, 100, 600, 4);
+    AddSolid(root.Separators, { 300, 100, 310, 200 }, IOT_WHITE_VERT_SEPARATOR);
+    CPatientCallback patient(100);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        PostBuild();
+    }
+    EXPECT_GE(patient.Questions, 7);
+    EXPECT_EQ(root.Separators.Size(), 0);
+    AddSolid(root.Separators, { 300, 100, 310, 200 }, IOT_WHITE_VERT_SEPARATOR);
+    CPatientCallback refusing(1);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(PostBuild(), Paginax::CAnalysisCancelException);
+    // The second question, before the gutters, was refused.
+    EXPECT_EQ(root.Separators.Size(), 1);
 }
 
 } // namespace

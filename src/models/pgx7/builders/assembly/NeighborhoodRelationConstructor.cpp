@@ -3,6 +3,7 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "toolset/geometry/Points.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -180,8 +181,10 @@ void CNeighborhoodRelationConstructor::linkNeighbours(CDocumentObject& root) con
 void CNeighborhoodRelationConstructor::findDocumentRightNeibours(CDocumentObject& root, int margin) const
 {
     const CSiblingsIndex siblings(root.Children().Nodes());
-    for (CDocumentObject& node : root.Children())
+    for (CDocumentObject& node : root.Children()) {
+        Paginax::PollAnalysisCancellation();
         findDocumentElementRightNeibours(node, margin, siblings);
+    }
 }
 
 // The siblings are those of the node's list, the node among them.

@@ -2,6 +2,7 @@
 
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/RectangularAreasMapBody.h>
 
@@ -151,6 +152,7 @@ void CGraph::fillObjectsAndPairs(const CArray<CSRect>& rects)
 {
     const CNeighbourCandidates candidates(rects);
     for (int first = 0; first < SizeOf(rects); ++first) {
+        Paginax::PollAnalysisCancellation();
         for (const int second : candidates.After(first)) {
             if (areNeighbours(rects[first], rects[second])) {
                 objects.insert(objects.end(), { rects[first], rects[second] });
