@@ -25,8 +25,9 @@ std::unique_ptr<CDocumentObject> createContainer()
 CDocumentObject& wrapChildren(CDocumentObject& parent)
 {
     auto container = createContainer();
+    CComponentsAppender components(*container);
     while (parent.HasChildren())
-        container->AddComponent(parent.FirstChild()->Detach());
+        components.Add(parent.FirstChild()->Detach());
     return *parent.AddChild(std::move(container));
 }
 
@@ -35,9 +36,10 @@ template<class Test>
 CDocumentObject& splitOff(CDocumentObject& container, Test passes)
 {
     CDocumentObject& part = *container.List()->InsertBefore(&container, createContainer());
+    CComponentsAppender components(part);
     for (CDocumentObject* child : container.Children().Nodes()) {
         if (passes(*child))
-            part.AddComponent(child->Detach());
+            components.Add(child->Detach());
     }
     return part;
 }
@@ -191,12 +193,27 @@ void moveLinks(CDocumentObject& from, CDocumentObject& to)
     from.MoveAllLinksTo(&to);
 }
 
+bool liesBelow(const CDocumentObject& node, const CDocumentObject& ancestor)
+{
+    for (const CDocumentObject* parent = node.Parent(); parent != nullptr; parent = parent->Parent()) {
+        if (parent == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 void mergeObjects(CDocumentObject& column, CDocumentObject& source)
 {
     GrowRect(column, source);
-    if (source.Kind == DOT_Container) {
+    if (source.Kind == DOT_Container && liesBelow(source, column)) {
+        // Each move changes what lies below the column, so its areas are counted anew for each.
         while (source.HasChildren())
             column.AddComponent(source.FirstChild()->Detach());
+        source.Delete();
+    } else if (source.Kind == DOT_Container) {
+        CComponentsAppender components(column);
+        while (source.HasChildren())
+            components.Add(source.FirstChild()->Detach());
         source.Delete();
     } else {
         column.AddComponent(source.Detach());

@@ -39,23 +39,26 @@ bool isFlatSeparator(const CDocumentObject& node)
     return node.HasAny(IOT_SEPARATOR) && node.Width() > node.Height();
 }
 
-void addComponent(CDocumentObject& parent, const CImageObject& object, bool isComponent)
+// Added as a component through the appender of the parent's components, else as a plain child. A node made of an image
+// object is never a container, so what is added below it later leaves the parent's measures as they were.
+void addComponent(CDocumentObject& parent, const CImageObject& object, CComponentsAppender* components)
 {
     if (object.HasAny(IOT_BARCODE))
         return;
     auto created = std::make_unique<CDocumentObject>(&object);
-    CDocumentObject* node = isComponent ? parent.AddComponent(std::move(created)) : parent.AddChild(std::move(created));
+    CDocumentObject* node =
+        components != nullptr ? components->Add(std::move(created)) : parent.AddChild(std::move(created));
     for (const CImageObject& child : object.Children) {
-        addComponent(*node, child, false);
+        addComponent(*node, child, nullptr);
         if (node->Kind == DOT_Picture)
             node->Objects.AddLast(child.MakeCopy());
     }
 }
 
-void createGraphNodes(CDocumentObject& root, const CImageObjectList& objects)
+void createGraphNodes(CDocumentObject& root, CComponentsAppender& components, const CImageObjectList& objects)
 {
     for (const CImageObject& object : objects)
-        addComponent(root, object, true);
+        addComponent(root, object, &components);
 }
 
 bool isUnderline(const CImageObject& rule, const CDocumentObject& root)
@@ -71,12 +74,12 @@ bool isUnderline(const CImageObject& rule, const CDocumentObject& root)
     });
 }
 
-void addSeparators(CDocumentObject& root, const CImageObjectList& separators)
+void addSeparators(CDocumentObject& root, CComponentsAppender& components, const CImageObjectList& separators)
 {
     for (const CImageObject& separator : separators) {
         if (separator.HasAny(IOT_BLACK_VERT_SEPARATOR)
             || (separator.HasAny(IOT_BLACK_HOR_SEPARATOR) && !isUnderline(separator, root)))
-            root.AddComponent(MakeNodeWithLeaves(separator));
+            components.Add(MakeNodeWithLeaves(separator));
     }
 }
 
@@ -145,8 +148,9 @@ std::unique_ptr<CDocumentObject> CNeighborhoodRelationConstructor::Construct(
 {
     auto root = std::make_unique<CDocumentObject>(DOT_Container);
     root->SetRect({ 0, 0, INT16_MAX, INT16_MAX });
-    createGraphNodes(*root, objects);
-    addSeparators(*root, separators);
+    CComponentsAppender components(*root);
+    createGraphNodes(*root, components, objects);
+    addSeparators(*root, components, separators);
     linkNeighbours(*root);
     expand(*root);
     ResortChilds(root.get());
