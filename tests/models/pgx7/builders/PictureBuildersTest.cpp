@@ -49,6 +49,33 @@ TEST_F(OlderPictures, FramesAreToldFromTheCellsOfAGridAndFromOpenShapes)
     EXPECT_EQ(large.size(), 4U);
 }
 
+// The box search asks the host once for each row of its starts, and the graph once for each box; a refusal ends it.
+TEST_F(OlderPictures, TheBoxSearchAsksTheHostForEachRowOfStarts)
+{
+    AddFrame({ 100, 100, 400, 300 });
+    AddRule({ 249, 100, 251, 300 });
+    CArray<const CImageObject*> horizontal;
+    CArray<const CImageObject*> vertical;
+    for (const CImageObject& rule : separators)
+        (rule.HasAny(IOT_HOR_SEPARATOR) ? horizontal : vertical).push_back(&rule);
+    const auto search = [&] {
+        CArray<CSRect> small;
+        CArray<CSRect> large;
+        CBoxesFromSeparatorsBuilder(horizontal, vertical).Build(small, large);
+        return small.size() + large.size();
+    };
+    CPatientCallback patient(100);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        EXPECT_EQ(search(), 2U);
+    }
+    // Two rows of lines, three columns, two boxes.
+    EXPECT_EQ(patient.Questions, 2 + 2);
+    CPatientCallback refusing(0);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(search(), Paginax::CAnalysisCancelException);
+}
+
 // Groups of up to three adjoining boxes are small, larger groups are large, and a box that adjoins none stays small as
 // often as it was given.
 TEST(OlderRectangleGraph, GroupsBoxesThatShareEdgesOrNearlyMeetAlongThem)
