@@ -343,6 +343,18 @@ std::unique_ptr<CDocumentObject> makeBlock(const CBlockSpec& spec)
 // the other child and the direction at this end.
 using CLinksOfChildren = CArray<CArray<std::pair<int, LinkDirection>>>;
 
+CLinksOfChildren linksOf(const CArray<const CDocumentObject*>& children)
+{
+    CLinksOfChildren links(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (const CGraphLink* link : children[i]->Links()) {
+            const auto other = std::ranges::find(children, children[i]->Neighbour(link)) - children.begin();
+            links[i].emplace_back(static_cast<int>(other), link->Direction(children[i]));
+        }
+    }
+    return links;
+}
+
 // The links as the search over all the siblings of each child made them.
 CLinksOfChildren linkByEverySibling(
     const CArray<CBlockSpec>& specs, const CNeighborhoodRelationConstructorParams& params)
@@ -407,18 +419,11 @@ CLinksOfChildren linkByConstructor(const CArray<CBlockSpec>& specs, CNeighborhoo
     for (const CBlockSpec& spec : specs)
         children.push_back(root.AddChild(makeBlock(spec)));
     CNeighborhoodRelationConstructor(params).Construct(&root);
-    CLinksOfChildren links(children.size());
-    for (size_t i = 0; i < children.size(); ++i) {
-        for (const CGraphLink* link : children[i]->Links()) {
-            const auto other = std::ranges::find(children, children[i]->Neighbour(link)) - children.begin();
-            links[i].emplace_back(static_cast<int>(other), link->Direction(children[i]));
-        }
-    }
-    return links;
+    return linksOf(children);
 }
 
 // Blocks of every kind on a coarse lattice, so that equal keys, touching and equal rects are common; a few are empty
-// or reversed.
+// or reversed, and some are moved by a pixel off the lattice.
 CArray<CBlockSpec> latticeBlocks(std::mt19937& random, int count)
 {
     constexpr std::pair<DocumentObjectType, CImageObjectType> kinds[]{ { DOT_Paragraph, IOT_PARAGRAPH },
@@ -435,10 +440,12 @@ CArray<CBlockSpec> latticeBlocks(std::mt19937& random, int count)
         const int left = 10 * cell(random);
         const int top = 10 * cell(random);
         CSRect rect(left, top, left + 10 * size(random) + 5, top + 10 * size(random) + 5);
-        if (oddity(random) == 0)
+        if (const int odd = oddity(random); odd == 0)
             rect = CSRect(rect.right, rect.bottom, rect.left, rect.top);
-        else if (oddity(random) == 0)
+        else if (odd == 1)
             rect.bottom = rect.top;
+        else if (odd < 8)
+            rect = rect.Shifted(odd - 2, odd % 3);
         blocks.push_back({ blockKind, type, rect, lineHeight(random) });
     }
     return blocks;
@@ -479,6 +486,32 @@ TEST_F(OlderAssembly, BlocksAreLinkedAsTheSearchOverAllSiblingsLinkedThem)
             ASSERT_EQ(linkByConstructor(blocks, params), linkByEverySibling(blocks, params))
                 << "seed " << seed << ", margin " << margin;
         }
+    }
+}
+
+// Unbuilding a flat tree links every block with each later one that it overlaps, as the walk over all later blocks
+// linked them.
+TEST_F(OlderAssembly, OverlappingBlocksAreLinkedAsTheWalkOverAllLaterBlocksLinkedThem)
+{
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        CArray<CBlockSpec> blocks = latticeBlocks(random, 1 + seed % 60);
+        std::erase_if(blocks, [](const CBlockSpec& block) { return block.Kind == DOT_Container; });
+        CLinksOfChildren expected(blocks.size());
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            for (size_t j = i + 1; j < blocks.size(); ++j) {
+                if (Paginax::CRectangularArea(blocks[i].Rect).Overlaps(blocks[j].Rect)) {
+                    expected[i].emplace_back(static_cast<int>(j), LD_Intersecting);
+                    expected[j].emplace_back(static_cast<int>(i), LD_Intersecting);
+                }
+            }
+        }
+        root = std::make_unique<CDocumentObject>(DOT_Container);
+        CArray<const CDocumentObject*> children;
+        for (const CBlockSpec& block : blocks)
+            children.push_back(root->AddChild(makeBlock(block)));
+        CColumnBuilder(root.get()).Unbuild();
+        ASSERT_EQ(linksOf(children), expected) << "seed " << seed;
     }
 }
 

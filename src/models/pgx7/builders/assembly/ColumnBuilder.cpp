@@ -3,6 +3,9 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "models/pgx7/objects/Histogram.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <paginax/platform/objects/RectangularObjectsMap.h>
 
 namespace Pgx7 {
 namespace {
@@ -110,12 +113,17 @@ void fitToChildren(CDocumentObject& section)
     removeExternalLinks(section);
 }
 
+// Each child with every later one that it overlaps, in child order. Links change no rect, so one index of the children
+// serves all; a rect query finds exactly the rects that overlap it.
 void findIntersectionLinks(const CDocumentObject& parent)
 {
-    for (CDocumentObject& child : parent.Children()) {
-        for (CDocumentObject* other = child.Next(); other != nullptr; other = other->Next()) {
-            if (child.Overlaps(*other))
-                CGraphLink::Create(&child, other, LD_Intersecting);
+    const CNodes children = parent.Children().Nodes();
+    const Paginax::CRectangularObjectsMap<CDocumentObject> index(children);
+    for (int child = 0; child < SizeOf(children); ++child) {
+        Paginax::PollAnalysisCancellation();
+        for (const int other : index.Body().FindRectObjects(children[child]->Rect())) {
+            if (other > child)
+                CGraphLink::Create(children[child], children[other], LD_Intersecting);
         }
     }
 }
