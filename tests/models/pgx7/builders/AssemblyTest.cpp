@@ -323,19 +323,19 @@ TEST_F(OlderAssembly, ANodeWidenedAloneTakesTheSidesOfTheTextWidenedLast)
 }
 
 // A block of the flat tree, as the tests below make them.
-struct CBlockSpec {
+struct CPlannedBlock {
     DocumentObjectType Kind;
     CImageObjectType Type;
     CSRect Rect;
     int LineHeight;
 };
 
-std::unique_ptr<CDocumentObject> makeBlock(const CBlockSpec& spec)
+std::unique_ptr<CDocumentObject> makeBlock(const CPlannedBlock& planned)
 {
-    auto block = std::make_unique<CDocumentObject>(spec.Kind);
-    block->Type = spec.Type;
-    block->SetRect(spec.Rect);
-    block->LineHeight = spec.LineHeight;
+    auto block = std::make_unique<CDocumentObject>(planned.Kind);
+    block->Type = planned.Type;
+    block->SetRect(planned.Rect);
+    block->LineHeight = planned.LineHeight;
     return block;
 }
 
@@ -357,11 +357,11 @@ CLinksOfChildren linksOf(const CArray<const CDocumentObject*>& children)
 
 // The links as the search over all the siblings of each child made them.
 CLinksOfChildren linkByEverySibling(
-    const CArray<CBlockSpec>& specs, const CNeighborhoodRelationConstructorParams& params)
+    const CArray<CPlannedBlock>& plans, const CNeighborhoodRelationConstructorParams& params)
 {
     CArray<std::unique_ptr<CDocumentObject>> nodes;
-    for (const CBlockSpec& spec : specs)
-        nodes.push_back(makeBlock(spec));
+    for (const CPlannedBlock& planned : plans)
+        nodes.push_back(makeBlock(planned));
     const auto key = [&](int i, TSide side) {
         const CDocumentObject& node = *nodes[i];
         if (node.Kind != DOT_Container && node.Kind != DOT_Paragraph)
@@ -412,19 +412,19 @@ CLinksOfChildren linkByEverySibling(
     return links;
 }
 
-CLinksOfChildren linkByConstructor(const CArray<CBlockSpec>& specs, CNeighborhoodRelationConstructorParams& params)
+CLinksOfChildren linkByConstructor(const CArray<CPlannedBlock>& plans, CNeighborhoodRelationConstructorParams& params)
 {
     CDocumentObject root(DOT_Container);
     CArray<const CDocumentObject*> children;
-    for (const CBlockSpec& spec : specs)
-        children.push_back(root.AddChild(makeBlock(spec)));
+    for (const CPlannedBlock& planned : plans)
+        children.push_back(root.AddChild(makeBlock(planned)));
     CNeighborhoodRelationConstructor(params).Construct(&root);
     return linksOf(children);
 }
 
 // Blocks of every kind on a coarse lattice, so that equal keys, touching and equal rects are common; a few are empty
 // or reversed, and some are moved by a pixel off the lattice.
-CArray<CBlockSpec> latticeBlocks(std::mt19937& random, int count)
+CArray<CPlannedBlock> latticeBlocks(std::mt19937& random, int count)
 {
     constexpr std::pair<DocumentObjectType, CImageObjectType> kinds[]{ { DOT_Paragraph, IOT_PARAGRAPH },
         { DOT_Line, IOT_LINE_FRAGMENT }, { DOT_Container, 0 }, { DOT_Picture, IOT_PICTURE },
@@ -434,7 +434,7 @@ CArray<CBlockSpec> latticeBlocks(std::mt19937& random, int count)
     std::uniform_int_distribution<int> size(0, 6);
     std::uniform_int_distribution<int> oddity(0, 30);
     std::uniform_int_distribution<int> lineHeight(0, 30);
-    CArray<CBlockSpec> blocks;
+    CArray<CPlannedBlock> blocks;
     for (int i = 0; i < count; ++i) {
         const auto [blockKind, type] = kinds[kind(random)];
         const int left = 10 * cell(random);
@@ -453,7 +453,7 @@ CArray<CBlockSpec> latticeBlocks(std::mt19937& random, int count)
 
 TEST_F(OlderAssembly, BlocksAreLinkedAsTheSearchOverAllSiblingsLinkedThem)
 {
-    const CArray<CArray<CBlockSpec>> fixed{
+    const CArray<CArray<CPlannedBlock>> fixed{
         {},
         // Three boxes in a row, one equal to the middle one, one inside it, and one that touches the last at a corner.
         { { DOT_Picture, IOT_PICTURE, { 0, 0, 100, 50 }, 50 }, { DOT_Picture, IOT_PICTURE, { 150, 0, 250, 50 }, 50 },
@@ -482,7 +482,7 @@ TEST_F(OlderAssembly, BlocksAreLinkedAsTheSearchOverAllSiblingsLinkedThem)
             EXPECT_EQ(linkByConstructor(fixed[i], params), linkByEverySibling(fixed[i], params)) << "fixed case " << i;
         for (int seed = 0; seed < 200; ++seed) {
             std::mt19937 random(seed);
-            const CArray<CBlockSpec> blocks = latticeBlocks(random, 1 + seed % 50);
+            const CArray<CPlannedBlock> blocks = latticeBlocks(random, 1 + seed % 50);
             ASSERT_EQ(linkByConstructor(blocks, params), linkByEverySibling(blocks, params))
                 << "seed " << seed << ", margin " << margin;
         }
@@ -495,8 +495,8 @@ TEST_F(OlderAssembly, OverlappingBlocksAreLinkedAsTheWalkOverAllLaterBlocksLinke
 {
     for (int seed = 0; seed < 200; ++seed) {
         std::mt19937 random(seed);
-        CArray<CBlockSpec> blocks = latticeBlocks(random, 1 + seed % 60);
-        std::erase_if(blocks, [](const CBlockSpec& block) { return block.Kind == DOT_Container; });
+        CArray<CPlannedBlock> blocks = latticeBlocks(random, 1 + seed % 60);
+        std::erase_if(blocks, [](const CPlannedBlock& block) { return block.Kind == DOT_Container; });
         CLinksOfChildren expected(blocks.size());
         for (size_t i = 0; i < blocks.size(); ++i) {
             for (size_t j = i + 1; j < blocks.size(); ++j) {
@@ -508,7 +508,7 @@ TEST_F(OlderAssembly, OverlappingBlocksAreLinkedAsTheWalkOverAllLaterBlocksLinke
         }
         root = std::make_unique<CDocumentObject>(DOT_Container);
         CArray<const CDocumentObject*> children;
-        for (const CBlockSpec& block : blocks)
+        for (const CPlannedBlock& block : blocks)
             children.push_back(root->AddChild(makeBlock(block)));
         CColumnBuilder(root.get()).Unbuild();
         ASSERT_EQ(linksOf(children), expected) << "seed " << seed;
@@ -519,7 +519,7 @@ TEST_F(OlderAssembly, OverlappingBlocksAreLinkedAsTheWalkOverAllLaterBlocksLinke
 TEST_F(OlderAssembly, TheNeighbourSearchAsksTheHostForEachBlock)
 {
     std::mt19937 random(3);
-    const CArray<CBlockSpec> blocks = latticeBlocks(random, 30);
+    const CArray<CPlannedBlock> blocks = latticeBlocks(random, 30);
     CNeighborhoodRelationConstructorParams params;
     CPatientCallback patient(1000);
     {
