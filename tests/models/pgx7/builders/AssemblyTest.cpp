@@ -267,6 +267,26 @@ TEST_F(OlderAssembly, OfTwoParagraphsThatCoverEachOtherOneStays)
     EXPECT_EQ(root->ChildCount(), 1);
 }
 
+// The region former asks the host for each text block and for each block whose overlaps it settles.
+TEST_F(OlderAssembly, TheRegionFormerAsksTheHostForEachBlock)
+{
+    AddParagraph(objects, 100, 100, 500, 6);
+    AddParagraph(objects, 105, 102, 500, 6);
+    Link();
+    CPatientCallback patient(100);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        FormRegions();
+    }
+    EXPECT_EQ(root->ChildCount(), 1);
+    // Two text blocks, and the one block left.
+    EXPECT_EQ(patient.Questions, 3);
+    Link();
+    CPatientCallback refusing(1);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(FormRegions(), Paginax::CAnalysisCancelException);
+}
+
 TEST_F(OlderAssembly, SourceObjectsThatNoBlockCoversComeBack)
 {
     AddParagraph(objects, 100, 100, 500, 4);
