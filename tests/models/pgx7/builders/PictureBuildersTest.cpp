@@ -264,6 +264,27 @@ TEST_F(OlderPictures, AFrameOfBlobsIsAPictureAndAFrameOfTextIsNot)
     EXPECT_TRUE(objects.Last()->HasAny(IOT_PARAGRAPH));
 }
 
+// The picture builder asks the host before its box search, before each merge pass and before its filters.
+TEST_F(OlderPictures, AsksTheHostBeforeEachPass)
+{
+    AddSolid(objects, { 100, 100, 300, 300 }, IOT_PICTURE);
+    AddSolid(objects, { 320, 100, 520, 300 }, IOT_PICTURE);
+    CPatientCallback patient(100);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        BuildPictures();
+    }
+    EXPECT_EQ(patient.Questions, 4);
+    EXPECT_EQ(objects.Size(), 1);
+    CPatientCallback refusing(2);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    AddSolid(objects, { 100, 500, 300, 700 }, IOT_PICTURE);
+    AddSolid(objects, { 320, 500, 520, 700 }, IOT_PICTURE);
+    EXPECT_THROW(BuildPictures(), Paginax::CAnalysisCancelException);
+    // The second pass, which joins pictures this far apart, was refused.
+    EXPECT_EQ(objects.Size(), 3);
+}
+
 TEST_F(OlderPictures, NearPicturesMergeUnlessARuleRunsBetweenThem)
 {
     for (const int top : { 100, 800 }) {
