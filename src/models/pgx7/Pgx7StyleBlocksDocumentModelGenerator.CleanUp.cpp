@@ -66,8 +66,9 @@ bool isGoodClassifiedText(const CDocumentObject& node)
 std::unique_ptr<CDocumentObject> copyTree(const CDocumentObject& node)
 {
     auto copy = std::make_unique<CDocumentObject>(node);
+    CComponentsAppender components(*copy);
     for (const CDocumentObject& child : node.Children())
-        copy->AddComponent(copyTree(child));
+        components.Add(copyTree(child));
     return copy;
 }
 

@@ -243,6 +243,68 @@ TEST(Pgx7DocumentObject, SplitsWhereItsRegionFallsApart)
     EXPECT_EQ(root.FirstChild()->ChildCount(), 1);
 }
 
+// A small random subtree: text, pictures and containers with children of their own.
+std::unique_ptr<CDocumentObject> randomNode(std::mt19937& random, int depth)
+{
+    constexpr DocumentObjectType kinds[]{ DOT_Container, DOT_Paragraph, DOT_Line, DOT_Picture, DOT_Other };
+    std::uniform_int_distribution<int> kind(depth == 0 ? 1 : 0, static_cast<int>(std::size(kinds)) - 1);
+    std::uniform_int_distribution<int> coordinate(0, 300);
+    std::uniform_int_distribution<int> measure(-2, 40);
+    auto node = std::make_unique<CDocumentObject>(kinds[kind(random)]);
+    const int left = coordinate(random);
+    const int top = coordinate(random);
+    node->SetRect({ left, top, left + coordinate(random), top + coordinate(random) / 4 });
+    node->LineHeight = measure(random);
+    node->Interline = measure(random);
+    if (node->Kind == DOT_Container) {
+        for (int i = std::uniform_int_distribution<int>(0, 3)(random); i > 0; --i)
+            node->AddChild(randomNode(random, depth - 1));
+    }
+    return node;
+}
+
+std::unique_ptr<CDocumentObject> copyOf(const CDocumentObject& node)
+{
+    auto copy = std::make_unique<CDocumentObject>(node);
+    for (const CDocumentObject& child : node.Children())
+        copy->AddChild(copyOf(child));
+    return copy;
+}
+
+// The measures of a node and of every node below it, in tree order.
+CArray<std::tuple<CSRect, int, int>> measuresOf(const CDocumentObject& node)
+{
+    CArray<std::tuple<CSRect, int, int>> measures{ { node.Rect(), node.LineHeight, node.Interline } };
+    for (const CDocumentObject& child : node.Children()) {
+        const auto below = measuresOf(child);
+        measures.insert(measures.end(), below.begin(), below.end());
+    }
+    return measures;
+}
+
+// Appending through the appender gives every node the measures that AddComponent gives, one component at a time, on
+// nodes that hold children already and on empty ones, containers or not.
+TEST(Pgx7DocumentObject, ComponentsAppendedInARunTakeTheMeasuresOfOneByOne)
+{
+    for (int seed = 0; seed < 300; ++seed) {
+        std::mt19937 random(seed);
+        const auto node = randomNode(random, 3);
+        CArray<std::unique_ptr<CDocumentObject>> components;
+        for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i)
+            components.push_back(randomNode(random, 2));
+
+        const auto oneByOne = copyOf(*node);
+        for (const auto& component : components)
+            oneByOne->AddComponent(copyOf(*component));
+        const auto inARun = copyOf(*node);
+        CComponentsAppender appender(*inARun);
+        for (const auto& component : components)
+            appender.Add(copyOf(*component));
+
+        ASSERT_EQ(measuresOf(*inARun), measuresOf(*oneByOne)) << "seed " << seed;
+    }
+}
+
 TEST(Pgx7Graph, LinksFollowAMergeAndDieWithANode)
 {
     CGraphNode kept;

@@ -6,6 +6,9 @@
 #include "models/pgx7/builders/text/LineBuilder.h"
 #include "models/pgx7/builders/text/TextSimplifier.h"
 #include "models/pgx7/splitter/RxycBlock.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <paginax/platform/objects/RectangularObjectsMap.h>
 
 namespace Pgx7 {
 namespace {
@@ -25,15 +28,20 @@ bool liesBeyond(const CImageObject& stripe, TSide side, const CSRect& content)
         && stripe.Rect().Interval(across).Intersects(content.Interval(across));
 }
 
+// A white gutter goes when its centre lies inside text. Deleting one changes no text, so each gutter asks an index of
+// the text once.
 void removeGuttersInsideText(CRXYCBlock& root)
 {
+    Paginax::CRectangularObjectsMap<const CImageObject> texts;
     for (const CImageObject& object : root.Objects) {
-        if (!object.HasAny(IOT_LINE | IOT_STRUCTURED))
-            continue;
-        root.Separators.DeleteIf([&](const CImageObject& separator) {
-            return separator.HasAny(IOT_WHITE_VERT_SEPARATOR) && object.Rect().Contains(separator.Rect().Center());
-        });
+        if (object.HasAny(IOT_LINE | IOT_STRUCTURED))
+            texts.AddObject(&object);
     }
+    // The point query finds exactly the rectangles that contain the point.
+    root.Separators.DeleteIf([&](const CImageObject& separator) {
+        return separator.HasAny(IOT_WHITE_VERT_SEPARATOR)
+            && !texts.Body().FindPointObjects(separator.Rect().Center()).empty();
+    });
 }
 
 void filterChartsByPictures(CImageObjectList& objects)
@@ -46,16 +54,46 @@ void filterChartsByPictures(CImageObjectList& objects)
     });
 }
 
+// The separators of the root block in list order, read down to a row as the list is walked from its first.
+class CSeparatorsDownTo {
+public:
+    explicit CSeparatorsDownTo(const CImageObjectList& separators)
+    {
+        for (const CImageObject& separator : separators)
+            all.push_back(&separator);
+        isSortedByTop = std::ranges::is_sorted(all, {}, &CImageObject::Top);
+    }
+
+    // Those met before the first whose top lies below the row and whose top is at least the least top. A list kept
+    // top-down gives them by a search; another is walked.
+    std::span<const CImageObject* const> Between(int leastTop, int row) const
+    {
+        if (!isSortedByTop) {
+            const auto end =
+                std::ranges::find_if(all, [row](const CImageObject* separator) { return separator->Top() > row; });
+            return { all.begin(), end };
+        }
+        const auto end = std::ranges::upper_bound(all, row, {}, &CImageObject::Top);
+        const auto begin = std::ranges::lower_bound(all.begin(), end, leastTop, {}, &CImageObject::Top);
+        return { begin, end };
+    }
+
+private:
+    CArray<const CImageObject*> all;
+    bool isSortedByTop = true;
+};
+
 // A sliver at the lower end of a vertical rule.
-bool isRuleRemnant(const CImageObject& object, const CRXYCBlock& root)
+bool isRuleRemnant(const CImageObject& object, const CRXYCBlock& root, const CSeparatorsDownTo& separators)
 {
     if (object.HasAny(IOT_LINE | IOT_STRUCTURED) || object.Rect().MaxDimension() > 3 * object.Rect().MinDimension()
         || (object.HasAny(IOT_PICTURE) && object.Height() > 4 * root.LineHeight))
         return false;
-    return std::ranges::any_of(DownTo(root.Separators, object.Bottom() + 1), [&](const CImageObject& rule) {
-        return rule.HasAny(IOT_BLACK_VERT_SEPARATOR) && rule.Bottom() >= object.Top() - 1
-            && rule.Bottom() <= object.Top() + 2 && rule.Top() >= object.Bottom() - 2
-            && rule.OverlapsHorizontally(object.Rect(), 1);
+    const int leastTop = object.Bottom() - 2;
+    return std::ranges::any_of(separators.Between(leastTop, object.Bottom() + 1), [&](const CImageObject* rule) {
+        return rule->HasAny(IOT_BLACK_VERT_SEPARATOR) && rule->Bottom() >= object.Top() - 1
+            && rule->Bottom() <= object.Top() + 2 && rule->Top() >= leastTop
+            && rule->OverlapsHorizontally(object.Rect(), 1);
     });
 }
 
@@ -63,12 +101,21 @@ bool isRuleRemnant(const CImageObject& object, const CRXYCBlock& root)
 
 void CDocumentBuilder::PostBuild()
 {
+    // Each stage takes the whole page; the host is asked before each whether to go on.
+    using Paginax::PollAnalysisCancellation;
+    PollAnalysisCancellation();
     cleanPictures();
+    PollAnalysisCancellation();
     removeGuttersInsideText(root);
+    PollAnalysisCancellation();
     filterChartsByPictures(root.Objects);
+    PollAnalysisCancellation();
     finalLineBuild();
+    PollAnalysisCancellation();
     filterLayoutObjects();
+    PollAnalysisCancellation();
     layoutBuild();
+    PollAnalysisCancellation();
     simplifyLayoutObjects();
 }
 
@@ -121,7 +168,9 @@ void CDocumentBuilder::finalLineBuild()
 void CDocumentBuilder::filterLayoutObjects()
 {
     CLayoutObjectsFilter(pageObjectsList).Filter(root.Objects);
-    MoveIf(root.Objects, pageObjectsList, [&](const CImageObject& object) { return isRuleRemnant(object, root); });
+    const CSeparatorsDownTo separators(root.Separators);
+    MoveIf(root.Objects, pageObjectsList,
+        [&](const CImageObject& object) { return isRuleRemnant(object, root, separators); });
 }
 
 void CDocumentBuilder::layoutBuild()

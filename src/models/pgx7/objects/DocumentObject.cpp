@@ -40,6 +40,23 @@ bool areDisconnected(const CRect& upper, const CRect& lower)
     return lower.top > upper.bottom || !upper.HorzInterval().Intersects(lower.HorzInterval());
 }
 
+// A container's line measures follow the text and the containers added to it.
+bool followsText(const CDocumentObject& node, const CDocumentObject& added)
+{
+    return node.Kind == DOT_Container && (added.Kind == DOT_Container || added.IsText());
+}
+
+// What one child adds to the areas of its parent.
+void countChild(const CDocumentObject& child, int64_t& paragraphArea, int64_t& textArea)
+{
+    if (child.Kind == DOT_Container)
+        countChildsWithDefinedProperties(&child, paragraphArea, textArea);
+    if (child.Kind == DOT_Paragraph)
+        paragraphArea += child.Rect().Area();
+    if (child.IsText())
+        textArea += child.Rect().Area();
+}
+
 auto selectedChildren(const CDocumentObject* node, CImageObjectType mask)
 {
     return node->Children() | std::views::filter([mask](const CDocumentObject& child) { return child.HasAny(mask); });
@@ -92,14 +109,35 @@ CDocumentObject* CDocumentObject::AddComponent(std::unique_ptr<CDocumentObject> 
 {
     CDocumentObject* added = AddChild(std::move(child));
     SetRect(Rect() | added->Rect());
-    if (Kind == DOT_Container && (added->Kind == DOT_Container || added->IsText())) {
+    if (followsText(*this, *added)) {
         int64_t paragraphArea = 0;
         int64_t textArea = 0;
         countChildsWithDefinedProperties(this, paragraphArea, textArea);
-        if (added->Interline > 0)
-            Interline = blend(Interline, paragraphArea, added->Interline, added->Rect().Area());
-        LineHeight = blend(LineHeight, textArea, added->LineHeight, added->Rect().Area());
+        followText(*added, paragraphArea, textArea);
     }
+    return added;
+}
+
+void CDocumentObject::followText(const CDocumentObject& added, int64_t paragraphArea, int64_t textArea)
+{
+    if (added.Interline > 0)
+        Interline = blend(Interline, paragraphArea, added.Interline, added.Rect().Area());
+    LineHeight = blend(LineHeight, textArea, added.LineHeight, added.Rect().Area());
+}
+
+CComponentsAppender::CComponentsAppender(CDocumentObject& node)
+    : node(node)
+{
+    countChildsWithDefinedProperties(&node, paragraphArea, textArea);
+}
+
+CDocumentObject* CComponentsAppender::Add(std::unique_ptr<CDocumentObject> child)
+{
+    CDocumentObject* added = node.AddChild(std::move(child));
+    node.SetRect(node.Rect() | added->Rect());
+    countChild(*added, paragraphArea, textArea);
+    if (followsText(node, *added))
+        node.followText(*added, paragraphArea, textArea);
     return added;
 }
 
@@ -127,14 +165,8 @@ void CDocumentObject::splitOffSteps(int count)
 
 void countChildsWithDefinedProperties(const CDocumentObject* node, int64_t& paragraphArea, int64_t& textArea)
 {
-    for (const CDocumentObject& child : node->Children()) {
-        if (child.Kind == DOT_Container)
-            countChildsWithDefinedProperties(&child, paragraphArea, textArea);
-        if (child.Kind == DOT_Paragraph)
-            paragraphArea += child.Rect().Area();
-        if (child.IsText())
-            textArea += child.Rect().Area();
-    }
+    for (const CDocumentObject& child : node->Children())
+        countChild(child, paragraphArea, textArea);
 }
 
 int compareDocumentObjectUpDown(const CDocumentObject* first, const CDocumentObject* second)

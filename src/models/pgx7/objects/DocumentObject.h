@@ -51,15 +51,34 @@ public:
     void SplitIfNotConnected();
 
 private:
+    friend class CComponentsAppender;
+
     CPtr<const Paginax::CTableStructure> table;
     CPtr<const Paginax::CChart> chart;
     CChartTexts chartTexts;
 
     void splitOffSteps(int count);
+    // The line measures of a container after the child was added, from the areas below it, the child's included.
+    void followText(const CDocumentObject& added, int64_t paragraphArea, int64_t textArea);
 };
 
 // Adds the areas of the paragraphs, and of all text, among the children and in the containers below.
 void countChildsWithDefinedProperties(const CDocumentObject* node, int64_t& paragraphArea, int64_t& textArea);
+
+// Appends components one after another as AddComponent does, for a run of additions between which nothing else
+// changes below the node: the areas below the node are counted once, and then those of each new component alone. A
+// component that is a container must not change below while the run goes on.
+class CComponentsAppender {
+public:
+    explicit CComponentsAppender(CDocumentObject& node);
+
+    CDocumentObject* Add(std::unique_ptr<CDocumentObject> child);
+
+private:
+    CDocumentObject& node;
+    int64_t paragraphArea = 0;
+    int64_t textArea = 0;
+};
 
 // By top, then by left; negative when the first goes before the second.
 int compareDocumentObjectUpDown(const CDocumentObject* first, const CDocumentObject* second);

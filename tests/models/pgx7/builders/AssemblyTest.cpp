@@ -267,6 +267,26 @@ TEST_F(OlderAssembly, OfTwoParagraphsThatCoverEachOtherOneStays)
     EXPECT_EQ(root->ChildCount(), 1);
 }
 
+// The region former asks the host for each text block and for each block whose overlaps it settles.
+TEST_F(OlderAssembly, TheRegionFormerAsksTheHostForEachBlock)
+{
+    AddParagraph(objects, 100, 100, 500, 6);
+    AddParagraph(objects, 105, 102, 500, 6);
+    Link();
+    CPatientCallback patient(100);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        FormRegions();
+    }
+    EXPECT_EQ(root->ChildCount(), 1);
+    // Two text blocks, and the one block left.
+    EXPECT_EQ(patient.Questions, 3);
+    Link();
+    CPatientCallback refusing(1);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(FormRegions(), Paginax::CAnalysisCancelException);
+}
+
 TEST_F(OlderAssembly, SourceObjectsThatNoBlockCoversComeBack)
 {
     AddParagraph(objects, 100, 100, 500, 4);
@@ -320,6 +340,217 @@ TEST_F(OlderAssembly, ANodeWidenedAloneTakesTheSidesOfTheTextWidenedLast)
     node.SetRect({ 500, 500, 600, 600 });
     EXPECT_EQ(constructor.expandImageObject(node), vertical);
     EXPECT_EQ(node.Rect(), CSRect(500 - side, 500 - vertical, 600 + side, 600 + vertical));
+}
+
+// A block of the flat tree, as the tests below make them.
+struct CPlannedBlock {
+    DocumentObjectType Kind;
+    CImageObjectType Type;
+    CSRect Rect;
+    int LineHeight;
+};
+
+std::unique_ptr<CDocumentObject> makeBlock(const CPlannedBlock& planned)
+{
+    auto block = std::make_unique<CDocumentObject>(planned.Kind);
+    block->Type = planned.Type;
+    block->SetRect(planned.Rect);
+    block->LineHeight = planned.LineHeight;
+    return block;
+}
+
+// The neighbour links of every child: for each child, in child order, its links in their order, each as the index of
+// the other child and the direction at this end.
+using CLinksOfChildren = CArray<CArray<std::pair<int, LinkDirection>>>;
+
+CLinksOfChildren linksOf(const CArray<const CDocumentObject*>& children)
+{
+    CLinksOfChildren links(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (const CGraphLink* link : children[i]->Links()) {
+            const auto other = std::ranges::find(children, children[i]->Neighbour(link)) - children.begin();
+            links[i].emplace_back(static_cast<int>(other), link->Direction(children[i]));
+        }
+    }
+    return links;
+}
+
+// The links as the search over all the siblings of each child made them.
+CLinksOfChildren linkByEverySibling(
+    const CArray<CPlannedBlock>& plans, const CNeighborhoodRelationConstructorParams& params)
+{
+    CArray<std::unique_ptr<CDocumentObject>> nodes;
+    for (const CPlannedBlock& planned : plans)
+        nodes.push_back(makeBlock(planned));
+    const auto key = [&](int i, TSide side) {
+        const CDocumentObject& node = *nodes[i];
+        if (node.Kind != DOT_Container && node.Kind != DOT_Paragraph)
+            return node.Rect().CenterX();
+        return node.Rect().Side(side) - OutwardSign(side) * (3 * node.LineHeight / 4);
+    };
+    const auto leftKey = [&](int i) { return key(i, SD_Left); };
+    const auto rightKey = [&](int i) { return key(i, SD_Right); };
+    const auto isFlatSeparator = [&](int i) {
+        return nodes[i]->HasAny(IOT_SEPARATOR) && nodes[i]->Width() > nodes[i]->Height();
+    };
+    const int count = SizeOf(nodes);
+    CLinksOfChildren links(count);
+    const auto pass = [&](int margin, LinkDirection forward, LinkDirection backward) {
+        for (int n = 0; n < count; ++n) {
+            if (isFlatSeparator(n))
+                continue;
+            CArray<int> candidates;
+            for (int c = 0; c < count; ++c) {
+                if (nodes[n]->OverlapsVertically(nodes[c]->Rect(), -margin) && leftKey(n) < leftKey(c)
+                    && rightKey(n) < rightKey(c) && !isFlatSeparator(c))
+                    candidates.push_back(c);
+            }
+            std::ranges::stable_sort(candidates, [&](int a, int b) { return leftKey(a) < leftKey(b); });
+            for (int i = SizeOf(candidates) - 1; i > 0; --i) {
+                const int far = candidates[i];
+                const auto hides = [&](int near) {
+                    const int hidingMargin =
+                        std::min(params.MaxHidingMargin, std::min(nodes[near]->Height(), nodes[far]->Height()) / 2);
+                    return nodes[near]->OverlapsVertically(nodes[far]->Rect(), -std::max(margin, hidingMargin))
+                        && rightKey(near) < std::min(leftKey(far), rightKey(far)) && rightKey(n) < leftKey(near);
+                };
+                if (std::any_of(candidates.begin(), candidates.begin() + i, hides))
+                    candidates.erase(candidates.begin() + i);
+            }
+            for (const int c : candidates) {
+                links[n].emplace_back(c, forward);
+                links[c].emplace_back(n, backward);
+            }
+        }
+    };
+    for (auto& node : nodes)
+        node->SetRect(node->Rect().Transposed());
+    pass(params.LowerOverlapMargin, LD_South, LD_North);
+    for (auto& node : nodes)
+        node->SetRect(node->Rect().Transposed());
+    pass(params.RightOverlapMargin, LD_East, LD_West);
+    return links;
+}
+
+CLinksOfChildren linkByConstructor(const CArray<CPlannedBlock>& plans, CNeighborhoodRelationConstructorParams& params)
+{
+    CDocumentObject root(DOT_Container);
+    CArray<const CDocumentObject*> children;
+    for (const CPlannedBlock& planned : plans)
+        children.push_back(root.AddChild(makeBlock(planned)));
+    CNeighborhoodRelationConstructor(params).Construct(&root);
+    return linksOf(children);
+}
+
+// Blocks of every kind on a coarse lattice, so that equal keys, touching and equal rects are common; a few are empty
+// or reversed, and some are moved by a pixel off the lattice.
+CArray<CPlannedBlock> latticeBlocks(std::mt19937& random, int count)
+{
+    constexpr std::pair<DocumentObjectType, CImageObjectType> kinds[]{ { DOT_Paragraph, IOT_PARAGRAPH },
+        { DOT_Line, IOT_LINE_FRAGMENT }, { DOT_Container, 0 }, { DOT_Picture, IOT_PICTURE },
+        { DOT_Other, IOT_BLACK_HOR_SEPARATOR }, { DOT_Other, IOT_BLACK_VERT_SEPARATOR }, { DOT_Other, 0 } };
+    std::uniform_int_distribution<int> kind(0, static_cast<int>(std::size(kinds)) - 1);
+    std::uniform_int_distribution<int> cell(0, 15);
+    std::uniform_int_distribution<int> size(0, 6);
+    std::uniform_int_distribution<int> oddity(0, 30);
+    std::uniform_int_distribution<int> lineHeight(0, 30);
+    CArray<CPlannedBlock> blocks;
+    for (int i = 0; i < count; ++i) {
+        const auto [blockKind, type] = kinds[kind(random)];
+        const int left = 10 * cell(random);
+        const int top = 10 * cell(random);
+        CSRect rect(left, top, left + 10 * size(random) + 5, top + 10 * size(random) + 5);
+        if (const int odd = oddity(random); odd == 0)
+            rect = CSRect(rect.right, rect.bottom, rect.left, rect.top);
+        else if (odd == 1)
+            rect.bottom = rect.top;
+        else if (odd < 8)
+            rect = rect.Shifted(odd - 2, odd % 3);
+        blocks.push_back({ blockKind, type, rect, lineHeight(random) });
+    }
+    return blocks;
+}
+
+TEST_F(OlderAssembly, BlocksAreLinkedAsTheSearchOverAllSiblingsLinkedThem)
+{
+    const CArray<CArray<CPlannedBlock>> fixed{
+        {},
+        // Three boxes in a row, one equal to the middle one, one inside it, and one that touches the last at a corner.
+        { { DOT_Picture, IOT_PICTURE, { 0, 0, 100, 50 }, 50 }, { DOT_Picture, IOT_PICTURE, { 150, 0, 250, 50 }, 50 },
+            { DOT_Picture, IOT_PICTURE, { 300, 0, 400, 50 }, 50 },
+            { DOT_Picture, IOT_PICTURE, { 150, 0, 250, 50 }, 50 },
+            { DOT_Picture, IOT_PICTURE, { 400, 50, 500, 100 }, 50 },
+            { DOT_Picture, IOT_PICTURE, { 160, 10, 240, 40 }, 30 } },
+        // Text with equal keys, a rule across the row and one down beside it, and a container.
+        { { DOT_Paragraph, IOT_PARAGRAPH, { 0, 0, 200, 100 }, 20 },
+            { DOT_Line, IOT_LINE_FRAGMENT, { 15, 0, 200, 20 }, 20 },
+            { DOT_Other, IOT_BLACK_HOR_SEPARATOR, { 0, 110, 600, 112 }, 2 },
+            { DOT_Other, IOT_BLACK_VERT_SEPARATOR, { 250, 0, 252, 300 }, 300 },
+            { DOT_Container, 0, { 300, 0, 500, 100 }, 20 },
+            { DOT_Paragraph, IOT_PARAGRAPH, { 300, 0, 500, 100 }, 20 } },
+        // Empty and reversed rects.
+        { { DOT_Picture, IOT_PICTURE, { 100, 100, 100, 100 }, 0 },
+            { DOT_Picture, IOT_PICTURE, { 200, 150, 100, 50 }, -100 },
+            { DOT_Picture, IOT_PICTURE, { 0, 50, 300, 150 }, 100 },
+            { DOT_Paragraph, IOT_PARAGRAPH, { 300, 60, 400, 60 }, 10 } },
+    };
+    for (const int margin : { 0, 3 }) {
+        CNeighborhoodRelationConstructorParams params;
+        params.RightOverlapMargin = margin;
+        params.LowerOverlapMargin = 2 * margin;
+        for (size_t i = 0; i < fixed.size(); ++i)
+            EXPECT_EQ(linkByConstructor(fixed[i], params), linkByEverySibling(fixed[i], params)) << "fixed case " << i;
+        for (int seed = 0; seed < 200; ++seed) {
+            std::mt19937 random(seed);
+            const CArray<CPlannedBlock> blocks = latticeBlocks(random, 1 + seed % 50);
+            ASSERT_EQ(linkByConstructor(blocks, params), linkByEverySibling(blocks, params))
+                << "seed " << seed << ", margin " << margin;
+        }
+    }
+}
+
+// Unbuilding a flat tree links every block with each later one that it overlaps, as the walk over all later blocks
+// linked them.
+TEST_F(OlderAssembly, OverlappingBlocksAreLinkedAsTheWalkOverAllLaterBlocksLinkedThem)
+{
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        CArray<CPlannedBlock> blocks = latticeBlocks(random, 1 + seed % 60);
+        std::erase_if(blocks, [](const CPlannedBlock& block) { return block.Kind == DOT_Container; });
+        CLinksOfChildren expected(blocks.size());
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            for (size_t j = i + 1; j < blocks.size(); ++j) {
+                if (Paginax::CRectangularArea(blocks[i].Rect).Overlaps(blocks[j].Rect)) {
+                    expected[i].emplace_back(static_cast<int>(j), LD_Intersecting);
+                    expected[j].emplace_back(static_cast<int>(i), LD_Intersecting);
+                }
+            }
+        }
+        root = std::make_unique<CDocumentObject>(DOT_Container);
+        CArray<const CDocumentObject*> children;
+        for (const CPlannedBlock& block : blocks)
+            children.push_back(root->AddChild(makeBlock(block)));
+        CColumnBuilder(root.get()).Unbuild();
+        ASSERT_EQ(linksOf(children), expected) << "seed " << seed;
+    }
+}
+
+// The neighbour search asks the host once for each block of each pass; a refusal ends it.
+TEST_F(OlderAssembly, TheNeighbourSearchAsksTheHostForEachBlock)
+{
+    std::mt19937 random(3);
+    const CArray<CPlannedBlock> blocks = latticeBlocks(random, 30);
+    CNeighborhoodRelationConstructorParams params;
+    CPatientCallback patient(1000);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&patient);
+        EXPECT_EQ(linkByConstructor(blocks, params), linkByEverySibling(blocks, params));
+    }
+    EXPECT_EQ(patient.Questions, 60);
+    CPatientCallback refusing(40);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(linkByConstructor(blocks, params), Paginax::CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 41);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "models/pgx7/builders/assembly/BlockInfo.h"
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -148,6 +149,7 @@ void CBlockRegionFormer::addDocTreeIntersections(CBlockInfo& info) const
 void CBlockRegionFormer::formTextBlockRegions()
 {
     for (const auto& info : blockInfos) {
+        Paginax::PollAnalysisCancellation();
         // One that has been swallowed must not swallow its remover in turn.
         if (info->Block.Kind != DOT_Paragraph || info->Block.Parent() != root)
             continue;
@@ -222,6 +224,7 @@ void CBlockRegionFormer::splitNotConnecetedInvertedBlocks()
 void CBlockRegionFormer::processIntersectingBlocks()
 {
     for (CDocumentObject& block : root->Children()) {
+        Paginax::PollAnalysisCancellation();
         for (CDocumentObject* next = root->FirstChild(); next != nullptr;) {
             CDocumentObject& other = *std::exchange(next, next->Next());
             if (&other == &block || !other.Overlaps(block))

@@ -3,6 +3,9 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "models/pgx7/objects/Histogram.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <paginax/platform/objects/RectangularObjectsMap.h>
 
 namespace Pgx7 {
 namespace {
@@ -25,8 +28,9 @@ std::unique_ptr<CDocumentObject> createContainer()
 CDocumentObject& wrapChildren(CDocumentObject& parent)
 {
     auto container = createContainer();
+    CComponentsAppender components(*container);
     while (parent.HasChildren())
-        container->AddComponent(parent.FirstChild()->Detach());
+        components.Add(parent.FirstChild()->Detach());
     return *parent.AddChild(std::move(container));
 }
 
@@ -35,9 +39,10 @@ template<class Test>
 CDocumentObject& splitOff(CDocumentObject& container, Test passes)
 {
     CDocumentObject& part = *container.List()->InsertBefore(&container, createContainer());
+    CComponentsAppender components(part);
     for (CDocumentObject* child : container.Children().Nodes()) {
         if (passes(*child))
-            part.AddComponent(child->Detach());
+            components.Add(child->Detach());
     }
     return part;
 }
@@ -108,12 +113,17 @@ void fitToChildren(CDocumentObject& section)
     removeExternalLinks(section);
 }
 
+// Each child with every later one that it overlaps, in child order. Links change no rect, so one index of the children
+// serves all; a rect query finds exactly the rects that overlap it.
 void findIntersectionLinks(const CDocumentObject& parent)
 {
-    for (CDocumentObject& child : parent.Children()) {
-        for (CDocumentObject* other = child.Next(); other != nullptr; other = other->Next()) {
-            if (child.Overlaps(*other))
-                CGraphLink::Create(&child, other, LD_Intersecting);
+    const CNodes children = parent.Children().Nodes();
+    const Paginax::CRectangularObjectsMap<CDocumentObject> index(children);
+    for (int child = 0; child < SizeOf(children); ++child) {
+        Paginax::PollAnalysisCancellation();
+        for (const int other : index.Body().FindRectObjects(children[child]->Rect())) {
+            if (other > child)
+                CGraphLink::Create(children[child], children[other], LD_Intersecting);
         }
     }
 }
@@ -191,12 +201,27 @@ void moveLinks(CDocumentObject& from, CDocumentObject& to)
     from.MoveAllLinksTo(&to);
 }
 
+bool liesBelow(const CDocumentObject& node, const CDocumentObject& ancestor)
+{
+    for (const CDocumentObject* parent = node.Parent(); parent != nullptr; parent = parent->Parent()) {
+        if (parent == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 void mergeObjects(CDocumentObject& column, CDocumentObject& source)
 {
     GrowRect(column, source);
-    if (source.Kind == DOT_Container) {
+    if (source.Kind == DOT_Container && liesBelow(source, column)) {
+        // Each move changes what lies below the column, so its areas are counted anew for each.
         while (source.HasChildren())
             column.AddComponent(source.FirstChild()->Detach());
+        source.Delete();
+    } else if (source.Kind == DOT_Container) {
+        CComponentsAppender components(column);
+        while (source.HasChildren())
+            components.Add(source.FirstChild()->Detach());
         source.Delete();
     } else {
         column.AddComponent(source.Detach());

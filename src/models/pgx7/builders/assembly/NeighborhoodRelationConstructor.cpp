@@ -3,6 +3,7 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "toolset/geometry/Points.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -38,23 +39,26 @@ bool isFlatSeparator(const CDocumentObject& node)
     return node.HasAny(IOT_SEPARATOR) && node.Width() > node.Height();
 }
 
-void addComponent(CDocumentObject& parent, const CImageObject& object, bool isComponent)
+// Added as a component through the appender of the parent's components, else as a plain child. A node made of an image
+// object is never a container, so what is added below it later leaves the parent's measures as they were.
+void addComponent(CDocumentObject& parent, const CImageObject& object, CComponentsAppender* components)
 {
     if (object.HasAny(IOT_BARCODE))
         return;
     auto created = std::make_unique<CDocumentObject>(&object);
-    CDocumentObject* node = isComponent ? parent.AddComponent(std::move(created)) : parent.AddChild(std::move(created));
+    CDocumentObject* node =
+        components != nullptr ? components->Add(std::move(created)) : parent.AddChild(std::move(created));
     for (const CImageObject& child : object.Children) {
-        addComponent(*node, child, false);
+        addComponent(*node, child, nullptr);
         if (node->Kind == DOT_Picture)
             node->Objects.AddLast(child.MakeCopy());
     }
 }
 
-void createGraphNodes(CDocumentObject& root, const CImageObjectList& objects)
+void createGraphNodes(CDocumentObject& root, CComponentsAppender& components, const CImageObjectList& objects)
 {
     for (const CImageObject& object : objects)
-        addComponent(root, object, true);
+        addComponent(root, object, &components);
 }
 
 bool isUnderline(const CImageObject& rule, const CDocumentObject& root)
@@ -70,12 +74,12 @@ bool isUnderline(const CImageObject& rule, const CDocumentObject& root)
     });
 }
 
-void addSeparators(CDocumentObject& root, const CImageObjectList& separators)
+void addSeparators(CDocumentObject& root, CComponentsAppender& components, const CImageObjectList& separators)
 {
     for (const CImageObject& separator : separators) {
         if (separator.HasAny(IOT_BLACK_VERT_SEPARATOR)
             || (separator.HasAny(IOT_BLACK_HOR_SEPARATOR) && !isUnderline(separator, root)))
-            root.AddComponent(MakeNodeWithLeaves(separator));
+            components.Add(MakeNodeWithLeaves(separator));
     }
 }
 
@@ -144,8 +148,9 @@ std::unique_ptr<CDocumentObject> CNeighborhoodRelationConstructor::Construct(
 {
     auto root = std::make_unique<CDocumentObject>(DOT_Container);
     root->SetRect({ 0, 0, INT16_MAX, INT16_MAX });
-    createGraphNodes(*root, objects);
-    addSeparators(*root, separators);
+    CComponentsAppender components(*root);
+    createGraphNodes(*root, components, objects);
+    addSeparators(*root, components, separators);
     linkNeighbours(*root);
     expand(*root);
     ResortChilds(root.get());
@@ -176,22 +181,27 @@ void CNeighborhoodRelationConstructor::linkNeighbours(CDocumentObject& root) con
     findDocumentRightNeibours(root, params.RightOverlapMargin);
 }
 
+// Links change no rect, so one index of the children serves the whole pass.
 void CNeighborhoodRelationConstructor::findDocumentRightNeibours(CDocumentObject& root, int margin) const
 {
-    for (CDocumentObject& node : root.Children())
-        findDocumentElementRightNeibours(node, margin);
+    const CSiblingsIndex siblings(root.Children().Nodes());
+    for (CDocumentObject& node : root.Children()) {
+        Paginax::PollAnalysisCancellation();
+        findDocumentElementRightNeibours(node, margin, siblings);
+    }
 }
 
-void CNeighborhoodRelationConstructor::findDocumentElementRightNeibours(CDocumentObject& node, int margin) const
+// The siblings are those of the node's list, the node among them.
+void CNeighborhoodRelationConstructor::findDocumentElementRightNeibours(
+    CDocumentObject& node, int margin, const CSiblingsIndex& siblings) const
 {
     if (isFlatSeparator(node))
         return;
-    CNodes candidates;
-    for (CDocumentObject& other : *node.List()) {
-        if (node.OverlapsVertically(other.Rect(), -margin) && leftKey(node) < leftKey(other)
-            && rightKey(node) < rightKey(other) && !isFlatSeparator(other))
-            candidates.push_back(&other);
-    }
+    // The strip holds exactly the siblings that overlap the node vertically by more than the margin, in list order.
+    CNodes candidates = siblings.GetHorzStripObjects(node.Top() + margin, node.Bottom() - margin);
+    std::erase_if(candidates, [&](const CDocumentObject* other) {
+        return !(leftKey(node) < leftKey(*other) && rightKey(node) < rightKey(*other) && !isFlatSeparator(*other));
+    });
     StableSort(candidates, leftToRightDocumentObjectSort);
     removeNotNeibours(node, margin, candidates);
     addNeibours(node, candidates);

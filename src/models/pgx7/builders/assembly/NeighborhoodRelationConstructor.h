@@ -4,6 +4,8 @@
 
 #include "models/pgx7/objects/DocumentObject.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 namespace Pgx7 {
 
 struct CNeighborhoodRelationConstructorParams {
@@ -41,11 +43,13 @@ public:
     int expandImageObject(CDocumentObject& node) const;
 
 private:
+    using CSiblingsIndex = Paginax::CRectangularObjectsMap<CDocumentObject>;
+
     CNeighborhoodRelationConstructorParams& params;
 
     void linkNeighbours(CDocumentObject& root) const;
     void findDocumentRightNeibours(CDocumentObject& root, int margin) const;
-    void findDocumentElementRightNeibours(CDocumentObject& node, int margin) const;
+    void findDocumentElementRightNeibours(CDocumentObject& node, int margin, const CSiblingsIndex& siblings) const;
     void removeNotNeibours(const CDocumentObject& node, int margin, CArray<CDocumentObject*>& candidates) const;
     void expand(CDocumentObject& root) const;
     void expandDocumentObject(CDocumentObject& node) const;

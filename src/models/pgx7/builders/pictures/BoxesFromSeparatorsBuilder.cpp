@@ -3,6 +3,7 @@
 #include "models/pgx7/builders/pictures/RectangleGraph.h"
 #include "models/pgx7/objects/ImageObject.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -181,7 +182,13 @@ private:
             return;
         }
         VEXO_ASSUME(last.Direction == D_Right);
-        current = table.Has(current.Moved(D_Right)) ? current.Moved(D_Right) : CVertex{ current.Row + 1, 0 };
+        if (table.Has(current.Moved(D_Right))) {
+            current = current.Moved(D_Right);
+        } else {
+            // A row of starts is one piece of the search; the host is asked before the next.
+            Paginax::PollAnalysisCancellation();
+            current = { current.Row + 1, 0 };
+        }
         path.push_back({ current, D_Right });
     }
 };

@@ -3,6 +3,7 @@
 #include "models/pgx7/builders/pictures/BoxesFromSeparatorsBuilder.h"
 #include "models/pgx7/builders/pictures/PictureMerging.h"
 #include "models/pgx7/objects/ImageSourceObjects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -61,8 +62,10 @@ CPictureBuilder::CPictureBuilder(const CImageSourceObjects& sourceObjects, CImag
 {
 }
 
+// Each pass takes all the objects; the host is asked before the passes whether to go on.
 void CPictureBuilder::Build()
 {
+    Paginax::PollAnalysisCancellation();
     const CArray<CSRect> boxes = findBoxes();
     CImageObjectList boxPictures;
     for (const CSRect& box : boxes) {
@@ -84,14 +87,17 @@ void CPictureBuilder::Build()
     objects.Append(boxPictures);
     ResortList(objects);
 
+    Paginax::PollAnalysisCancellation();
     runMergePass(params.FirstPassDistance, params.FirstPassRatio);
     if (!boxes.empty())
         filterBoxPictures(boxes, backup);
     CImageObjectList firstPassPictures;
     SelectCopy(objects, firstPassPictures, IOT_PICTURE);
+    Paginax::PollAnalysisCancellation();
     runMergePass(params.SecondPassDistance, params.SecondPassRatio);
     SelectMove(objects, separators, IOT_BLACK_SEPARATOR);
 
+    Paginax::PollAnalysisCancellation();
     if (!IsTextExtractionMode()) {
         filterPictures(objects);
         filterPictures(firstPassPictures);

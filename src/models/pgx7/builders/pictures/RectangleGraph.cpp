@@ -2,6 +2,13 @@
 
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <paginax/platform/objects/RectangularAreasMapBody.h>
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
 
 namespace Pgx7 {
 namespace {
@@ -27,6 +34,67 @@ bool areNeighbours(const CSRect& first, const CSRect& second)
     return common != first && common != second
         && (adjoinAlong(first, second, AX_Horizontal) || adjoinAlong(first, second, AX_Vertical));
 }
+
+// Neighbours lie closer than this on both axes; the tests above allow gaps under twice the margin.
+constexpr int neighbourReach = 2 * alignedNeighbourMargin;
+
+// A rectangle of positive size whose reach stays within 16 bits, so that whatever it adjoins overlaps its reach.
+// Others are tried against every rectangle.
+bool isReachable(const CSRect& rect)
+{
+    constexpr int limit = INT16_MAX - neighbourReach;
+    return !rect.IsRectEmpty() && rect.left >= -limit && rect.top >= -limit && rect.right <= limit
+        && rect.bottom <= limit;
+}
+
+// For each rectangle, in input order, the later ones that may adjoin it, ascending; each pair is then tested as the
+// loop over all pairs would test it.
+class CNeighbourCandidates {
+public:
+    explicit CNeighbourCandidates(const CArray<CSRect>& rects)
+        : rects(rects)
+    {
+        areas.reserve(rects.size());
+        for (int i = 0; i < SizeOf(rects); ++i) {
+            if (isReachable(rects[i])) {
+                indexedRects.push_back(i);
+                areas.emplace_back(rects[i]);
+            } else {
+                others.push_back(i);
+            }
+        }
+        index.SetEstimatedObjectsCount(SizeOf(areas));
+        for (const Paginax::CRectangularArea& area : areas)
+            index.AddObject(&area);
+    }
+
+    CArray<int> After(int first) const
+    {
+        CArray<int> found;
+        if (!isReachable(rects[first])) {
+            found.resize(rects.size() - first - 1);
+            std::iota(found.begin(), found.end(), first + 1);
+            return found;
+        }
+        CArray<int> near;
+        for (const int number : index.FindRectObjects(rects[first].Inflated(neighbourReach))) {
+            if (indexedRects[number] > first)
+                near.push_back(indexedRects[number]);
+        }
+        const auto later = std::ranges::upper_bound(others, first);
+        found.reserve(near.size() + (others.end() - later));
+        std::ranges::merge(near, std::ranges::subrange(later, others.end()), std::back_inserter(found));
+        return found;
+    }
+
+private:
+    const CArray<CSRect>& rects;
+    // The numbers of the index, which are those of the areas, stand for these rectangles, in ascending order.
+    CArray<int> indexedRects;
+    CArray<Paginax::CRectangularArea> areas;
+    Paginax::CRectangularAreasMapBody index;
+    CArray<int> others;
+};
 
 } // namespace
 
@@ -82,11 +150,13 @@ void CGraph::SplitRects(CArray<CSRect>& small, CArray<CSRect>& large) const
 
 void CGraph::fillObjectsAndPairs(const CArray<CSRect>& rects)
 {
-    for (auto first = rects.begin(); first != rects.end(); ++first) {
-        for (auto second = first + 1; second != rects.end(); ++second) {
-            if (areNeighbours(*first, *second)) {
-                objects.insert(objects.end(), { *first, *second });
-                pairs.push_back({ *first, *second });
+    const CNeighbourCandidates candidates(rects);
+    for (int first = 0; first < SizeOf(rects); ++first) {
+        Paginax::PollAnalysisCancellation();
+        for (const int second : candidates.After(first)) {
+            if (areNeighbours(rects[first], rects[second])) {
+                objects.insert(objects.end(), { rects[first], rects[second] });
+                pairs.push_back({ rects[first], rects[second] });
             }
         }
     }
