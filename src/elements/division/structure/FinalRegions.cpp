@@ -7,6 +7,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/regions/RegionFormer.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -90,6 +91,7 @@ TRegions fillStructureRegions(const CWhiteSpace& space, const TStructureAreas& a
     const int margin = FromPunctsToPixels(CFoundBlock::GetMaxExpansionInPuncts(), resolution);
     TRegions regions = correctRegionsForRegionFormer(makeInitialRegions(areas));
     for (int index = 0; index < SizeOf(regions); ++index) {
+        PollAnalysisCancellation();
         const TRegions own{ regions[index] };
         TRegions others = regions;
         others.erase(others.begin() + index);

@@ -2,6 +2,7 @@
 
 #include "elements/division/structure/WhiteSpace.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/WordFragment.h>
 
@@ -170,6 +171,7 @@ CStructureArea* findBestStructureForHorzSeparator(const CSRect& rule, TStructure
 void fillAdditionalRects(const CWhiteSpace& space, TStructureAreas& areas)
 {
     const auto attach = [&](const CSRect& rect, auto findOwner) {
+        PollAnalysisCancellation();
         if (CStructureArea* owner = findOwner(rect, areas, space.KernelHeight()))
             owner->AdditionalRects.push_back(rect);
     };

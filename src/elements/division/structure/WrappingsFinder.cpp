@@ -4,6 +4,7 @@
 #include "elements/division/paths/PartialIncutsPathFinder.h"
 #include "elements/division/structure/WhiteSpace.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -330,6 +331,7 @@ bool FillColumnWrapping(const CWhiteSpace& space, TColumnStructures& columns)
     for (CColumnStructure& column : columns) {
         const auto wrap = [&](TSide side, const TDivisionPathes* gutter, std::optional<CColumnWrapping>& wrapping) {
             VEXO_ASSUME(!wrapping);
+            PollAnalysisCancellation();
             if (gutter != nullptr)
                 wrapping = CWrappingFinder(space, graphRows, column.Interval, side).FindWrapping(*gutter);
             return gutter == nullptr || wrapping.has_value();
