@@ -240,8 +240,9 @@ std::shared_ptr<const CWhiteSpace> CMultyColumnStructureFinder::initialize() con
     auto adjacency = CreateWordAdjacencyGraph(*graph);
     PollAnalysisCancellation();
     CAdjacencyPenalties(extractedObjects, obstacles->KernelHeight, *interlineDistance).SetPenalties(*graph);
+    CColumnSideEdges sideEdges(*graph);
     return std::make_unique<CWhiteSpace>(CWhiteSpace{ extractedObjects, extractionParams.TextGraphicsType(), region,
-        std::move(*obstacles), *interlineDistance, std::move(graph), std::move(adjacency) });
+        std::move(*obstacles), *interlineDistance, std::move(graph), std::move(adjacency), std::move(sideEdges) });
 }
 
 } // namespace Paginax
