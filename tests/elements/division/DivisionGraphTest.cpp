@@ -6,6 +6,7 @@
 #include "elements/division/paths/PartialIncutsPathFinder.h"
 #include "elements/division/structure/ColumnSideEdges.h"
 #include "elements/division/structure/ColumnStructure.h"
+#include "elements/division/structure/StructureAreas.h"
 #include "support/TestPage.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Selection.h"
@@ -144,6 +145,41 @@ TEST(ColumnSideEdges, FindsTheEdgesReachingIntoAStripAsAWalkOverAllOfThem)
             const CInterval strip(start, start + 10 * between(-1, 6) + between(-1, 1));
             for (const TSide side : { SD_Left, SD_Right })
                 EXPECT_EQ(index.Within(side, strip), edgesReachingIntoOneByOne(graph, side, strip)) << strip;
+        }
+    }
+}
+
+TEST(AreasIndex, FindsTheAreasThatMayOwnWhatLiesAboutARectangleAsAWalkOverAllOfThem)
+{
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+        std::deque<CDivisionWord> words;
+        TStructureAreas areas;
+        // Many, so that the index lays out its grid.
+        for (int count = between(0, 1) == 0 ? between(0, 15) : between(50, 200); count > 0; --count) {
+            TDivisionWords areaWords;
+            // Empty words too, and areas of none.
+            for (int parts = between(0, 3); parts > 0; --parts) {
+                const int left = 10 * between(0, 10);
+                const int top = 10 * between(0, 10);
+                areaWords.push_back(&words.emplace_back(
+                    CSRect(left, top, left + 10 * between(0, 3), top + 10 * between(0, 2)), CDivisionWord::WS_Text));
+            }
+            areas.emplace_back(areaWords);
+        }
+        const CAreasIndex index(areas);
+        for (int trial = 0; trial < 20; ++trial) {
+            const int left = 10 * between(-1, 11) + between(-1, 1);
+            const int top = 10 * between(-1, 11) + between(-1, 1);
+            const CSRect rect(left, top, left + 10 * between(0, 4) + between(-1, 1), top + 10 * between(0, 4));
+            CArray<CStructureArea*> candidates;
+            for (CStructureArea& area : areas) {
+                if (area.Rect.Intersects(rect) || area.Rect.IsEmpty())
+                    candidates.push_back(&area);
+            }
+            EXPECT_EQ(index.Candidates(rect), candidates) << rect;
         }
     }
 }
