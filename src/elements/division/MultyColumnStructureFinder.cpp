@@ -10,6 +10,7 @@
 #include "elements/division/structure/WrappingsFinder.h"
 #include "toolset/fuzzy/Qualities.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
@@ -77,6 +78,7 @@ std::optional<CArray<TDivisionPathes>> createIntercolumnPathes(
 {
     CArray<TDivisionPathes> gutters;
     for (const CSInterval window : windows) {
+        PollAnalysisCancellation();
         if (gutters.emplace_back(CIntercolumnPathesFinder(*space.Graph, window, space.KernelHeight()).FindPathes())
                 .empty())
             return std::nullopt;
@@ -173,6 +175,7 @@ CMultyColumnStructureFinder::~CMultyColumnStructureFinder() = default;
 bool CMultyColumnStructureFinder::Find(int columnCount, TRegions& columnRegions, TRegions& otherRegions)
 {
     VEXO_ASSUME(columnCount >= 2 && columnRegions.empty() && otherRegions.empty());
+    PollAnalysisCancellation();
     if (!initializeIfNeeded())
         return false;
 
@@ -226,16 +229,20 @@ std::shared_ptr<const CWhiteSpace> CMultyColumnStructureFinder::initialize() con
     auto obstacles = CreateDivisionWords(extractedObjects, extractionParams, *region, undivisibleRegions);
     if (!obstacles || !isPossibleMultyColumnWords(*obstacles, horzInterval, vertInterval))
         return nullptr;
+    PollAnalysisCancellation();
     auto graph = createDivisionGraph(*obstacles);
+    PollAnalysisCancellation();
     const auto interlineDistance = calcInterlineDistance(*graph, obstacles->KernelHeight);
     if (!interlineDistance)
         return nullptr;
 
     // Overlapping words must stay adjacent, though the edges between them go when the penalties are set.
     auto adjacency = CreateWordAdjacencyGraph(*graph);
+    PollAnalysisCancellation();
     CAdjacencyPenalties(extractedObjects, obstacles->KernelHeight, *interlineDistance).SetPenalties(*graph);
+    CColumnSideEdges sideEdges(*graph);
     return std::make_unique<CWhiteSpace>(CWhiteSpace{ extractedObjects, extractionParams.TextGraphicsType(), region,
-        std::move(*obstacles), *interlineDistance, std::move(graph), std::move(adjacency) });
+        std::move(*obstacles), *interlineDistance, std::move(graph), std::move(adjacency), std::move(sideEdges) });
 }
 
 } // namespace Paginax

@@ -4,6 +4,7 @@
 #include "elements/columns/quality/TextColumnQualityCalculator.h"
 #include "models/single_column/ColumnAnalysis.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax::MultyColumn {
 namespace {
@@ -227,6 +228,7 @@ bool extractColumns(
 CPtr<const CColumn> extractColumn(const CPage& page, const Image::IRegion* region, const CRegions& otherRegions,
     CIncuts& incuts, const CLineExtractionResult* lines)
 {
+    PollAnalysisCancellation();
     CTextColumnExtractor extractor = CreateTextColumnExtractor(region, page.Context);
     extractor.SetCreateIncutsByDropCaps(!page.Context.Has(DMCA_DontSearchIncuts));
     const auto left = calcIntercolumnIndentedIntervals(region, otherRegions, SD_Left);

@@ -28,4 +28,7 @@ private:
     bool hasIntersectionsSeparatorsFromRect(const Image::IRegion* column, const CSRect& setRect) const;
 };
 
+// For each horizontal rule, the later ones in the list that are parallel to it, in the list's order.
+CArray<CArray<int>> FindLaterParallelRules(std::span<const CSRect> rules, int endsTolerance, int minDistance);
+
 } // namespace Paginax::MultyColumn

@@ -2,6 +2,7 @@
 
 #include "toolset/graphs/FlatMap.h"
 #include "toolset/graphs/SimpleGraph.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/voronoi/VoronoiDiagram.h"
 
 #include <paginax/platform/base/Containers.h>
@@ -58,6 +59,7 @@ void CAreaVoronoiGraphCreator::buildGraph(const TPointMap<CAreaPoint>& owners, c
     };
 
     for (const CVoronoiArea& area : areas) {
+        PollAnalysisCancellation();
         for (int index = 0; index < SizeOf(area.Points); ++index) {
             const CSPoint point = area.Points[index];
             if (owners.at(point).Area != &area)

@@ -1,6 +1,7 @@
 #include "toolset/voronoi/VoronoiDiagram.h"
 
 #include "toolset/graphs/PriorityQueue.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/voronoi/ParabolicFront.h"
 
 #include <array>
@@ -14,6 +15,8 @@ using namespace Voronoi;
 // A planar graph has fewer than three edges a site, so a site has six neighbours on average.
 constexpr int edgesPerSite = 3;
 constexpr int usualMaxNeighbourCount = 8;
+// The host is asked whether to go on once for so many events of the sweep: an event alone is too little work.
+constexpr int eventsPerQuestion = 4096;
 
 struct CChord {
     CDoublePoint Start;
@@ -32,7 +35,9 @@ std::vector<CVoronoiEdgeInfo> findEdges(const std::vector<CSPoint>& sites)
     CPointerPriorityQueue<CCircleEvent, AscendingBy<&CCircleEvent::SweeplinePosition>> events;
     std::vector<CCircleEvent> newEvents;
     auto site = sites.begin();
-    while (site != sites.end() || !events.IsEmpty()) {
+    for (int handled = 1; site != sites.end() || !events.IsEmpty(); ++handled) {
+        if (handled % eventsPerQuestion == 0)
+            PollAnalysisCancellation();
         if (site == sites.end() || (!events.IsEmpty() && events.Top()->SweeplinePosition <= site->y)) {
             front.HandleCircleEvent(*events.DetachTop(), newEvents);
         } else {

@@ -4,12 +4,15 @@
 #include "elements/division/paths/IncutPathCreator.h"
 #include "elements/division/paths/IntercolumnPathesFinder.h"
 #include "elements/division/paths/PartialIncutsPathFinder.h"
+#include "elements/division/structure/ColumnSideEdges.h"
 #include "elements/division/structure/ColumnStructure.h"
+#include "elements/division/structure/StructureAreas.h"
 #include "support/TestPage.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Selection.h"
 
 #include <deque>
+#include <random>
 
 namespace Paginax {
 namespace {
@@ -100,6 +103,85 @@ TEST(IntercolumnPathesFinder, NeedsAGutterThatIsTallAndInItsWindow)
     EXPECT_EQ(piecesOf(3, { 480, 580 }), 1U);
     EXPECT_EQ(piecesOf(2, { 480, 580 }), 0U);
     EXPECT_EQ(piecesOf(10, { 570, 670 }), 0U);
+}
+
+// The walk over every forward edge that the index stands in for.
+TDivisionEdges edgesReachingIntoOneByOne(const CDivisionGraph& graph, TSide side, CInterval strip)
+{
+    return Filtered(graph.ForwardEdges(), [&](const CDivisionGraphEdge* edge) {
+        const int reach = CColumnSideEdges::ReachOf(*edge, side);
+        return strip.start <= reach && reach <= strip.end;
+    });
+}
+
+TEST(ColumnSideEdges, FindsTheEdgesReachingIntoAStripAsAWalkOverAllOfThem)
+{
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+        // Few distinct sides, so that reaches tie and strips end on them.
+        std::deque<CDivisionWord> words;
+        for (int count = between(1, 12); count > 0; --count) {
+            const int left = 10 * between(0, 8);
+            const int top = 10 * between(0, 8);
+            words.emplace_back(CSRect(left, top, left + 10 * between(1, 4), top + 10), CDivisionWord::WS_Text);
+        }
+        CDivisionGraph graph;
+        CArray<CDivisionGraphNode*> created;
+        for (int count = between(0, 14); count > 0; --count)
+            created.push_back(graph.CreateAndAddNode({ between(0, 100), between(0, 100) }));
+        for (int count = created.empty() ? 0 : between(0, 40); count > 0; --count) {
+            CDivisionGraphNode* from = created[between(0, SizeOf(created) - 1)];
+            CDivisionGraphNode* to = created[between(0, SizeOf(created) - 1)];
+            const CDivisionWord* first = &words[between(0, SizeOf(words) - 1)];
+            const CDivisionWord* second = &words[between(0, SizeOf(words) - 1)];
+            graph.CreateAndAddEdge(from, to, first, second);
+            graph.CreateAndAddEdge(to, from, first, second);
+        }
+        const CColumnSideEdges index(graph);
+        for (int trial = 0; trial < 10; ++trial) {
+            const int start = 10 * between(-1, 12) + between(-1, 1);
+            const CInterval strip(start, start + 10 * between(-1, 6) + between(-1, 1));
+            for (const TSide side : { SD_Left, SD_Right })
+                EXPECT_EQ(index.Within(side, strip), edgesReachingIntoOneByOne(graph, side, strip)) << strip;
+        }
+    }
+}
+
+TEST(AreasIndex, FindsTheAreasThatMayOwnWhatLiesAboutARectangleAsAWalkOverAllOfThem)
+{
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+        std::deque<CDivisionWord> words;
+        TStructureAreas areas;
+        // Many, so that the index lays out its grid.
+        for (int count = between(0, 1) == 0 ? between(0, 15) : between(50, 200); count > 0; --count) {
+            TDivisionWords areaWords;
+            // Empty words too, and areas of none.
+            for (int parts = between(0, 3); parts > 0; --parts) {
+                const int left = 10 * between(0, 10);
+                const int top = 10 * between(0, 10);
+                areaWords.push_back(&words.emplace_back(
+                    CSRect(left, top, left + 10 * between(0, 3), top + 10 * between(0, 2)), CDivisionWord::WS_Text));
+            }
+            areas.emplace_back(areaWords);
+        }
+        const CAreasIndex index(areas);
+        for (int trial = 0; trial < 20; ++trial) {
+            const int left = 10 * between(-1, 11) + between(-1, 1);
+            const int top = 10 * between(-1, 11) + between(-1, 1);
+            const CSRect rect(left, top, left + 10 * between(0, 4) + between(-1, 1), top + 10 * between(0, 4));
+            CArray<CStructureArea*> candidates;
+            for (CStructureArea& area : areas) {
+                if (area.Rect.Intersects(rect) || area.Rect.IsEmpty())
+                    candidates.push_back(&area);
+            }
+            EXPECT_EQ(index.Candidates(rect), candidates) << rect;
+        }
+    }
 }
 
 TEST(DivisionGraphTools, TellsTheHandsOfAPath)

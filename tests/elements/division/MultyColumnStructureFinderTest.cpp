@@ -5,6 +5,9 @@
 #include "support/TestPage.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <climits>
 
 namespace Paginax {
 namespace {
@@ -215,6 +218,61 @@ TEST(MultyColumnStructureFinder, SharesItsWhiteSpaceOnlyWithFindersGivenTheSameT
     }
     EXPECT_THAT(uncached->Others, IsEmpty());
     EXPECT_THAT(withBox->Others, ElementsAre(Near(box)));
+}
+
+// Answers a given number of questions yes, and no after that.
+class CPatientCallback : public Folimar::IProcessingCallback {
+public:
+    explicit CPatientCallback(int patience)
+        : patience(patience)
+    {
+    }
+
+    int Questions = 0;
+
+    bool ReportProgress(int) override { return ++Questions <= patience; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+TEST(MultyColumnStructureFinder, AsksTheHostAllAlongAndStopsAtItsFirstRefusal)
+{
+    constexpr CSRect box{ 1025, 850, 1525, 1250 };
+    CTestPage page;
+    drawColumnsAround(page, box);
+    page.Paragraph({ 1025, 850, 1235, 1250 });
+    page.Paragraph({ 1315, 850, 1525, 1250 });
+    page.Rule({ 300, 1900, 2250, 1904 });
+    const auto unasked = divide(page, 2);
+    ASSERT_TRUE(unasked);
+
+    CPatientCallback accepting(INT_MAX);
+    std::optional<CDivision> asked;
+    {
+        const CAnalysisCancellationScope scope(&accepting);
+        asked = divide(page, 2);
+    }
+    ASSERT_TRUE(asked);
+    const auto sameRegions = [](const TRegions& one, const TRegions& another) {
+        return std::ranges::equal(
+            one, another, [](const auto& left, const auto& right) { return left->IsEqualTo(right); });
+    };
+    EXPECT_TRUE(sameRegions(asked->Columns, unasked->Columns));
+    EXPECT_TRUE(sameRegions(asked->Others, unasked->Others));
+    // Every stage asks: the words, the sweep, the graph, its penalties, each gutter, wrapping, incut and region.
+    ASSERT_GE(accepting.Questions, 20);
+
+    const int stride = std::max(1, accepting.Questions / 40);
+    for (int patience = 0; patience < accepting.Questions; patience += stride) {
+        CPatientCallback refusing(patience);
+        const CAnalysisCancellationScope scope(&refusing);
+        CDivision division;
+        CMultyColumnStructureFinder finder(page.Objects(), &page.Params(), page.Region(), textWidth, {}, {});
+        EXPECT_THROW(finder.Find(2, division.Columns, division.Others), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 TEST(MultyColumnStructureFinder, GivesAColumnItsOwnRulesButNotTheSharedOnes)

@@ -1,5 +1,7 @@
 #include "models/multi_column/MultyColumnDocumentModelGenerator.h"
 
+#include "models/multi_column/ParallelSeparatorsSets.h"
+
 #include "models/multi_column/ColumnExtraction.h"
 #include "models/multi_column/Evidence.h"
 #include "models/multi_column/coverage/CoverageRoad.h"
@@ -19,6 +21,8 @@
 #include "toolset/imaging/RegionOperations.h"
 
 #include <paginax/platform/base/Factory.h>
+
+#include <random>
 
 namespace Paginax::MultyColumn {
 namespace {
@@ -281,6 +285,59 @@ TEST(MultyColumn, DoesNotCutBetweenParallelRules)
     EXPECT_TRUE(task.Page().ParallelSeparators.ConflictsWithParallelSeparators(1275));
     EXPECT_EQ(task.Take(R_Coverage, 2), nullptr);
     EXPECT_EQ(task.Take(R_Forced, 2), nullptr);
+}
+
+// Every rule against every later one, as the sets were once gathered.
+CArray<CArray<int>> laterParallelRulesOneByOne(std::span<const CSRect> rules, int endsTolerance, int minDistance)
+{
+    CArray<CArray<int>> later(rules.size());
+    for (int index = 0; index < SizeOf(rules); ++index) {
+        for (int other = index + 1; other < SizeOf(rules); ++other) {
+            if (CSeparatorVariant::AreSeparatorsParallel(rules[index], rules[other], false, endsTolerance, minDistance))
+                later[index].push_back(other);
+        }
+    }
+    return later;
+}
+
+TEST(MultyColumn, FindsParallelRulesAsComparingEachWithEveryLaterOne)
+{
+    const auto expectAlike = [](const CArray<CSRect>& rules, int endsTolerance, int minDistance) {
+        EXPECT_EQ(FindLaterParallelRules(rules, endsTolerance, minDistance),
+            laterParallelRulesOneByOne(rules, endsTolerance, minDistance));
+    };
+    const CSRect rule{ 100, 100, 900, 104 };
+    const struct {
+        const char* name;
+        CArray<CSRect> rules;
+    } cases[]{
+        { "none", {} },
+        { "one", { rule } },
+        { "equal, level and apart", { rule, rule, rule.Shifted(0, 60), rule.Shifted(0, 60) } },
+        { "ends just within and just beyond the tolerance",
+            { rule, rule.Shifted(9, 60), rule.Shifted(10, 120), rule.Shifted(-9, 180), rule.Shifted(-10, 240),
+                { 100, 300, 909, 304 }, { 100, 360, 910, 364 } } },
+        { "at the least distance and just beyond", { rule, rule.Shifted(0, 30), rule.Shifted(0, 31) } },
+        { "lefts out of order", { rule.Shifted(5, 0), rule.Shifted(-5, 50), rule.Shifted(0, 100), rule } },
+    };
+    for (const auto& [name, rules] : cases) {
+        SCOPED_TRACE(name);
+        expectAlike(rules, 10, 30);
+        expectAlike(rules, 0, 30);
+    }
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+        CArray<CSRect> rules;
+        for (int count = between(0, 60); count > 0; --count) {
+            const int left = between(0, 40) * between(1, 5);
+            const int top = between(0, 400);
+            rules.push_back({ static_cast<short>(left), static_cast<short>(top),
+                static_cast<short>(left + between(0, 12) * between(1, 50)), static_cast<short>(top + between(1, 4)) });
+        }
+        expectAlike(rules, between(0, 12), between(0, 40));
+    }
 }
 
 TEST(MultyColumn, BeatsASingleColumn)

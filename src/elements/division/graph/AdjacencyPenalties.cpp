@@ -2,6 +2,7 @@
 
 #include "elements/division/graph/DivisionGraphTools.h"
 #include "toolset/fuzzy/Qualities.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -27,6 +28,9 @@ constexpr CPenaltyPoint stackedTextPenalties[]{ { 0, 50 }, { 1, 25 }, { 3, 10 } 
 // Consecutive lines of a paragraph of the main text, and of any other or a less certain one.
 constexpr int mainParagraphBreakPenalty = 220;
 constexpr int paragraphBreakPenalty = 132;
+
+// The host is asked whether to go on once for so many nodes: a node alone is too little work.
+constexpr int nodesPerQuestion = 256;
 
 // Next to likely text, this quality is enough for a word of the same line.
 constexpr CQuality minLineNeighbourQuality{ 256 };
@@ -138,7 +142,10 @@ CAdjacencyPenalties::CAdjacencyPenalties(const IExtractedObjects& objects, int k
 
 void CAdjacencyPenalties::SetPenalties(CDivisionGraph& graph) const
 {
+    int visited = 0;
     for (CDivisionGraphNode* node : graph.Nodes()) {
+        if (++visited % nodesPerQuestion == 0)
+            PollAnalysisCancellation();
         CDivisionGraphEdge* next = node->OutcomingEdgeFirst();
         while (CDivisionGraphEdge* edge = next) {
             next = node->OutcomingEdgeNext(edge);

@@ -1,12 +1,16 @@
 #include "elements/division/graph/DivisionGraphCreator.h"
 
 #include "elements/division/graph/DivisionGraphTools.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
 
 using DivisionGraphTools::CGraphCopy;
 using TPoints = CArray<CSPoint>;
+
+// The host is asked whether to go on once for so many nodes of the full graph: a node alone is too little work.
+constexpr int nodesPerQuestion = 1024;
 
 // Points on the two sides that run along the axis, without the corners; on the middle line of a thin rectangle.
 void sampleRectSides(const CSRect& rect, TAxis axis, int step, TPoints& points)
@@ -122,7 +126,10 @@ const CDivisionGraphNode* copyCompressedWasteChain(const CDivisionGraphEdge* ent
 void fillCompressedGraph(const CDivisionGraph& fullGraph, CGraphCopy& result)
 {
     DivisionGraphTools::TNodeSet copiedChainEnds;
+    int visited = 0;
     for (const CDivisionGraphNode* node : fullGraph.Nodes()) {
+        if (++visited % nodesPerQuestion == 0)
+            PollAnalysisCancellation();
         if (isWasteNode(node) || node->OutcomingEdges().empty())
             continue;
         CDivisionGraphNode* junction = result.AddNodeCopyIfNeeded(node);
@@ -145,8 +152,10 @@ void fillCompressedGraph(const CDivisionGraph& fullGraph, CGraphCopy& result)
 CDivisionGraphCreator::CDivisionGraphCreator(const TDivisionWords& words, int sampleStep)
 {
     VEXO_ASSUME(sampleStep > 0);
-    for (const CDivisionWord* word : words)
+    for (const CDivisionWord* word : words) {
+        PollAnalysisCancellation();
         AddArea(createVoronoiArea(*word, sampleStep));
+    }
 }
 
 std::unique_ptr<CDivisionGraph> CDivisionGraphCreator::CreateGraph()

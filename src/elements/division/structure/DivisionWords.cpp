@@ -4,6 +4,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -44,6 +45,7 @@ TOwnedWords createDivisionWordsByObjects(
 {
     TOwnedWords words;
     for (const CPageObject* object : pageObjects) {
+        PollAnalysisCancellation();
         if (HasObjectRegionIntersection(object, &freeSpace))
             words.push_back(createDivisionWord(*object->GetRegion(), freeSpace, source));
     }
@@ -139,6 +141,7 @@ TOwnedWords createDivisionWordsByHorzSeparators(
     for (const CSeparatorVariant& rule :
         FillHorzSeparatorVariants(&objects, bounds, { .black = true, .dotted = true, .gradient = true })) {
         VEXO_ASSUME(!rule.IsVertical());
+        PollAnalysisCancellation();
         if (rule.GetQuality() < minRuleQuality || !freeSpace.HasIntersection(rule.GetRect())
             || belongsToWord(rule.GetRect(), words, obstacles.KernelHeight))
             continue;

@@ -7,8 +7,12 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/regions/RegionFormer.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <climits>
 
 namespace Paginax {
 namespace {
@@ -83,20 +87,81 @@ TRegions correctRegionsForRegionFormer(const TRegions& regions)
     return Mapped(regions, [](const auto& region) { return correctRegionForRegionFormer(*region); });
 }
 
+// The bounding rectangles of the regions that are formed in turn, by index: those not formed yet as they were given,
+// the formed ones as they came out.
+class CRegionsInTurn {
+public:
+    explicit CRegionsInTurn(const TRegions& regions)
+        : given(Mapped(regions, [](const auto& region) { return CRectangularArea(region->Rect()); }))
+    {
+        formed.reserve(given.size());
+        givenMap.SetEstimatedObjectsCount(SizeOf(given));
+        for (const CRectangularArea& rect : given)
+            givenMap.AddObject(&rect);
+    }
+
+    // Ascending. Every region but the one at the index whose rectangle overlaps the reach: the former drops the rest
+    // at once, so they need not be handed to it.
+    CArray<int> FindOthersReaching(int index, const CRect& reach) const
+    {
+        const CSRect query(clamped(reach.left), clamped(reach.top), clamped(reach.right), clamped(reach.bottom));
+        CArray<int> before = indexesOf(formedMap.GetRectObjects(query), formed);
+        CArray<int> after = indexesOf(givenMap.GetRectObjects(query), given);
+        std::erase_if(after, [&](int other) { return other <= index; });
+        CArray<int> all;
+        std::ranges::merge(before, after, std::back_inserter(all));
+        return all;
+    }
+
+    // Called for each index in turn.
+    void SetFormed(const Image::IRegion& region)
+    {
+        const CRectangularArea& rect = formed.emplace_back(region.Rect());
+        if (!rect.Rect().IsEmpty())
+            formedMap.AddObject(&rect);
+    }
+
+private:
+    // Fixed in size, so that the maps' pointers stay valid.
+    const CArray<CRectangularArea> given;
+    CArray<CRectangularArea> formed;
+    CRectangularObjectsMap<const CRectangularArea> givenMap;
+    CRectangularObjectsMap<const CRectangularArea> formedMap;
+
+    static int clamped(int coordinate) { return std::clamp(coordinate, SHRT_MIN, SHRT_MAX); }
+
+    static CArray<int> indexesOf(const CArray<const CRectangularArea*>& found, const CArray<CRectangularArea>& rects)
+    {
+        return Mapped(found, [&](const CRectangularArea* rect) { return static_cast<int>(rect - rects.data()); });
+    }
+};
+
+} // namespace
+
+TRegions FormRegionsInTurn(const Image::IRegion* frame, int resolution, int margin, TRegions regions)
+{
+    VEXO_ASSUME(margin >= 0);
+    CRegionsInTurn rects(regions);
+    for (int index = 0; index < SizeOf(regions); ++index) {
+        PollAnalysisCancellation();
+        const TRegions own{ regions[index] };
+        const TRegions others = Mapped(rects.FindOthersReaching(index, CRect(regions[index]->Rect()).Inflated(margin)),
+            [&](int other) { return regions[other]; });
+        regions[index] = CRegionFormer(frame, resolution, noNotchFilling, own, others).FormRegion(margin, true, true);
+        rects.SetFormed(*regions[index]);
+    }
+    return regions;
+}
+
+namespace {
+
 // Each area avoids the finished regions of the areas before it and the bare contents of those after it.
 TRegions fillStructureRegions(const CWhiteSpace& space, const TStructureAreas& areas)
 {
     const int resolution = space.Objects.Resolution();
     const int margin = FromPunctsToPixels(CFoundBlock::GetMaxExpansionInPuncts(), resolution);
-    TRegions regions = correctRegionsForRegionFormer(makeInitialRegions(areas));
-    for (int index = 0; index < SizeOf(regions); ++index) {
-        const TRegions own{ regions[index] };
-        TRegions others = regions;
-        others.erase(others.begin() + index);
-        regions[index] =
-            CRegionFormer(space.Region, resolution, noNotchFilling, own, others).FormRegion(margin, true, true);
-    }
-    return regions;
+    return FormRegionsInTurn(
+        space.Region, resolution, margin, correctRegionsForRegionFormer(makeInitialRegions(areas)));
 }
 
 bool hasRegionsInVertInterval(const TRegions& regions, CSInterval interval)

@@ -3,6 +3,7 @@
 #include "elements/division/paths/FullIncutsPathFinder.h"
 #include "elements/division/structure/WhiteSpace.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -216,6 +217,7 @@ bool findFullIncutPathes(const CWhiteSpace& space, CColumnStructure& column)
     if (!seeds)
         return false;
     for (const CFullIncutSeed& seed : *seeds) {
+        PollAnalysisCancellation();
         for (const bool isUpper : { true, false }) {
             if (seed.Break.End(isUpper) == nullptr)
                 continue;

@@ -2,6 +2,7 @@
 
 #include "elements/division/structure/WhiteSpace.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/WordFragment.h>
 
@@ -121,9 +122,10 @@ bool fillColumnIndices(const TColumnStructures& columns, TStructureAreas& areas)
 }
 
 // Null when no area passes, or several do.
-CStructureArea* onlyAreaThat(TStructureAreas& areas, auto passes)
+CStructureArea* onlyAreaThat(const CArray<CStructureArea*>& areas, auto passes)
 {
-    return CountIf(areas, passes) == 1 ? FirstThat(areas, passes) : nullptr;
+    const auto passesThere = [&](const CStructureArea* area) { return passes(*area); };
+    return CountIf(areas, passesThere) == 1 ? *std::ranges::find_if(areas, passesThere) : nullptr;
 }
 
 bool hasWordsIn(const CStructureArea& area, const CSRect& rect)
@@ -131,18 +133,19 @@ bool hasWordsIn(const CStructureArea& area, const CSRect& rect)
     return area.Rect.Intersects(rect) && !area.WordMap.GetRectObjects(rect).empty();
 }
 
-CStructureArea* findBestStructureForPunctuation(const CSRect& mark, TStructureAreas& areas, int kernelHeight)
+CStructureArea* findBestStructureForPunctuation(const CSRect& mark, const CAreasIndex& areas, int kernelHeight)
 {
     const CSRect vicinity =
         mark.Inflated(maxSideDistance.TruncOf(kernelHeight), maxMarkVertDistance.TruncOf(kernelHeight));
-    return onlyAreaThat(areas, [&](const CStructureArea& area) { return hasWordsIn(area, vicinity); });
+    return onlyAreaThat(
+        areas.Candidates(vicinity), [&](const CStructureArea& area) { return hasWordsIn(area, vicinity); });
 }
 
-CStructureArea* findBestStructureForVertSeparator(const CSRect& rule, TStructureAreas& areas, int kernelHeight)
+CStructureArea* findBestStructureForVertSeparator(const CSRect& rule, const CAreasIndex& areas, int kernelHeight)
 {
     const CSRect beside = rule.Inflated(maxSideDistance.TruncOf(kernelHeight), 0);
     const CSRect vicinity = beside.Inflated(maxCornerGap.TruncOf(kernelHeight));
-    CStructureArea* owner = onlyAreaThat(areas, [&](const CStructureArea& area) {
+    CStructureArea* owner = onlyAreaThat(areas.Candidates(vicinity), [&](const CStructureArea& area) {
         return std::ranges::any_of(area.WordMap.GetRectObjects(vicinity), [&](const CDivisionWord* word) {
             return word->Overlaps(beside)
                 || (word->Source() == CDivisionWord::WS_Separator && word->Height() < word->Width());
@@ -157,11 +160,11 @@ CStructureArea* findBestStructureForVertSeparator(const CSRect& rule, TStructure
     return isWellInside || overhang < kernelHeight ? owner : nullptr;
 }
 
-CStructureArea* findBestStructureForHorzSeparator(const CSRect& rule, TStructureAreas& areas, int kernelHeight)
+CStructureArea* findBestStructureForHorzSeparator(const CSRect& rule, const CAreasIndex& areas, int kernelHeight)
 {
     const CSRect vicinity = rule.Inflated(0, maxHorzRuleDistance * kernelHeight);
     const CSInterval span = rule.HorzInterval().Inflated(edgeZoneWidth * kernelHeight);
-    return onlyAreaThat(areas, [&](const CStructureArea& area) {
+    return onlyAreaThat(areas.Candidates(vicinity), [&](const CStructureArea& area) {
         return HorizontalOverlap(area.Rect, rule) > 0 && span.Contains(area.Rect.HorzInterval())
             && hasWordsIn(area, vicinity);
     });
@@ -169,8 +172,10 @@ CStructureArea* findBestStructureForHorzSeparator(const CSRect& rule, TStructure
 
 void fillAdditionalRects(const CWhiteSpace& space, TStructureAreas& areas)
 {
+    const CAreasIndex index(areas);
     const auto attach = [&](const CSRect& rect, auto findOwner) {
-        if (CStructureArea* owner = findOwner(rect, areas, space.KernelHeight()))
+        PollAnalysisCancellation();
+        if (CStructureArea* owner = findOwner(rect, index, space.KernelHeight()))
             owner->AdditionalRects.push_back(rect);
     };
     const auto isInRegion = [&](const CSeparatorVariant& rule) {
@@ -189,6 +194,28 @@ void fillAdditionalRects(const CWhiteSpace& space, TStructureAreas& areas)
 }
 
 } // namespace
+
+CAreasIndex::CAreasIndex(TStructureAreas& areas)
+    : areas(areas)
+    , rects(Mapped(areas, [](const CStructureArea& area) { return CRectangularArea(area.Rect); }))
+{
+    map.SetEstimatedObjectsCount(SizeOf(rects));
+    for (int index = 0; index < SizeOf(rects); ++index) {
+        if (rects[index].Rect().IsEmpty())
+            withoutExtent.push_back(index);
+        else
+            map.AddObject(&rects[index]);
+    }
+}
+
+CArray<CStructureArea*> CAreasIndex::Candidates(const CSRect& rect) const
+{
+    const CArray<int> overlapping =
+        Mapped(map.GetRectObjects(rect), [&](const CRectangularArea* found) { return int(found - rects.data()); });
+    CArray<int> indexes;
+    std::ranges::merge(overlapping, withoutExtent, std::back_inserter(indexes));
+    return Mapped(indexes, [&](int index) { return &areas[index]; });
+}
 
 CStructureArea::CStructureArea(TDivisionWords words)
     : Words(std::move(words))

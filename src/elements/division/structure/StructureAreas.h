@@ -24,6 +24,24 @@ struct CStructureArea {
 
 using TStructureAreas = CArray<CStructureArea>;
 
+// The areas by their rectangles. A word of an area that overlaps a rectangle lies within the area's rectangle, so
+// only the areas whose rectangles overlap it can own what lies about it.
+class CAreasIndex {
+public:
+    // The areas are borrowed, and must neither move nor change their rectangles while the index lives.
+    explicit CAreasIndex(TStructureAreas& areas);
+
+    // In the areas' order: those whose rectangles overlap the rectangle (as `Intersects` tells), and any of no
+    // extent, which the spatial index cannot place.
+    CArray<CStructureArea*> Candidates(const CSRect& rect) const;
+
+private:
+    TStructureAreas& areas;
+    const CArray<CRectangularArea> rects;
+    CRectangularObjectsMap<const CRectangularArea> map;
+    CArray<int> withoutExtent;
+};
+
 // None when two columns claim one area, or a column has none.
 std::optional<TStructureAreas> CreateStructureAreas(const CWhiteSpace& space, const TColumnStructures& columns);
 

@@ -5,6 +5,7 @@
 #include "elements/lines/LineFragmentsSplitter.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtraction.h>
@@ -138,6 +139,7 @@ void removeNestedWords(CPointerArray<const CDivisionWord>& words, const CArray<i
     if (SizeOf(shapedIndexes) > maxShapedWordCount)
         return;
     for (auto& word : words) {
+        PollAnalysisCancellation();
         const bool isNested = std::ranges::any_of(shapedIndexes, [&](int index) {
             const auto& outer = words[index];
             return outer != nullptr && outer != word && outer->Rect().Contains(word->Rect())
@@ -155,6 +157,7 @@ CPointerArray<const CDivisionWord> createDivisionWordsByLineFragments(
     CPointerArray<const CDivisionWord> words;
     CArray<int> shapedIndexes;
     for (const auto& line : lines) {
+        PollAnalysisCancellation();
         auto word = createTextWord(*line, freeSpace, isHieroglyphic);
         if (word->TextQuality() >= minPossibleTextQuality && word->Height() < minKeptHeightShare * line->Height())
             continue;

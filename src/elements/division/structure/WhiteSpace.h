@@ -2,6 +2,7 @@
 #pragma once
 
 #include "elements/division/graph/WordAdjacencyGraph.h"
+#include "elements/division/structure/ColumnSideEdges.h"
 #include "elements/division/structure/DivisionWords.h"
 
 #include <paginax/platform/objects/TextGraphicsType.h>
@@ -18,6 +19,8 @@ struct CWhiteSpace {
     // With all penalties set.
     std::unique_ptr<const CDivisionGraph> Graph;
     std::unique_ptr<const CWordAdjacencyGraph> WordAdjacency;
+    // Of the graph.
+    CColumnSideEdges SideEdges;
 
     int KernelHeight() const { return Obstacles.KernelHeight; }
 };

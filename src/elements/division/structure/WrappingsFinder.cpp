@@ -4,6 +4,7 @@
 #include "elements/division/paths/PartialIncutsPathFinder.h"
 #include "elements/division/structure/WhiteSpace.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -225,10 +226,11 @@ TDivisionEdges CWrappingFinder::getColumnGraphEdges(const TDivisionPathes& piece
         gutterNodes.merge(GetPathNodeSet(piece));
         std::ranges::copy(GetAdjointEdges(piece, !isRight), std::back_inserter(edges));
     }
-    std::ranges::copy_if(space.Graph->ForwardEdges(), std::back_inserter(edges), [&](const CDivisionGraphEdge* edge) {
-        return !gutterNodes.contains(edge->Source()) && !gutterNodes.contains(edge->Target());
-    });
     filterEdgesByGeometry(edges);
+    std::ranges::copy_if(space.SideEdges.Within(isRight ? SD_Right : SD_Left, strip), std::back_inserter(edges),
+        [&](const CDivisionGraphEdge* edge) {
+            return !gutterNodes.contains(edge->Source()) && !gutterNodes.contains(edge->Target());
+        });
     return edges;
 }
 
@@ -240,9 +242,7 @@ void CWrappingFinder::filterEdgesByGeometry(TDivisionEdges& edges) const
 // Of the two words, the one that stays farther from the gutter must end within the strip.
 bool CWrappingFinder::shouldAddColumnEdgeByGeometry(const CDivisionGraphEdge& edge) const
 {
-    const CDivisionWord& first = *edge.FirstWord();
-    const CDivisionWord& second = *edge.SecondWord();
-    const int x = isRight ? std::min(first.Right(), second.Right()) : std::max(first.Left(), second.Left());
+    const int x = CColumnSideEdges::ReachOf(edge, isRight ? SD_Right : SD_Left);
     return strip.start <= x && x <= strip.end;
 }
 
@@ -330,6 +330,7 @@ bool FillColumnWrapping(const CWhiteSpace& space, TColumnStructures& columns)
     for (CColumnStructure& column : columns) {
         const auto wrap = [&](TSide side, const TDivisionPathes* gutter, std::optional<CColumnWrapping>& wrapping) {
             VEXO_ASSUME(!wrapping);
+            PollAnalysisCancellation();
             if (gutter != nullptr)
                 wrapping = CWrappingFinder(space, graphRows, column.Interval, side).FindWrapping(*gutter);
             return gutter == nullptr || wrapping.has_value();
