@@ -123,8 +123,9 @@ CArray<CAnswerCase> answerCases()
 // CreateRecognizedObjects.
 class CHostRecognizedObjects final : public IRecognizedObjects {
 public:
-    explicit CHostRecognizedObjects(CHostRecognizer& recognizer)
+    explicit CHostRecognizedObjects(CHostRecognizer& recognizer, bool hasContext = true)
         : recognizer(&recognizer)
+        , params(hasContext ? CreateRecognizerParams() : nullptr)
     {
     }
 
@@ -144,7 +145,7 @@ public:
 
 private:
     const CPtr<CHostRecognizer> recognizer;
-    const CPtr<const IRecognizerParams> params = CreateRecognizerParams();
+    const CPtr<const IRecognizerParams> params;
 };
 
 // How the host hands its engine to the analysis, and the interface that a refusal then names.
@@ -231,6 +232,38 @@ TEST(HostRecognizer, ItsOwnRecognizedObjectsAreCheckedOnce)
     EXPECT_EQ(checked->Margin(), Image::MaxImageDimension);
     recognizer->answer = lineOf({ reading(10, -7) });
     EXPECT_EQ(checked->RecognizeText({ 0, 0, 10, 10 }, false, false)->BestVariants().front()->Weight, 0);
+}
+
+std::string describe(const IBlock& block);
+
+// RecognizedObjects.h lets a host's own objects have no recognition context: a text whose orientation the analysis
+// leaves to the page services is then told as with a context of no languages, which is what CreateRecognizedObjects
+// gives a host that passes none.
+TEST(HostRecognizer, ItsOwnRecognizedObjectsMayHaveNoRecognitionContext)
+{
+    // A vertical line beside a paragraph, a drawing and a paragraph below: the line is a vertical block.
+    CTestPage small({ .width = 260, .height = 480, .resolution = 100 });
+    const CTextStyle centred{ .kernelHeight = 11, .alignment = TTestAlignment::Centered };
+    small.VerticalLine({ 13, 13, 28, 90 });
+    small.Paragraph({ 57, 13, 247, 90 }, centred);
+    small.Drawing({ 13, 101, 112, 200 });
+    small.Paragraph({ 13, 211, 247, 354 }, centred);
+    const CTestPage read = readPage();
+    for (const CTestPage* page : std::initializer_list<const CTestPage*>{ &small, &read }) {
+        const auto analyse = [&](bool hasContext) {
+            const auto recognizer = MakeObject<CHostRecognizer>();
+            recognizer->answer = HostText({});
+            const auto service = CreateObject<ISegmentation>(SegmentationName);
+            const auto session = service->CreateSegmentationSession(page->PageObjects(),
+                MakeObject<CHostRecognizedObjects>(*recognizer, hasContext),
+                CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
+                CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+            const auto layout = CreateEmptyLayout();
+            session->AnalyzePage(nullptr, layout, nullptr);
+            return describe(layout->TopBlock());
+        };
+        EXPECT_EQ(analyse(false), analyse(true));
+    }
 }
 
 // Says yes until the recogniser has answered a number of requests.

@@ -24,7 +24,8 @@ public:
     // The readings of a single character, best first.
     virtual CArray<CCharRecognitionVariant> RecognizeCharacter(
         const CRect& rect, bool isInverted, bool isRightToLeft) const = 0;
-    // The recognition context, which orientation detection needs too. May be null.
+    // The recognition context, which orientation detection needs too. May be null: a text's orientation is then
+    // detected with a context of no languages, and that of a table's cells is not detected.
     virtual const IRecognizerParams* RecognizerParams() const = 0;
 };
 
