@@ -55,7 +55,7 @@ protected:
     // Without a table of names a stored text counts as absent; with one, a text not in it is refused, and so is a
     // number that is none of its items' when the items are all that the setting takes. Refused is the internal error
     // whose text begins "Settings:" and names the section, the key, what it holds and the choices; it is raised where
-    // the value is read, and again at every later read, until the store is changed and reset.
+    // the value is read, and at every later read, until the store holds a value that the setting takes.
     CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names = nullptr,
         bool takesOnlyItemNumbers = false);
     ~CCachedSetup();
