@@ -13,6 +13,7 @@
 //     host-input-fuzzer --first 0 --count 100000 --jobs 4 --out DIR    # the campaign; a summary on stdout and in DIR
 //     host-input-fuzzer --replay SEED                                   # one seed here, with what was drawn
 #include "support/HostObjects.h"
+#include "support/HostText.h"
 #include "support/TestPage.h"
 
 #include <paginax/Segmentation.h>
@@ -611,35 +612,6 @@ void moveByHost(CDraw& draw, CHostInput& input)
         + ", skew " + std::to_string(input.content.SkewAngle.Numerator()) + "/"
         + std::to_string(input.content.SkewAngle.Denominator()));
 }
-
-// What a host with an engine of its own implements itself, around the engine, rather than hand the engine to
-// CreateRecognizedObjects.
-class CDrawnRecognizedObjects : public IRecognizedObjects {
-public:
-    CDrawnRecognizedObjects(IRecognizerSession& recognizer, const IRecognizerParams* params)
-        : recognizer(&recognizer)
-        , params(params)
-    {
-    }
-
-    bool IsRecognitionAvailable() const override { return recognizer->IsAvailable(); }
-    int Margin() const override { return recognizer->Margin(); }
-    CPtr<const IRecognizerText> RecognizeText(const CRect& rect, bool isInverted, bool isRightToLeft) const override
-    {
-        return recognizer->RecognizeText({ .Rect = rect, .IsInverted = isInverted, .IsRightToLeft = isRightToLeft });
-    }
-    CArray<CCharRecognitionVariant> RecognizeCharacter(
-        const CRect& rect, bool isInverted, bool isRightToLeft) const override
-    {
-        return recognizer->RecognizeCharacter(
-            { .Rect = rect, .IsInverted = isInverted, .IsRightToLeft = isRightToLeft });
-    }
-    const IRecognizerParams* RecognizerParams() const override { return params; }
-
-private:
-    const CPtr<IRecognizerSession> recognizer;
-    const CPtr<const IRecognizerParams> params;
-};
 
 // The settings that a host stores before an analysis, some of them none of their choices.
 void storeSettings(CDraw& draw)
@@ -1356,7 +1328,7 @@ void runSeed(uint64_t seed, bool isTracing)
     CPtr<const IRecognizedObjects> recognized;
     if (recognizer != nullptr && hostDraw.Chance(300)) {
         const bool hasParams = recognizerParams != nullptr && !hostDraw.Chance(100);
-        recognized = MakeObject<CDrawnRecognizedObjects>(*recognizer, hasParams ? recognizerParams.Ptr() : nullptr);
+        recognized = HostRecognizedObjects(*recognizer, hasParams ? recognizerParams.Ptr() : nullptr);
         hostDraw.Note(std::string("the host's own recognised objects, with") + (hasParams ? "" : "out")
             + " recogniser parameters");
     } else {

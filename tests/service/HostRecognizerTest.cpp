@@ -119,35 +119,6 @@ CArray<CAnswerCase> answerCases()
     };
 }
 
-// A host that implements the recognised objects itself, around its engine, rather than hand the engine to
-// CreateRecognizedObjects.
-class CHostRecognizedObjects final : public IRecognizedObjects {
-public:
-    explicit CHostRecognizedObjects(CHostRecognizer& recognizer, bool hasContext = true)
-        : recognizer(&recognizer)
-        , params(hasContext ? CreateRecognizerParams() : nullptr)
-    {
-    }
-
-    bool IsRecognitionAvailable() const override { return true; }
-    int Margin() const override { return recognizer->Margin(); }
-    CPtr<const IRecognizerText> RecognizeText(const CRect& rect, bool isInverted, bool isRightToLeft) const override
-    {
-        return recognizer->RecognizeText({ .Rect = rect, .IsInverted = isInverted, .IsRightToLeft = isRightToLeft });
-    }
-    CArray<CCharRecognitionVariant> RecognizeCharacter(
-        const CRect& rect, bool isInverted, bool isRightToLeft) const override
-    {
-        return recognizer->RecognizeCharacter(
-            { .Rect = rect, .IsInverted = isInverted, .IsRightToLeft = isRightToLeft });
-    }
-    const IRecognizerParams* RecognizerParams() const override { return params; }
-
-private:
-    const CPtr<CHostRecognizer> recognizer;
-    const CPtr<const IRecognizerParams> params;
-};
-
 // How the host hands its engine to the analysis, and the interface that a refusal then names.
 struct CAsking {
     const char* name;
@@ -163,7 +134,7 @@ const CAsking askings[]{
         "IRecognizerSession: " },
     { "the host's own recognised objects",
         [](const IPageObjects&, CHostRecognizer& recognizer) -> CPtr<const IRecognizedObjects> {
-            return MakeObject<CHostRecognizedObjects>(recognizer);
+            return HostRecognizedObjects(recognizer, CreateRecognizerParams());
         },
         "IRecognizedObjects: " },
 };
@@ -224,7 +195,7 @@ TEST(HostRecognizer, AnswersAreAnalysedOrRefusedWithTheRecognizersRule)
 TEST(HostRecognizer, ItsOwnRecognizedObjectsAreCheckedOnce)
 {
     const auto recognizer = MakeObject<CHostRecognizer>();
-    const CPtr<const IRecognizedObjects> own = MakeObject<CHostRecognizedObjects>(*recognizer);
+    const auto own = HostRecognizedObjects(*recognizer, nullptr);
     const auto checked = CheckedRecognizedObjects(*own);
     EXPECT_NE(checked, own);
     EXPECT_EQ(CheckedRecognizedObjects(*checked), checked);
@@ -255,7 +226,7 @@ TEST(HostRecognizer, ItsOwnRecognizedObjectsMayHaveNoRecognitionContext)
             recognizer->answer = HostText({});
             const auto service = CreateObject<ISegmentation>(SegmentationName);
             const auto session = service->CreateSegmentationSession(page->PageObjects(),
-                MakeObject<CHostRecognizedObjects>(*recognizer, hasContext),
+                HostRecognizedObjects(*recognizer, hasContext ? CreateRecognizerParams().Ptr() : nullptr),
                 CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
                 CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
             const auto layout = CreateEmptyLayout();
