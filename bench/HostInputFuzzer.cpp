@@ -2,6 +2,9 @@
 // engine of its own makes: page objects (words, separators, zones, raster statistics), the page's content (rotation,
 // region, transform, images and their resolutions) and a recogniser whose answers are drawn from the seed. The values
 // are mostly sound, with edges and hostile ones mixed in. Each input goes through the four operations of a session.
+// Some hosts also turn, mirror or level their scan before they extract the objects from it and state the motion, with
+// the part of the scan that the objects come from; set their own parameters and settings, and change the parameters
+// between calls; or implement the recognised objects themselves, around their engine.
 //
 // A refusal that the headers document, thrown as they say, passes. The internal error from an operation, any other
 // exception, a signal, a sanitizer report and a run that stops making progress are findings. Seeds run in batches in
@@ -10,9 +13,12 @@
 //     host-input-fuzzer --first 0 --count 100000 --jobs 4 --out DIR    # the campaign; a summary on stdout and in DIR
 //     host-input-fuzzer --replay SEED                                   # one seed here, with what was drawn
 #include "support/HostObjects.h"
+#include "support/HostText.h"
 #include "support/TestPage.h"
 
 #include <paginax/Segmentation.h>
+#include <paginax/SegmentationValidationServices.h>
+#include <paginax/platform/base/Settings.h>
 #include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/language/RecognizerParams.h>
 
@@ -27,6 +33,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -325,6 +332,8 @@ struct CHostInput {
     CExtractedObjectsData objects;
     CPageContent content;
     bool isDrawn = false;
+    // The host turned, mirrored or levelled its scan before it extracted the objects, and says so.
+    bool isMoved = false;
 };
 
 CPtr<Image::IImage> imageOf(const Image::IRegion& black, const Image::CImageFormat& format)
@@ -488,6 +497,206 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
     if (draw.Chance(100))
         page.Content().IsInverted = true;
     return page.PageObjects();
+}
+
+CPtr<Image::IRegion> blackOf(const Image::IImage& image)
+{
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    std::vector<Image::CRleStroke> strokes;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const Image::CRleStroke* line = reader->Line(y);
+        strokes.insert(strokes.end(), line, Image::NextLine(line));
+    }
+    auto region = Image::MakeRegion();
+    region->SetLines(strokes.data(), image.GetHeight(), { 0, 0 });
+    return region;
+}
+
+// How a host moved its scan onto the upright page from which it extracted the objects: the motion from the scan to the
+// objects, the scan's size and the part of the scan that the objects were extracted from (null for all of it).
+struct CHostMotion {
+    CPageTransform imageToObjects;
+    CSize scanSize;
+    CPtr<const Image::IRegion> region;
+    std::string name;
+};
+
+// A quarter or half turn or a mirror, or a product of the two, of a scan that may have a border around the page.
+CHostMotion drawTurn(CDraw& draw, CSize upright)
+{
+    const int kind = draw.Between(0, 5);
+    const auto rotation = static_cast<TRotationType>(draw.Pick({ 1, 2, 3 }));
+    const bool isQuarter = kind != 3 && rotation != RT_UpsideDown;
+    const CSize turned = isQuarter ? CSize(upright.cy, upright.cx) : upright;
+    CPageTransform motion;
+    std::string name;
+    switch (kind) {
+    case 3:
+        motion = CPageTransform::Mirror(upright);
+        name = "mirrored";
+        break;
+    case 4:
+        motion = CPageTransform::Mirror(turned).Then(CPageTransform::Turn(rotation, turned));
+        name = "mirrored, then turned " + std::to_string(rotation);
+        break;
+    case 5:
+        motion = CPageTransform::Turn(rotation, turned).Then(CPageTransform::Mirror(upright));
+        name = "turned " + std::to_string(rotation) + ", then mirrored";
+        break;
+    default:
+        motion = CPageTransform::Turn(rotation, turned);
+        name = "turned " + std::to_string(rotation);
+        break;
+    }
+    CHostMotion result{ motion, turned, nullptr, name };
+    if (draw.Chance(300)) {
+        // The host cropped the page out of a larger scan.
+        const int border = draw.Between(1, 30);
+        result.imageToObjects = CPageTransform::Shift(-border, -border).Then(motion);
+        result.scanSize = CSize(turned.cx + 2 * border, turned.cy + 2 * border);
+        result.region = Image::MakeRegion(CRect(border, border, border + turned.cx, border + turned.cy));
+        result.name += ", cropped by " + std::to_string(border);
+    }
+    return result;
+}
+
+// A small rotation about the page's centre, that levels a skewed scan, and the scan's own region, which leaves out the
+// corners that the rotation turned off the page; now and then the exact turned shape of the page, or a steep angle.
+CHostMotion drawLevelling(CDraw& draw, CSize upright)
+{
+    const double degrees =
+        draw.Chance(100) ? draw.Pick({ 10.0, -20.0, 30.0, 44.0, -45.0 }) : draw.Between(-300, 300) / 100.0;
+    const CPageTransform motion = CPageTransform::Shift(-upright.cx / 2, -upright.cy / 2)
+                                      .Then(CPageTransform::Rotation(degrees))
+                                      .Then(CPageTransform::Shift(upright.cx / 2, upright.cy / 2));
+    const CRect page = CRect::FromSize(upright);
+    CHostMotion result{ motion, upright, nullptr, "levelled by " + std::to_string(degrees) + " degrees" };
+    if (draw.Chance(150)) {
+        result.region = motion.Inverse().Apply(*Image::MakeRegion(page.Inflated(-1)))->Intersected(page);
+        result.name += ", the page's turned shape";
+        return result;
+    }
+    const double slope = std::abs(std::sin(degrees * std::numbers::pi / 180));
+    CSize inset(static_cast<int>(upright.cy * slope / 2) + 3, static_cast<int>(upright.cx * slope / 2) + 3);
+    for (int tries = 0; tries < 6 && !motion.MovesWithin(page.Inflated(-inset.cx, -inset.cy), page); ++tries)
+        inset = CSize(inset.cx * 2, inset.cy * 2);
+    const CRect inner = page.Inflated(-inset.cx, -inset.cy);
+    result.region = Image::MakeRegion(inner.IsEmpty() ? CRect(0, 0, 1, 1) : inner);
+    return result;
+}
+
+// The scan of a drawn page as the host had it before it moved it, the objects being those of the drawn page.
+void moveByHost(CDraw& draw, CHostInput& input)
+{
+    const Image::IImage& upright = *input.content.BlackWhiteImage;
+    const CSize uprightSize(upright.GetWidth(), upright.GetHeight());
+    const bool isTurned = draw.Chance(600);
+    const CHostMotion motion = isTurned ? drawTurn(draw, uprightSize) : drawLevelling(draw, uprightSize);
+    // What the host's levelling left of the skew, which the analysis may straighten further.
+    if (!isTurned && draw.Chance(500)) {
+        input.content.SkewAngle = rational(draw.Between(-30, 30), 10);
+        input.content.IsSkewCorrected = draw.Chance(500);
+    }
+    const auto scanBlack = motion.imageToObjects.Inverse().Apply(*blackOf(upright));
+    input.content.BlackWhiteImage =
+        imageOf(*scanBlack, Image::CImageFormat(motion.scanSize.cx, motion.scanSize.cy, upright.GetResolution()));
+    input.content.OriginalImage = nullptr;
+    input.content.ColorImage = nullptr;
+    input.content.ImageToObjects = motion.imageToObjects;
+    input.content.Region = motion.region;
+    if (draw.Chance(300))
+        input.content.RotationType = static_cast<TRotationType>(draw.Pick({ 0, 1, 2, 3 }));
+    input.isMoved = true;
+    draw.Note("the host's scan, " + motion.name + ", " + std::to_string(motion.scanSize.cx) + " x "
+        + std::to_string(motion.scanSize.cy) + ", rotation type " + std::to_string(input.content.RotationType)
+        + ", skew " + std::to_string(input.content.SkewAngle.Numerator()) + "/"
+        + std::to_string(input.content.SkewAngle.Denominator()));
+}
+
+// The settings that a host stores before an analysis, some of them none of their choices.
+void storeSettings(CDraw& draw)
+{
+    const std::wstring pageSection = L"Paginax.Segmentation\\PageAnalysisParams";
+    const std::wstring tableSection = L"Paginax.Segmentation\\TableAnalysisParams";
+    const std::wstring modelSection = L"Paginax.Segmentation\\DocumentModelGenerator";
+    const std::wstring tableModelSection = L"Paginax.Segmentation\\TableAnalyzer";
+    for (int count = draw.Between(1, 4); count > 0; --count) {
+        const int kind = draw.Between(0, 3);
+        const std::wstring section = kind == 0 ? pageSection
+            : kind == 1                        ? tableSection
+            : kind == 2                        ? modelSection
+                                               : tableModelSection;
+        const auto keys = DeclaredSettingKeys(section);
+        if (keys.empty())
+            continue;
+        const std::wstring& key = keys[draw.Between(0, SizeOf(keys) - 1)];
+        CSettingValue value = draw.Between(0, 2);
+        if (draw.Chance(300))
+            value = draw.Pick({ -1, 3, 4, INT_MIN, INT_MAX });
+        else if (draw.Chance(300))
+            value = draw.Pick<std::wstring>({ L"True", L"False", L"Default", L"Maybe", L"", L"2", L"-1" });
+        SetSetting(section, key, value);
+        draw.Note("setting " + narrow(section) + " " + narrow(key) + " = "
+            + std::visit(
+                [](const auto& stored) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(stored)>, int>)
+                        return std::to_string(stored);
+                    else
+                        return "\"" + narrow(stored) + "\"";
+                },
+                value));
+    }
+}
+
+// The parameters of a host that sets them itself; the mode is a real one.
+void drawParams(CDraw& draw, IPageAnalysisParams& page, ITableAnalysisParams& table)
+{
+    const auto flag = [&] { return draw.Chance(200); };
+    page.ProhibitTableDetection(flag());
+    page.SetAggressiveTableDetection(flag());
+    page.ProhibitPictureDetection(flag());
+    page.ProhibitChartTextDetection(flag());
+    page.ProhibitHiddenTextDetection(flag());
+    page.ProhibitSeparatorDetection(flag());
+    page.ProhibitSolidLayerDetection(flag());
+    page.ProhibitModelAnalysis(flag());
+    page.SetGreedyModelAnalysis(flag());
+    page.ProhibitDoublePageModel(flag());
+    page.ProhibitShadowModel(flag());
+    page.EnableTextExtractionMode(draw.Chance(100));
+    page.ProhibitSingleColumnModel(flag());
+    page.SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(draw.Between(0, 3)));
+    table.SetSingleLine(flag());
+    table.SetSplitOnlyBySeparators(flag());
+    table.SetDetectCellsInversion(flag());
+    table.SetDetectCellsOrientation(flag());
+}
+
+// What the host changes between two calls: a switch, or the mode, which may then be no real one.
+void changeParams(CDraw& draw, IPageAnalysisParams& page, ITableAnalysisParams& table)
+{
+    switch (draw.Between(0, 5)) {
+    case 0:
+        page.SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(draw.Pick({ -1, 4, 7, INT_MIN, INT_MAX })));
+        break;
+    case 1:
+        page.SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(draw.Between(0, 3)));
+        break;
+    case 2:
+        page.ProhibitModelAnalysis(!page.IsModelAnalysisProhibited());
+        break;
+    case 3:
+        page.EnableTextExtractionMode(!page.IsTextExtractionModeEnabled());
+        break;
+    case 4:
+        page.ProhibitTableDetection(!page.IsTableDetectionProhibited());
+        page.ProhibitSeparatorDetection(!page.IsSeparatorDetectionProhibited());
+        break;
+    default:
+        table.SetSingleLine(!table.IsSingleLine());
+        table.SetDetectCellsOrientation(!table.ShouldDetectCellsOrientation());
+        break;
+    }
 }
 
 // Objects made from nothing, as an engine that labels its own ink would give them, and an image that may not even
@@ -937,7 +1146,8 @@ std::string ruleOf(const std::string& text)
 }
 
 template<class TOperation>
-COutcome runOperation(const TOperation& operation, const std::string& name, const CDrawnCallback* callback)
+COutcome runOperation(
+    const TOperation& operation, const std::string& name, const CDrawnCallback* callback, bool isModeUnreal = false)
 {
     try {
         operation();
@@ -945,6 +1155,13 @@ COutcome runOperation(const TOperation& operation, const std::string& name, cons
         const std::string message = narrow(error.Message().Identifier());
         if (name == "AnalyzeTable" && error.Message() == ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE)
             return { "refused", message };
+        // Segmentation.h: page parameters whose mode the host has made unreal since the session was made are refused
+        // by the calls that read it, as argument 2 of the call that made the session.
+        if (isModeUnreal && (name == "AnalyzePage" || name == "AnalyzeRegion")
+            && error.Message() == ERR_QX__SEGMENTATION__BAD_PARAM_CALL
+            && std::vector<std::wstring>(error.Parameters().begin(), error.Parameters().end())
+                == std::vector<std::wstring>{ L"ISegmentation", L"CreateSegmentationSession", L"2" })
+            return { "refused", message + " ISegmentation CreateSegmentationSession 2: a mode made unreal" };
         // Segmentation.h: a call that comes while another runs gets the bad-parameter error with the index -1.
         if (name == "NestedAnalyzePage" && error.Message() == ERR_QX__SEGMENTATION__BAD_PARAM_CALL
             && error.Parameters()[2] == L"-1")
@@ -953,9 +1170,13 @@ COutcome runOperation(const TOperation& operation, const std::string& name, cons
     } catch (const CInternalError& error) {
         // Recognizer.h: an answer that breaks the recogniser's rules is refused with the internal error that names
         // the rule, as its text begins.
+        // So are the answers of a host's own recognised objects (RecognizedObjects.h), and a stored setting that is
+        // none of its choices (Settings.h).
         const std::string text = error.what();
-        if (const size_t rule = text.find("IRecognizerSession:"); rule != std::string::npos)
-            return { "refused", text.substr(rule) };
+        for (const char* refusal : { "IRecognizerSession:", "IRecognizedObjects:", "Settings:" }) {
+            if (const size_t rule = text.find(refusal); rule != std::string::npos)
+                return { "refused", text.substr(rule) };
+        }
         return { "finding", "internal error " + text };
     } catch (const std::exception& error) {
         return { "finding", std::string("exception ") + typeid(error).name() + " " + error.what() };
@@ -1004,8 +1225,10 @@ void runSeed(uint64_t seed, bool isTracing)
 
     CHostInput input;
     CPtr<const IPageObjects> page;
+    CPtr<ISegmentationSession> session;
     std::string refusal;
     CSize size;
+    CSize imageSize;
     int changes = 0;
     try {
         if (draw.Chance(750)) {
@@ -1013,24 +1236,37 @@ void runSeed(uint64_t seed, bool isTracing)
             input.isDrawn = true;
             input.objects = CopyOfExtractedObjects(*drawn->ExtractedObjects());
             input.content = DynamicCast<const CPageObjects>(drawn.Ptr())->Content();
+            // Drawn apart from the rest, so that the other draws of a seed stay as they were.
+            if (CDraw motionDraw(seed ^ 0x2545F4914F6CDD1Dull); motionDraw.Chance(150)) {
+                if (isTracing)
+                    motionDraw.Trace();
+                moveByHost(motionDraw, input);
+                if (isTracing)
+                    draw.Note(motionDraw.Traced().substr(0, motionDraw.Traced().size() - 1));
+            }
         } else {
             makeFromNothing(draw, input);
         }
         size = input.objects.image != nullptr ? CSize(input.objects.image->GetWidth(), input.objects.image->GetHeight())
                                               : CSize(100, 100);
+        // The objects lie on their page, the regions of the calls on the host's image.
+        if (input.isMoved)
+            imageSize = CSize(input.content.BlackWhiteImage->GetWidth(), input.content.BlackWhiteImage->GetHeight());
+        else
+            imageSize = size;
         changes = draw.Pick({ 0, 0, 1, 1, 1, 2, 3, 5 });
         for (int change = 0; change < changes; ++change) {
             if (draw.Chance(650))
                 changeObjects(draw, input.objects, size);
             else
-                changeContent(draw, input, size);
+                changeContent(draw, input, imageSize);
         }
     } catch (const std::exception& error) {
         say("made " + name + " generator " + error.what());
         return;
     }
     const CPtr<const Image::IImage> blackWhite = input.content.BlackWhiteImage != input.objects.image
-            && input.content.BlackWhiteImage != nullptr && changes > 0 && input.isDrawn
+            && input.content.BlackWhiteImage != nullptr && (changes > 0 || input.isMoved) && input.isDrawn
         ? input.content.BlackWhiteImage
         : input.objects.image;
     try {
@@ -1064,17 +1300,63 @@ void runSeed(uint64_t seed, bool isTracing)
 
     if (isTracing)
         std::cout << draw.Traced() << std::flush;
-    const CRect pageRect(0, 0, size.cx, size.cy);
+    const CRect pageRect(0, 0, imageSize.cx, imageSize.cy);
     const auto service = CreateObject<ISegmentation>(SegmentationName);
-    CPtr<ISegmentationSession> session;
+    CPtr<IPageAnalysisParams> pageParams = CreateObject<IPageAnalysisParams>(PageAnalysisParamsName);
+    CPtr<ITableAnalysisParams> tableParams = CreateObject<ITableAnalysisParams>(TableAnalysisParamsName);
+    // What a host changes between calls and the recognised objects that it implements itself are drawn apart from the
+    // rest, so that the other draws of a seed stay as they were.
+    CDraw hostDraw(seed ^ 0x9FB21C651E98DF25ull);
+    if (isTracing)
+        hostDraw.Trace();
+    const bool changesParams = hostDraw.Chance(250);
+    const bool storesSettings = changesParams && hostDraw.Chance(400);
+    if (changesParams) {
+        drawParams(hostDraw, *pageParams, *tableParams);
+        if (storesSettings) {
+            storeSettings(hostDraw);
+            say("begin " + name + " AdjustParams");
+            const COutcome outcome = runOperation(
+                [&] {
+                    pageParams = service->AdjustPageAnalysisParams(pageParams);
+                    tableParams = service->AdjustTableAnalysisParams(tableParams);
+                },
+                "AdjustParams", nullptr);
+            say("op " + name + " AdjustParams " + outcome.verdict + " " + outcome.detail);
+        }
+    }
+    CPtr<const IRecognizedObjects> recognized;
+    if (recognizer != nullptr && hostDraw.Chance(300)) {
+        const bool hasParams = recognizerParams != nullptr && !hostDraw.Chance(100);
+        recognized = HostRecognizedObjects(*recognizer, hasParams ? recognizerParams.Ptr() : nullptr);
+        hostDraw.Note(std::string("the host's own recognised objects, with") + (hasParams ? "" : "out")
+            + " recogniser parameters");
+    } else {
+        recognized = CreateRecognizedObjects(*page, recognizerParams, recognizer);
+    }
+    if (isTracing)
+        std::cout << hostDraw.Traced() << std::flush;
+    // The settings are the process's: the next seed starts without them.
+    const std::shared_ptr<void> forgetSettings(nullptr, [&](void*) {
+        if (storesSettings)
+            ResetSettings();
+    });
     try {
-        session = service->CreateSegmentationSession(page, CreateRecognizedObjects(*page, recognizerParams, recognizer),
-            CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
-            CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+        session = service->CreateSegmentationSession(page, recognized, pageParams, tableParams);
     } catch (const std::exception& error) {
         say("op " + name + " CreateSegmentationSession finding " + error.what());
         return;
     }
+    // Before each call, now and then, the host changes its parameters.
+    const auto changeBetweenCalls = [&] {
+        if (changesParams && hostDraw.Chance(300)) {
+            changeParams(hostDraw, *pageParams, *tableParams);
+            if (isTracing)
+                std::cout << "parameters changed: mode " << pageParams->GetMixedDirectionTextMode() << "\n";
+        }
+        return !CreateObject<ISegmentationValidationServices>(SegmentationValidationServicesName)
+                    ->IsValidPageAnalysisParams(pageParams);
+    };
 
     // Drawn apart from the rest, so that the other draws of a seed stay as they were.
     if (recognizer != nullptr && CDraw(seed ^ 0x5DEECE66Dull).Chance(10)) {
@@ -1083,26 +1365,28 @@ void runSeed(uint64_t seed, bool isTracing)
             std::cout << "the recogniser analyses the page from inside its first request\n";
     }
     const auto run = [&](const std::string& operation, const auto& body, const CDrawnCallback* callback) {
+        const bool isModeUnreal = changeBetweenCalls();
         say("begin " + name + " " + operation);
-        const COutcome outcome = runOperation(body, operation, callback);
+        const COutcome outcome = runOperation(body, operation, callback, isModeUnreal);
         say("op " + name + " " + operation + " " + outcome.verdict + " " + outcome.detail);
     };
 
     {
-        const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, size, 200);
+        const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, imageSize, 200);
         const auto callback = drawCallback(draw);
         const auto layout = CreateObject<ILayout>(L"Folimar.Layout");
         run(
             "AnalyzePage", [&] { session->AnalyzePage(excluded, layout, callback); }, callback);
     }
     {
-        const CPtr<const Image::IRegion> region = drawRegion(draw, size, 30);
-        const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, size, 100);
+        const CPtr<const Image::IRegion> region = drawRegion(draw, imageSize, 30);
+        const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, imageSize, 100);
         const auto callback = drawCallback(draw);
         const auto layout = CreateObject<ILayout>(L"Folimar.Layout");
+        const bool isModeUnreal = changeBetweenCalls();
         say("begin " + name + " AnalyzeRegion");
-        COutcome outcome = runOperation(
-            [&] { session->AnalyzeRegion(region, excluded, layout, callback); }, "AnalyzeRegion", callback);
+        COutcome outcome = runOperation([&] { session->AnalyzeRegion(region, excluded, layout, callback); },
+            "AnalyzeRegion", callback, isModeUnreal);
         // What is left of the region must meet the page, else the internal error: the host's own mistake.
         const CPtr<Image::IRegion> rest =
             excluded != nullptr ? region->Subtracted(excluded) : region->Subtracted(CRect());
@@ -1113,9 +1397,9 @@ void runSeed(uint64_t seed, bool isTracing)
     }
     {
         const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
-        table->SetRegion(*drawRegion(draw, size, 30));
+        table->SetRegion(*drawRegion(draw, imageSize, 30));
         if (draw.Chance(150))
-            table->SetClipRegion(drawRegion(draw, size, 200));
+            table->SetClipRegion(drawRegion(draw, imageSize, 200));
         const auto callback = drawCallback(draw);
         run(
             "AnalyzeTable", [&] { session->AnalyzeTable(table, callback); }, nullptr);

@@ -19,7 +19,10 @@
 //   parameters are the interface ("ISegmentation" or "ISegmentationSession"), the operation and the argument's
 //   zero-based index. Each operation below says which arguments it checks; only the first offence is reported, and
 //   nothing else is done. A call made while another runs raises the same error, with the index -1, before any
-//   argument is checked.
+//   argument is checked. A session holds the host's parameter objects themselves, which the host may change between
+//   calls: AnalyzePage and AnalyzeRegion, which read the page parameters' mixed-direction mode, refuse one that is no
+//   longer a real one with the error that making the session would have raised, "ISegmentation",
+//   "CreateSegmentationSession" and argument 2, once their own arguments pass.
 // - AnalyzeTable raises ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE when it finds no table.
 // - A broken assumption inside the library raises Vexo::CInternalError, in every build.
 // - Page objects that a host makes are checked as they are made, and refused there with the internal error whose text
@@ -29,7 +32,10 @@
 //   (StoredPageObjects.h) refuses an empty region and a skew angle outside -45 to 45 degrees. On objects that pass,
 //   no operation below raises the internal error for them.
 // - The answers of a host's recogniser are checked as they come, and what Recognizer.h rules out is refused with the
-//   internal error whose text begins "IRecognizerSession:" and names the rule.
+//   internal error whose text begins "IRecognizerSession:" and names the rule; those of a host's own recognised
+//   objects alike, with "IRecognizedObjects:" (RecognizedObjects.h).
+// - A stored setting that is none of its choices is refused where it is read, with the internal error whose text
+//   begins "Settings:" and names it (Settings.h says how each kind is stored).
 // - Cancellation is no error: the operation returns normally.
 // After any exception the caller's layout or block is as it was, and the session can be used again.
 #pragma once

@@ -3,6 +3,7 @@
 #include "service/PublicCall.h"
 #include "toolset/language/FolimarWrapper.h"
 
+#include <paginax/platform/language/RecognizerParams.h>
 #include <paginax/platform/layout/PageServices.h>
 
 namespace Paginax {
@@ -101,8 +102,11 @@ void CBlocksPostProcessor::postProcessTextBlock(ITextBlock& block) const
 {
     if (block.TextOrientation().Orientation().Rotation() != RT_Unknown)
         return;
-    const IRecognizerParams* recognizerParams = recognizedObjects.RecognizerParams();
-    VEXO_ASSUME(recognizerParams != nullptr);
+    // Those that CreateRecognizedObjects makes always have a recognition context; a host's own may have none, and the
+    // orientation is then detected as with the context that CreateRecognizedObjects gives a host that passes none.
+    const IRecognizerParams* givenParams = recognizedObjects.RecognizerParams();
+    const CPtr<const IRecognizerParams> recognizerParams =
+        givenParams != nullptr ? CPtr(givenParams) : CreateRecognizerParams();
     CreatePageProcessor()->DetectOrientation(
         pageObjects, *recognizerParams, *createDetectionParams(true), *CreateRecognizerSession(), block);
 }

@@ -11,6 +11,7 @@
 #include "service/Segmentation.h"
 #include "service/SegmentationCacheGuard.h"
 #include "toolset/runtime/AnalysisCancellation.h"
+#include "toolset/settings/ValidationServices.h"
 
 #include <paginax/platform/layout/PageServices.h>
 #include <paginax/platform/layout/PropertySet.h>
@@ -23,6 +24,10 @@ using namespace Folimar;
 
 constexpr wchar_t interfaceName[] = L"ISegmentationSession";
 constexpr bool optionalArgument = true;
+// The page parameters are argument 2 of the call that made the session.
+constexpr wchar_t creatingInterfaceName[] = L"ISegmentation";
+constexpr wchar_t creatingMethodName[] = L"CreateSegmentationSession";
+constexpr int pageParamsIndex = 2;
 
 CPtr<const Image::IRegion> subRegions(const Image::IRegion* region, const Image::IRegion* excludedRegion)
 {
@@ -46,6 +51,14 @@ CPtr<CDocumentModelGenerator> createTopGenerator(const CDocumentModelContext& co
     return CreateLayoutGenerator();
 }
 
+// The session holds the host's page parameters themselves, which the host may change between calls: a call that reads
+// their mode refuses one that is no real one, as the making of the session would have.
+void checkPageParams(const IPageAnalysisParams& pageParams)
+{
+    if (!CValidationServices::TestValidPageAnalysisParams(&pageParams))
+        CValidationServices::ThrowBadParamsCallException(creatingInterfaceName, creatingMethodName, pageParamsIndex);
+}
+
 // Replaces the content of the caller's layout or block, all but its properties.
 void handOver(IObject& result, IObject& callers)
 {
@@ -58,7 +71,8 @@ void handOver(IObject& result, IObject& callers)
 CSegmentationSession::CSegmentationSession(const IPageObjects* pageObjects, const IRecognizedObjects* recognizedObjects,
     const IPageAnalysisParams* pageParams, const ITableAnalysisParams* tableParams)
     : pageObjects(pageObjects)
-    , recognizedObjects(recognizedObjects)
+    , givenRecognizedObjects(recognizedObjects)
+    , recognizedObjects(CheckedRecognizedObjects(*givenRecognizedObjects))
     , pageParams(pageParams)
     , tableParams(tableParams)
 {
@@ -78,7 +92,7 @@ bool CSegmentationSession::IsSuitable(const IPageObjects* otherPageObjects,
     const IRecognizedObjects* otherRecognizedObjects, const IPageAnalysisParams* otherPageParams,
     const ITableAnalysisParams* otherTableParams, const IMemoryManager* memoryManager) const
 {
-    return pageObjects == otherPageObjects && recognizedObjects == otherRecognizedObjects
+    return pageObjects == otherPageObjects && givenRecognizedObjects == otherRecognizedObjects
         && (creatingMemoryManager == GetDefaultMemoryManager() || creatingMemoryManager == memoryManager)
         && pageParams->IsEqualTo(otherPageParams) && tableParams->IsEqualTo(otherTableParams);
 }
@@ -88,6 +102,7 @@ void CSegmentationSession::AnalyzePage(
 {
     const CPublicCall call(interfaceName, L"AnalyzePage");
     call.CheckArguments({ optionalArgument, layout != nullptr });
+    checkPageParams(*pageParams);
     // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(Image::MakeRegion(pageObjects->ImageRect()), excludedRegion, *layout, callback);
 }
@@ -97,6 +112,7 @@ void CSegmentationSession::AnalyzeRegion(
 {
     const CPublicCall call(interfaceName, L"AnalyzeRegion");
     call.CheckArguments({ region != nullptr, optionalArgument, layout != nullptr });
+    checkPageParams(*pageParams);
     // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): checked above
     analyzeRegion(region, excludedRegion, *layout, callback);
 }

@@ -33,6 +33,8 @@ public:
 
 private:
     const CPtr<const Folimar::IPageObjects> pageObjects;
+    // The host's, which the session is found by, and the same held to the recogniser's rules, which it reads.
+    const CPtr<const Folimar::IRecognizedObjects> givenRecognizedObjects;
     const CPtr<const Folimar::IRecognizedObjects> recognizedObjects;
     const CPtr<const IPageAnalysisParams> pageParams;
     const CPtr<const ITableAnalysisParams> tableParams;

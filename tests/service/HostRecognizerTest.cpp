@@ -6,6 +6,8 @@
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 
+#include <paginax/platform/language/RecognizerParams.h>
+
 #include <climits>
 #include <sstream>
 
@@ -74,7 +76,7 @@ CTestPage readPage()
 struct CAnswerCase {
     const char* name;
     std::function<void(CHostRecognizer&)> answers;
-    // Empty when the answers are analysed.
+    // The rule that the refusal names, after the interface; empty when the answers are analysed.
     const char* refusal = "";
 };
 
@@ -107,28 +109,50 @@ CArray<CAnswerCase> answerCases()
                 recognizer.characters = { { { L"A" }, INT_MAX }, { {}, INT_MIN }, { { L"" }, -5 } };
             } },
         { "a character without readings", [](CHostRecognizer& recognizer) { recognizer.characters = {}; } },
-        { "a margin of -40", withMargin(-40), "IRecognizerSession: Margin() is -40, and must be at least 0" },
-        { "a margin of INT_MIN", withMargin(INT_MIN), "IRecognizerSession: Margin() is -2147483648" },
-        { "a null text", answering(nullptr), "IRecognizerSession: RecognizeText answered null" },
-        { "a null line", answering(HostText({ nullptr })), "IRecognizerSession: RecognizeText gave a null line 0" },
-        { "a null word", answering(lineOf({ reading(10), nullptr })),
-            "IRecognizerSession: RecognizeText gave a null word 1 of line 0" },
+        { "a margin of -40", withMargin(-40), "Margin() is -40, and must be at least 0" },
+        { "a margin of INT_MIN", withMargin(INT_MIN), "Margin() is -2147483648" },
+        { "a null text", answering(nullptr), "RecognizeText answered null" },
+        { "a null line", answering(HostText({ nullptr })), "RecognizeText gave a null line 0" },
+        { "a null word", answering(lineOf({ reading(10), nullptr })), "RecognizeText gave a null word 1 of line 0" },
         { "a word without readings", answering(lineOf({ HostWord({}) })),
-            "IRecognizerSession: RecognizeText gave word 0 of line 0 without readings" },
+            "RecognizeText gave word 0 of line 0 without readings" },
     };
 }
 
+// How the host hands its engine to the analysis, and the interface that a refusal then names.
+struct CAsking {
+    const char* name;
+    std::function<CPtr<const IRecognizedObjects>(const IPageObjects&, CHostRecognizer&)> recognizedObjects;
+    std::string refusalPrefix;
+};
+
+const CAsking askings[]{
+    { "a session",
+        [](const IPageObjects& page, CHostRecognizer& recognizer) {
+            return CreateRecognizedObjects(page, nullptr, &recognizer);
+        },
+        "IRecognizerSession: " },
+    { "the host's own recognised objects",
+        [](const IPageObjects&, CHostRecognizer& recognizer) -> CPtr<const IRecognizedObjects> {
+            return HostRecognizedObjects(recognizer, CreateRecognizerParams());
+        },
+        "IRecognizedObjects: " },
+};
+
 // What the analyses of the page and of its lower half give with these answers: the refusal's text, or nothing;
 // then how often the recogniser was asked for texts and for its margin.
-std::string analyseWith(const IPageObjects& page, const CAnswerCase& answerCase)
+std::string analyseWith(const IPageObjects& page, const CAnswerCase& answerCase, const CAsking& asking)
 {
     const auto recognizer = MakeObject<CHostRecognizer>();
     answerCase.answers(*recognizer);
     std::string outcome;
     try {
-        CTestAnalysis analysis(&page, recognizer);
-        analysis.AnalyzePage();
-        analysis.AnalyzeRegion({ 0, 1650, 2550, 3300 });
+        const auto service = CreateObject<ISegmentation>(SegmentationName);
+        const auto session = service->CreateSegmentationSession(&page, asking.recognizedObjects(page, *recognizer),
+            CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
+            CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+        session->AnalyzePage(nullptr, CreateEmptyLayout(), nullptr);
+        session->AnalyzeRegion(Image::MakeRegion(CRect{ 0, 1650, 2550, 3300 }), nullptr, CreateEmptyLayout(), nullptr);
     } catch (const std::exception& error) {
         outcome = error.what();
     }
@@ -138,30 +162,78 @@ std::string analyseWith(const IPageObjects& page, const CAnswerCase& answerCase)
 TEST(HostRecognizer, AnswersAreAnalysedOrRefusedWithTheRecognizersRule)
 {
     const CTestPage page = readPage();
-    for (const CAnswerCase& answerCase : answerCases()) {
-        SCOPED_TRACE(answerCase.name);
-        // In a child of its own, so that a case that ends the process, as a sanitizer's report does in the checked
-        // build, fails alone and with what it wrote.
-        const CChildRun run = RunInChild([&] { return analyseWith(*page.PageObjects(), answerCase); });
-        EXPECT_TRUE(run.IsFinished) << run.StandardError;
-        if (!run.IsFinished)
-            continue;
-        EXPECT_EQ(run.StandardError, "");
-        std::istringstream verdict(run.Verdict);
-        std::string outcome;
-        std::string requests;
-        std::string marginAsks;
-        std::getline(verdict, outcome, '|');
-        std::getline(verdict, requests, '|');
-        std::getline(verdict, marginAsks);
-        EXPECT_NE(marginAsks, "0");
-        if (!std::string_view(answerCase.refusal).starts_with("IRecognizerSession: Margin()")) {
-            EXPECT_NE(requests, "0");
+    for (const CAsking& asking : askings) {
+        for (const CAnswerCase& answerCase : answerCases()) {
+            SCOPED_TRACE(std::string(asking.name) + ": " + answerCase.name);
+            // In a child of its own, so that a case that ends the process, as a sanitizer's report does in the
+            // checked build, fails alone and with what it wrote.
+            const CChildRun run = RunInChild([&] { return analyseWith(*page.PageObjects(), answerCase, asking); });
+            EXPECT_TRUE(run.IsFinished) << run.StandardError;
+            if (!run.IsFinished)
+                continue;
+            EXPECT_EQ(run.StandardError, "");
+            std::istringstream verdict(run.Verdict);
+            std::string outcome;
+            std::string requests;
+            std::string marginAsks;
+            std::getline(verdict, outcome, '|');
+            std::getline(verdict, requests, '|');
+            std::getline(verdict, marginAsks);
+            EXPECT_NE(marginAsks, "0");
+            if (!std::string_view(answerCase.refusal).starts_with("Margin()")) {
+                EXPECT_NE(requests, "0");
+            }
+            if (*answerCase.refusal == '\0')
+                EXPECT_EQ(outcome, "");
+            else
+                EXPECT_THAT(outcome, HasSubstr(asking.refusalPrefix + answerCase.refusal));
         }
-        if (*answerCase.refusal == '\0')
-            EXPECT_EQ(outcome, "");
-        else
-            EXPECT_THAT(outcome, HasSubstr(answerCase.refusal));
+    }
+}
+
+// The host's own objects are asked through one check, which a second does not wrap again.
+TEST(HostRecognizer, ItsOwnRecognizedObjectsAreCheckedOnce)
+{
+    const auto recognizer = MakeObject<CHostRecognizer>();
+    const auto own = HostRecognizedObjects(*recognizer, nullptr);
+    const auto checked = CheckedRecognizedObjects(*own);
+    EXPECT_NE(checked, own);
+    EXPECT_EQ(CheckedRecognizedObjects(*checked), checked);
+    recognizer->margin = INT_MAX;
+    EXPECT_EQ(checked->Margin(), Image::MaxImageDimension);
+    recognizer->answer = lineOf({ reading(10, -7) });
+    EXPECT_EQ(checked->RecognizeText({ 0, 0, 10, 10 }, false, false)->BestVariants().front()->Weight, 0);
+}
+
+std::string describe(const IBlock& block);
+
+// RecognizedObjects.h lets a host's own objects have no recognition context: a text whose orientation the analysis
+// leaves to the page services is then told as with a context of no languages, which is what CreateRecognizedObjects
+// gives a host that passes none.
+TEST(HostRecognizer, ItsOwnRecognizedObjectsMayHaveNoRecognitionContext)
+{
+    // A vertical line beside a paragraph, a drawing and a paragraph below: the line is a vertical block.
+    CTestPage small({ .width = 260, .height = 480, .resolution = 100 });
+    const CTextStyle centred{ .kernelHeight = 11, .alignment = TTestAlignment::Centered };
+    small.VerticalLine({ 13, 13, 28, 90 });
+    small.Paragraph({ 57, 13, 247, 90 }, centred);
+    small.Drawing({ 13, 101, 112, 200 });
+    small.Paragraph({ 13, 211, 247, 354 }, centred);
+    const CTestPage read = readPage();
+    for (const CTestPage* page : std::initializer_list<const CTestPage*>{ &small, &read }) {
+        const auto analyse = [&](bool hasContext) {
+            const auto recognizer = MakeObject<CHostRecognizer>();
+            recognizer->answer = HostText({});
+            const auto service = CreateObject<ISegmentation>(SegmentationName);
+            const auto session = service->CreateSegmentationSession(page->PageObjects(),
+                HostRecognizedObjects(*recognizer, hasContext ? CreateRecognizerParams().Ptr() : nullptr),
+                CreateObject<IPageAnalysisParams>(PageAnalysisParamsName),
+                CreateObject<ITableAnalysisParams>(TableAnalysisParamsName));
+            const auto layout = CreateEmptyLayout();
+            session->AnalyzePage(nullptr, layout, nullptr);
+            return describe(layout->TopBlock());
+        };
+        EXPECT_EQ(analyse(false), analyse(true));
     }
 }
 

@@ -6,6 +6,9 @@
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/Transformations.h>
 
+#include <climits>
+#include <sstream>
+
 namespace Paginax {
 namespace {
 
@@ -176,6 +179,90 @@ TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
     }),
         ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
     EXPECT_THAT(*analysis.AnalyzePage()->TopBlock().Children(), IsEmpty());
+}
+
+// The parameters of the bad-parameter error, or nothing.
+std::optional<std::vector<std::wstring>> badParameterOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const CCheckException& error) {
+        if (error.Message() != ERR_QX__SEGMENTATION__BAD_PARAM_CALL)
+            throw;
+        const auto& [interfaceName, methodName, index] = error.Parameters();
+        return std::vector<std::wstring>{ interfaceName, methodName, index };
+    }
+    return std::nullopt;
+}
+
+std::string describe(const IBlock& block)
+{
+    std::ostringstream text;
+    text << block.Type() << " " << block.Region()->SurroundingRect();
+    if (const CBlocks* children = block.Children()) {
+        for (const auto& child : *children)
+            text << " (" << describe(*child) << ")";
+    }
+    return text.str();
+}
+
+// A host may change the parameter objects that a session holds between its calls. A mode that is no longer a real
+// one is refused by the calls that read it, as the making of the session would have refused it, and the session
+// analyses again once the mode is real again.
+TEST(SegmentationSession, RefusesAModeMadeUnrealAfterTheSessionWasMade)
+{
+    CTestPage page;
+    const CSRect text = page.Paragraph({ 300, 300, 2250, 800 });
+    page.RuledTable({ 300, 1050, 2250, 1550 }, { .rows = 5, .columns = 4 });
+    const CTestAnalysis analysis(page.PageObjects());
+    const auto layout = analysis.AnalyzePage();
+    const std::string plain = describe(layout->TopBlock());
+    const std::vector<std::wstring> madeBadly{ L"ISegmentation", L"CreateSegmentationSession", L"2" };
+
+    for (const int mode : { int{ MDTM_Unknown }, 4, 7, INT_MIN, INT_MAX }) {
+        SCOPED_TRACE(mode);
+        analysis.PageParams->SetMixedDirectionTextMode(static_cast<TMixedDirectionTextMode>(mode));
+        EXPECT_EQ(badParameterOf([&] { analysis.Session->AnalyzePage(nullptr, layout, nullptr); }), madeBadly);
+        EXPECT_EQ(badParameterOf([&] { analysis.Session->AnalyzeRegion(page.Region(), nullptr, layout, nullptr); }),
+            madeBadly);
+        EXPECT_EQ(describe(layout->TopBlock()), plain);
+        // The arguments of the call come first.
+        EXPECT_EQ(badParameterOf([&] { analysis.Session->AnalyzePage(nullptr, nullptr, nullptr); }),
+            (std::vector<std::wstring>{ L"ISegmentationSession", L"AnalyzePage", L"1" }));
+        // The operations that do not read the mode take the parameters as they are.
+        EXPECT_NO_THROW(analysis.AnalyzeTable({ 300, 1050, 2250, 1550 }));
+        EXPECT_NO_THROW(analysis.DetectShadow(false));
+        // So does the service, which the host asks to adjust them, and which refuses them for a new session.
+        EXPECT_EQ(analysis.Service->AdjustPageAnalysisParams(analysis.PageParams)->GetMixedDirectionTextMode(), mode);
+        EXPECT_EQ(badParameterOf([&] {
+            analysis.Service->CreateSegmentationSession(page.PageObjects(),
+                CreateRecognizedObjects(*page.PageObjects()), analysis.PageParams, analysis.TableParams);
+        }),
+            madeBadly);
+    }
+
+    analysis.PageParams->SetMixedDirectionTextMode(MDTM_General);
+    EXPECT_EQ(describe(analysis.AnalyzePage()->TopBlock()), plain);
+    EXPECT_THAT(RectsOf(*analysis.AnalyzeRegion({ 0, 0, 2550, 1000 }), BLT_Text), ElementsAre(Near(text)));
+}
+
+// Settings are read where a call needs them: one that is none of its choices is refused there, in words that name it.
+TEST(Segmentation, RefusesAStoredSettingOutsideItsChoicesWhereItIsRead)
+{
+    CTestPage page;
+    const CSRect text = page.Paragraph({ 300, 300, 2250, 800 });
+    const CTestAnalysis analysis(page.PageObjects());
+    SetSetting(L"Paginax.Segmentation\\PageAnalysisParams", L"Final.MixedDirectionTextMode", 4);
+    SetSetting(L"Paginax.Segmentation\\TableAnalysisParams", L"Final.SingleLine", 3);
+    EXPECT_THAT([&] { analysis.Service->AdjustPageAnalysisParams(analysis.PageParams); },
+        Throws<CInternalError>(Property(&CInternalError::what, HasSubstr("Final.MixedDirectionTextMode holds 4"))));
+    EXPECT_THAT([&] { analysis.Service->AdjustTableAnalysisParams(analysis.TableParams); },
+        Throws<CInternalError>(Property(&CInternalError::what, HasSubstr("Final.SingleLine holds 3"))));
+    EXPECT_THAT(RectsOf(*analysis.AnalyzePage(), BLT_Text), ElementsAre(Near(text)));
+
+    ResetSettings();
+    EXPECT_TRUE(analysis.Service->AdjustPageAnalysisParams(analysis.PageParams)->IsEqualTo(analysis.PageParams));
+    EXPECT_TRUE(analysis.Service->AdjustTableAnalysisParams(analysis.TableParams)->IsEqualTo(analysis.TableParams));
 }
 
 TEST(SegmentationSession, UndoesItsCachesWhenOneCannotBeSetUp)

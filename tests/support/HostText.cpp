@@ -1,5 +1,7 @@
 #include "support/HostText.h"
 
+#include <paginax/platform/language/RecognizerParams.h>
+
 namespace Paginax {
 namespace {
 
@@ -39,6 +41,37 @@ private:
     CArray<CPtr<const IRecognizerTextLine>> lines;
 };
 
+class CHostRecognizedObjects final : public Folimar::IRecognizedObjects {
+public:
+    CHostRecognizedObjects(IRecognizerSession& engine, const IRecognizerParams* params)
+        : engine(&engine)
+        , params(params)
+    {
+    }
+
+    bool IsRecognitionAvailable() const override { return engine->IsAvailable(); }
+    int Margin() const override { return engine->Margin(); }
+    CPtr<const IRecognizerText> RecognizeText(const CRect& rect, bool isInverted, bool isRightToLeft) const override
+    {
+        return engine->RecognizeText(request(rect, isInverted, isRightToLeft));
+    }
+    CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(
+        const CRect& rect, bool isInverted, bool isRightToLeft) const override
+    {
+        return engine->RecognizeCharacter(request(rect, isInverted, isRightToLeft));
+    }
+    const IRecognizerParams* RecognizerParams() const override { return params; }
+
+private:
+    const CPtr<IRecognizerSession> engine;
+    const CPtr<const IRecognizerParams> params;
+
+    CRecognitionRequest request(const CRect& rect, bool isInverted, bool isRightToLeft) const
+    {
+        return { .Rect = rect, .IsInverted = isInverted, .IsRightToLeft = isRightToLeft, .Params = params };
+    }
+};
+
 } // namespace
 
 CPtr<const IRecognizerTextWord> HostWord(CArray<CWordRecognitionVariant> variants)
@@ -54,6 +87,12 @@ CPtr<const IRecognizerTextLine> HostLine(CArray<CPtr<const IRecognizerTextWord>>
 CPtr<const IRecognizerText> HostText(CArray<CPtr<const IRecognizerTextLine>> lines)
 {
     return MakeObject<CHostText>(std::move(lines));
+}
+
+CPtr<const Folimar::IRecognizedObjects> HostRecognizedObjects(
+    IRecognizerSession& engine, const IRecognizerParams* params)
+{
+    return MakeObject<CHostRecognizedObjects>(engine, params);
 }
 
 } // namespace Paginax

@@ -1,6 +1,9 @@
 #include <paginax/platform/base/Settings.h>
 
+#include <paginax/platform/base/Text.h>
+
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -34,6 +37,16 @@ std::vector<CDeclaration>& declarations()
 {
     static std::vector<CDeclaration> list;
     return list;
+}
+
+// The first item of the table that is wanted, or null.
+const CEnumItem* findItem(const CEnumItem* names, const std::function<bool(const CEnumItem&)>& isWanted)
+{
+    for (const CEnumItem* item = names; item != nullptr && item->Name != nullptr; ++item) {
+        if (isWanted(*item))
+            return item;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -88,11 +101,13 @@ std::vector<std::wstring> DeclaredSettingKeys(std::wstring_view section)
     return keys;
 }
 
-CCachedSetup::CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names)
+CCachedSetup::CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names,
+    bool takesOnlyItemNumbers)
     : section(section)
     , key(key)
     , defaultValue(defaultValue)
     , names(names)
+    , takesOnlyItemNumbers(takesOnlyItemNumbers)
 {
     std::vector<CSettingChoice> choices;
     for (const CEnumItem* item = names; item != nullptr && item->Name != nullptr; ++item)
@@ -123,16 +138,33 @@ int CCachedSetup::number() const
 
 int CCachedSetup::interpret(const CSettingValue& stored) const
 {
-    if (const int* value = std::get_if<int>(&stored))
+    if (const int* value = std::get_if<int>(&stored)) {
+        const auto isStored = [&](const CEnumItem& item) { return item.Value == *value; };
+        if (takesOnlyItemNumbers && findItem(names, isStored) == nullptr)
+            refuseStored(std::to_wstring(*value));
         return *value;
+    }
     if (names == nullptr)
         return defaultValue;
 
-    const CEnumItem* item = names;
-    while (item->Name != nullptr && item->Name != std::get<std::wstring>(stored))
-        ++item;
-    VEXO_ASSUME(item->Name != nullptr);
+    const std::wstring& text = std::get<std::wstring>(stored);
+    const CEnumItem* item = findItem(names, [&](const CEnumItem& candidate) { return candidate.Name == text; });
+    if (item == nullptr)
+        refuseStored(L"\"" + text + L"\"");
     return item->Value;
+}
+
+void CCachedSetup::refuseStored(const std::wstring& stored) const
+{
+    std::wstring choices;
+    for (const CEnumItem* item = names; item->Name != nullptr; ++item) {
+        const std::wstring number = std::to_wstring(item->Value);
+        choices.append(choices.empty() ? L"" : L", ")
+            .append(number == item->Name ? number : number + L" " + item->Name);
+    }
+    const std::wstring rule = L"Settings: " + section + L" " + key + L" holds " + stored
+        + L", which is none of its choices (" + choices + L")";
+    GenerateInternalError(ToUtf8(rule).c_str(), __FILE__, __LINE__);
 }
 
 CCachedBoolSetup::CCachedBoolSetup(std::wstring_view section, std::wstring_view key, bool defaultValue)

@@ -5,6 +5,7 @@
 #include <paginax/platform/language/RecognizerParams.h>
 
 #include <string>
+#include <string_view>
 
 using namespace Vexo;
 
@@ -92,10 +93,10 @@ public:
     CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(const CRecognitionRequest&) override { return {}; }
 };
 
-// Refuses an answer of the host's session: the internal error, naming the rule that it breaks.
-[[noreturn]] void refuseAnswer(const std::string& rule)
+// Refuses an answer of a host's object: the internal error, naming the interface and the rule that it breaks.
+[[noreturn]] void refuseAnswer(std::string_view interfaceName, const std::string& rule)
 {
-    GenerateInternalError(("IRecognizerSession: " + rule).c_str(), __FILE__, __LINE__);
+    GenerateInternalError((std::string(interfaceName) + ": " + rule).c_str(), __FILE__, __LINE__);
 }
 
 std::string placeOfWord(int lineIndex, int wordIndex)
@@ -103,42 +104,45 @@ std::string placeOfWord(int lineIndex, int wordIndex)
     return "word " + std::to_string(wordIndex) + " of line " + std::to_string(lineIndex);
 }
 
-CWordReadings checkedReadings(const IRecognizerTextWord& word, int lineIndex, int wordIndex)
+CWordReadings checkedReadings(
+    const IRecognizerTextWord& word, int lineIndex, int wordIndex, std::string_view interfaceName)
 {
     const auto variants = word.Variants();
     if (variants.empty())
-        refuseAnswer("RecognizeText gave " + placeOfWord(lineIndex, wordIndex) + " without readings");
+        refuseAnswer(interfaceName, "RecognizeText gave " + placeOfWord(lineIndex, wordIndex) + " without readings");
     CWordReadings readings(variants.begin(), variants.end());
     for (CWordRecognitionVariant& reading : readings)
         reading.Weight = std::max(reading.Weight, 0);
     return readings;
 }
 
-CLineReadings checkedLine(const IRecognizerTextLine& line, int lineIndex)
+CLineReadings checkedLine(const IRecognizerTextLine& line, int lineIndex, std::string_view interfaceName)
 {
     CLineReadings words;
     for (const auto& word : line.Words()) {
         const int wordIndex = SizeOf(words);
         if (word == nullptr)
-            refuseAnswer("RecognizeText gave a null " + placeOfWord(lineIndex, wordIndex));
-        words.push_back(checkedReadings(*word, lineIndex, wordIndex));
+            refuseAnswer(interfaceName, "RecognizeText gave a null " + placeOfWord(lineIndex, wordIndex));
+        words.push_back(checkedReadings(*word, lineIndex, wordIndex, interfaceName));
     }
     return words;
 }
 
-CTextReadings checkedText(const IRecognizerText* text)
+CTextReadings checkedText(const IRecognizerText* text, std::string_view interfaceName)
 {
     if (text == nullptr)
-        refuseAnswer("RecognizeText answered null");
+        refuseAnswer(interfaceName, "RecognizeText answered null");
     CTextReadings lines;
     for (const auto& line : text->Lines()) {
         const int lineIndex = SizeOf(lines);
         if (line == nullptr)
-            refuseAnswer("RecognizeText gave a null line " + std::to_string(lineIndex));
-        lines.push_back(checkedLine(*line, lineIndex));
+            refuseAnswer(interfaceName, "RecognizeText gave a null line " + std::to_string(lineIndex));
+        lines.push_back(checkedLine(*line, lineIndex, interfaceName));
     }
     return lines;
 }
+
+constexpr std::string_view sessionInterface = "IRecognizerSession";
 
 // Passes every request to the host's session and holds its answers to the rules of Recognizer.h.
 class CCheckedRecognizerSession final : public IRecognizerSession {
@@ -149,21 +153,12 @@ public:
     }
 
     bool IsAvailable() const override { return session->IsAvailable(); }
-
-    // No rectangle of an image reaches farther than its largest side, so a wider border takes the whole image, as the
-    // margin asked, and keeps the arithmetic of an inflated rectangle within int.
-    int Margin() const override
-    {
-        const int margin = session->Margin();
-        if (margin < 0)
-            refuseAnswer("Margin() is " + std::to_string(margin) + ", and must be at least 0");
-        return std::min(margin, Image::MaxImageDimension);
-    }
+    int Margin() const override { return CheckedRecognizerMargin(session->Margin(), sessionInterface); }
 
     CPtr<const IRecognizerText> RecognizeText(const CRecognitionRequest& request) override
     {
         const auto answer = session->RecognizeText(request);
-        return MakeObject<CRecognizerText>(checkedText(answer.Ptr()));
+        return CheckedRecognizerText(answer.Ptr(), sessionInterface);
     }
 
     CArray<Folimar::CCharRecognitionVariant> RecognizeCharacter(const CRecognitionRequest& request) override
@@ -216,6 +211,20 @@ CPtr<const IRecognizerParams> CreateRecognizerParams(CTextLanguage language)
 CPtr<IRecognizerSession> CreateRecognizerSession()
 {
     return CreateObject<IRecognizerSession>(sessionName);
+}
+
+// No rectangle of an image reaches farther than its largest side, so a wider border takes the whole image, as the
+// margin asked, and keeps the arithmetic of an inflated rectangle within int.
+int CheckedRecognizerMargin(int margin, std::string_view interfaceName)
+{
+    if (margin < 0)
+        refuseAnswer(interfaceName, "Margin() is " + std::to_string(margin) + ", and must be at least 0");
+    return std::min(margin, Image::MaxImageDimension);
+}
+
+CPtr<const IRecognizerText> CheckedRecognizerText(const IRecognizerText* text, std::string_view interfaceName)
+{
+    return MakeObject<CRecognizerText>(checkedText(text, interfaceName));
 }
 
 CPtr<IRecognizerSession> CheckedRecognizerSession(IRecognizerSession& session)

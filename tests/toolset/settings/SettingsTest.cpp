@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
+
 namespace Paginax {
 namespace {
 
@@ -199,6 +201,69 @@ TEST_F(ModuleRegistry, DeclaresTheValuesOfEveryKeyWithARange)
     ResetSettings();
     SetSetting(pageSection, L"Final.ProhibitTableDetection", 3);
     EXPECT_THROW(CModuleRegistry::IsTableDetectionProhibited(false), CInternalError);
+}
+
+// A three-state switch is no boolean: 0 leaves the host's value, 2 turns it off. A boolean takes any number.
+TEST_F(ModuleRegistry, AThreeStateSwitchTakesZeroAsTheHostsValue)
+{
+    const std::wstring pageSection = L"Paginax.Segmentation\\PageAnalysisParams";
+    SetSetting(pageSection, L"Final.ProhibitTableDetection", 0);
+    SetSetting(pageSection, L"Final.ProhibitPictureDetection", 2);
+    SetSetting(L"Paginax.Segmentation\\DocumentModelGenerator", L"Final.ProhibitKeyValueModelSetup", 2);
+    SetSetting(L"Paginax.Segmentation\\DocumentModelGenerator", L"Final.ProhibitMarginTextDocumentModel", INT_MIN);
+
+    EXPECT_TRUE(CModuleRegistry::IsTableDetectionProhibited(true));
+    EXPECT_FALSE(CModuleRegistry::IsTableDetectionProhibited(false));
+    EXPECT_FALSE(CModuleRegistry::IsPictureDetectionProhibited(true));
+    EXPECT_TRUE(CModuleRegistry::IsKeyValueModelProhibited());
+    EXPECT_TRUE(CModuleRegistry::IsMarginTextDocumentModelProhibited());
+}
+
+// A value that is none of a setting's choices, as a number or as a text, is refused where it is read, in words that
+// name it, and at every read until the store is reset.
+TEST_F(ModuleRegistry, RefusesAStoredValueOutsideTheChoicesInWords)
+{
+    const std::wstring pageSection = L"Paginax.Segmentation\\PageAnalysisParams";
+    const std::wstring tableSection = L"Paginax.Segmentation\\TableAnalysisParams";
+    const std::string threeStates = ", which is none of its choices (0 Default, 1 True, 2 False)";
+    const std::string modes = ", which is none of its choices (-1, 0, 1, 2, 3)";
+    struct CStoredCase {
+        std::wstring section;
+        const wchar_t* key;
+        CSettingValue value;
+        std::function<void()> read;
+        std::string words;
+    };
+    const auto readTables = [] { CModuleRegistry::IsTableDetectionProhibited(false); };
+    const auto readOrientation = [] { CModuleRegistry::ShouldDetectCellsOrientation(true); };
+    const auto readMode = [] { CModuleRegistry::GetMixedDirectionTextMode(MDTM_General); };
+    const std::string tables = "Settings: Paginax.Segmentation\\PageAnalysisParams Final.ProhibitTableDetection holds ";
+    const std::string orientation =
+        "Settings: Paginax.Segmentation\\TableAnalysisParams Final.DetectCellsOrientation holds ";
+    const std::string mode = "Settings: Paginax.Segmentation\\PageAnalysisParams Final.MixedDirectionTextMode holds ";
+    const CStoredCase cases[]{
+        { pageSection, L"Final.ProhibitTableDetection", 3, readTables, tables + "3" + threeStates },
+        { pageSection, L"Final.ProhibitTableDetection", -1, readTables, tables + "-1" + threeStates },
+        { pageSection, L"Final.ProhibitTableDetection", INT_MIN, readTables, tables + "-2147483648" + threeStates },
+        { pageSection, L"Final.ProhibitTableDetection", L"true", readTables, tables + "\"true\"" + threeStates },
+        { tableSection, L"Final.DetectCellsOrientation", INT_MAX, readOrientation,
+            orientation + "2147483647" + threeStates },
+        { tableSection, L"Final.DetectCellsOrientation", L"", readOrientation, orientation + "\"\"" + threeStates },
+        { pageSection, L"Final.MixedDirectionTextMode", 4, readMode, mode + "4" + modes },
+        { pageSection, L"Final.MixedDirectionTextMode", -2, readMode, mode + "-2" + modes },
+        { pageSection, L"Final.MixedDirectionTextMode", INT_MIN, readMode, mode + "-2147483648" + modes },
+        { pageSection, L"Final.MixedDirectionTextMode", L"General", readMode, mode + "\"General\"" + modes },
+    };
+    for (const CStoredCase& stored : cases) {
+        SCOPED_TRACE(stored.words);
+        ResetSettings();
+        SetSetting(stored.section, stored.key, stored.value);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_THAT(stored.read, Throws<CInternalError>(Property(&CInternalError::what, HasSubstr(stored.words))));
+        }
+        ResetSettings();
+        EXPECT_NO_THROW(stored.read());
+    }
 }
 
 // What a host reads to tell a mistyped key from a declared one.

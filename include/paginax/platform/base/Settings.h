@@ -15,7 +15,8 @@
 
 namespace Vexo {
 
-// Booleans are the numbers 0 and 1.
+// A boolean is a number, 0 for false and any other for true, or the text "True" or "False"; an enumerated setting is
+// one of its choices' numbers or names (DeclaredSettingChoices lists them).
 using CSettingValue = std::variant<int, std::wstring>;
 
 void SetSetting(std::wstring_view section, std::wstring_view key, CSettingValue value);
@@ -51,8 +52,12 @@ public:
     CCachedSetup& operator=(const CCachedSetup&) = delete;
 
 protected:
-    // Without a table of names a stored text counts as absent; with one, a text not in it is an internal error.
-    CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names = nullptr);
+    // Without a table of names a stored text counts as absent; with one, a text not in it is refused, and so is a
+    // number that is none of its items' when the items are all that the setting takes. Refused is the internal error
+    // whose text begins "Settings:" and names the section, the key, what it holds and the choices; it is raised where
+    // the value is read, and at every later read, until the store holds a value that the setting takes.
+    CCachedSetup(std::wstring_view section, std::wstring_view key, int defaultValue, const CEnumItem* names = nullptr,
+        bool takesOnlyItemNumbers = false);
     ~CCachedSetup();
 
     int number() const;
@@ -62,14 +67,16 @@ private:
     const std::wstring key;
     const int defaultValue;
     const CEnumItem* const names;
+    const bool takesOnlyItemNumbers;
     mutable int keptValue = 0;
     // The store's generation when the value was read; 0 before that.
     mutable std::atomic<int> keptGeneration = 0;
 
     int interpret(const CSettingValue& stored) const;
+    [[noreturn]] void refuseStored(const std::wstring& stored) const;
 };
 
-// Stored as a number, or as "True" or "False".
+// Stored as a number, 0 for false and any other for true, or as "True" or "False".
 class CCachedBoolSetup : CCachedSetup {
 public:
     CCachedBoolSetup(std::wstring_view section, std::wstring_view key, bool defaultValue = false);
@@ -87,11 +94,17 @@ public:
     int Value() const { return number(); }
 };
 
-// Stored as a number, or as an item's name. The table must outlive the setting.
+// Stored as an item's number or name; anything else is refused. The table must outlive the setting.
+//
+// The library's three-state switches, which override a host's parameter (the keys of "Paginax.Segmentation" in its
+// subsections "\PageAnalysisParams" and "\TableAnalysisParams" but "Final.MixedDirectionTextMode"), are such settings,
+// not booleans: 0 or "Default" leaves the host's value, 1 or "True" makes it true, 2 or "False" makes it false. So 0
+// does not turn a switch off. "Final.MixedDirectionTextMode" takes -1 (the host's mode) and the modes 0 to 3, as
+// numbers or as their decimal texts.
 class CCachedEnumSetup : CCachedSetup {
 public:
     CCachedEnumSetup(std::wstring_view section, std::wstring_view key, const CEnumItem* items, int defaultValue)
-        : CCachedSetup(section, key, defaultValue, items)
+        : CCachedSetup(section, key, defaultValue, items, true)
     {
     }
 

@@ -2,7 +2,8 @@
 // recogniser implements IRecognizerSession.
 //
 // The library asks a session only through CheckedRecognizerSession, which holds each answer to these rules as it comes
-// and refuses, with the internal error whose text begins "IRecognizerSession:" and names the rule, what breaks one:
+// and refuses, with the internal error whose text begins "IRecognizerSession:" and names the rule, what breaks one
+// (a host's own IRecognizedObjects is held to the same rules, RecognizedObjects.h):
 // - Margin() is at least 0. One wider than any image takes the whole image around what is read.
 // - RecognizeText never answers null, nor a text with a null line, nor a line with a null word, nor a word without
 //   readings.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string_view>
 
 class IRecognizerParams;
 
@@ -117,3 +119,9 @@ Vexo::CPtr<IRecognizerSession> CreateRecognizerSession();
 // The session as the library asks it: every answer held to the rules at the top as it comes. The text that it answers
 // is a copy of the session's, with each weight below 0 made 0. A checked session is given back as it is.
 Vexo::CPtr<IRecognizerSession> CheckedRecognizerSession(IRecognizerSession& session);
+
+// The rules at the top for one answer, for what a host answers through another interface than IRecognizerSession: the
+// refusal's text begins with that interface's name and a colon. The margin to use; a copy of the text, with each weight
+// below 0 made 0.
+int CheckedRecognizerMargin(int margin, std::string_view interfaceName);
+Vexo::CPtr<const IRecognizerText> CheckedRecognizerText(const IRecognizerText* text, std::string_view interfaceName);
