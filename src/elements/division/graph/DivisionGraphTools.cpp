@@ -3,6 +3,8 @@
 #include "toolset/ranges/Statistics.h"
 #include "toolset/voronoi/PointKeys.h"
 
+#include <paginax/platform/base/Sort.h>
+
 #include <queue>
 
 namespace Paginax::DivisionGraphTools {

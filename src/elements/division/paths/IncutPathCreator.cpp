@@ -129,8 +129,7 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
         return std::nullopt;
     // Searches from one node are shared where many paths leave it; the others would only hold their memory.
     const bool isShared = !ends.IsReversed && (start == nullptr || searches.contains(ends.Start));
-    auto path = isShared ? FindCheapestPath(searchFrom(ends.Start), ends.Terminals)
-                         : FindCheapestPath(ends.Start, ends.Terminals);
+    auto path = FindCheapestPath(isShared ? searchFrom(ends.Start) : searchOnceFrom(ends.Start), ends.Terminals);
     if (!path)
         return std::nullopt;
     if (ends.IsReversed)
@@ -165,6 +164,14 @@ TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) cons
     if (search == nullptr)
         search = std::make_unique<TPathFinder>(start);
     return *search;
+}
+
+TPathFinder& CIncutPathCreator::searchOnceFrom(const CDivisionGraphNode* start) const
+{
+    if (!singleSearch)
+        return singleSearch.emplace(start);
+    singleSearch->Restart(start);
+    return *singleSearch;
 }
 
 // The penalty of the path that findPath would give; none when it gives none.

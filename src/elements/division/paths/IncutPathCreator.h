@@ -42,6 +42,8 @@ private:
     // Searches from the start of the start side and from the ends of required edges, which many paths share. A search
     // settles nodes in the same order whatever it is asked, so going on with an earlier one changes no path.
     mutable std::unordered_map<const CDivisionGraphNode*, std::unique_ptr<DivisionGraphTools::TPathFinder>> searches;
+    // The search of every other path, started again for each, so that its memory serves them all.
+    mutable std::optional<DivisionGraphTools::TPathFinder> singleSearch;
     // The least penalties to the starts of required edges, and to the end side and from the upper nodes, so that a
     // rerouting that cannot be cheaper, or a path that cannot exist, is not searched for.
     mutable std::unordered_map<const CDivisionGraphNode*, DivisionGraphTools::TNodeLengths> lengthsTo;
@@ -54,6 +56,7 @@ private:
     std::optional<TDivisionPath> searchPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     bool mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     DivisionGraphTools::TPathFinder& searchFrom(const CDivisionGraphNode* start) const;
+    DivisionGraphTools::TPathFinder& searchOnceFrom(const CDivisionGraphNode* start) const;
     std::optional<int> findPenalty(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     std::optional<int> findPenaltyFrom(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     std::optional<int> findPenaltyTo(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
