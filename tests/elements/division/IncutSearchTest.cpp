@@ -1,9 +1,13 @@
+#include "elements/division/MultyColumnStructureFinder.h"
 #include "elements/division/graph/WordAdjacencyGraph.h"
 #include "elements/division/paths/IncutPathCreator.h"
+#include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <deque>
 #include <random>
 
@@ -317,6 +321,63 @@ TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
         EXPECT_EQ(
             adjacency->FindWordGroupsApartHolding(fences, words), groupsHoldingByAllGroups(*adjacency, fences, words))
             << "seed " << seed;
+    }
+}
+
+// Answers the given number of questions yes, and no after that.
+class CPatientHost : public Folimar::IProcessingCallback {
+public:
+    explicit CPatientHost(int patience)
+        : patience(patience)
+    {
+    }
+
+    int Questions = 0;
+
+    bool ReportProgress(int /*percentage*/) override { return ++Questions <= patience; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+// Two columns whose gutter a picture breaks, with a heading in large type beside it, so that the way around the
+// picture is also forced around the heading.
+CArray<CArray<CRect>> divideAroundAPicture()
+{
+    CTestPage page;
+    const CSRect photo = page.Photo({ 1025, 850, 1525, 1250 });
+    const CSRect clear = photo.Inflated(50, 20);
+    for (int top = 300; top < 1800; top += 50) {
+        const bool isBeside = clear.VertInterval().Intersects({ top, top + 38 });
+        page.Line({ 300, top, isBeside ? 700 : 1235, top + 38 });
+        page.Line({ isBeside ? std::max<int>(clear.Right(), 1315) : 1315, top, 2250, top + 38 });
+    }
+    page.Word({ 760, 950, 960, 1100 });
+    CMultyColumnStructureFinder finder(page.Objects(), &page.Params(), page.Region(), { 300, 2250 }, {}, {});
+    CMultyColumnStructureFinder::TRegions columns;
+    CMultyColumnStructureFinder::TRegions others;
+    EXPECT_TRUE(finder.Find(2, columns, others));
+    columns.insert(columns.end(), others.begin(), others.end());
+    return Mapped(columns, [](const auto& region) { return region->GetRects(); });
+}
+
+TEST(PartialIncutsPathFinder, AsksTheHostBeforeEachSearchAndStopsWhenItRefuses)
+{
+    CPatientHost patient(INT_MAX);
+    CArray<CArray<CRect>> asked;
+    {
+        const CAnalysisCancellationScope scope(&patient);
+        asked = divideAroundAPicture();
+    }
+    EXPECT_EQ(asked, divideAroundAPicture());
+    // The way around the picture is searched from above and from below, and forced around the heading once.
+    EXPECT_GE(patient.Questions, 3);
+    for (int patience = 0; patience < patient.Questions; ++patience) {
+        CPatientHost impatient(patience);
+        const CAnalysisCancellationScope scope(&impatient);
+        EXPECT_THROW(divideAroundAPicture(), CAnalysisCancelException) << patience;
+        EXPECT_EQ(impatient.Questions, patience + 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "elements/division/paths/IncutPathCreator.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Sort.h>
 
@@ -67,6 +68,8 @@ std::optional<TDivisionPath> CPartialIncutsPathFinder::FindLowerIncutPath(
 
 std::optional<TDivisionPath> CPartialIncutsPathFinder::findIncutPath(const CIncutPathCreator& creator) const
 {
+    // Each search of a path may settle the whole graph, so the host is asked before each.
+    PollAnalysisCancellation();
     const TVariants variants = findIncutVariants(creator);
     for (const CIncutVariant& variant : variants | std::views::reverse) {
         if (isPossibleIncut(variant.Path, S_Strict))
@@ -110,6 +113,7 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findOneEdgeIncutVa
 {
     TVariants variants;
     for (int index = SizeOf(possibleWords) - 1; index >= 0; --index) {
+        PollAnalysisCancellation();
         const CPossibleIncutWord& possible = possibleWords[index];
         // The words that a path encloses are sought only once it is known to be a new one.
         auto path = findForcedPath(creator, maxPenalty, {}, possible);
@@ -136,6 +140,7 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findMultyEdgeIncut
         for (const CPossibleIncutWord& possible : possibleWords) {
             if (HasItem(current.IncutWords, possible.Word) || (best && HasItem(best->IncutWords, possible.Word)))
                 continue;
+            PollAnalysisCancellation();
             auto candidate = createIncutVariantWithNewEdge(creator, maxPenalty, current, possible);
             if (candidate && (!best || candidate->GetIncutWordsCount() > best->GetIncutWordsCount()))
                 best = std::move(candidate);
