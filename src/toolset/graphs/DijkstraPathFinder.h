@@ -134,9 +134,14 @@ private:
     const Node* start = nullptr;
     // One info for each node reached, in the order reached; the places below are indices here.
     std::vector<CNodeInfo> infos;
+    // An info that is not final yet, with its LengthBound at hand for the heap.
+    struct CQueued {
+        int LengthBound;
+        int Place;
+    };
     // The infos that are not final yet, as a binary heap by LengthBound, smallest first. Its moves are those of
     // CPointerPriorityQueue, so that ties fall as they fall there.
-    std::vector<int> queue;
+    std::vector<CQueued> queue;
     CFlatMap<const Node*, int> places;
 
     // Settles nodes until no target that is not final could be nearer than the nearest final one, or as near and
@@ -169,8 +174,8 @@ private:
             if (*targetPlaces.Find(targets[place]) == place && HasExactBound(targets[place]))
                 consider(targets[place]);
         }
-        while (finalCount < distinctCount && !IsExhausted()
-            && (bestPlace < 0 || infos[queue.front()].LengthBound <= bestLength))
+        while (
+            finalCount < distinctCount && !IsExhausted() && (bestPlace < 0 || queue.front().LengthBound <= bestLength))
             consider(MakeStep());
         if (bestPlace < 0)
             return { nullptr, NoPathLength };
@@ -197,27 +202,27 @@ private:
             VEXO_ASSUME(!info.IsExact);
             info.LengthBound = length;
             info.LastEdge = lastEdge;
-            if (info.QueuePosition != 0)
+            // At the top it stays where it is, being nearer still.
+            if (info.QueuePosition == 0)
+                queue.front().LengthBound = length;
+            else
                 add(detachAt(info.QueuePosition));
         }
     }
 
     // The heap, as CPointerPriorityQueue keeps it: a tied item never passes another upward, and of two tied children
     // the right one moves up.
-    bool isAhead(int first, int second) const
-    {
-        return infos[queue[first]].LengthBound < infos[queue[second]].LengthBound;
-    }
+    bool isAhead(int first, int second) const { return queue[first].LengthBound < queue[second].LengthBound; }
 
-    void put(int position, int place)
+    void put(int position, CQueued queued)
     {
-        queue[position] = place;
-        infos[place].QueuePosition = position;
+        queue[position] = queued;
+        infos[queued.Place].QueuePosition = position;
     }
 
     void add(int place)
     {
-        queue.push_back(place);
+        queue.push_back({ infos[place].LengthBound, place });
         infos[place].QueuePosition = SizeOf(queue) - 1;
         upHeap(SizeOf(queue) - 1);
     }
@@ -226,8 +231,8 @@ private:
     int detachAt(int position)
     {
         VEXO_ASSUME(0 <= position && position < SizeOf(queue));
-        const int detached = queue[position];
-        const int last = queue.back();
+        const int detached = queue[position].Place;
+        const CQueued last = queue.back();
         queue.pop_back();
         infos[detached].QueuePosition = -1;
         if (position < SizeOf(queue)) {
@@ -240,9 +245,9 @@ private:
 
     void swapItems(int first, int second)
     {
-        const int firstPlace = queue[first];
+        const CQueued firstQueued = queue[first];
         put(first, queue[second]);
-        put(second, firstPlace);
+        put(second, firstQueued);
     }
 
     // Whether the item moved.

@@ -271,7 +271,8 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
                 return path ? SumOf(*path, &CDivisionGraphEdge::GetAbsolutePenalty) : NoPathLength;
             };
             const auto found = [&](const TNodeLengths& lengths) {
-                return lengths.contains(node) ? lengths.at(node) : NoPathLength;
+                const int* length = lengths.Find(node);
+                return length != nullptr ? *length : NoPathLength;
             };
             EXPECT_EQ(found(to), lengthOf(FindCheapestPath(node, ends))) << "seed " << seed;
             int least = NoPathLength;
@@ -285,16 +286,25 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
     }
 }
 
-// The groups that hold one of the words, picked from all groups as the incut's words were picked before.
+// The groups that hold one of the words, picked from all groups as the incut's words were picked before: in the order
+// of the first of their words given, each begun at that word, and otherwise by their sorted words.
 CArray<TDivisionWords> groupsHoldingByAllGroups(
     const CWordAdjacencyGraph& adjacency, std::span<const TDivisionPath* const> fences, const TDivisionWords& words)
 {
-    CArray<TDivisionWords> holding;
+    CArray<std::pair<int, TDivisionWords>> holding;
     for (TDivisionWords& group : adjacency.FindWordGroupsApart(fences)) {
-        if (std::ranges::any_of(group, [&](const CDivisionWord* word) { return HasItem(words, word); }))
-            holding.push_back(std::move(group));
+        const int first = IndexOfFirst(words, [&](const CDivisionWord* word) { return HasItem(group, word); });
+        if (first >= 0)
+            holding.emplace_back(first, std::move(group));
     }
-    return holding;
+    std::ranges::sort(holding, {}, &std::pair<int, TDivisionWords>::first);
+    return Mapped(holding, [&](std::pair<int, TDivisionWords>& first) {
+        TDivisionWords& group = first.second;
+        std::ranges::sort(group);
+        std::erase(group, words[first.first]);
+        group.insert(group.begin(), words[first.first]);
+        return group;
+    });
 }
 
 TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
@@ -318,9 +328,10 @@ TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
         const auto copy = CopyAdjacencyGraph(*adjacency);
         RemovePathFromAdjacencyGraph(*copy, fence);
         ASSERT_EQ(adjacency->FindWordGroupsApart(fences), copy->FindWordGroups()) << "seed " << seed;
-        EXPECT_EQ(
-            adjacency->FindWordGroupsApartHolding(fences, words), groupsHoldingByAllGroups(*adjacency, fences, words))
-            << "seed " << seed;
+        auto holding = adjacency->FindWordGroupsApartHolding(fences, words);
+        for (TDivisionWords& group : holding)
+            std::sort(group.begin() + 1, group.end());
+        EXPECT_EQ(holding, groupsHoldingByAllGroups(*adjacency, fences, words)) << "seed " << seed;
     }
 }
 

@@ -228,9 +228,9 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
     std::priority_queue<TQueued, std::vector<TQueued>, decltype(isLonger)> queue(isLonger);
     TNodeLengths lengths;
     const auto reach = [&](const CDivisionGraphNode* node, int length) {
-        const auto [known, isNew] = lengths.try_emplace(node, length);
-        if (isNew || length < known->second) {
-            known->second = length;
+        auto [known, isNew] = lengths.TryAdd(node, length);
+        if (isNew || length < known) {
+            known = length;
             queue.emplace(length, node);
         }
     };
@@ -239,7 +239,7 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
     while (!queue.empty()) {
         const auto [length, node] = queue.top();
         queue.pop();
-        if (length > lengths.at(node))
+        if (length > *lengths.Find(node))
             continue;
         const auto step = [&](const CDivisionGraphEdge* edge, const CDivisionGraphNode* next) {
             const int edgeLength = edge->GetAbsolutePenalty();

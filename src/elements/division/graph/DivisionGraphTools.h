@@ -3,6 +3,7 @@
 
 #include "elements/division/graph/DivisionGraph.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
+#include "toolset/graphs/FlatMap.h"
 
 #include <paginax/platform/base/Map.h>
 
@@ -15,7 +16,8 @@ namespace Paginax::DivisionGraphTools {
 // From the nodes of one graph to their counterparts in another.
 using TNodeMapping = CMap<const CDivisionGraphNode*, const CDivisionGraphNode*>;
 using TNodeSet = std::unordered_set<const CDivisionGraphNode*>;
-using TNodeLengths = std::unordered_map<const CDivisionGraphNode*, int>;
+// Find gives a node's length, or null.
+using TNodeLengths = CFlatMap<const CDivisionGraphNode*, int>;
 using TPathFinder = CDijkstraPathFinder<CDivisionGraphNode, CDivisionGraphEdge,
     CLengthInfoByMethod<CDivisionGraphEdge, &CDivisionGraphEdge::GetAbsolutePenalty>>;
 

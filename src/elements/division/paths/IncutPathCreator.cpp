@@ -56,22 +56,27 @@ CIncutPathCreator::CIncutPathCreator(
     : upperNodes(upperNodes)
     , endPath(endPath)
     , reversedGraph(std::in_place)
+    , endPieceNodes(GetPathNodeSet(endPath))
 {
     for (const CDivisionGraphNode* node : graph.Nodes()) {
         for (const CDivisionGraphEdge* edge : node->OutcomingEdges())
             reversedGraph->CopyEdgeReversed(edge);
     }
+    reversedUpperNodes = ConvertNodes(upperNodes, reversedGraph->Mapping());
 }
 
 CIncutPathCreator::CIncutPathCreator(const TDivisionPath& startPath, const TDivisionPath& endPath)
     : startPath(startPath)
     , endPath(endPath)
+    , startPieceNodes(GetPathNodeSet(startPath))
+    , endPieceNodes(GetPathNodeSet(endPath))
 {
 }
 
 CIncutPathCreator::CIncutPathCreator(const TDivisionPath& startPath, const TDivisionNodes& lowerNodes)
     : startPath(startPath)
     , lowerNodes(lowerNodes)
+    , startPieceNodes(GetPathNodeSet(startPath))
 {
 }
 
@@ -148,14 +153,14 @@ bool CIncutPathCreator::mayConnect(const CDivisionGraphNode* start, const CDivis
     if (start == nullptr && startPath.empty()) {
         if (!lengthsFromUpperNodes)
             lengthsFromUpperNodes = FindPathLengths(upperNodes, false);
-        return lengthsFromUpperNodes->contains(end != nullptr ? end : endPath.back()->Target());
+        return lengthsFromUpperNodes->Find(end != nullptr ? end : endPath.back()->Target()) != nullptr;
     }
     if (end != nullptr || start == nullptr)
         return true;
     if (!lengthsToEndSide)
         lengthsToEndSide =
             FindPathLengths(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
-    return lengthsToEndSide->contains(start);
+    return lengthsToEndSide->Find(start) != nullptr;
 }
 
 TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) const
@@ -196,8 +201,8 @@ std::optional<int> CIncutPathCreator::findPenaltyTo(
     auto [lengths, isNew] = lengthsTo.try_emplace(end);
     if (isNew)
         lengths->second = FindPathLengths({ end }, true);
-    const auto length = lengths->second.find(start);
-    return length != lengths->second.end() ? std::optional(length->second) : std::nullopt;
+    const int* length = lengths->second.Find(start);
+    return length != nullptr ? std::optional(*length) : std::nullopt;
 }
 
 // The penalty that rerouting the segment through the new edge adds, none when it cannot be rerouted: what
@@ -232,7 +237,7 @@ CIncutPathCreator::CSearchEnds CIncutPathCreator::fillDijkstraTerminalNodes(
     // A node that has lost all its edges has no copy.
     VEXO_ASSUME(reversedGraph && end != nullptr);
     const TNodeMapping& toReversed = reversedGraph->Mapping();
-    return { toReversed.GetOr(end, nullptr), ConvertNodes(upperNodes, toReversed), true };
+    return { toReversed.GetOr(end, nullptr), reversedUpperNodes, true };
 }
 
 TDivisionPath CIncutPathCreator::restoreReversedPath(const TDivisionPath& reversedPath) const
@@ -248,18 +253,16 @@ TDivisionPath CIncutPathCreator::restoreReversedPath(const TDivisionPath& revers
 
 void CIncutPathCreator::trimIncutPathFromStart(TDivisionPath& path) const
 {
-    const TNodeSet pieceNodes = GetPathNodeSet(startPath);
     const auto leaving = std::find_if(path.rbegin(), path.rend(),
-        [&](const CDivisionGraphEdge* edge) { return pieceNodes.contains(edge->Source()); });
+        [&](const CDivisionGraphEdge* edge) { return startPieceNodes.contains(edge->Source()); });
     if (leaving != path.rend())
         path.erase(path.begin(), std::prev(leaving.base()));
 }
 
 void CIncutPathCreator::trimIncutPathFromEnd(TDivisionPath& path) const
 {
-    const TNodeSet pieceNodes = GetPathNodeSet(endPath);
-    const auto reaching =
-        std::ranges::find_if(path, [&](const CDivisionGraphEdge* edge) { return pieceNodes.contains(edge->Target()); });
+    const auto reaching = std::ranges::find_if(
+        path, [&](const CDivisionGraphEdge* edge) { return endPieceNodes.contains(edge->Target()); });
     if (reaching != path.end())
         path.erase(std::next(reaching), path.end());
 }

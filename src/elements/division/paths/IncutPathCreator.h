@@ -35,6 +35,11 @@ private:
     TDivisionPath endPath;
     // A search has one start, so a path from any of the upper nodes is sought backward, in this copy.
     std::optional<DivisionGraphTools::CGraphCopy> reversedGraph;
+    // The upper nodes that have a copy there, as every backward search ends at them.
+    TDivisionNodes reversedUpperNodes;
+    // The nodes of the two pieces, where paths are trimmed.
+    DivisionGraphTools::TNodeSet startPieceNodes;
+    DivisionGraphTools::TNodeSet endPieceNodes;
     // The paths found so far, by their ends. The graph stays as it is while the creator lives, and the forced paths
     // of one incut ask for the same stretches again and again.
     using TPathEnds = std::pair<const CDivisionGraphNode*, const CDivisionGraphNode*>;

@@ -217,8 +217,11 @@ TDivisionWords CPartialIncutsPathFinder::getIncutWords(
     const CIncutPathCreator& creator, const TDivisionPath& incutPath) const
 {
     const TDivisionPath* const fences[]{ &incutPath, &creator.EndPath(), &creator.StartPath() };
-    const TWordSet sideWords = defineIncutPathWords(incutPath).Incut;
-    const TDivisionWords sideWordList(sideWords.begin(), sideWords.end());
+    // In the path's order, so that the groups come in the same order every time. Only their words count, not
+    // their order.
+    const TDivisionWords sideWordList =
+        Mapped(incutPath, [&](const CDivisionGraphEdge* edge) { return defineIncutWord(*edge); });
+    const TWordSet sideWords(sideWordList.begin(), sideWordList.end());
     return fillIncutWords(adjacencyGraph.FindWordGroupsApartHolding(fences, sideWordList), sideWords);
 }
 
