@@ -266,6 +266,8 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
         const TDivisionNodes ends = graph.SomeNodes(random);
         const TNodeLengths to = FindPathLengths(ends, true);
         const TNodeLengths from = FindPathLengths(ends, false);
+        const TNodeSet connectedTo = FindConnectedNodes(ends, true);
+        const TNodeSet connectedFrom = FindConnectedNodes(ends, false);
         for (const CDivisionGraphNode* node : graph.Nodes) {
             const auto lengthOf = [](const std::optional<TDivisionPath>& path) {
                 return path ? SumOf(*path, &CDivisionGraphEdge::GetAbsolutePenalty) : NoPathLength;
@@ -282,6 +284,9 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
                     least = length;
             }
             EXPECT_EQ(found(from), least) << "seed " << seed;
+            // A node is joined to the ends exactly when it has a length.
+            EXPECT_EQ(connectedTo.contains(node), to.Find(node) != nullptr) << "seed " << seed;
+            EXPECT_EQ(connectedFrom.contains(node), from.Find(node) != nullptr) << "seed " << seed;
         }
     }
 }

@@ -259,4 +259,27 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
     return lengths;
 }
 
+TNodeSet FindConnectedNodes(const TDivisionNodes& ends, bool toEnds)
+{
+    TNodeSet connected(ends.begin(), ends.end());
+    // What is met, and not walked on from yet.
+    TDivisionNodes open = ends;
+    const auto step = [&](const CDivisionGraphEdge* edge, const CDivisionGraphNode* next) {
+        if (edge->GetAbsolutePenalty() != NoPathLength && connected.insert(next).second)
+            open.push_back(next);
+    };
+    while (!open.empty()) {
+        const CDivisionGraphNode* node = open.back();
+        open.pop_back();
+        if (toEnds) {
+            for (const CDivisionGraphEdge* edge : node->IncomingEdges())
+                step(edge, edge->Source());
+        } else {
+            for (const CDivisionGraphEdge* edge : node->OutcomingEdges())
+                step(edge, edge->Target());
+        }
+    }
+    return connected;
+}
+
 } // namespace Paginax::DivisionGraphTools

@@ -89,5 +89,8 @@ std::optional<TDivisionPath> FindCheapestPath(TPathFinder& finder, const TDivisi
 // The least penalty of a path to the nearest of the ends from every node that has one (toEnds), or from the nearest
 // of the ends to every node that they reach. Lengths alone, so that they do not hang on which of equal paths is kept.
 TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds);
+// The nodes that have some path to one of the ends (toEnds), or that one of the ends has a path to: those to which
+// FindPathLengths gives a length.
+TNodeSet FindConnectedNodes(const TDivisionNodes& ends, bool toEnds);
 
 } // namespace Paginax::DivisionGraphTools

@@ -151,16 +151,16 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
 bool CIncutPathCreator::mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
 {
     if (start == nullptr && startPath.empty()) {
-        if (!lengthsFromUpperNodes)
-            lengthsFromUpperNodes = FindPathLengths(upperNodes, false);
-        return lengthsFromUpperNodes->Find(end != nullptr ? end : endPath.back()->Target()) != nullptr;
+        if (!reachedFromUpperNodes)
+            reachedFromUpperNodes = FindConnectedNodes(upperNodes, false);
+        return reachedFromUpperNodes->contains(end != nullptr ? end : endPath.back()->Target());
     }
     if (end != nullptr || start == nullptr)
         return true;
-    if (!lengthsToEndSide)
-        lengthsToEndSide =
-            FindPathLengths(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
-    return lengthsToEndSide->Find(start) != nullptr;
+    if (!reachingEndSide)
+        reachingEndSide =
+            FindConnectedNodes(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
+    return reachingEndSide->contains(start);
 }
 
 TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) const

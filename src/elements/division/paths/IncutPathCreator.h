@@ -49,11 +49,11 @@ private:
     mutable std::unordered_map<const CDivisionGraphNode*, std::unique_ptr<DivisionGraphTools::TPathFinder>> searches;
     // The search of every other path, started again for each, so that its memory serves them all.
     mutable std::optional<DivisionGraphTools::TPathFinder> singleSearch;
-    // The least penalties to the starts of required edges, and to the end side and from the upper nodes, so that a
-    // rerouting that cannot be cheaper, or a path that cannot exist, is not searched for.
+    // The least penalties to the starts of required edges, so that a rerouting that cannot be cheaper is not searched
+    // for; and the nodes joined to the end side and to the upper nodes, so that a path that cannot exist is not.
     mutable std::unordered_map<const CDivisionGraphNode*, DivisionGraphTools::TNodeLengths> lengthsTo;
-    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsToEndSide;
-    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsFromUpperNodes;
+    mutable std::optional<DivisionGraphTools::TNodeSet> reachingEndSide;
+    mutable std::optional<DivisionGraphTools::TNodeSet> reachedFromUpperNodes;
 
     bool hasBothSides() const;
     // A null node stands for the side.
