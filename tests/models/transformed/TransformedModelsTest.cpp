@@ -269,6 +269,44 @@ TEST(Cjk, AnAreaOutsideTheRegionAddsNothing)
     EXPECT_THAT(Mapped(actual->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect), ElementsAre(Near(text)));
 }
 
+// The rotated copy of a host's page holds the page's own region alone. Vertical text beside that region is not read
+// as such, and text across its edge only within it; whatever the analysed area, every operation ends in a layout.
+TEST(Cjk, APageRegionSmallerThanTheImageBoundsTheVerticalText)
+{
+    struct CCase {
+        const char* name;
+        CRect pageRegion;
+        std::optional<CRect> analysed; // none: the whole page
+        bool findsVerticalText;
+    };
+    const CSRect verticalRect(600, 1400, 2000, 2400);
+    const CCase cases[] = {
+        { "around the text, whole page", { 300, 1200, 2300, 2600 }, std::nullopt, true },
+        { "across the text, whole page", { 0, 0, 2550, 1900 }, std::nullopt, true },
+        { "beside the text, whole page", { 0, 0, 2550, 1000 }, std::nullopt, false },
+        { "a small region beside the text, whole page", { 79, 405, 234, 463 }, std::nullopt, false },
+        { "beside the text, region across both", { 0, 0, 2550, 1000 }, CRect(0, 500, 2550, 3300), false },
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestPage page({ .script = TGT_Japanese });
+        drawVerticalText(page, verticalRect);
+        page.Column({ 600, 300, 2000, 900 });
+        page.Content().Region = Image::MakeRegion(c.pageRegion);
+        const CTestAnalysis analysis(page.PageObjects());
+
+        CPtr<ILayout> layout;
+        ASSERT_NO_THROW(layout = c.analysed ? analysis.AnalyzeRegion(*c.analysed) : analysis.AnalyzePage());
+        const auto blocks = BlocksOf(*layout, BLT_Text);
+        const bool findsVertical = std::ranges::any_of(blocks, [](const IBlock* block) {
+            return CheckCast<ITextBlock>(*block).TextOrientation().ReadingType() == TRT_Vertical;
+        });
+        EXPECT_EQ(findsVertical, c.findsVerticalText);
+        for (const CRect& block : RectsOf(*layout, BLT_Text))
+            EXPECT_TRUE(c.pageRegion.Contains(block)) << block;
+    }
+}
+
 // Vertical text that cannot be carried back to the page would be missing from the layout.
 TEST(Cjk, AVerticalLayoutThatCannotBeMappedBackMakesTheInstanceWorthless)
 {
