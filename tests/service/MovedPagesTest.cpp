@@ -248,6 +248,8 @@ const CRegionCase regionCases[]{
     { "the whole image", [](const CRect& image) { return image; }, nullptr, true },
     { "a region at the limits of int", [](const CRect&) { return CRect(intMin, intMin, intMax, intMax); }, nullptr,
         true },
+    { "2^31 rows and columns about the page, as the host-input fuzzer's seeds 310725 and 1202883 draw it",
+        [](const CRect&) { return CRect(intMin / 2, intMin / 2, intMax / 2, intMax / 2); }, nullptr, true },
     { "a strip of 2^31 rows across the text",
         [](const CRect& image) { return CRect(image.left, intMin / 2, image.CenterX(), intMax / 2); }, nullptr, true },
     { "a region wholly beside the image",
@@ -290,7 +292,8 @@ TEST(MovedPages, ARegionCostsNoMoreThanTheImageAndEndsInALayout)
 }
 
 // The image is 3 pixels wider than the part of it that the objects were extracted from, as the page's region says; a
-// page analysis that leaves that part out leaves only what lies beside the objects' page.
+// page analysis that leaves that part out leaves only what lies beside the objects' page (the host-input fuzzer's seed
+// 913426).
 TEST(MovedPages, WhatLiesBesideTheObjectsPageGivesAnEmptyLayout)
 {
     CTestPage page({ .width = 1700, .height = 2200 });

@@ -284,7 +284,9 @@ TEST(Cjk, APageRegionSmallerThanTheImageBoundsTheVerticalText)
         { "around the text, whole page", { 300, 1200, 2300, 2600 }, std::nullopt, true },
         { "across the text, whole page", { 0, 0, 2550, 1900 }, std::nullopt, true },
         { "beside the text, whole page", { 0, 0, 2550, 1000 }, std::nullopt, false },
-        { "a small region beside the text, whole page", { 79, 405, 234, 463 }, std::nullopt, false },
+        { "a small region beside the text, as the host-input fuzzer's seed 979306 draws it, whole page",
+            { 79, 405, 234, 463 }, std::nullopt, false },
+        { "another, as its seed 916538 draws it, whole page", { 124, 840, 439, 894 }, std::nullopt, false },
         { "beside the text, region across both", { 0, 0, 2550, 1000 }, CRect(0, 500, 2550, 3300), false },
     };
     for (const CCase& c : cases) {
