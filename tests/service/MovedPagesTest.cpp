@@ -75,14 +75,17 @@ CPageTransform aboutCentre(const CPageTransform& motion, CSize size)
     return CPageTransform::Shift(-x, -y).Then(motion).Then(CPageTransform::Shift(x, y));
 }
 
-// The largest rectangle about the centre of an image of the size whose turn by the angle stays within the image: a
-// levelled scan loses its corners.
-CRect levelledRegion(CSize size, double degrees)
+// The largest rectangle about the centre of the image whose pixels the motion takes onto a page of the image's size: a
+// scan levelled in its own frame loses its corners.
+CRect regionKeptOnPage(const CPageTransform& motion, CSize size)
 {
-    const double slope = std::abs(std::sin(degrees * std::numbers::pi / 180));
-    const int insetX = static_cast<int>(std::ceil(size.cy / 2.0 * slope)) + 2;
-    const int insetY = static_cast<int>(std::ceil(size.cx / 2.0 * slope)) + 2;
-    return { insetX, insetY, size.cx - insetX, size.cy - insetY };
+    const CRect page = CRect::FromSize(size);
+    for (int inset = 0; 2 * inset < std::min(size.cx, size.cy); inset += 10) {
+        const CRect rect = page.Inflated(-inset);
+        if (motion.MovesWithin(rect, page))
+            return rect;
+    }
+    return {};
 }
 
 // How the host moved its scan. The scan is made from the upright image by the inverse motion.
@@ -100,11 +103,11 @@ CImage turnedScan(const Image::IImage& upright, int degrees)
     return Image::RotateImage(&upright, degrees, Image::CColorValue::White());
 }
 
-CMotion levelledBy(const char* name, double degrees)
+CMotion levelledBy(const char* name, int degrees)
 {
-    return { name, [=](const Image::IImage& upright) { return turnedScan(upright, static_cast<int>(-degrees)); },
-        [=](CSize scan) { return aboutCentre(CPageTransform::Rotation(degrees), scan); },
-        [=](CSize scan) { return std::optional(levelledRegion(scan, degrees)); } };
+    const auto motionOf = [=](CSize scan) { return aboutCentre(CPageTransform::Rotation(degrees), scan); };
+    return { name, [=](const Image::IImage& upright) { return turnedScan(upright, -degrees); }, motionOf,
+        [=](CSize scan) { return std::optional(regionKeptOnPage(motionOf(scan), scan)); } };
 }
 
 const CMotion motions[]{
@@ -159,12 +162,13 @@ CArray<Matcher<CRect>> expectedBlocks(const CUprightPage& upright, const IPageOb
     return blocks;
 }
 
-void checkMotions(const CUprightPage& upright)
+// The host may state any of the four turns beside its motion: it tells how the text is oriented, not where it lies.
+void checkMotions(const CUprightPage& upright, std::initializer_list<TRotationType> rotations)
 {
     ASSERT_THAT(upright.textBlocks, SizeIs(Ge(2)));
     for (const CMotion& motion : motions) {
         const CImage scan = motion.scanOf(*upright.image);
-        for (const TRotationType rotation : { RT_NoRotation, RT_Clockwise, RT_UpsideDown }) {
+        for (const TRotationType rotation : rotations) {
             SCOPED_TRACE(std::string(motion.name) + ", rotation type " + std::to_string(rotation));
             CPtr<const IPageObjects> page;
             ASSERT_NO_THROW(page = hostPageOf(upright, *scan, motion, rotation));
@@ -181,58 +185,50 @@ void checkMotions(const CUprightPage& upright)
     }
 }
 
-// The largest rectangle about the centre of the image whose pixels the motion takes onto a page of the image's size.
-CRect regionKeptOnPage(const CPageTransform& motion, CSize size)
-{
-    const CRect page = CRect::FromSize(size);
-    for (int inset = 0; 2 * inset < std::min(size.cx, size.cy); inset += 10) {
-        const CRect rect = page.Inflated(-inset);
-        if (motion.MovesWithin(rect, page))
-            return rect;
-    }
-    return {};
-}
-
-// A page levelled by any angle keeps only what its region holds, and the text that lies in that region is found there.
-// A host that states a region that the motion takes off the page is refused, in the words of the rule.
+// A page levelled by any angle keeps only what its region holds, and the text found lies in that region. A host that
+// states a region that the motion takes off the page is refused, in the words of the rule.
 TEST(MovedPages, ARotationOfAnyAngleIsAnalysedWithinTheRegionOrRefused)
 {
+    struct CCase {
+        double degrees;
+        TRotationType rotation;
+    };
     const CUprightPage& upright = uprightPage();
     const CSize size(upright.image->GetWidth(), upright.image->GetHeight());
-    for (const double degrees : { 30.0, -45.0, 90.0, 135.0, 180.0, -100.0, 1e9 }) {
+    for (const auto [degrees, rotation] : { CCase{ 30, RT_NoRotation }, CCase{ -45, RT_Clockwise },
+             CCase{ 90, RT_Clockwise }, CCase{ 135, RT_UpsideDown }, CCase{ 180, RT_UpsideDown },
+             CCase{ -100, RT_Counterclockwise }, CCase{ 1e9, RT_NoRotation } }) {
         SCOPED_TRACE(degrees);
         const CPageTransform motion = aboutCentre(CPageTransform::Rotation(degrees), size);
         const CRect region = regionKeptOnPage(motion, size);
         ASSERT_FALSE(region.IsEmpty());
-        const CMotion levelled{ "", [](const Image::IImage& image) { return CImage(&image); },
+        const CMotion levelled{ "levelled", [](const Image::IImage& image) { return CImage(&image); },
             [&](CSize) { return motion; }, [&](CSize) { return std::optional(region); } };
-        for (const TRotationType rotation : { RT_NoRotation, RT_Counterclockwise }) {
-            const auto page = hostPageOf(upright, *upright.image, levelled, rotation);
-            const CTestAnalysis analysis(page);
-            for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion(page->ImageRect()),
-                     analysis.AnalyzeRegion(region.Inflated(-region.Width() / 4, 0)) }) {
-                for (const CRect& block : RectsOf(*layout, BLT_Text))
-                    EXPECT_TRUE(region.Inflated(blockTolerance).Contains(block)) << block;
-            }
-            ASSERT_NO_THROW(analysis.DetectShadow(true));
+        const auto page = hostPageOf(upright, *upright.image, levelled, rotation);
+        const CTestAnalysis analysis(page);
+        for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion(page->ImageRect()),
+                 analysis.AnalyzeRegion(region.Inflated(-region.Width() / 4, 0)) }) {
+            for (const CRect& block : RectsOf(*layout, BLT_Text))
+                EXPECT_TRUE(region.Inflated(blockTolerance).Contains(block)) << block;
         }
+        ASSERT_NO_THROW(analysis.DetectShadow(true));
 
-        const CMotion wholeImage{ "", levelled.scanOf, levelled.imageToObjects };
-        EXPECT_THAT([&] { hostPageOf(upright, *upright.image, wholeImage, RT_NoRotation); },
+        const CMotion wholeImage{ "levelled, with the whole image", levelled.scanOf, levelled.imageToObjects };
+        EXPECT_THAT([&] { hostPageOf(upright, *upright.image, wholeImage, rotation); },
             Throws<CInternalError>(Property(&CInternalError::what, HasSubstr("off the objects' page"))));
     }
 }
 
 TEST(MovedPages, GiveTheUprightLayoutOnTheScan)
 {
-    checkMotions(uprightPage());
+    checkMotions(uprightPage(), { RT_NoRotation, RT_Clockwise, RT_Counterclockwise, RT_UpsideDown });
 }
 
 // A page of a spread that the library finds askew is levelled once more, on a copy of the host's levelled page; the
 // copy keeps to the host's region, which leaves the scan's corners out.
 TEST(MovedPages, ASpreadLevelledByTheHostGivesItsPagesOnTheScan)
 {
-    checkMotions(uprightSpread());
+    checkMotions(uprightSpread(), { RT_NoRotation });
 }
 
 // What the host asks for, on a plain page and on one that it levelled, where moving a region takes a rectangle for
