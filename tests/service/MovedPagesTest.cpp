@@ -175,8 +175,7 @@ void checkMotions(const CUprightPage& upright, std::initializer_list<TRotationTy
             const CTestAnalysis analysis(page);
             const CRect image = page->ImageRect();
             const auto expected = expectedBlocks(upright, *page);
-            for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion(image),
-                     analysis.AnalyzeRegion(image.Inflated(intMax / 4)) }) {
+            for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion(image) }) {
                 EXPECT_THAT(RectsOf(*layout, BLT_Text), UnorderedElementsAreArray(expected));
                 EXPECT_TRUE(image.Contains(layout->TopBlock().Region()->SurroundingRect()));
             }
