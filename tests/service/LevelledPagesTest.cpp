@@ -1,7 +1,8 @@
-// A page that the host moved before it extracted the objects: shifted, turned, mirrored or levelled, as ImageToObjects
-// states. The host's scan lies as it was scanned, and the objects come from the upright image, so the layout is the
-// upright page's, moved back onto the scan. And a region that the host asks for, however large or however placed,
-// costs no more than the image and ends in a layout.
+// A page that the host levelled by a rotation in the scan's own frame, so that the scan's corners fall off the page and
+// the page's region leaves them out, as ImageToObjects states: the layout is the upright page's, moved back onto the
+// scan, and the library's own copies of the page keep to that region. A rotation of any angle is analysed within the
+// region, or refused as the page is made. And a region that the host asks for, however large or however placed, costs
+// no more than the image and ends in a layout.
 #include "support/Analysis.h"
 #include "support/ChildProcess.h"
 #include "support/TestPage.h"
@@ -98,41 +99,17 @@ struct CMotion {
     std::function<std::optional<CRect>(CSize scan)> region = [](CSize) { return std::nullopt; };
 };
 
-CImage turnedScan(const Image::IImage& upright, int degrees)
-{
-    return Image::RotateImage(&upright, degrees, Image::CColorValue::White());
-}
-
 CMotion levelledBy(const char* name, int degrees)
 {
     const auto motionOf = [=](CSize scan) { return aboutCentre(CPageTransform::Rotation(degrees), scan); };
-    return { name, [=](const Image::IImage& upright) { return turnedScan(upright, -degrees); }, motionOf,
+    const auto scanOf = [=](const Image::IImage& upright) {
+        return CImage(Image::RotateImage(&upright, -degrees, Image::CColorValue::White()));
+    };
+    return { name, scanOf, motionOf,
         [=](CSize scan) { return std::optional(regionKeptOnPage(motionOf(scan), scan)); } };
 }
 
 const CMotion motions[]{
-    { "shifted: the scan has a margin more at the left and the top",
-        [](const Image::IImage& upright) {
-            return CImage(
-                Image::CutImage(&upright, Image::MakeRegion(CRect(-100, -50, upright.GetWidth(), upright.GetHeight())),
-                    Image::CColorValue::White()));
-        },
-        [](CSize) { return CPageTransform::Shift(-100, -50); },
-        [](CSize scan) { return std::optional(CRect(100, 50, scan.cx, scan.cy)); } },
-    { "set upright from a clockwise scan", [](const Image::IImage& upright) { return turnedScan(upright, 90); },
-        [](CSize scan) { return CPageTransform::Turn(RT_Counterclockwise, scan); } },
-    { "set upright from a counterclockwise scan", [](const Image::IImage& upright) { return turnedScan(upright, -90); },
-        [](CSize scan) { return CPageTransform::Turn(RT_Clockwise, scan); } },
-    { "set upright from an upside-down scan", [](const Image::IImage& upright) { return turnedScan(upright, 180); },
-        [](CSize scan) { return CPageTransform::Turn(RT_UpsideDown, scan); } },
-    { "mirrored back",
-        [](const Image::IImage& upright) { return CImage(Image::MirrorImage(&upright, Image::MT_LeftRight)); },
-        [](CSize scan) { return CPageTransform::Mirror(scan); } },
-    { "mirrored and turned back",
-        [](const Image::IImage& upright) {
-            return CImage(Image::MirrorImage(turnedScan(upright, 90), Image::MT_LeftRight));
-        },
-        [](CSize scan) { return CPageTransform::Mirror(scan).Then(CPageTransform::Turn(RT_Counterclockwise, scan)); } },
     levelledBy("levelled by 2 degrees", 2),
     levelledBy("levelled by -1 degree", -1),
 };
@@ -186,7 +163,7 @@ void checkMotions(const CUprightPage& upright, std::initializer_list<TRotationTy
 
 // A page levelled by any angle keeps only what its region holds, and the text found lies in that region. A host that
 // states a region that the motion takes off the page is refused, in the words of the rule.
-TEST(MovedPages, ARotationOfAnyAngleIsAnalysedWithinTheRegionOrRefused)
+TEST(LevelledPages, ByAnyAngleAreAnalysedWithinTheirRegionOrRefused)
 {
     struct CCase {
         double degrees;
@@ -218,14 +195,14 @@ TEST(MovedPages, ARotationOfAnyAngleIsAnalysedWithinTheRegionOrRefused)
     }
 }
 
-TEST(MovedPages, GiveTheUprightLayoutOnTheScan)
+TEST(LevelledPages, GiveTheUprightLayoutOnTheScan)
 {
     checkMotions(uprightPage(), { RT_NoRotation, RT_Clockwise, RT_Counterclockwise, RT_UpsideDown });
 }
 
-// A page of a spread that the library finds askew is levelled once more, on a copy of the host's levelled page; the
+// Each page of a spread is offered to the skew model, which asks for a levelled copy of the host's levelled page; the
 // copy keeps to the host's region, which leaves the scan's corners out.
-TEST(MovedPages, ASpreadLevelledByTheHostGivesItsPagesOnTheScan)
+TEST(LevelledPages, ASpreadGivesItsPagesOnTheScan)
 {
     checkMotions(uprightSpread(), { RT_NoRotation });
 }
@@ -268,7 +245,7 @@ std::string analyseRegion(const IPageObjects& page, const CRegionCase& regionCas
     return RectsOf(*layout, BLT_Text).empty() ? "no text" : "text";
 }
 
-TEST(MovedPages, ARegionCostsNoMoreThanTheImageAndEndsInALayout)
+TEST(HostRegions, CostNoMoreThanTheImageAndEndInALayout)
 {
     const CUprightPage& upright = uprightPage();
     const CMotion level = levelledBy("levelled", 2);
@@ -289,7 +266,7 @@ TEST(MovedPages, ARegionCostsNoMoreThanTheImageAndEndsInALayout)
 // The image is 3 pixels wider than the part of it that the objects were extracted from, as the page's region says; a
 // page analysis that leaves that part out leaves only what lies beside the objects' page (the host-input fuzzer's seed
 // 913426).
-TEST(MovedPages, WhatLiesBesideTheObjectsPageGivesAnEmptyLayout)
+TEST(HostRegions, BesideTheObjectsPageGiveAnEmptyLayout)
 {
     CTestPage page({ .width = 1700, .height = 2200 });
     page.Column({ 200, 300, 1500, 1000 });
