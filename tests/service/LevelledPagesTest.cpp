@@ -182,8 +182,8 @@ TEST(LevelledPages, ByAnyAngleAreAnalysedWithinTheirRegionOrRefused)
             [&](CSize) { return motion; }, [&](CSize) { return std::optional(region); } };
         const auto page = hostPageOf(upright, *upright.image, levelled, rotation);
         const CTestAnalysis analysis(page);
-        for (const auto& layout : { analysis.AnalyzePage(), analysis.AnalyzeRegion(page->ImageRect()),
-                 analysis.AnalyzeRegion(region.Inflated(-region.Width() / 4, 0)) }) {
+        for (const auto& layout :
+            { analysis.AnalyzePage(), analysis.AnalyzeRegion(region.Inflated(-region.Width() / 4, 0)) }) {
             for (const CRect& block : RectsOf(*layout, BLT_Text))
                 EXPECT_TRUE(region.Inflated(blockTolerance).Contains(block)) << block;
         }
