@@ -1,15 +1,16 @@
 // The processor time of AnalyzePage on a large page of small words, as a host with a broadsheet, a poster or a map
 // legend hands it over: words of about 24 x 10 pixels at 100 dpi, made as page objects of the host's own: letters of
 // black bars. Four pages: ragged text lines, words aligned in a grid, a directory's columns of small print, and those
-// columns on a noisy scan, with specks among the words and short rules between the lines and in the gutters.
+// columns on a noisy scan, with specks among the words and short rules between them, between the lines and in the
+// gutters.
 //
 //     bench-small-words [--ragged N,...] [--aligned N,...] [--columns N,...] [--noisy N,...] [--json FOLDER]
 //
-// Without options it runs the ragged pages of 25,000, 50,000, 100,000 and 200,000 words, then the aligned ones of
-// 22,900, 45,800, 91,600 and 183,200, then the columns and the noisy columns of 25,000, 50,000 and 100,000 words; an
-// option runs only the sizes it names, in its order, so that a run can stop before the largest. Each line printed
-// gives the kind, the words and the processor seconds; after the second size of a kind, also the power p of the
-// growth from the size before: time ratio = words ratio^p. --json writes each page's layout to
+// Without options it runs the ragged pages of 25,000, 50,000, 100,000 and 200,000 words, the aligned ones of 22,900,
+// 45,800, 91,600 and 183,200, the columns of 25,000, 50,000 and 100,000 words and the noisy ones of 12,500, 25,000 and
+// 50,000; an option runs only the sizes it names, in its order, so that a run can stop before the largest. Each line
+// printed gives the kind, the words and the processor seconds; after the second size of a kind, also the power p of
+// the growth from the size before: time ratio = words ratio^p. --json writes each page's layout to
 // FOLDER/KIND-WORDS.json, to compare the layouts of two builds.
 
 #include <paginax/Segmentation.h>
@@ -76,7 +77,7 @@ constexpr int maxSpeck = 3;
 constexpr int speckClearance = 2;
 // Short rules, 2 pixels thick, on average one to this many words: level ones between two lines, upright ones in the
 // gutters, each at least as long as a word and at most a few.
-constexpr int wordsPerRule = 40;
+constexpr int wordsPerRule = 20;
 constexpr int ruleThickness = 2;
 constexpr int minRuleLength = 24;
 constexpr int maxRuleLength = 128;
@@ -84,6 +85,7 @@ constexpr int maxRuleLength = 128;
 const std::vector<int> defaultRaggedSizes{ 25'000, 50'000, 100'000, 200'000 };
 const std::vector<int> defaultAlignedSizes{ 22'900, 45'800, 91'600, 183'200 };
 const std::vector<int> defaultColumnSizes{ 25'000, 50'000, 100'000 };
+const std::vector<int> defaultNoisySizes{ 12'500, 25'000, 50'000 };
 
 enum class TArrangement { Ragged, Aligned, Columns, Noisy };
 
@@ -163,8 +165,8 @@ CWordLines columnWords(int wordCount)
     return lines;
 }
 
-// Specks in the spaces after words and under lines, and rules under lines and in the gutters, all clear of the
-// letters.
+// Specks in the spaces after words and under lines, and rules between words, under lines and in the gutters, all
+// clear of the letters.
 CPageWords noisyColumns(int wordCount)
 {
     CPageWords page{ columnWords(wordCount), {}, {} };
@@ -193,7 +195,13 @@ CPageWords noisyColumns(int wordCount)
             }
             if (between(1, wordsPerRule) == 1) {
                 const int length = between(minRuleLength, maxRuleLength);
-                if (between(0, 1) == 0 && whiteBottom - whiteTop >= ruleThickness) {
+                const int kind = between(0, 2);
+                if (kind == 2 && index + 1 < line.size()
+                    && line[index + 1].left - word.right >= ruleThickness + 2 * speckClearance) {
+                    // A bar between two words, a row longer than they are at either end.
+                    const int left = word.right + (line[index + 1].left - word.right - ruleThickness) / 2;
+                    page.rules.emplace_back(left, word.top - 1, left + ruleThickness, word.bottom + 1);
+                } else if (kind == 0 && whiteBottom - whiteTop >= ruleThickness) {
                     const int top = whiteTop + (whiteBottom - whiteTop - ruleThickness) / 2;
                     page.rules.emplace_back(word.left, top, word.left + length, top + ruleThickness);
                 } else {
@@ -463,7 +471,7 @@ int main(int argc, char** argv)
         ragged = defaultRaggedSizes;
         aligned = defaultAlignedSizes;
         columns = defaultColumnSizes;
-        noisy = defaultColumnSizes;
+        noisy = defaultNoisySizes;
     }
     measure(TArrangement::Ragged, ragged, jsonFolder);
     measure(TArrangement::Aligned, aligned, jsonFolder);
