@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <iterator>
+#include <list>
 #include <memory>
 
 namespace Paginax {
@@ -78,6 +79,49 @@ private:
     int leavesCount = 1;
     std::vector<int> values;
 };
+
+// Everything that a build's result depends on: the candidates in the order they were added, with whether they may
+// start a column, the rules that part columns, the line height and the flag.
+struct CBuildInput {
+    std::vector<std::pair<CSRect, bool>> Candidates;
+    std::vector<CSRect> Rules;
+    int LineHeight = 0;
+    bool KeepWideColumns = false;
+
+    bool operator==(const CBuildInput&) const = default;
+};
+
+// A table's analysis asks for the columns of the same words many times over, as its hypotheses grow and are weighed;
+// the last few builds are kept, each with the whole of its input, so that an equal input gets an equal result.
+class CRecentBuilds {
+public:
+    const CArray<CFastTableColumn>* Find(const CBuildInput& input)
+    {
+        const auto found = std::ranges::find(builds, input, &CBuild::Input);
+        if (found == builds.end())
+            return nullptr;
+        builds.splice(builds.begin(), builds, found);
+        return &builds.front().Columns;
+    }
+    void Add(CBuildInput input, const CArray<CFastTableColumn>& columns)
+    {
+        builds.push_front({ std::move(input), columns });
+        if (SizeOf(builds) > maxBuildsCount)
+            builds.pop_back();
+    }
+
+private:
+    static constexpr int maxBuildsCount = 8;
+
+    struct CBuild {
+        CBuildInput Input;
+        CArray<CFastTableColumn> Columns;
+    };
+    std::list<CBuild> builds;
+};
+
+// Analyses on different threads keep apart.
+thread_local CRecentBuilds recentBuilds;
 
 int alignmentValue(const CSRect& rect, TAlignment alignment)
 {
@@ -402,6 +446,23 @@ void CFastTableColumnsBuilder::addColumn(const CSRect& rect, bool isGoodEmbryo)
 }
 
 CArray<CFastTableColumn> CFastTableColumnsBuilder::Build()
+{
+    CBuildInput input{ .LineHeight = lineHeight, .KeepWideColumns = keepWideColumns };
+    for (const CColumn& candidate : candidates[0])
+        input.Candidates.emplace_back(candidate.Rect(), candidate.IsEmbryoProhibited());
+    for (const CBlackSeparator* rule : objects->HorzBlackSeparators())
+        input.Rules.push_back(rule->Rect());
+    if (const CArray<CFastTableColumn>* built = recentBuilds.Find(input)) {
+        for (CList<CColumn>& aligned : candidates)
+            aligned.DeleteAll();
+        return *built;
+    }
+    CArray<CFastTableColumn> result = build();
+    recentBuilds.Add(std::move(input), result);
+    return result;
+}
+
+CArray<CFastTableColumn> CFastTableColumnsBuilder::build()
 {
     CList<CColumn> columns;
     for (CList<CColumn>& aligned : candidates) {

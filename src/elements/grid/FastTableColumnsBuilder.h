@@ -28,7 +28,8 @@ public:
     void AddWordFragment(const CWordFragment& word);
     void AddLineFragment(const CLineFragment& line);
 
-    // Sorted by top, then left. Uses up what was added.
+    // Sorted by top, then left. Uses up what was added. An input equal to one of the last few builds on this thread
+    // gets that build's columns without a new walk.
     CArray<CFastTableColumn> Build();
 
 private:
@@ -43,6 +44,8 @@ private:
     // Every fragment is a candidate column of each alignment.
     std::array<CList<CColumn>, alignments.size()> candidates;
 
+    // The walk itself.
+    CArray<CFastTableColumn> build();
     bool isGoodColumnObjectRect(const CSRect& rect) const;
     bool isGoodColumnEmbryo(const CWordFragment& word) const;
     void addColumn(const CSRect& rect, bool isGoodEmbryo);

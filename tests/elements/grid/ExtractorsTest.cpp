@@ -12,6 +12,9 @@
 
 #include <paginax/platform/objects/ObjectsExtraction.h>
 
+#include <random>
+#include <thread>
+
 namespace Paginax {
 namespace {
 
@@ -209,6 +212,99 @@ TEST(FastTableColumns, GrowBackOnlyUpToAWordWhollyLeftOfThem)
 
     page.Word({ 101, 3000, 106, 3020 });
     EXPECT_THAT(fastColumnsOf(page), ElementsAre(FieldsAre(CSRect(107, 100, 137, 240), A_Left, 107)));
+}
+
+// The columns of some words, with the line height and the flag given, added in this order.
+CArray<CFastTableColumn> fastColumnsOf(
+    const IExtractedObjects* objects, const CArray<const CWordFragment*>& words, int lineHeight, bool keepWide)
+{
+    CFastTableColumnsBuilder builder(objects, keepWide, lineHeight);
+    for (const CWordFragment* word : words)
+        builder.AddWordFragment(*word);
+    return builder.Build();
+}
+
+std::vector<std::tuple<CSRect, int, int>> asTuples(const CArray<CFastTableColumn>& columns)
+{
+    std::vector<std::tuple<CSRect, int, int>> tuples;
+    for (const CFastTableColumn& column : columns)
+        tuples.emplace_back(column.Rect, column.Alignment, column.Value);
+    return tuples;
+}
+
+// A thread of its own starts with no builds behind it: what it finds is what a first build finds.
+CArray<CFastTableColumn> firstFastColumnsOf(
+    const IExtractedObjects* objects, const CArray<const CWordFragment*>& words, int lineHeight, bool keepWide)
+{
+    CArray<CFastTableColumn> columns;
+    std::thread([&] { columns = fastColumnsOf(objects, words, lineHeight, keepWide); }).join();
+    return columns;
+}
+
+// Builds asked again, of equal or of slightly different input, find what a first build of that input finds: a rule, a
+// word, a word's quality, the order of the words, the line height or the flag changes the answer.
+TEST(FastTableColumns, AnEarlierBuildAnswersOnlyAnEqualInput)
+{
+    std::mt19937 random(53);
+    for (int round = 0; round < 12; ++round) {
+        // The same words on each page; the second has a rule across them, on the third the words of the first column
+        // are poorer and may not start a column.
+        CTestPage pages[3];
+        std::uniform_int_distribution<int> jitter(-6, 6);
+        std::uniform_int_distribution<int> width(12, 90);
+        const int columnsCount = 2 + round % 3;
+        for (int row = 0; row < 14; ++row) {
+            for (int column = 0; column < columnsCount; ++column) {
+                const int left = 120 + 260 * column + jitter(random);
+                const CSRect rect(left, 100 + 30 * row, left + width(random), 120 + 30 * row);
+                pages[0].Word(rect);
+                pages[1].Word(rect);
+                pages[2].Word(rect, column == 0 ? CQuality(300) : CTestPage::WordQuality);
+            }
+        }
+        // Touching words, and two equal ones.
+        for (CTestPage& page : pages) {
+            page.Word({ 120, 600, 150, 620 });
+            page.Word({ 120, 600, 150, 620 });
+            page.Word({ 150, 600, 180, 620 });
+        }
+        const int ruleTop = 100 + 30 * (3 + round % 8) - 6;
+        pages[1].Rule({ 80, ruleTop, 1200, ruleTop + 2 });
+
+        struct CCase {
+            int page;
+            bool reversed;
+            int lineHeight;
+            bool keepWide;
+        };
+        const std::vector<CCase> cases{ { 0, false, TestLineHeight, false }, { 1, false, TestLineHeight, false },
+            { 2, false, TestLineHeight, false }, { 0, true, TestLineHeight, false },
+            { 0, false, TestLineHeight + 1, false }, { 0, false, TestLineHeight, true },
+            { 1, true, TestLineHeight - 2, true } };
+        std::vector<CArray<CFastTableColumn>> firsts;
+        std::vector<CArray<const CWordFragment*>> words;
+        for (const CCase& kind : cases) {
+            words.push_back(pages[kind.page].Objects()->WordFragments().ToArray());
+            if (kind.reversed)
+                std::ranges::reverse(words.back());
+            firsts.push_back(
+                firstFastColumnsOf(pages[kind.page].Objects(), words.back(), kind.lineHeight, kind.keepWide));
+        }
+        // Asked in a shuffled order, each twice or more, so that the earlier builds are met.
+        std::uniform_int_distribution<int> pick(0, SizeOf(cases) - 1);
+        for (int ask = 0; ask < 30; ++ask) {
+            const int index = pick(random);
+            const CCase& kind = cases[index];
+            EXPECT_EQ(asTuples(fastColumnsOf(pages[kind.page].Objects(), words[index], kind.lineHeight, kind.keepWide)),
+                asTuples(firsts[index]))
+                << "round " << round << ", case " << index;
+        }
+    }
+
+    // No words at all.
+    CTestPage empty;
+    EXPECT_THAT(fastColumnsOf(empty.Objects(), {}, TestLineHeight, false), IsEmpty());
+    EXPECT_THAT(fastColumnsOf(empty.Objects(), {}, TestLineHeight, false), IsEmpty());
 }
 
 TEST(SplitEstimator, ScoresTheContinuationOfRows)
