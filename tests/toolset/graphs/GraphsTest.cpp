@@ -2,6 +2,8 @@
 #include "toolset/graphs/DijkstraPathFinder.h"
 #include "toolset/graphs/FlatMap.h"
 
+#include <paginax/platform/base/MemoryManager.h>
+
 #include <gmock/gmock.h>
 
 #include <map>
@@ -118,6 +120,47 @@ TEST(SimpleGraph, DeletingANodeTakesEveryEdgeThatTouchesIt)
     EXPECT_EQ(map['A']->OutcomingEdgeFirst(), bypass);
     EXPECT_EQ(map['A']->OutcomingEdgeNext(bypass), nullptr);
     EXPECT_EQ(map['C']->IncomingEdges().size(), 1U);
+}
+
+// So that a graph made under a stack manager can go with its memory, everything of it comes from that manager.
+TEST(SimpleGraph, TakesItselfItsNodesEdgesAndLinksFromTheCurrentManager)
+{
+    struct CCountingManager : Vexo::IMemoryManager, Vexo::IBlockSource {
+        int BlockCount = 0;
+
+        Vexo::IBlockSource& BlockSource() override { return *this; }
+        void* Alloc(std::size_t size) override
+        {
+            ++BlockCount;
+            return ::operator new(size);
+        }
+        void Free(void* memory, std::size_t) noexcept override
+        {
+            --BlockCount;
+            ::operator delete(memory);
+        }
+    } manager;
+
+    std::unique_ptr<CRoadMap> map;
+    {
+        const Vexo::CMemoryManagerSwitcher switcher(&manager);
+        map = std::make_unique<CRoadMap>("ABCD");
+        map->Road('A', 'B');
+        map->Road('B', 'C');
+        map->Road('C', 'A');
+    }
+    // The graph, each node with its link in the node list, each edge with its links in two edge lists.
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('A', 'D');
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('A', 'B')->Delete();
+    map->Road('B', 'C')->Delete();
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('D', 'A');
+    (*map)['A']->OutcomingEdgeFirst()->Delete();
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 2 * 3);
+    map.reset();
+    EXPECT_EQ(manager.BlockCount, 0);
 }
 
 TEST(ConnectedComponents, ComeInNodeOrderAndBreadthFirst)
