@@ -7,6 +7,7 @@
 #include "elements/division/structure/ColumnSideEdges.h"
 #include "elements/division/structure/ColumnStructure.h"
 #include "elements/division/structure/StructureAreas.h"
+#include "support/CountingMemoryManager.h"
 #include "support/TestPage.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Selection.h"
@@ -119,22 +120,6 @@ std::string describeGraph(const CDivisionGraph& graph, const std::deque<CDivisio
 // manager current meanwhile, and it is the graph that the default manager would hold.
 TEST(DivisionGraphCreator, PutsTheGraphWhollyInTheResultManager)
 {
-    struct CCountingManager : IMemoryManager, IBlockSource {
-        int BlockCount = 0;
-
-        IBlockSource& BlockSource() override { return *this; }
-        void* Alloc(std::size_t size) override
-        {
-            ++BlockCount;
-            return ::operator new(size);
-        }
-        void Free(void* memory, std::size_t) noexcept override
-        {
-            --BlockCount;
-            ::operator delete(memory);
-        }
-    };
-
     std::mt19937 random(20261229);
     const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
     std::deque<CDivisionWord> words;
@@ -150,7 +135,7 @@ TEST(DivisionGraphCreator, PutsTheGraphWhollyInTheResultManager)
 
     const auto expected = CDivisionGraphCreator(pointers, kernelHeight, nullptr).CreateGraph();
     auto memory = std::make_unique<CStackManager>(65536);
-    CCountingManager current;
+    CCountingMemoryManager current;
     std::unique_ptr<CDivisionGraph> graph;
     {
         const CMemoryManagerSwitcher switcher(&current);

@@ -1,3 +1,5 @@
+#include "support/CountingMemoryManager.h"
+
 #include <paginax/platform/base/Archive.h>
 #include <paginax/platform/base/BitSet.h>
 #include <paginax/platform/base/CopyOnWritePtr.h>
@@ -91,21 +93,7 @@ TEST(Module, IsInitialisedOnlyWithTheRightInterfaceVersion)
 
 TEST(MemoryManager, ObjectsComeFromTheCurrentManagerAndReturnToIt)
 {
-    struct CCountingManager : IMemoryManager, IBlockSource {
-        int BlockCount = 0;
-
-        IBlockSource& BlockSource() override { return *this; }
-        void* Alloc(std::size_t size) override
-        {
-            ++BlockCount;
-            return ::operator new(size);
-        }
-        void Free(void* memory, std::size_t) noexcept override
-        {
-            --BlockCount;
-            ::operator delete(memory);
-        }
-    } manager;
+    Paginax::CCountingMemoryManager manager;
 
     CPtr<CCounter> counter;
     {

@@ -1,8 +1,7 @@
+#include "support/CountingMemoryManager.h"
 #include "toolset/graphs/ConnectedComponentsFinder.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
 #include "toolset/graphs/FlatMap.h"
-
-#include <paginax/platform/base/MemoryManager.h>
 
 #include <gmock/gmock.h>
 
@@ -125,21 +124,7 @@ TEST(SimpleGraph, DeletingANodeTakesEveryEdgeThatTouchesIt)
 // So that a graph made under a stack manager can go with its memory, everything of it comes from that manager.
 TEST(SimpleGraph, TakesItselfItsNodesEdgesAndLinksFromTheCurrentManager)
 {
-    struct CCountingManager : Vexo::IMemoryManager, Vexo::IBlockSource {
-        int BlockCount = 0;
-
-        Vexo::IBlockSource& BlockSource() override { return *this; }
-        void* Alloc(std::size_t size) override
-        {
-            ++BlockCount;
-            return ::operator new(size);
-        }
-        void Free(void* memory, std::size_t) noexcept override
-        {
-            --BlockCount;
-            ::operator delete(memory);
-        }
-    } manager;
+    CCountingMemoryManager manager;
 
     std::unique_ptr<CRoadMap> map;
     {
