@@ -39,9 +39,13 @@ bool isPossibleMultyColumnWords(const CDivisionWords& obstacles, CSInterval horz
     });
 }
 
-std::unique_ptr<CDivisionGraph> createDivisionGraph(const CDivisionWords& obstacles)
+// The graph and all its nodes and edges live in a stack memory, given back in one step.
+CDivisionGraphInMemory createDivisionGraph(const CDivisionWords& obstacles)
 {
-    return CDivisionGraphCreator(PointersOf(obstacles.Words), obstacles.KernelHeight).CreateGraph();
+    auto graphMemory = std::make_unique<CStackManager>(graphMemoryBlockSize);
+    auto graph =
+        CDivisionGraphCreator(PointersOf(obstacles.Words), obstacles.KernelHeight, graphMemory.get()).CreateGraph();
+    return CDivisionGraphInMemory(std::move(graph), std::move(graphMemory));
 }
 
 std::optional<int> calcInterlineDistance(const CDivisionGraph& graph, int kernelHeight)

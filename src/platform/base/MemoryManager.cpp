@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace Vexo {
@@ -59,7 +60,18 @@ public:
     void* Alloc(std::size_t size) override
     {
         const std::scoped_lock guard(lock);
-        void* memory = isPooled(size) ? take(granuleCount(size)) : ::operator new(size);
+        void* memory = nullptr;
+        if (isPooled(size)) {
+            memory = take(granuleCount(size));
+        } else {
+            memory = ::operator new(size);
+            try {
+                looseBlocks.insert(memory);
+            } catch (...) {
+                ::operator delete(memory);
+                throw;
+            }
+        }
         ++holderCount;
         return memory;
     }
@@ -71,9 +83,23 @@ public:
             CFreeBlock*& head = freeLists[granuleCount(size)];
             head = ::new (memory) CFreeBlock{ head };
         } else {
+            looseBlocks.erase(memory);
             ::operator delete(memory);
         }
         release(std::move(guard));
+    }
+
+    // Asked by the manager, which stays the only holder.
+    void FreeAll() noexcept
+    {
+        const std::scoped_lock guard(lock);
+        for (void* memory : looseBlocks)
+            ::operator delete(memory);
+        looseBlocks.clear();
+        pages.clear();
+        lastPageUsed = 0;
+        freeLists.fill(nullptr);
+        holderCount = 1;
     }
 
     // Asked by the manager, which is a holder itself.
@@ -97,6 +123,8 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> pages;
     std::size_t lastPageUsed = 0;
     std::array<CFreeBlock*, granuleCount(maxPooledSize) + 1> freeLists{};
+    // The live blocks that are not cut from pages, so that FreeAll finds them.
+    std::unordered_set<void*> looseBlocks;
 
     static bool isPooled(std::size_t size) { return isPoolingEnabled && size <= maxPooledSize; }
 
@@ -187,6 +215,12 @@ void CHeapManager::Destroy() noexcept
 {
     if (IsCreated())
         std::exchange(pool, nullptr)->Abandon();
+}
+
+void CHeapManager::FreeAll() noexcept
+{
+    if (IsCreated())
+        pool->FreeAll();
 }
 
 IBlockSource& CHeapManager::BlockSource()

@@ -7,7 +7,12 @@
 //
 // The graph owns its nodes and a node owns the edges that leave it. Nodes and edges are listed in the order in which
 // they were added. Parallel edges and loops are allowed.
+//
+// A graph, its nodes, its edges and the links of its lists come from the memory manager that is current when each is
+// made, so a graph made wholly under a stack manager may be dropped with that manager's memory, unwalked.
 #pragma once
+
+#include <paginax/platform/base/Object.h>
 
 #include <cstddef>
 #include <iterator>
@@ -59,15 +64,50 @@ private:
     const List* list;
 };
 
+// Takes list links from the current memory manager.
+template<class T>
+class CGraphLinkAllocator {
+public:
+    using value_type = T;
+
+    CGraphLinkAllocator() = default;
+    template<class U>
+    CGraphLinkAllocator(const CGraphLinkAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(Vexo::AllocateBlock(count * sizeof(T))); }
+    void deallocate(T* links, std::size_t) noexcept { Vexo::FreeBlock(links); }
+
+    template<class U>
+    bool operator==(const CGraphLinkAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// Made under the current memory manager.
+class CGraphMemberBase {
+public:
+    static void* operator new(std::size_t size) { return Vexo::AllocateBlock(size); }
+    static void operator delete(void* block) noexcept { Vexo::FreeBlock(block); }
+
+protected:
+    CGraphMemberBase() = default;
+    ~CGraphMemberBase() = default;
+};
+
 class CSimpleGraphBase;
 class CSimpleGraphNodeBase;
 class CSimpleGraphEdgeBase;
 
-using TGraphNodeList = std::list<std::unique_ptr<CSimpleGraphNodeBase>>;
-using TOutcomingEdgeList = std::list<std::unique_ptr<CSimpleGraphEdgeBase>>;
-using TIncomingEdgeList = std::list<CSimpleGraphEdgeBase*>;
+template<class T>
+using TGraphList = std::list<T, CGraphLinkAllocator<T>>;
+using TGraphNodeList = TGraphList<std::unique_ptr<CSimpleGraphNodeBase>>;
+using TOutcomingEdgeList = TGraphList<std::unique_ptr<CSimpleGraphEdgeBase>>;
+using TIncomingEdgeList = TGraphList<CSimpleGraphEdgeBase*>;
 
-class CSimpleGraphEdgeBase {
+class CSimpleGraphEdgeBase : public CGraphMemberBase {
 public:
     CSimpleGraphEdgeBase(CSimpleGraphNodeBase* source, CSimpleGraphNodeBase* target);
     CSimpleGraphEdgeBase(const CSimpleGraphEdgeBase&) = delete;
@@ -91,7 +131,7 @@ private:
     TIncomingEdgeList::iterator incomingLink;
 };
 
-class CSimpleGraphNodeBase {
+class CSimpleGraphNodeBase : public CGraphMemberBase {
 public:
     CSimpleGraphNodeBase() = default;
     CSimpleGraphNodeBase(const CSimpleGraphNodeBase&) = delete;
@@ -125,7 +165,7 @@ private:
     void fastEdgesDetach();
 };
 
-class CSimpleGraphBase {
+class CSimpleGraphBase : public CGraphMemberBase {
 public:
     CSimpleGraphBase() = default;
     CSimpleGraphBase(const CSimpleGraphBase&) = delete;

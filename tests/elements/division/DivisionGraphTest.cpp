@@ -7,6 +7,7 @@
 #include "elements/division/structure/ColumnSideEdges.h"
 #include "elements/division/structure/ColumnStructure.h"
 #include "elements/division/structure/StructureAreas.h"
+#include "support/CountingMemoryManager.h"
 #include "support/TestPage.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Selection.h"
@@ -53,8 +54,9 @@ public:
             Left.push_back(&words.emplace_back(textWord({ 0, top, 500, top + kernelHeight + 1 })));
             Right.push_back(&words.emplace_back(textWord({ 560, top, 1060, top + kernelHeight + 1 })));
         }
-        Graph = CDivisionGraphCreator(Mapped(words, [](const CDivisionWord& word) { return &word; }), kernelHeight)
-                    .CreateGraph();
+        Graph =
+            CDivisionGraphCreator(Mapped(words, [](const CDivisionWord& word) { return &word; }), kernelHeight, nullptr)
+                .CreateGraph();
         const CTestPage blank;
         CAdjacencyPenalties(*blank.Objects(), kernelHeight, interlineDistance).SetPenalties(*Graph);
     }
@@ -93,6 +95,61 @@ TEST(DivisionGraph, HasOnlyJunctionsAndPartsColumnsAlongTheGutter)
     EXPECT_EQ(adjacency->FindWordGroupsApart(halfFence), halfCut->FindWordGroups());
     EXPECT_EQ(adjacency->FindWordGroupsApart(oncePassed), cut->FindWordGroups());
     EXPECT_THAT(adjacency->FindWordGroups(), SizeIs(1));
+}
+
+// Nodes by their points, each with its edges' targets and words, in the order of the graph.
+std::string describeGraph(const CDivisionGraph& graph, const std::deque<CDivisionWord>& words)
+{
+    const auto indexOf = [&](const CDivisionWord* word) {
+        return std::to_string(
+            std::ranges::find_if(words, [&](const auto& each) { return &each == word; }) - words.begin());
+    };
+    std::string text;
+    for (const CDivisionGraphNode* node : graph.Nodes()) {
+        text += std::to_string(node->X()) + "," + std::to_string(node->Y()) + ":";
+        for (const CDivisionGraphEdge* edge : node->OutcomingEdges()) {
+            text += " " + std::to_string(edge->Target()->X()) + "," + std::to_string(edge->Target()->Y()) + "/"
+                + indexOf(edge->FirstWord()) + "/" + indexOf(edge->SecondWord());
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The graph is built in the creator's own memory and copied into the result's manager: none of it comes from the
+// manager current meanwhile, and it is the graph that the default manager would hold.
+TEST(DivisionGraphCreator, PutsTheGraphWhollyInTheResultManager)
+{
+    std::mt19937 random(20261229);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(random); };
+    std::deque<CDivisionWord> words;
+    for (int top = 0; top < 600; top += 30) {
+        for (int left = between(0, 20); left < 900;) {
+            const int width = between(15, 120);
+            words.push_back(textWord({ left, top, left + width, top + kernelHeight + 1 }));
+            left += width + between(8, top % 90 == 0 ? 120 : 30);
+        }
+    }
+    words.push_back(picture({ 300, 150, 420, 260 }));
+    const TDivisionWords pointers = Mapped(words, [](const CDivisionWord& word) { return &word; });
+
+    const auto expected = CDivisionGraphCreator(pointers, kernelHeight, nullptr).CreateGraph();
+    auto memory = std::make_unique<CStackManager>(65536);
+    CCountingMemoryManager current;
+    std::unique_ptr<CDivisionGraph> graph;
+    {
+        const CMemoryManagerSwitcher switcher(&current);
+        graph = CDivisionGraphCreator(pointers, kernelHeight, memory.get()).CreateGraph();
+        // Adding to the graph keeps to its manager too.
+        graph->CreateAndAddNode({ 5, 5 });
+    }
+    EXPECT_EQ(current.BlockCount, 0);
+    EXPECT_TRUE(memory->HasLiveBlocks());
+    EXPECT_EQ(describeGraph(*graph, words), describeGraph(*expected, words) + "5,5:\n");
+    EXPECT_GT(expected->Nodes().size(), 100U);
+
+    // Given back in one step, unwalked.
+    const CDivisionGraphInMemory held(std::move(graph), std::move(memory));
 }
 
 TEST(IntercolumnPathesFinder, NeedsAGutterThatIsTallAndInItsWindow)

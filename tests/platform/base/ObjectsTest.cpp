@@ -1,3 +1,5 @@
+#include "support/CountingMemoryManager.h"
+
 #include <paginax/platform/base/Archive.h>
 #include <paginax/platform/base/BitSet.h>
 #include <paginax/platform/base/CopyOnWritePtr.h>
@@ -11,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -90,21 +93,7 @@ TEST(Module, IsInitialisedOnlyWithTheRightInterfaceVersion)
 
 TEST(MemoryManager, ObjectsComeFromTheCurrentManagerAndReturnToIt)
 {
-    struct CCountingManager : IMemoryManager, IBlockSource {
-        int BlockCount = 0;
-
-        IBlockSource& BlockSource() override { return *this; }
-        void* Alloc(std::size_t size) override
-        {
-            ++BlockCount;
-            return ::operator new(size);
-        }
-        void Free(void* memory, std::size_t) noexcept override
-        {
-            --BlockCount;
-            ::operator delete(memory);
-        }
-    } manager;
+    Paginax::CCountingMemoryManager manager;
 
     CPtr<CCounter> counter;
     {
@@ -129,6 +118,33 @@ TEST(MemoryManager, BlocksOutliveTheirPool)
     }
     for (int index = 0; index < 500; ++index)
         ASSERT_THAT(objects[index]->Values, Each(index));
+}
+
+// The blocks that are never freed, small and large, go with the heap's memory; the heap serves on afterwards.
+TEST(MemoryManager, AStackHeapGivesBackAllItsBlocksAtOnce)
+{
+    CStackManager heap(4096);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(heap.HasLiveBlocks());
+        std::vector<void*> blocks;
+        for (int index = 0; index < 400; ++index) {
+            const std::size_t size = index % 50 == 0 ? 5000 : 8 + index % 7 * 40;
+            blocks.push_back(AllocateBlock(&heap, size));
+            std::memset(blocks.back(), index % 256, size);
+        }
+        // Some blocks are freed one by one, as a graph does with an edge that it deletes.
+        for (int index = 0; index < 400; index += 3)
+            FreeBlock(blocks[index]);
+        EXPECT_TRUE(heap.HasLiveBlocks());
+        heap.FreeAll();
+        EXPECT_FALSE(heap.HasLiveBlocks());
+    }
+    {
+        const CMemoryManagerSwitcher switcher(&heap);
+        const CPtr<CCounter> counter = MakeObject<CCounter>();
+        EXPECT_TRUE(heap.HasLiveBlocks());
+    }
+    EXPECT_FALSE(heap.HasLiveBlocks());
 }
 
 TEST(Archive, CopiesContentAndRefusesEveryTruncation)

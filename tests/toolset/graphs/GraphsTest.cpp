@@ -1,3 +1,4 @@
+#include "support/CountingMemoryManager.h"
 #include "toolset/graphs/ConnectedComponentsFinder.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
 #include "toolset/graphs/FlatMap.h"
@@ -120,6 +121,33 @@ TEST(SimpleGraph, DeletingANodeTakesEveryEdgeThatTouchesIt)
     EXPECT_EQ(map['A']->OutcomingEdgeFirst(), bypass);
     EXPECT_EQ(map['A']->OutcomingEdgeNext(bypass), nullptr);
     EXPECT_EQ(map['C']->IncomingEdges().size(), 1U);
+}
+
+// So that a graph made under a stack manager can go with its memory, everything of it comes from that manager.
+TEST(SimpleGraph, TakesItselfItsNodesEdgesAndLinksFromTheCurrentManager)
+{
+    CCountingMemoryManager manager;
+
+    std::unique_ptr<CRoadMap> map;
+    {
+        const Vexo::CMemoryManagerSwitcher switcher(&manager);
+        map = std::make_unique<CRoadMap>("ABCD");
+        map->Road('A', 'B');
+        map->Road('B', 'C');
+        map->Road('C', 'A');
+    }
+    // The graph, each node with its link in the node list, each edge with its links in two edge lists.
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('A', 'D');
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('A', 'B')->Delete();
+    map->Road('B', 'C')->Delete();
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 3 * 3);
+    map->Road('D', 'A');
+    (*map)['A']->OutcomingEdgeFirst()->Delete();
+    EXPECT_EQ(manager.BlockCount, 1 + 4 * 2 + 2 * 3);
+    map.reset();
+    EXPECT_EQ(manager.BlockCount, 0);
 }
 
 TEST(ConnectedComponents, ComeInNodeOrderAndBreadthFirst)

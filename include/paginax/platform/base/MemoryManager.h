@@ -1,7 +1,8 @@
 // Memory managers. Counted objects come from the thread's current manager; containers use the ordinary heap.
 //
-// Nothing here can dangle: a block is freed with FreeBlock under any manager, and a pool that is destroyed while some
-// of its blocks live gives its memory back when the last of them is freed.
+// Nothing here dangles unless asked to: a block is freed with FreeBlock under any manager, and a pool that is
+// destroyed while some of its blocks live gives its memory back when the last of them is freed. Only FreeAll takes
+// the memory of live blocks.
 #pragma once
 
 #include <paginax/platform/base/Object.h>
@@ -63,6 +64,9 @@ public:
     bool HasLiveBlocks() const;
     void Create(std::size_t pageSize = DefaultPageSize);
     void Destroy() noexcept;
+    // Gives back the memory of every block at once, without destroying what lives there; the heap stays created and
+    // empty. A block that was live must never be used or freed again.
+    void FreeAll() noexcept;
 
     // The heap must be created.
     IBlockSource& BlockSource() override;

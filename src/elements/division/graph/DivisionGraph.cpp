@@ -48,12 +48,14 @@ void CDivisionGraphEdge::refreshAbsolutePenalty()
 
 CDivisionGraphNode* CDivisionGraph::CreateAndAddNode(CSPoint point)
 {
+    const CMemoryManagerSwitcher switcher(creationManager());
     return AddNode(std::make_unique<CDivisionGraphNode>(point));
 }
 
 CDivisionGraphEdge* CDivisionGraph::CreateAndAddEdge(CDivisionGraphNode* source, CDivisionGraphNode* target,
     const CDivisionWord* firstWord, const CDivisionWord* secondWord)
 {
+    const CMemoryManagerSwitcher switcher(creationManager());
     return AddEdge(std::make_unique<CDivisionGraphEdge>(source, target, firstWord, secondWord));
 }
 

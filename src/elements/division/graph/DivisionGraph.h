@@ -6,6 +6,10 @@
 #include "elements/division/graph/DivisionWord.h"
 #include "toolset/graphs/SimpleGraph.h"
 
+#include <paginax/platform/base/MemoryManager.h>
+
+#include <memory>
+
 namespace Paginax {
 
 class CDivisionGraphEdge;
@@ -82,12 +86,61 @@ private:
 
 class CDivisionGraph : public CSimpleGraph<CDivisionGraphNode, CDivisionGraphEdge> {
 public:
+    // Nodes and edges come from the manager current at each creation.
+    CDivisionGraph() = default;
+    // Nodes and edges come from the given manager, or the default one for null.
+    explicit CDivisionGraph(IMemoryManager* memoryManager)
+        : memoryManager(memoryManager != nullptr ? memoryManager : GetDefaultMemoryManager())
+    {
+    }
+
     CDivisionGraphNode* CreateAndAddNode(CSPoint point);
     CDivisionGraphEdge* CreateAndAddEdge(CDivisionGraphNode* source, CDivisionGraphNode* target,
         const CDivisionWord* firstWord, const CDivisionWord* secondWord);
 
     // One edge of each pair of inverse edges, in the order of the nodes.
     CArray<const CDivisionGraphEdge*> ForwardEdges() const;
+
+private:
+    // Null for the current one.
+    IMemoryManager* const memoryManager = nullptr;
+
+    IMemoryManager* creationManager() const
+    {
+        return memoryManager != nullptr ? memoryManager : GetCurrentMemoryManager();
+    }
+};
+
+// The blocks of the stack memories in which division graphs live, in bytes.
+constexpr std::size_t graphMemoryBlockSize = 65536;
+
+// A graph that lives wholly in a stack memory of its own, its nodes and edges too, and goes with that memory in one
+// step, without a walk over its nodes and edges.
+class CDivisionGraphInMemory {
+public:
+    // The graph must have come from the memory, and from nothing else.
+    CDivisionGraphInMemory(std::unique_ptr<CDivisionGraph> graph, std::unique_ptr<CStackManager> memory)
+        : memory(std::move(memory))
+        , graph(std::move(graph))
+    {
+    }
+    CDivisionGraphInMemory(CDivisionGraphInMemory&&) noexcept = default;
+    CDivisionGraphInMemory& operator=(CDivisionGraphInMemory&&) = delete;
+    ~CDivisionGraphInMemory()
+    {
+        static_cast<void>(graph.release());
+        if (memory != nullptr)
+            memory->FreeAll();
+    }
+
+    CDivisionGraph& operator*() { return *graph; }
+    const CDivisionGraph& operator*() const { return *graph; }
+    CDivisionGraph* operator->() { return graph.get(); }
+    const CDivisionGraph* operator->() const { return graph.get(); }
+
+private:
+    std::unique_ptr<CStackManager> memory;
+    std::unique_ptr<CDivisionGraph> graph;
 };
 
 using TDivisionNodes = CArray<const CDivisionGraphNode*>;

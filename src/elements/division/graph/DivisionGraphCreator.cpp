@@ -149,7 +149,9 @@ void fillCompressedGraph(const CDivisionGraph& fullGraph, CGraphCopy& result)
 
 } // namespace
 
-CDivisionGraphCreator::CDivisionGraphCreator(const TDivisionWords& words, int sampleStep)
+CDivisionGraphCreator::CDivisionGraphCreator(
+    const TDivisionWords& words, int sampleStep, IMemoryManager* resultMemoryManager)
+    : resultMemoryManager(resultMemoryManager)
 {
     VEXO_ASSUME(sampleStep > 0);
     for (const CDivisionWord* word : words) {
@@ -158,11 +160,21 @@ CDivisionGraphCreator::CDivisionGraphCreator(const TDivisionWords& words, int sa
     }
 }
 
+CDivisionGraphCreator::~CDivisionGraphCreator()
+{
+    static_cast<void>(fullGraph.release());
+    fullGraphMemory.FreeAll();
+}
+
 std::unique_ptr<CDivisionGraph> CDivisionGraphCreator::CreateGraph()
 {
-    fullGraph = std::make_unique<CDivisionGraph>();
+    fullGraph.reset();
+    {
+        const CMemoryManagerSwitcher switcher(&fullGraphMemory);
+        fullGraph = std::make_unique<CDivisionGraph>(&fullGraphMemory);
+    }
     Build();
-    CGraphCopy result;
+    CGraphCopy result(resultMemoryManager);
     fillCompressedGraph(*fullGraph, result);
     return result.DetachGraph();
 }

@@ -76,6 +76,14 @@ void addAdjointEdges(const CDivisionGraphNode* previous, const CDivisionGraphNod
 
 } // namespace
 
+CGraphCopy::CGraphCopy(IMemoryManager* memoryManager)
+    : graph([memoryManager] {
+        const CMemoryManagerSwitcher switcher(memoryManager);
+        return std::make_unique<CDivisionGraph>(memoryManager);
+    }())
+{
+}
+
 CDivisionGraphNode* CGraphCopy::AddNodeCopyIfNeeded(const CDivisionGraphNode* node)
 {
     // The copies are this object's own; the mapping holds them as constants only for its readers.

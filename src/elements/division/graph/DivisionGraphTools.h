@@ -33,10 +33,17 @@ struct CProhibitions {
 // A graph made of copies of another's nodes and edges, with the way there and back.
 class CGraphCopy {
 public:
+    // The graph comes from the current memory manager, and its nodes and edges from the one current at each creation.
+    CGraphCopy() = default;
+    // The graph, its nodes and its edges come from the given manager, or from the default one for null.
+    explicit CGraphCopy(IMemoryManager* memoryManager);
+
     CDivisionGraph& Graph() { return *graph; }
     const CDivisionGraph& Graph() const { return *graph; }
     // Hands the graph over; the copy is of no more use.
     std::unique_ptr<CDivisionGraph> DetachGraph() { return std::move(graph); }
+    // Lets go of the graph without destroying it, when its memory is given back as a whole.
+    void AbandonGraph() { static_cast<void>(graph.release()); }
 
     const TNodeMapping& Mapping() const { return mapping; }
     const TNodeMapping& InverseMapping() const { return inverseMapping; }

@@ -17,7 +17,7 @@ struct CWhiteSpace {
     // Between the kernels of consecutive lines of the main text.
     int InterlineDistance;
     // With all penalties set.
-    std::unique_ptr<const CDivisionGraph> Graph;
+    CDivisionGraphInMemory Graph;
     std::unique_ptr<const CWordAdjacencyGraph> WordAdjacency;
     // Of the graph.
     CColumnSideEdges SideEdges;

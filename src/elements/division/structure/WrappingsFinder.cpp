@@ -163,7 +163,7 @@ private:
     // Its end is included.
     const CInterval strip;
 
-    CColumnGraphs createColumnGraphsForPartialIncuts(const TDivisionPathes& pieces) const;
+    CColumnGraphs createColumnGraphsForPartialIncuts(const TDivisionPathes& pieces, CStackManager& memory) const;
     TDivisionEdges getColumnGraphEdges(const TDivisionPathes& pieces) const;
     void filterEdgesByGeometry(TDivisionEdges& edges) const;
     bool shouldAddColumnEdgeByGeometry(const CDivisionGraphEdge& edge) const;
@@ -184,19 +184,26 @@ CWrappingFinder::CWrappingFinder(const CWhiteSpace& space, CNodeBounds graphRows
     VEXO_ASSUME(!column.IsEmpty());
 }
 
+// The column graph lives in a stack memory. After a search that succeeds it goes with that memory
+// in one step; after one that fails, or throws, it is destroyed as usual.
 std::optional<CColumnWrapping> CWrappingFinder::FindWrapping(const TDivisionPathes& pieces) const
 {
-    const CColumnGraphs graphs = createColumnGraphsForPartialIncuts(pieces);
+    CStackManager columnMemory(graphMemoryBlockSize);
+    CColumnGraphs graphs = createColumnGraphsForPartialIncuts(pieces, columnMemory);
     const auto wrapping = findWrappingByColumnGraph(graphs, ConvertPathes(pieces, graphs.Division.Mapping()));
     if (!wrapping)
         return std::nullopt;
-    return convertColumnWrapping(*wrapping, graphs.Division.InverseMapping());
+    auto result = convertColumnWrapping(*wrapping, graphs.Division.InverseMapping());
+    graphs.Division.AbandonGraph();
+    columnMemory.FreeAll();
+    return result;
 }
 
-CWrappingFinder::CColumnGraphs CWrappingFinder::createColumnGraphsForPartialIncuts(const TDivisionPathes& pieces) const
+CWrappingFinder::CColumnGraphs CWrappingFinder::createColumnGraphsForPartialIncuts(
+    const TDivisionPathes& pieces, CStackManager& memory) const
 {
     constexpr CProhibitions neverClimb{ .Upward = true };
-    CGraphCopy copy;
+    CGraphCopy copy(&memory);
     for (const CDivisionGraphEdge* edge : getColumnGraphEdges(pieces))
         copy.CopyEdgeWithInverseEdge(edge, neverClimb);
 
