@@ -5,6 +5,9 @@
 #include <paginax/platform/base/Map.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 
+#include <array>
+#include <ranges>
+
 namespace Paginax {
 namespace {
 
@@ -54,6 +57,8 @@ private:
     const CFoundTableBlock& table;
     const IExtractedObjects& objects;
     CMap<const CFoundTableCell*, CCellInfo> infos;
+    // The counts already known, for each side.
+    std::array<CMap<const CFoundTableCell*, int>, AllSides.size()> sameCounts;
 
     CCellInfo calcCellInfo(const CFoundTableCell& cell) const;
     int getSameCellsCount(const CFoundTableCell& cell, TSide side);
@@ -76,17 +81,35 @@ CCellInfo CCellsSurvey::calcCellInfo(const CFoundTableCell& cell) const
     return info;
 }
 
+// A cell's count is that of its sole neighbour in the band, plus one when the neighbour's text is clean. A walk stops
+// where an earlier one passed, so that every row and column of a large grid is walked once and not once for each cell.
 int CCellsSurvey::getSameCellsCount(const CFoundTableCell& cell, TSide side)
 {
     const TAxis across = CrossAxis(AxisOf(side));
     const auto bandOf = [&](const CFoundTableCell& member) {
         return std::pair(member.GetBorderId(StartSide(across)), member.GetBorderId(EndSide(across)));
     };
+    CMap<const CFoundTableCell*, int>& known = sameCounts[side];
+    // The cells passed, each with whether its neighbour counts.
+    CArray<std::pair<const CFoundTableCell*, bool>> passed;
     int count = 0;
-    for (auto next = table.GetNeighbours(cell, side); next.size() == 1 && bandOf(*next.front()) == bandOf(cell);
-         next = table.GetNeighbours(*next.front(), side)) {
+    for (const CFoundTableCell* current = &cell;;) {
+        if (const int* knownCount = known.Lookup(current)) {
+            count = *knownCount;
+            break;
+        }
+        const auto next = table.GetNeighbours(*current, side);
+        if (next.size() != 1 || bandOf(*next.front()) != bandOf(*current)) {
+            known.Add(current, 0);
+            break;
+        }
         const CCellInfo& info = getCellInfo(*next.front());
-        count += !info.TextRect.IsEmpty() && !info.HasCutWord;
+        passed.emplace_back(current, !info.TextRect.IsEmpty() && !info.HasCutWord);
+        current = next.front();
+    }
+    for (const auto& [member, isNextClean] : passed | std::views::reverse) {
+        count += isNextClean;
+        known.Add(member, count);
     }
     return count;
 }
