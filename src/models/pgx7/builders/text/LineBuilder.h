@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/pgx7/builders/MergeRules.h"
+#include "models/pgx7/builders/text/RowSeparators.h"
 
 namespace Pgx7 {
 
@@ -47,8 +48,7 @@ protected:
 
 private:
     const CLineBuilderParams& params;
-    const CImageObjectList& separators;
-    const CImageObjectList& whiteSeparators;
+    const CRowSeparators rowSeparators;
     const bool isHieroglyphic;
     const bool hasDiacritics;
 
