@@ -4,6 +4,7 @@
 #include "models/pgx7/builders/FrameCorners.h"
 #include "models/pgx7/builders/ObjectTools.h"
 #include "models/pgx7/builders/pictures/PictureBorderCleaner.h"
+#include "models/pgx7/builders/text/CoveredRules.h"
 #include "models/pgx7/builders/text/DropCapsFetcher.h"
 #include "models/pgx7/builders/text/UnderlineExpert.h"
 #include "models/pgx7/splitter/TextRotator.h"
@@ -13,8 +14,6 @@ namespace {
 
 // A share of an inch. A speck is no larger.
 constexpr rational maxSpeckSize{ 1, 100 };
-// A vertical rule of which lines cover more is made of their letters.
-constexpr rational maxCoveredRuleShare{ 1, 4 };
 
 CRXYCBlock& existing(CRXYCBlock* block)
 {
@@ -32,16 +31,6 @@ void cleanPictureBorder(CRXYCBlock& block, CImageObjectList& borders)
         cleanPictureBorder(child, borders);
 }
 
-bool isCoveredByLines(const CImageObject& rule, const CImageObjectList& objects)
-{
-    int64_t covered = 0;
-    for (const CImageObject& object : DownTo(objects, rule.Bottom())) {
-        if (object.HasAny(IOT_LINE_FRAGMENT))
-            covered += object.GetIntersectionArea(&rule) / (object.HasAll(IOT_LINE) ? 1 : 2);
-    }
-    return covered > maxCoveredRuleShare.FloorOf(rule.Area());
-}
-
 void buildLinesFromAssociatedGroup(CRXYCBlock& block, CLineBuilderParams& params)
 {
     const int speckSize = maxSpeckSize.FloorOf(WorkingResolution());
@@ -53,9 +42,7 @@ void buildLinesFromAssociatedGroup(CRXYCBlock& block, CLineBuilderParams& params
     CLineBuilder(block.Separators, gutters, params).Build(block.Objects);
     ResortList(block.Objects);
 
-    block.Separators.DeleteIf([&](const CImageObject& separator) {
-        return separator.HasAny(IOT_BLACK_VERT_SEPARATOR) && isCoveredByLines(separator, block.Objects);
-    });
+    DeleteCoveredRules(block);
 }
 
 void buildLinesFromConnectedAreas(CRXYCBlock& root)

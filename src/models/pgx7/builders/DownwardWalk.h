@@ -61,6 +61,13 @@ public:
         return anyIn(1, 0, leafCount, query, passes);
     }
 
+    // Shows the test every one of them.
+    template<class Visit>
+    void ForEach(int row, int minMeasure, int left, int right, Visit visit) const
+    {
+        AnyOf(row, minMeasure, left, right, [&](const T& object) { return visit(object), false; });
+    }
+
 private:
     struct CReach {
         int Measure = INT_MIN;

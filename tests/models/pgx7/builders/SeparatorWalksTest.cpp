@@ -4,6 +4,7 @@
 #include "BuilderTestObjects.h"
 #include "models/pgx7/builders/DownwardWalk.h"
 #include "models/pgx7/builders/FrameCorners.h"
+#include "models/pgx7/builders/text/CoveredRules.h"
 #include "models/pgx7/builders/text/LineBuilder.h"
 #include "models/pgx7/builders/text/ParagraphBuilder.Rows.h"
 #include "models/pgx7/builders/text/ParagraphBuilder.h"
@@ -69,6 +70,16 @@ bool plainIsFrameCorner(const CImageObject& object, const CImageObjectList& sepa
             met |= separator.Type & IOT_BLACK_SEPARATOR;
     }
     return met == IOT_BLACK_SEPARATOR;
+}
+
+bool plainIsCoveredByLines(const CImageObject& rule, const CImageObjectList& objects)
+{
+    int64_t covered = 0;
+    for (const CImageObject& object : DownTo(objects, rule.Bottom())) {
+        if (object.HasAny(IOT_LINE_FRAGMENT))
+            covered += object.GetIntersectionArea(&rule) / (object.HasAll(IOT_LINE) ? 1 : 2);
+    }
+    return covered > rational(1, 4).FloorOf(rule.Area());
 }
 
 CSRect plainTextArea(const CImageObjectList& lines, const CImageObjectList& separators)
@@ -377,6 +388,80 @@ TEST_F(FrameCorners, LeaveTheirBlocksForThePageObjects)
     EXPECT_THAT(RectsOf(removed), ElementsAre(HasRect({ 17, 17, 27, 27 }), HasRect({ 217, 217, 227, 227 })));
     EXPECT_EQ(root.Objects.Size(), 1);
     EXPECT_EQ(child.Objects.Size(), 1);
+}
+
+TEST(CoveredRules, AreThoseThatTheWalkOverAllObjectsFinds)
+{
+    int deleted = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        CRandomObjects random(seed);
+        CRXYCBlock block({ 0, 0, 200, 200 });
+        for (int i = random.Between(0, 40); i > 0; --i) {
+            const CSPoint origin(random.Between(0, 150), random.Between(0, 150));
+            const CSRect rect(origin.x, origin.y, origin.x + random.Between(-2, 90), origin.y + random.Between(-2, 20));
+            block.Objects.EmplaceLast(
+                rect, random.Pick({ LineBits, WordBits, LineBits | IOT_LINE_CAPITAL_LETTER_TEXT, IOT_PICTURE }));
+        }
+        if (!random.OneIn(5))
+            ResortList(block.Objects);
+        for (int i = random.Between(0, 15); i > 0; --i) {
+            const CSPoint origin(random.Between(0, 160), random.Between(0, 160));
+            const CSRect rect(origin.x, origin.y, origin.x + random.Between(0, 6), origin.y + random.Between(0, 25));
+            block.Separators.EmplaceLast(rect,
+                random.Pick({ IOT_BLACK_VERT_SEPARATOR, IOT_BLACK_VERT_SEPARATOR | IOT_DOTTED_SEPARATOR,
+                    IOT_BLACK_HOR_SEPARATOR, IOT_WHITE_VERT_SEPARATOR }));
+        }
+        ResortList(block.Separators);
+        std::vector<CSRect> kept;
+        for (const CImageObject& separator : block.Separators) {
+            if (!separator.HasAny(IOT_BLACK_VERT_SEPARATOR) || !plainIsCoveredByLines(separator, block.Objects))
+                kept.push_back(separator.Rect());
+        }
+        deleted += block.Separators.Size() - SizeOf(kept);
+
+        DeleteCoveredRules(block);
+
+        ASSERT_EQ(RectsOf(block.Separators), kept) << "seed " << seed;
+    }
+    // Enough of the rules go to tell a wrong index from the walk.
+    EXPECT_GT(deleted, 100);
+}
+
+// A rule goes when more than a quarter of it is covered: by all of a line's overlap, or half of a fragment's.
+TEST(CoveredRules, GoOnlyWhenTheLinesCoverMoreThanAQuarter)
+{
+    const CImageObjectType line = LineBits | IOT_LINE_CAPITAL_LETTER_TEXT;
+    struct CCase {
+        CSRect Rule;
+        CSRect Line;
+        CImageObjectType Type;
+        bool IsDeleted;
+    };
+    const CCase cases[] = {
+        { { 100, 50, 101, 70 }, { 10, 50, 101, 70 }, line, true },
+        { { 100, 50, 101, 70 }, { 100, 50, 200, 70 }, line, true },
+        { { 100, 50, 101, 70 }, { 10, 50, 100, 70 }, line, false },
+        { { 100, 50, 101, 70 }, { 101, 50, 200, 70 }, line, false },
+        { { 100, 50, 101, 70 }, { 10, 70, 200, 90 }, line, false },
+        { { 100, 50, 101, 70 }, { 10, 30, 200, 50 }, line, false },
+        { { 100, 50, 101, 70 }, { 10, 30, 200, 51 }, line, false },
+        { { 100, 50, 101, 70 }, { 10, 30, 200, 56 }, line, true },
+        { { 100, 50, 101, 70 }, { 10, 64, 200, 90 }, line, true },
+        { { 100, 50, 104, 70 }, { 100, 65, 104, 70 }, line, false },
+        { { 100, 50, 104, 70 }, { 100, 64, 104, 70 }, line, true },
+        { { 100, 50, 104, 70 }, { 100, 60, 104, 70 }, LineBits, false },
+        { { 100, 50, 104, 70 }, { 100, 59, 104, 70 }, LineBits, true },
+        { { 100, 50, 104, 70 }, { 0, 0, 300, 300 }, IOT_PICTURE, false },
+    };
+    for (const CCase& one : cases) {
+        SCOPED_TRACE(testing::PrintToString(one.Line));
+        CRXYCBlock block({ 0, 0, 300, 300 });
+        block.Objects.EmplaceLast(one.Line, one.Type);
+        block.Separators.EmplaceLast(one.Rule, IOT_BLACK_VERT_SEPARATOR);
+        EXPECT_EQ(plainIsCoveredByLines(*block.Separators.First(), block.Objects), one.IsDeleted);
+        DeleteCoveredRules(block);
+        EXPECT_EQ(block.Separators.IsEmpty(), one.IsDeleted);
+    }
 }
 
 TEST(ParagraphRows, TheTextAreaLeavesOutWhatStandsForASeparator)
