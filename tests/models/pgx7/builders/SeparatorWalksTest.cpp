@@ -2,6 +2,7 @@
 // that of the walk itself, over every separator from the first to the first whose top lies below the row, which these
 // tests keep beside the index as it was written before it.
 #include "BuilderTestObjects.h"
+#include "models/pgx7/builders/BlockParams.h"
 #include "models/pgx7/builders/DownwardWalk.h"
 #include "models/pgx7/builders/FrameCorners.h"
 #include "models/pgx7/builders/text/CoveredRules.h"
@@ -487,6 +488,41 @@ TEST(ParagraphRows, TheTextAreaLeavesOutWhatStandsForASeparator)
     separators.EmplaceLast(CSRect{ 0, 30, 100, 32 }, IOT_BLACK_HOR_SEPARATOR);
     EXPECT_EQ(Rows::TextAreaOf(lines, separators), CSRect(10, 10, 90, 20));
     EXPECT_EQ(Rows::TextAreaOf(lines, {}), CSRect(0, 10, 100, 32));
+}
+
+class ParagraphSeparators : public CBuilderTest {
+protected:
+    // Two rows of two halves 10 pixels apart, at the left of a vertical rule that stands so far from the gap's left.
+    std::vector<CSRect> paragraphsBesideRule(std::optional<int> ruleOffset)
+    {
+        objects.DeleteAll();
+        separators.DeleteAll();
+        for (const int top : { 100, 125 }) {
+            AddText(objects, { 100, top, 200, top + 19 });
+            AddText(objects, { 210, top, 400, top + 19 });
+        }
+        if (ruleOffset)
+            AddRule({ 200 + *ruleOffset, 50, 201 + *ruleOffset, 200 });
+        CRXYCBlock block({ 0, 0, 1275, 1650 });
+        block.LineHeight = 19;
+        block.Interline = 6;
+        CParagraphBuilderParams params = CParagraphBuilderParams::Basic();
+        adaptParagraphBuilderParams(block, params);
+        CParagraphBuilder(objects, separators, params).Build();
+        return RectsOf(objects);
+    }
+};
+
+// A black rule parts the halves of a row when it reaches within half the line height of the gap between them.
+TEST_F(ParagraphSeparators, ARuleBesideTheGapPartsTheHalvesOfARow)
+{
+    const auto apart = paragraphsBesideRule(5);
+    const auto together = paragraphsBesideRule(std::nullopt);
+    EXPECT_NE(apart, together);
+    EXPECT_EQ(paragraphsBesideRule(18), apart);
+    EXPECT_EQ(paragraphsBesideRule(19), together);
+    EXPECT_EQ(paragraphsBesideRule(-9), apart);
+    EXPECT_EQ(paragraphsBesideRule(-10), together);
 }
 
 // Refuses every question, and counts them.

@@ -35,7 +35,8 @@ struct CLineBuilderParams {
 
 class CLineBuilder : public CRowMergeRules {
 public:
-    // Borrows all three. The lists are ordered by top; the black separators are taken from the first.
+    // Borrows all three. The lists are ordered by top and do not change while it builds; the black separators are
+    // taken from the first.
     CLineBuilder(
         const CImageObjectList& separators, const CImageObjectList& whiteSeparators, const CLineBuilderParams& params);
 
