@@ -48,8 +48,6 @@ public:
             reaches[node] = reaches[2 * node] | reaches[2 * node + 1];
     }
 
-    bool IsEmpty() const { return held.empty(); }
-
     // Whether a held object that the walk to `row` meets passes the test, of those whose measure exceeds `minMeasure`
     // and that overlap the columns from `left` to `right` (edges that only touch do not overlap). The test sees
     // exactly these, in list order, until one passes.
@@ -61,7 +59,7 @@ public:
         return anyIn(1, 0, leafCount, query, passes);
     }
 
-    // Shows the test every one of them.
+    // Hands every one of them to the visitor.
     template<class Visit>
     void ForEach(int row, int minMeasure, int left, int right, Visit visit) const
     {
