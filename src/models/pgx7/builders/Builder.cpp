@@ -1,8 +1,10 @@
 #include "models/pgx7/builders/Builder.h"
 
 #include "models/pgx7/builders/BlockParams.h"
+#include "models/pgx7/builders/FrameCorners.h"
 #include "models/pgx7/builders/ObjectTools.h"
 #include "models/pgx7/builders/pictures/PictureBorderCleaner.h"
+#include "models/pgx7/builders/text/CoveredRules.h"
 #include "models/pgx7/builders/text/DropCapsFetcher.h"
 #include "models/pgx7/builders/text/UnderlineExpert.h"
 #include "models/pgx7/splitter/TextRotator.h"
@@ -10,58 +12,13 @@
 namespace Pgx7 {
 namespace {
 
-// Shares of an inch. A speck is no larger; the end of a rule is this long.
+// A share of an inch. A speck is no larger.
 constexpr rational maxSpeckSize{ 1, 100 };
-constexpr rational ruleEndLength{ 1, 15 };
-// An object may lap over the side of a rule by so many pixels.
-constexpr int ruleSideTolerance = 2;
-// A vertical rule of which lines cover more is made of their letters.
-constexpr rational maxCoveredRuleShare{ 1, 4 };
 
 CRXYCBlock& existing(CRXYCBlock* block)
 {
     VEXO_ASSUME(block != nullptr);
     return *block;
-}
-
-// About one run to a row and to a column, and neither tiny nor large.
-bool isCompactBlob(const CImageObject& object)
-{
-    const auto isSolid = [](int64_t runs, int length) { return 2 * runs <= 3 * length && 10 * runs >= 9 * length; };
-    const int shorter = object.Rect().MinDimension();
-    const int longer = object.Rect().MaxDimension();
-    return longer <= 3 * shorter && 20 * longer >= WorkingResolution() && 5 * shorter <= 4 * WorkingResolution()
-        && isSolid(object.HorzRunCount, object.Height()) && isSolid(object.VertRunCount, object.Width());
-}
-
-bool liesOnRuleEnd(const CImageObject& object, const CImageObject& rule)
-{
-    const int endLength = ruleEndLength.FloorOf(WorkingResolution());
-    return 2 * rule.Rect().MaxDimension() >= 3 * object.Rect().MaxDimension() && rule.Overlaps(object, 1, 1)
-        && !rule.Overlaps(object, -ruleSideTolerance, -endLength)
-        && !rule.Overlaps(object, -endLength, -ruleSideTolerance);
-}
-
-bool isFrameCorner(const CImageObject& object, const CImageObjectList& separators)
-{
-    if (!object.HasAny(IOT_PICTURE | IOT_ANY_TEXT) || object.HasAny(IOT_LINE) || !isCompactBlob(object))
-        return false;
-    CImageObjectType met = 0;
-    for (const CImageObject& separator : DownTo(separators, object.Bottom() + 1)) {
-        if (liesOnRuleEnd(object, separator))
-            met |= separator.Type & IOT_BLACK_SEPARATOR;
-    }
-    return met == IOT_BLACK_SEPARATOR;
-}
-
-void removeObjOnSeps(CRXYCBlock& block, CImageObjectList& pageObjectsList)
-{
-    for (CImageObject* object : block.Objects.Nodes()) {
-        if (isFrameCorner(*object, block.Separators))
-            MoveOutOfBlock(*object, block, pageObjectsList);
-    }
-    for (CRXYCBlock& child : block.Children())
-        removeObjOnSeps(child, pageObjectsList);
 }
 
 void cleanPictureBorder(CRXYCBlock& block, CImageObjectList& borders)
@@ -72,16 +29,6 @@ void cleanPictureBorder(CRXYCBlock& block, CImageObjectList& borders)
         MoveOutOfBlock(*object, block, borders);
     for (CRXYCBlock& child : block.Children())
         cleanPictureBorder(child, borders);
-}
-
-bool isCoveredByLines(const CImageObject& rule, const CImageObjectList& objects)
-{
-    int64_t covered = 0;
-    for (const CImageObject& object : DownTo(objects, rule.Bottom())) {
-        if (object.HasAny(IOT_LINE_FRAGMENT))
-            covered += object.GetIntersectionArea(&rule) / (object.HasAll(IOT_LINE) ? 1 : 2);
-    }
-    return covered > maxCoveredRuleShare.FloorOf(rule.Area());
 }
 
 void buildLinesFromAssociatedGroup(CRXYCBlock& block, CLineBuilderParams& params)
@@ -95,9 +42,7 @@ void buildLinesFromAssociatedGroup(CRXYCBlock& block, CLineBuilderParams& params
     CLineBuilder(block.Separators, gutters, params).Build(block.Objects);
     ResortList(block.Objects);
 
-    block.Separators.DeleteIf([&](const CImageObject& separator) {
-        return separator.HasAny(IOT_BLACK_VERT_SEPARATOR) && isCoveredByLines(separator, block.Objects);
-    });
+    DeleteCoveredRules(block);
 }
 
 void buildLinesFromConnectedAreas(CRXYCBlock& root)

@@ -2,6 +2,7 @@
 
 #include "models/pgx7/builders/ObjectTools.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -150,8 +151,7 @@ CLineBuilderParams::CLineBuilderParams()
 CLineBuilder::CLineBuilder(
     const CImageObjectList& separators, const CImageObjectList& whiteSeparators, const CLineBuilderParams& params)
     : params(params)
-    , separators(separators)
-    , whiteSeparators(whiteSeparators)
+    , rowSeparators(separators, whiteSeparators)
     , isHieroglyphic(Folimar::IsCjk(RunScript()))
     , hasDiacritics(Folimar::HasDiacritics(RunScript()))
 {
@@ -166,8 +166,10 @@ void CLineBuilder::Build(CImageObjectList& objects)
     }
 }
 
+// Asked once for every object of the pass, which is also when the host is asked whether to go on.
 bool CLineBuilder::CanMerge(const CImageObject* object) const
 {
+    Paginax::PollAnalysisCancellation();
     return object->HasAny(IOT_LINE_FRAGMENT) && object->Width() >= params.MinSeedAspect * object->Height();
 }
 
@@ -251,22 +253,14 @@ bool CLineBuilder::isNoWhiteSeparatorsBetweenObjects(const CImageObject& first, 
 {
     if (first.OverlapsHorizontally(second.Rect()))
         return true;
-    const CSRect gap = gapBetween(first, second);
-    const int margin = height(first, second) / 2;
-    return std::ranges::none_of(DownTo(whiteSeparators, gap.bottom), [&](const CImageObject& gutter) {
-        return gutter.HasAny(IOT_WHITE_VERT_SEPARATOR) && gutter.Overlaps(gap, 0, -margin);
-    });
+    return !rowSeparators.HasGutterAcross(gapBetween(first, second), height(first, second) / 2);
 }
 
 bool CLineBuilder::isNoBlackSeparatorsBetweenObjects(const CImageObject& first, const CImageObject& second) const
 {
     if (first.OverlapsHorizontally(second.Rect()))
         return true;
-    const CSRect gap = gapBetween(first, second);
-    return std::ranges::none_of(DownTo(separators, gap.bottom), [&](const CImageObject& rule) {
-        return rule.SeparatesAs(IOT_BLACK_VERT_SEPARATOR) && rule.Bottom() >= gap.top && rule.OverlapsHorizontally(gap)
-            && rule.Height() >= 2 * gap.Height();
-    });
+    return !rowSeparators.HasRuleAcross(gapBetween(first, second));
 }
 
 // A dotted leader runs from one to the other.
@@ -276,14 +270,7 @@ bool CLineBuilder::areConnectedByBlackSeps(const CImageObject& first, const CIma
     if (gap.IsEmpty() || !(first.HasAny(IOT_LINE) || second.HasAny(IOT_LINE)) || !first.HasAny(IOT_LINE_FRAGMENT)
         || !second.HasAny(IOT_LINE_FRAGMENT) || !AreAlike(first, second))
         return false;
-    const CSRect row = first.Rect() | second.Rect();
-    const int reach = 2 * row.Height();
-    const auto connects = [&](const CImageObject& leader) {
-        return leader.HasAll(IOT_BLACK_HOR_SEPARATOR | IOT_DOTTED_SEPARATOR) && leader.Top() >= row.CenterY()
-            && leader.OverlapsHorizontally(gap) && leader.Left() < gap.left + reach
-            && leader.Right() > gap.right - reach;
-    };
-    return std::ranges::any_of(DownTo(separators, row.bottom), connects)
+    return rowSeparators.HasLeaderAcross(first.Rect() | second.Rect(), gap)
         && isNoBlackSeparatorsBetweenObjects(first, second);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/pgx7/builders/MergeRules.h"
+#include "models/pgx7/builders/text/RowSeparators.h"
 
 namespace Pgx7 {
 
@@ -34,7 +35,8 @@ struct CLineBuilderParams {
 
 class CLineBuilder : public CRowMergeRules {
 public:
-    // Borrows all three. The lists are ordered by top; the black separators are taken from the first.
+    // Borrows all three. The lists are ordered by top and do not change while it builds; the black separators are
+    // taken from the first.
     CLineBuilder(
         const CImageObjectList& separators, const CImageObjectList& whiteSeparators, const CLineBuilderParams& params);
 
@@ -47,8 +49,7 @@ protected:
 
 private:
     const CLineBuilderParams& params;
-    const CImageObjectList& separators;
-    const CImageObjectList& whiteSeparators;
+    const CRowSeparators rowSeparators;
     const bool isHieroglyphic;
     const bool hasDiacritics;
 

@@ -3,8 +3,6 @@
 
 #include "models/pgx7/builders/text/ParagraphBuilder.Rows.h"
 
-#include <climits>
-
 namespace Pgx7 {
 namespace {
 
@@ -83,59 +81,6 @@ bool mayBeInNeighbourRow(const CImageObject& object, const CImageObject& other)
 }
 
 } // namespace
-
-// The vertical separators of the list in its order, with the highest top up to each and, over ranges of them, the
-// lowest bottom: what lies above a gap and reaches down to it is found without a walk over all the others.
-class CParagraphBuilder::CVerticalSeparators {
-public:
-    explicit CVerticalSeparators(const CImageObjectList& separators)
-    {
-        for (const CImageObject& separator : separators) {
-            if (separator.SeparatesAs(IOT_VERT_SEPARATOR))
-                verticals.push_back(&separator);
-        }
-        for (const CImageObject* separator : verticals)
-            highestTops.push_back(std::max(highestTops.empty() ? INT_MIN : highestTops.back(), separator->Top()));
-        while (leavesCount < SizeOf(verticals))
-            leavesCount *= 2;
-        lowestBottoms.assign(2 * static_cast<size_t>(leavesCount), INT_MIN);
-        for (int index = 0; index < SizeOf(verticals); ++index)
-            lowestBottoms[leavesCount + index] = verticals[index]->Bottom();
-        for (int node = leavesCount - 1; node >= 1; --node)
-            lowestBottoms[node] = std::max(lowestBottoms[2 * node], lowestBottoms[2 * node + 1]);
-    }
-
-    // Whether any of the separators that a walk down the list meets before the first whose top lies below `maxTop`,
-    // and whose bottom lies below `minBottom`, passes the test.
-    bool AnyOf(int maxTop, int minBottom, auto separates) const
-    {
-        const int end = static_cast<int>(std::ranges::upper_bound(highestTops, maxTop) - highestTops.begin());
-        return anyIn(1, 0, leavesCount, end, minBottom, separates);
-    }
-
-private:
-    std::vector<const CImageObject*> verticals;
-    std::vector<int> highestTops;
-    int leavesCount = 1;
-    // The largest bottom under each node of a tree over the separators' order.
-    std::vector<int> lowestBottoms;
-
-    bool anyIn(int node, int first, int last, int end, int minBottom, auto separates) const
-    {
-        if (first >= end || lowestBottoms[node] <= minBottom)
-            return false;
-        if (last - first == 1)
-            return separates(*verticals[first]);
-        const int middle = (first + last) / 2;
-        return anyIn(2 * node, first, middle, end, minBottom, separates)
-            || anyIn(2 * node + 1, middle, last, end, minBottom, separates);
-    }
-};
-
-void CParagraphBuilder::CVerticalSeparatorsDeleter::operator()(const CVerticalSeparators* separators) const
-{
-    std::default_delete<const CVerticalSeparators>()(separators);
-}
 
 // The two rows grow in turn, each piece bringing its own neighbours and those that face it, until one stops growing.
 void CParagraphBuilder::getFragments(CGroup& upper, CGroup& lower, CImageObject* seed)
@@ -338,10 +283,16 @@ bool CParagraphBuilder::noSeparatorsBetweenObjects(
         return (mindWhite || !isWhite) && separator.OverlapsHorizontally(gap, isWhite ? 0 : margin)
             && separator.Top() < gap.top + shortfall && separator.Bottom() > gap.bottom - shortfall;
     };
-    if (!verticalSeparators)
-        verticalSeparators.reset(std::make_unique<const CVerticalSeparators>(separators).release());
-    // Those that end more than the larger shortfall above the gap's bottom cannot part the two.
-    return !verticalSeparators->AnyOf(gap.bottom - margin, gap.bottom - 2 * margin, separates);
+    if (!verticalSeparators) {
+        verticalSeparators.emplace(
+            separators, [](const CImageObject& separator) { return separator.SeparatesAs(IOT_VERT_SEPARATOR); },
+            [](const CImageObject& separator) { return separator.Bottom(); }, WE_HeldObject);
+    }
+    // The walk ends at the first whose top lies lower than the margin above the gap's bottom. Those that end more than
+    // the larger shortfall above the gap's bottom, or lie beyond the larger reach to its sides, cannot part the two.
+    const int reach = std::max(margin, 0);
+    return !verticalSeparators->AnyOf(
+        gap.bottom - margin, gap.bottom - 2 * margin, gap.left - reach, gap.right + reach, separates);
 }
 
 } // namespace Pgx7

@@ -44,4 +44,7 @@ inline bool IsEitherSeparator(const CImageObject& first, const CImageObject& sec
     return first.HasAny(IOT_SEPARATOR) || second.HasAny(IOT_SEPARATOR);
 }
 
+// What the lines cover, leaving out the copies of separators that stand among them.
+CSRect TextAreaOf(const CImageObjectList& lines, const CImageObjectList& separators);
+
 } // namespace Pgx7::Rows

@@ -1,6 +1,7 @@
 #include "models/pgx7/builders/text/ParagraphBuilder.h"
 
 #include "models/pgx7/builders/text/ParagraphBuilder.Rows.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -26,17 +27,6 @@ CAdaptiveThreshold<rational> around(rational value, rational band)
 CAdaptiveThreshold<int> around(int value, rational band)
 {
     return { (1 - band).TruncOf(value), (1 + band).TruncOf(value) };
-}
-
-CSRect findTextArea(const CImageObjectList& lines, const CImageObjectList& separators)
-{
-    CSRect area;
-    for (const CImageObject& line : lines) {
-        if (std::ranges::none_of(
-                separators, [&](const CImageObject& separator) { return separator.Rect() == line.Rect(); }))
-            area |= line.Rect();
-    }
-    return area;
 }
 
 // From the left of the first piece to the right of the last.
@@ -71,6 +61,26 @@ void absorb(CImageParagraph& paragraph, CImageObject* piece)
 
 } // namespace
 
+CSRect Rows::TextAreaOf(const CImageObjectList& lines, const CImageObjectList& separators)
+{
+    const auto isBefore = [](const CSRect& first, const CSRect& second) {
+        return std::tie(first.left, first.top, first.right, first.bottom)
+            < std::tie(second.left, second.top, second.right, second.bottom);
+    };
+    std::vector<CSRect> separatorRects;
+    separatorRects.reserve(separators.Size());
+    for (const CImageObject& separator : separators)
+        separatorRects.push_back(separator.Rect());
+    std::ranges::stable_sort(separatorRects, isBefore);
+
+    CSRect area;
+    for (const CImageObject& line : lines) {
+        if (!std::ranges::binary_search(separatorRects, line.Rect(), isBefore))
+            area |= line.Rect();
+    }
+    return area;
+}
+
 CParagraphBuilderParams CParagraphBuilderParams::Basic()
 {
     const int resolution = WorkingResolution();
@@ -95,7 +105,7 @@ CParagraphBuilder::CParagraphBuilder(
     : lines(lines)
     , separators(separators)
     , params(params)
-    , textArea(findTextArea(lines, separators))
+    , textArea(TextAreaOf(lines, separators))
     , initialThresholds{
         .HeightDifference = around(params.HeightTolerance, wideBand),
         .MinPitch = around(params.MinInterline, wideBand),
@@ -112,6 +122,7 @@ void CParagraphBuilder::Build()
 {
     maxHeight = 0;
     for (CImageObject* seed = lines.First(); seed != nullptr;) {
+        Paginax::PollAnalysisCancellation();
         CGroup upper;
         CGroup lower;
         if (seed->HasAny(IOT_TEXT)) {

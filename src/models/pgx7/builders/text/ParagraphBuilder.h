@@ -2,9 +2,9 @@
 // above are gathered, and where the two rows agree they are merged and the result is the seed again.
 #pragma once
 
-#include "models/pgx7/objects/ImageObject.h"
+#include "models/pgx7/builders/DownwardWalk.h"
 
-#include <memory>
+#include <optional>
 
 namespace Pgx7 {
 
@@ -79,11 +79,6 @@ private:
     // The pieces of one row; a paragraph stands for its first or last row.
     using CGroup = CArray<CImageObject*>;
 
-    class CVerticalSeparators;
-    struct CVerticalSeparatorsDeleter {
-        void operator()(const CVerticalSeparators* separators) const;
-    };
-
     struct CThresholds {
         CAdaptiveThreshold<rational> HeightDifference;
         CAdaptiveThreshold<int> MinPitch;
@@ -104,8 +99,8 @@ private:
     CThresholds thresholds;
     int interline = 0;
     int space = 0;
-    // Made by the first question about separators.
-    mutable std::unique_ptr<const CVerticalSeparators, CVerticalSeparatorsDeleter> verticalSeparators;
+    // The vertical separators, indexed at the first question about them.
+    mutable std::optional<CDownwardWalk<CImageObject>> verticalSeparators;
 
     // Gathering the rows
     void getFragments(CGroup& upper, CGroup& lower, CImageObject* seed);
