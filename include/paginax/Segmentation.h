@@ -72,8 +72,10 @@ public:
     // The layout's own region is still the page, unless the winning model narrows it (to the page without the shadow
     // of a facing page), and its separator boxes, separators and solid layers are all those that lie wholly in that
     // region less the excluded one, inside the analysed region or not.
-    // Nothing left of the region once the excluded region is taken away gives a layout without text, tables or
-    // pictures; what is left must meet the page, else the internal error.
+    // Only the part of the region within the image and on the objects' page counts, whatever the region's bounds:
+    // nothing left of it once the excluded region is taken away, or nothing of what is left on that page (beyond the
+    // image, beside a narrower page, or turned off it by ImageToObjects), gives a layout without text, tables or
+    // pictures.
     // A null region is argument 0 of the bad-parameter error, a null layout argument 2.
     virtual void AnalyzeRegion(const Image::IRegion* region, const Image::IRegion* excludedRegion,
         Folimar::ILayout* layout, Folimar::IProcessingCallback* callback) = 0;

@@ -4,6 +4,7 @@
 #include "found/FoundTableBlock.h"
 
 #include <paginax/platform/base/Factory.h>
+#include <paginax/platform/layout/PageTransform.h>
 
 namespace Paginax {
 
@@ -20,21 +21,32 @@ TTextType textTypeOf(TFoundTextBlockRole role)
     return role == FTBR_LineNumbers ? TT_LineNumbers : TT_Text;
 }
 
-// Where the objects' axes run in the image: both on their own axes or both exchanged, each either way. A turn by other
-// than quarter turns takes each to the image's axis that lies nearer.
-struct CAxesInImage {
+// Where a motion takes the axes: both stay on their own axes or both are exchanged, each either way. A turn by other
+// than quarter turns takes each to the axis that lies nearer.
+struct CMovedAxes {
     bool areExchanged = false;
-    // By the objects' axis: whether the image's coordinate that it runs along falls as its own rises.
+    // By the axis moved: whether the coordinate that it runs along falls as its own rises.
     std::array<bool, AllAxes.size()> isReversed{};
 
-    TAxis ImageAxisOf(TAxis objectsAxis) const { return areExchanged ? CrossAxis(objectsAxis) : objectsAxis; }
+    TAxis AxisOf(TAxis axis) const { return areExchanged ? CrossAxis(axis) : axis; }
+    // This motion, then the next.
+    CMovedAxes Then(const CMovedAxes& next) const
+    {
+        CMovedAxes axes{ .areExchanged = areExchanged != next.areExchanged };
+        for (const TAxis axis : AllAxes)
+            axes.isReversed[axis] = isReversed[axis] != next.isReversed[AxisOf(axis)];
+        return axes;
+    }
+
+    bool operator==(const CMovedAxes&) const = default;
 };
 
-CAxesInImage axesInImage(const IPageObjects& pageObjects, CPoint origin)
+// The move takes a point to a point.
+CMovedAxes axesMovedBy(const auto& move, CPoint origin)
 {
-    const CPoint imageOrigin = pageObjects.ToImage(origin);
+    const CPoint movedOrigin = move(origin);
     const auto probe = [&](TAxis axis) {
-        return pageObjects.ToImage(origin + CPoint::FromAxis(axis, axisProbeLength, 0)) - imageOrigin;
+        return move(origin + CPoint::FromAxis(axis, axisProbeLength, 0)) - movedOrigin;
     };
     const std::array probes{ probe(AX_Horizontal), probe(AX_Vertical) };
     const auto travelOn = [&](bool areExchanged) {
@@ -43,10 +55,45 @@ CAxesInImage axesInImage(const IPageObjects& pageObjects, CPoint origin)
         };
         return along(AX_Horizontal) + along(AX_Vertical);
     };
-    CAxesInImage axes{ .areExchanged = travelOn(true) > travelOn(false) };
+    CMovedAxes axes{ .areExchanged = travelOn(true) > travelOn(false) };
     for (const TAxis axis : AllAxes)
-        axes.isReversed[axis] = probes[axis].Along(axes.ImageAxisOf(axis)) < 0;
+        axes.isReversed[axis] = probes[axis].Along(axes.AxisOf(axis)) < 0;
     return axes;
+}
+
+// Where the objects' axes run in the image.
+CMovedAxes axesInImage(const IPageObjects& pageObjects, CPoint origin)
+{
+    return axesMovedBy([&](CPoint point) { return pageObjects.ToImage(point); }, origin);
+}
+
+// Where the turn of a known orientation takes the axes of upright text. A mirrored text had its left and right
+// changed before it was turned.
+CMovedAxes axesOf(TRotationType rotation, bool isMirrored)
+{
+    const CPageTransform motion =
+        (isMirrored ? CPageTransform::Mirror({}) : CPageTransform()).Then(CPageTransform::Turn(rotation, {}));
+    return axesMovedBy([&](CPoint point) { return motion.Apply(point); }, {});
+}
+
+// Text that lies in the objects as the orientation says lies in the image as the page's motion takes it, up to the
+// motion's skew: turned or mirrored with the objects. An unknown orientation stays unknown; it is detected in the
+// image.
+void moveToImage(IOrientation& orientation, const CMovedAxes& objectsInImage)
+{
+    if (orientation.Rotation() == RT_Unknown)
+        return;
+    const CMovedAxes inImage = axesOf(orientation.Rotation(), orientation.IsMirrored()).Then(objectsInImage);
+    for (const bool isMirrored : { false, true }) {
+        for (const TRotationType rotation : { RT_NoRotation, RT_Clockwise, RT_Counterclockwise, RT_UpsideDown }) {
+            if (axesOf(rotation, isMirrored) == inImage) {
+                orientation.SetRotation(rotation);
+                orientation.SetMirrored(isMirrored);
+                return;
+            }
+        }
+    }
+    VEXO_UNREACHABLE();
 }
 
 // One axis of a found table's grid as it lies in the image: its inner lines, rising and within the table's region, and
@@ -71,9 +118,9 @@ struct CImageGridAxis {
 
 // Each line goes to the image by its point across the table's centre, where a turned line is nearest to its place.
 CImageGridAxis imageGridAxis(const IPageObjects& pageObjects, const CFoundTableBlock& found, TAxis foundAxis,
-    const CAxesInImage& axes, const CRect& imageRect)
+    const CMovedAxes& axes, const CRect& imageRect)
 {
-    const TAxis imageAxis = axes.ImageAxisOf(foundAxis);
+    const TAxis imageAxis = axes.AxisOf(foundAxis);
     const int centreAcross = found.GetSurroundingRect().Center(CrossAxis(foundAxis));
     CArray<int> positions;
     for (int index = 0; index < SizeOf(found.SplitPointsAlong(foundAxis)); ++index) {
@@ -172,10 +219,12 @@ CPtr<ITextBlock> CFoundLayoutTranslator::createTextBlock(const Image::IRegion& c
     block->SetExtractionParams(*pageObjects->ExtractionParams());
     block->Attributes() = { .Kind = TK_Block, .IsOrientationPending = false, .IsInversionPending = false };
 
-    // A found block tells the turn that sets its text upright; the host's tells the turn that was done to it.
+    // A found block tells the turn that sets its text upright in the objects; the host's tells the turn that was done
+    // to it, as it lies in the image.
     VEXO_ASSUME(found.GetTextOrientation() != nullptr);
     CopyObject(*found.GetTextOrientation(), block->TextOrientation());
     block->TextOrientation().Orientation().Complement();
+    moveToImage(block->TextOrientation().Orientation(), axesInImage(*pageObjects, found.GetSurroundingRect().Center()));
     block->SetInversionType(found.GetInversionType());
     block->SetTextType(textTypeOf(found.GetBlockRole()));
     return block;
@@ -192,7 +241,7 @@ CPtr<ITableBlock> CFoundLayoutTranslator::createTableBlock(
     if (imageRect.IsEmpty())
         return block;
 
-    const CAxesInImage axes = axesInImage(*pageObjects, rect.Center());
+    const CMovedAxes axes = axesInImage(*pageObjects, rect.Center());
     const std::array grid{ imageGridAxis(*pageObjects, found, AX_Horizontal, axes, imageRect),
         imageGridAxis(*pageObjects, found, AX_Vertical, axes, imageRect) };
     // The axes of the found grid that give the image's rows, parted by horizontal lines, and its columns.

@@ -1,5 +1,5 @@
 // Writes a found layout as a layout of the host's object model: in image coordinates, every block clipped to its
-// parent. A block of which nothing is left is not written.
+// parent, and the turn of each text as it lies in the image. A block of which nothing is left is not written.
 #pragma once
 
 #include <paginax/platform/layout/Layout.h>

@@ -44,6 +44,18 @@ bool hasFragmentOfPageSize(const IExtractedObjects& objects)
         [&](const CWordFragment* word) { return word->Rect() == pageRect; });
 }
 
+// The part of the region, given in image coordinates, that lies on the objects' page, in theirs. Beyond the image there
+// is nothing to analyse, and a region is cut to it before it is moved, so that moving it costs no more than the image
+// does, whatever its stated bounds. What the motion takes off the page, as the edge of a wider image or a corner that a
+// rotation turns away, is no part of the page either: it may leave nothing.
+CPtr<const Image::IRegion> objectsRegionOf(const IPageObjects& page, const Image::IRegion& region)
+{
+    const auto inImage = region.Intersected(page.ImageRect());
+    if (inImage->IsEmpty())
+        return inImage;
+    return page.FromImage(*inImage)->Intersected(page.ExtractedObjects()->PageRect());
+}
+
 CPtr<CDocumentModelGenerator> createTopGenerator(const CDocumentModelContext& context)
 {
     if (CInvertedLayoutDocumentModelGenerator::MustApply(context.ExtractedObjects(), *context.GetRegion()))
@@ -161,11 +173,11 @@ CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
     CDocumentModelContext context;
     context.SetAllowedModels(calculateAllowedDocumentModels());
     context.SetAttributes(calculateDocumentModelContextAttributes());
-    if (region.IsEmpty())
+    const auto onPage = objectsRegionOf(*pageObjects, region);
+    if (onPage->IsEmpty())
         return MakeObject<CFoundLayout>();
 
-    context.SetRegion(pageObjects->FromImage(region)->Intersected(pageObjects->ExtractedObjects()->PageRect()));
-    VEXO_ASSUME(!context.GetRegion()->IsEmpty());
+    context.SetRegion(onPage);
     context.SetPageObjects(pageObjects);
     context.SetRecognizedObjects(recognizedObjects);
     context.SetTableAnalysisParams(tableParams);

@@ -338,6 +338,46 @@ TEST_F(FoundLayoutOutput, WritesPresenceRoleAndTheTurnThatWasDone)
     EXPECT_EQ(text->TextOrientation().Orientation().Rotation(), RT_Counterclockwise);
 }
 
+// On a copy of the page that the library turned or mirrored, a text block tells how its text lies in the image: the
+// turn that the found block would undo, and then the page's motion back to the image. A mirrored text was mirrored
+// before it was turned. Text of unknown orientation stays unknown.
+TEST_F(FoundLayoutOutput, WritesTheTurnOfTextAsItLiesInTheImage)
+{
+    struct CCase {
+        CPageTransformation Transformation;
+        // The turn that sets the found text upright on the copy.
+        TRotationType Found;
+        TRotationType Written;
+        bool IsWrittenMirrored;
+    };
+    for (const auto& [transformation, found, written, isWrittenMirrored] : {
+             CCase{ {}, RT_UpsideDown, RT_UpsideDown, false },
+             CCase{ { .Rotation = RT_Clockwise }, RT_NoRotation, RT_Counterclockwise, false },
+             CCase{ { .Rotation = RT_Counterclockwise }, RT_NoRotation, RT_Clockwise, false },
+             CCase{ { .Rotation = RT_Counterclockwise }, RT_Clockwise, RT_NoRotation, false },
+             CCase{ { .Rotation = RT_UpsideDown }, RT_NoRotation, RT_UpsideDown, false },
+             CCase{ { .Rotation = RT_UpsideDown }, RT_Clockwise, RT_Clockwise, false },
+             CCase{ { .Rotation = RT_UpsideDown }, RT_Unknown, RT_Unknown, false },
+             CCase{ { .Mirror = true }, RT_NoRotation, RT_NoRotation, true },
+             CCase{ { .Mirror = true }, RT_Clockwise, RT_Clockwise, true },
+             CCase{ { .Mirror = true }, RT_Unknown, RT_Unknown, false },
+             CCase{ { .Rotation = RT_Clockwise, .Mirror = true }, RT_NoRotation, RT_Counterclockwise, true },
+             CCase{ { .Rotation = RT_Clockwise, .Mirror = true }, RT_Clockwise, RT_NoRotation, true },
+             CCase{ { .Rotation = RT_Counterclockwise, .Mirror = true }, RT_UpsideDown, RT_Counterclockwise, true },
+         }) {
+        SCOPED_TRACE(testing::Message() << transformation.Rotation << (transformation.Mirror ? ", mirrored" : "")
+                                        << ", found " << found);
+        const auto moved = page.PageObjects()->CreateTransformed(*page.Region(), transformation);
+        const auto layout = CFoundLayoutTranslator(moved).CreateLayout(
+            layoutOfBlocks({ textBlock(CreateRegion(CRect(300, 300, 1100, 400)), found) }));
+        ASSERT_THAT(*layout->TopBlock().Children(), SizeIs(1));
+        const IOrientation& orientation =
+            CheckCast<ITextBlock>(layout->TopBlock().Children()->front())->TextOrientation().Orientation();
+        EXPECT_EQ(orientation.Rotation(), written);
+        EXPECT_EQ(orientation.IsMirrored(), isWrittenMirrored);
+    }
+}
+
 TEST_F(FoundLayoutOutput, ClipsToTheEffectiveRectAndLeavesOutWhatLiesBeyond)
 {
     const auto beyond = textBlock(CreateRegion(CRect(1200, 100, 1500, 200)));

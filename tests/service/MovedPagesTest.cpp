@@ -1,7 +1,7 @@
 // A page that a host scanned turned, mirrored, askew or shifted, set upright itself and extracted: the layout comes
 // back in the scan's coordinates, and is the upright page's layout moved onto the scan. A table keeps its grid: its
 // lines rise and lie within its region, its rows and columns change places under a quarter turn, and each cell lies
-// where the upright cell went.
+// where the upright cell went. Each text block tells how its text lies on the scan, whatever turn the host states.
 #include "support/Analysis.h"
 #include "support/HostObjects.h"
 #include "support/TestPage.h"
@@ -43,6 +43,14 @@ CPageTransform askew(double degrees, CSize size = pageSize)
         .Then(CPageTransform::Shift(size.Width() / 2, size.Height() / 2));
 }
 
+// How upright text lies on the scan: mirrored, if it is, and then turned.
+struct CTextLie {
+    TRotationType rotation;
+    bool isMirrored;
+};
+
+constexpr CTextLie upright{ RT_NoRotation, false };
+
 struct CMotion {
     const char* name;
     // From the upright page to the scan, up to the shift that places the scan on its canvas.
@@ -50,35 +58,40 @@ struct CMotion {
     // What the host states of the objects' turn against the scan.
     TRotationType rotation;
     bool exchangesAxes;
+    CTextLie text;
     int tolerance;
 };
 
 const CMotion motions[]{
-    { "upright", {}, RT_NoRotation, false, exactTolerance },
-    { "shifted into a wider scan", CPageTransform::Shift(40, 60), RT_NoRotation, false, exactTolerance },
-    { "shifted, stated upside down", CPageTransform::Shift(40, 60), RT_UpsideDown, false, exactTolerance },
-    { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_Counterclockwise, true, exactTolerance },
+    { "upright", {}, RT_NoRotation, false, upright, exactTolerance },
+    { "shifted into a wider scan", CPageTransform::Shift(40, 60), RT_NoRotation, false, upright, exactTolerance },
+    { "shifted, stated upside down", CPageTransform::Shift(40, 60), RT_UpsideDown, false, upright, exactTolerance },
+    { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_Counterclockwise, true,
+        { RT_Clockwise, false }, exactTolerance },
     { "turned counterclockwise", CPageTransform::Turn(RT_Counterclockwise, pageSize), RT_Clockwise, true,
+        { RT_Counterclockwise, false }, exactTolerance },
+    { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_UpsideDown, false, { RT_UpsideDown, false },
         exactTolerance },
-    { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_UpsideDown, false, exactTolerance },
-    { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, exactTolerance },
+    { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, { RT_NoRotation, true }, exactTolerance },
     { "mirrored, then turned clockwise",
         CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_Clockwise, pageSize)), RT_Counterclockwise, true,
-        exactTolerance },
+        { RT_Clockwise, true }, exactTolerance },
     { "turned counterclockwise, then shifted",
         CPageTransform::Turn(RT_Counterclockwise, pageSize).Then(CPageTransform::Shift(30, 0)), RT_Clockwise, true,
-        exactTolerance },
+        { RT_Counterclockwise, false }, exactTolerance },
+    { "turned clockwise, stated upside down", CPageTransform::Turn(RT_Clockwise, pageSize), RT_UpsideDown, true,
+        { RT_Clockwise, false }, exactTolerance },
     { "upside down and mirrored, stated unturned",
         CPageTransform::Turn(RT_UpsideDown, pageSize).Then(CPageTransform::Mirror(pageSize)), RT_NoRotation, false,
-        exactTolerance },
-    { "askew by half a degree", askew(0.5), RT_NoRotation, false, turnedTolerance },
+        { RT_UpsideDown, true }, exactTolerance },
+    { "askew by half a degree", askew(0.5), RT_NoRotation, false, upright, turnedTolerance },
     { "askew the other way, then turned clockwise", askew(-0.7).Then(CPageTransform::Turn(RT_Clockwise, pageSize)),
-        RT_Counterclockwise, true, turnedTolerance },
+        RT_Counterclockwise, true, { RT_Clockwise, false }, turnedTolerance },
     { "turned counterclockwise, then askew",
         CPageTransform::Turn(RT_Counterclockwise, pageSize).Then(askew(0.6, pageSize.Transposed())), RT_Clockwise, true,
-        turnedTolerance },
+        { RT_Counterclockwise, false }, turnedTolerance },
     { "mirrored and askew, stated upside down", CPageTransform::Mirror(pageSize).Then(askew(0.4)), RT_UpsideDown, false,
-        turnedTolerance },
+        { RT_NoRotation, true }, turnedTolerance },
 };
 
 const ITableBlock& onlyTableOf(const ILayout& layout)
@@ -130,6 +143,15 @@ void expectMovedGrid(
     EXPECT_THAT(cellRectsOf(moved), ElementsAreArray(nearMoved(cellRectsOf(upright), uprightToScan, motion.tolerance)));
 }
 
+void expectTextLies(const ILayout& layout, const CTextLie& lie)
+{
+    for (const IBlock* block : BlocksOf(layout, BLT_Text)) {
+        const IOrientation& orientation = CheckCast<ITextBlock>(*block).TextOrientation().Orientation();
+        EXPECT_EQ(orientation.Rotation(), lie.rotation) << block->Region()->SurroundingRect();
+        EXPECT_EQ(orientation.IsMirrored(), lie.isMirrored) << block->Region()->SurroundingRect();
+    }
+}
+
 CPtr<ITableBlock> analyzedTable(const CTestAnalysis& analysis, const CRect& rect, const CRect& clip)
 {
     const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
@@ -152,6 +174,7 @@ protected:
         ASSERT_EQ(table.RowCount(), tableStyle.rows);
         ASSERT_EQ(table.ColumnCount(), tableStyle.columns);
         ASSERT_THAT(RectsOf(*uprightLayout, BLT_Text), SizeIs(3));
+        expectTextLies(*uprightLayout, upright);
     }
 
     CMovedScan scanOf(const CMotion& motion) const { return MovedScan(*image, motion.uprightToScan); }
@@ -161,6 +184,7 @@ protected:
     {
         EXPECT_THAT(RectsOf(layout, BLT_Text),
             UnorderedElementsAreArray(nearMoved(RectsOf(*uprightLayout, BLT_Text), uprightToScan, motion.tolerance)));
+        expectTextLies(layout, motion.text);
         ASSERT_THAT(BlocksOf(layout, BLT_Table), SizeIs(1));
         expectMovedGrid(onlyTableOf(*uprightLayout), onlyTableOf(layout), motion, uprightToScan);
     }
@@ -185,21 +209,26 @@ TEST_F(MovedPages, SetUprightByTheLibraryGiveTheUprightLayoutMovedOntoTheScan)
     };
     // The plain page of a scan states no turn.
     const CCase cases[]{
-        { { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_NoRotation, true, exactTolerance },
+        { { "turned clockwise", CPageTransform::Turn(RT_Clockwise, pageSize), RT_NoRotation, true,
+              { RT_Clockwise, false }, exactTolerance },
             { .Rotation = RT_Counterclockwise } },
         { { "turned counterclockwise", CPageTransform::Turn(RT_Counterclockwise, pageSize), RT_NoRotation, true,
-              exactTolerance },
+              { RT_Counterclockwise, false }, exactTolerance },
             { .Rotation = RT_Clockwise } },
-        { { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_NoRotation, false, exactTolerance },
+        { { "upside down", CPageTransform::Turn(RT_UpsideDown, pageSize), RT_NoRotation, false,
+              { RT_UpsideDown, false }, exactTolerance },
             { .Rotation = RT_UpsideDown } },
-        { { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, exactTolerance }, { .Mirror = true } },
+        { { "mirrored", CPageTransform::Mirror(pageSize), RT_NoRotation, false, { RT_NoRotation, true },
+              exactTolerance },
+            { .Mirror = true } },
         { { "mirrored, then turned clockwise",
               CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_Clockwise, pageSize)), RT_NoRotation, true,
-              exactTolerance },
+              { RT_Clockwise, true }, exactTolerance },
             { .Rotation = RT_Counterclockwise, .Mirror = true } },
-        { { "askew by half a degree", askew(0.5), RT_NoRotation, false, turnedTolerance }, { .CorrectSkew = true } },
+        { { "askew by half a degree", askew(0.5), RT_NoRotation, false, upright, turnedTolerance },
+            { .CorrectSkew = true } },
         { { "askew, then upside down", askew(0.8).Then(CPageTransform::Turn(RT_UpsideDown, pageSize)), RT_NoRotation,
-              false, turnedTolerance },
+              false, { RT_UpsideDown, false }, turnedTolerance },
             { .CorrectSkew = true, .Rotation = RT_UpsideDown } },
     };
     const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);

@@ -1,5 +1,6 @@
 #include "elements/lines/LineFragmentsSplitter.h"
 
+#include "elements/lines/LineLetters.h"
 #include "elements/lines/kernels/InkProfiles.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/geometry/Rects.h"
@@ -18,12 +19,6 @@ using TCut = std::optional<TPieces>;
 constexpr CQuality minLineTextQuality{ 256 };
 // In pixels.
 constexpr int minSpaceWidth = 3;
-// A component lower than this share of its word is a dot or an accent.
-constexpr rational minLetterHeight{ 1, 4 };
-// Ascenders and descenders are the minority, so these quantiles of the tops and bottoms fall on the kernel.
-constexpr rational upperLineQuantile{ 2, 3 };
-constexpr rational baseLineQuantile{ 1, 3 };
-constexpr int maxLineHeight = 4;
 
 // A wide space cuts when it stands out among the others, a huge one always.
 constexpr rational wideSpace{ 3, 2 };
@@ -51,18 +46,16 @@ constexpr int minWordWidth = 2;
 constexpr int longLine = 10;
 constexpr int veryLongLine = 20;
 
-// To compare the kernels of two parts, each needs this width and so many letters on both of its lines.
+// To compare the kernels of two parts, each needs this width, and so many letters on both of its lines as
+// LineLetters asks for.
 constexpr int minComparedWidth = 7;
-constexpr int minLettersOnLine = 3;
-// In pixels.
-constexpr int maxLineShift = 1;
 // The odd part is at most this many times as wide as the other, and the kernels share at most this much of their rows.
 constexpr int maxMismatchWidthRatio = 2;
 constexpr rational maxMismatchOverlap{ 3, 4 };
 
 bool isOnLine(int row, int line)
 {
-    return std::abs(row - line) <= maxLineShift;
+    return std::abs(row - line) <= LineLetters::MaxLineShift;
 }
 
 CPtr<CLineFragment> createPiece(const CLineFragment& source)
@@ -105,33 +98,15 @@ CArray<CSRect> componentsOf(const CLineFragment& line, rational minHeight)
     return rects;
 }
 
-CSInterval calcLinesByMedian(const CLineFragment& line)
-{
-    CArray<CSRect> letters;
-    for (const auto& word : line.WordFragments()) {
-        if (word->RasterInfo() == nullptr) {
-            letters.push_back(word->Rect());
-            continue;
-        }
-        for (const auto& component : word->RasterInfo()->Components()) {
-            if (component->Height() > minLetterHeight * word->Height())
-                letters.push_back(component->Rect());
-        }
-    }
-    const CSInterval kernel(QuantileOf(letters, upperLineQuantile, SideKey(SD_Top)).value_or(line.Top()),
-        QuantileOf(letters, baseLineQuantile, SideKey(SD_Bottom)).value_or(line.Bottom()));
-    return line.Height() > maxLineHeight * kernel.Length() ? line.Rect().VertInterval() : kernel;
-}
-
 // The kernel of the commonest letters; unlike the median it is not drawn off by a part at another height.
 CSInterval calcLinesByMode(const CLineFragment& line)
 {
     const CSInterval rows = line.Rect().VertInterval();
     CProfileBuilder builder(rows);
-    for (const CSRect& letter : componentsOf(line, minLetterHeight)) {
+    for (const CSRect& letter : componentsOf(line, LineLetters::MinLetterHeight)) {
         // Ink that joins a letter to something above the line, a rule or a picture it touches, has its top elsewhere.
         if (rows.Contains(letter.top))
-            builder.Add(CInterval(letter.top, letter.top + 1).Inflated(maxLineShift));
+            builder.Add(CInterval(letter.top, letter.top + 1).Inflated(LineLetters::MaxLineShift));
     }
     const CArray<int> tops = builder.Build();
     const int mode = Histogram::Max(tops);
@@ -141,18 +116,9 @@ CSInterval calcLinesByMode(const CLineFragment& line)
     const int upperLine = rows.start + mode;
     const auto common =
         Filtered(componentsOf(line, 0), [=](const CSRect& letter) { return isOnLine(letter.top, upperLine); });
-    const CSInterval kernel(upperLine, QuantileOf(common, baseLineQuantile, SideKey(SD_Bottom)).value_or(rows.end));
+    const CSInterval kernel(
+        upperLine, QuantileOf(common, LineLetters::BaseLineQuantile, SideKey(SD_Bottom)).value_or(rows.end));
     return kernel.IsEmpty() ? rows : kernel;
-}
-
-bool isKernelSupported(const CLineFragment& line, CSInterval kernel)
-{
-    const CArray<CSRect> letters = componentsOf(line, minLetterHeight);
-    const auto countOnLine = [&](TSide side, int row) {
-        return CountIf(letters, [&](const CSRect& letter) { return isOnLine(letter.Side(side), row); });
-    };
-    return countOnLine(SD_Top, kernel.start) >= minLettersOnLine
-        && countOnLine(SD_Bottom, kernel.end) >= minLettersOnLine;
 }
 
 CArray<CSInterval> findSpaces(const CLineFragment& line)
@@ -198,7 +164,7 @@ private:
 CLineCutter::CLineCutter(const CLineFragment& line, int resolution)
     : line(line)
     , resolution(resolution)
-    , kernelHeight(calcLinesByMedian(line).Length())
+    , kernelHeight(LineLetters::KernelByMedians(line).Length())
     , spaces(findSpaces(line))
     , spaceWidths(Mapped(spaces, &CSInterval::Length))
 {
@@ -346,14 +312,16 @@ CSInterval CLineCutter::findMistmachInterval(CSInterval kernel, TSide side) cons
     words.pop_back();
 
     const auto piece = createPiece(line);
+    LineLetters::CGrowingLetters letters(line);
     for (const CWordFragment* word : words) {
         addToPiece(word, *piece);
+        letters.Add(*word);
         if (piece->Width() < minComparedWidth * kernel.Length())
             continue;
         if (piece->Width() == line.Width())
             break;
-        const CSInterval pieceKernel = calcLinesByMedian(*piece);
-        if (hasEnoughDifference(kernel, pieceKernel) && isKernelSupported(*piece, pieceKernel))
+        const CSInterval pieceKernel = letters.KernelByMedians(piece->Rect());
+        if (hasEnoughDifference(kernel, pieceKernel) && letters.IsKernelSupported(pieceKernel))
             return piece->Rect().HorzInterval();
     }
     return {};

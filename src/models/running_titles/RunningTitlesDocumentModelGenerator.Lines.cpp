@@ -188,12 +188,15 @@ CLineExtractionResult CGenerator::extractLines(const CRunningTitleHypothesis& ti
 CLineExtractionResult CGenerator::extractVerticalLines(const Image::IRegion& region, bool isInverted) const
 {
     const Folimar::IPageObjects& page = *Context().GetPageObjects();
-    const auto inImage = page.ToImage(region)->Intersected(page.ImageRect());
+    // A turned copy holds no more than the page's own region.
+    const auto inImage = page.ToImage(region)->Intersected(page.RegionInImage().Ptr());
     if (inImage->IsEmpty())
         return {};
     const auto turned =
         page.CreateTransformed(*inImage, { .Rotation = Folimar::RT_Counterclockwise, .Invert = isInverted });
     const auto turnedRegion = turned->FromImage(*inImage)->Intersected(turned->ExtractedObjects()->PageRect());
+    if (turnedRegion->IsEmpty())
+        return {};
     const CLineExtractionResult turnedText =
         extractLinesOn(*turnedRegion, turned, false, !Context().Has(DMCA_CjkText), Context().Has(DMCA_RtlText));
 

@@ -46,6 +46,8 @@ CPtr<CFoundLayout> CInvertedDocumentModelInstance::correctLayout() const
 void CInvertedDocumentModelGenerator::DoInitialize()
 {
     const auto inverted = TransformRegion({ .Invert = true });
+    if (inverted == nullptr)
+        return InitializeNothing();
     InitializeInner(*inverted, *inverted->RegionInObjects());
 }
 

@@ -23,12 +23,12 @@ void CRtlDocumentModelGenerator::DoInitialize()
     const auto mirrored = mirroredPageObjectsCache.GetCopyOf(page);
     // The mirrored copy covers the page's own region only: the part of the analysed region outside it has no
     // counterpart there, and a region lying wholly outside it leaves this model without an instance.
-    const auto region = Context().GetRegion()->Intersected(page->RegionInObjects().Ptr());
+    const auto region = CarryRegionOver(*Context().GetRegion(), *page, *mirrored);
     if (region->IsEmpty()) {
         InitializeNothing();
         return;
     }
-    InitializeInner(*mirrored, *CarryRegionOver(*region, *page, *mirrored), { DMCA_RtlText });
+    InitializeInner(*mirrored, *region, { DMCA_RtlText });
 }
 
 CPtr<CDocumentModelInstance> CRtlDocumentModelGenerator::wrap(const CDocumentModelInstance* instance) const

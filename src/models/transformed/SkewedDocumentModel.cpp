@@ -72,6 +72,8 @@ CPtr<CFoundLayout> CSkewedDocumentModelInstance::correctLayout() const
 void CSkewedDocumentModelGenerator::DoInitialize()
 {
     const auto straight = TransformRegion({ .CorrectSkew = true });
+    if (straight == nullptr)
+        return Stop();
     const double slope = std::abs(std::tan(straight->SkewAngle().ToDouble() * radiansPerDegree));
     if (!straight->IsSkewCorrected()
         || slope < (Context().ExtractionParams().IsCjk() ? minHieroglyphicSlope : minSlope))

@@ -61,9 +61,8 @@ CPtr<const Folimar::IPageObjects> CTransformedDocumentModelGenerator::TransformR
     const Folimar::CPageTransformation& transformation) const
 {
     const Folimar::IPageObjects& page = *Context().GetPageObjects();
-    const auto region = page.ToImage(*Context().GetRegion())->Intersected(page.ImageRect());
-    VEXO_ASSUME(!region->IsEmpty());
-    return page.CreateTransformed(*region, transformation);
+    const auto region = page.ToImage(*Context().GetRegion())->Intersected(page.RegionInImage().Ptr());
+    return region->IsEmpty() ? nullptr : page.CreateTransformed(*region, transformation);
 }
 
 void CTransformedDocumentModelGenerator::InitializeInner(
@@ -226,9 +225,10 @@ void CPageObjectsCache::AddCachedData(const Folimar::IPageObjects* source, const
 CPtr<Image::IRegion> CarryRegionOver(
     const Image::IRegion& region, const Folimar::IPageObjects& from, const Folimar::IPageObjects& to)
 {
-    const auto carried = to.FromImage(*from.ToImage(region))->Intersected(to.ExtractedObjects()->PageRect());
-    VEXO_ASSUME(!carried->IsEmpty());
-    return carried;
+    const auto held = region.Intersected(from.RegionInObjects().Ptr());
+    if (held->IsEmpty())
+        return held;
+    return to.FromImage(*from.ToImage(*held))->Intersected(to.ExtractedObjects()->PageRect());
 }
 
 CArray<CFoundTextBlock*> ModifiableTextBlocksOf(const CFoundLayout& layout)

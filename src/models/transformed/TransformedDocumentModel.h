@@ -43,7 +43,8 @@ protected:
     CPtr<CDocumentModelInstance> DoGenerate() override;
     CQuality DoGetMaxPossibleQuality() const override;
 
-    // The context's region, transformed on its own.
+    // The context's region, transformed on its own; null when it misses the page's own region, which alone a copy
+    // can hold.
     CPtr<const Folimar::IPageObjects> TransformRegion(const Folimar::CPageTransformation& transformation) const;
     // Sets up the competition on a region of the copy.
     void InitializeInner(const Folimar::IPageObjects& copy, const Image::IRegion& region,
@@ -111,7 +112,8 @@ private:
     std::optional<CMap<CPage, CPage>> copies;
 };
 
-// The same content on other page objects, clipped to their page. Something must be left of it.
+// The same content on other page objects, clipped to their page. A copy made from a page holds its own region alone,
+// so only the part of the region within it is carried, and what is carried may be empty.
 CPtr<Image::IRegion> CarryRegionOver(
     const Image::IRegion& region, const Folimar::IPageObjects& from, const Folimar::IPageObjects& to);
 

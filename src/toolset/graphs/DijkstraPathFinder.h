@@ -3,12 +3,15 @@
 #pragma once
 
 #include "toolset/graphs/FlatMap.h"
-#include "toolset/graphs/PriorityQueue.h"
 #include "toolset/graphs/SimpleGraph.h"
+
+#include <paginax/platform/base/Containers.h>
 
 #include <algorithm>
 #include <span>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Paginax {
 
@@ -34,9 +37,17 @@ public:
     };
 
     // The graph must not change while the finder is in use.
-    explicit CDijkstraPathFinder(const Node* start)
-        : start(start)
+    explicit CDijkstraPathFinder(const Node* start) { Restart(start); }
+
+    // Forgets every question asked and starts again from the node. The finder keeps its memory, so that many short
+    // searches made one after another allocate nothing.
+    void Restart(const Node* newStart)
     {
+        for (const CNodeInfo& info : infos)
+            places.Erase(info.GraphNode);
+        infos.clear();
+        queue.clear();
+        start = newStart;
         reach(start, nullptr, 0);
     }
 
@@ -75,27 +86,32 @@ public:
     }
 
     // The search step by step.
-    bool IsExhausted() const { return queue.IsEmpty(); }
+    bool IsExhausted() const { return queue.empty(); }
     bool HasExactBound(const Node* node) const
     {
-        CNodeInfo* const* info = infos.Find(node);
-        return info != nullptr && (*info)->IsExact;
+        const int* place = places.Find(node);
+        return place != nullptr && infos[*place].IsExact;
     }
 
-    // Settles the nearest of the nodes that are not final yet.
-    void MakeStep()
+    // Settles the nearest of the nodes that are not final yet, and returns it.
+    const Node* MakeStep()
     {
-        CNodeInfo& nearest = *settled.emplace_back(queue.DetachTop());
+        const int nearestPlace = detachAt(0);
+        CNodeInfo& nearest = infos[nearestPlace];
         VEXO_ASSUME(!nearest.IsExact);
         nearest.IsExact = true;
-        for (const Edge* edge : nearest.GraphNode->OutcomingEdges()) {
-            VEXO_ASSUME(edge->Source() == nearest.GraphNode);
+        // The infos may move as nodes are reached.
+        const Node* node = nearest.GraphNode;
+        const int nearestLength = nearest.LengthBound;
+        for (const Edge* edge : node->OutcomingEdges()) {
+            VEXO_ASSUME(edge->Source() == node);
             const int length = LengthInfo::GetLength(edge);
             if (length == NoPathLength)
                 continue;
             VEXO_ASSUME(length >= 0);
-            reach(edge->Target(), edge, nearest.LengthBound + length);
+            reach(edge->Target(), edge, nearestLength + length);
         }
+        return node;
     }
 
     // The best known path from the start to a node that the search has reached.
@@ -115,26 +131,18 @@ public:
     }
 
 private:
-    // A queue from which a node's info is withdrawn by the place that the info keeps, so that moving an item costs no
-    // look-up in a map; the heap is the same.
-    class CInfoQueue : public CPointerPriorityQueue<CNodeInfo, AscendingBy<&CNodeInfo::LengthBound>> {
-    public:
-        std::unique_ptr<CNodeInfo> Detach(const CNodeInfo* info)
-        {
-            VEXO_ASSUME(0 <= info->QueuePosition && info->QueuePosition < this->Size());
-            std::unique_ptr<CNodeInfo> detached = this->DetachAt(info->QueuePosition);
-            VEXO_ASSUME(detached.get() == info);
-            return detached;
-        }
-
-    protected:
-        void OnNotifyItemPosition(CNodeInfo* info, int position) override { info->QueuePosition = position; }
+    const Node* start = nullptr;
+    // One info for each node reached, in the order reached; the places below are indices here.
+    std::vector<CNodeInfo> infos;
+    // An info that is not final yet, with its LengthBound at hand for the heap.
+    struct CQueued {
+        int LengthBound;
+        int Place;
     };
-
-    const Node* start;
-    CInfoQueue queue;
-    std::vector<std::unique_ptr<CNodeInfo>> settled;
-    CFlatMap<const Node*, CNodeInfo*> infos;
+    // The infos that are not final yet, as a binary heap by LengthBound, smallest first. Its moves are those of
+    // CPointerPriorityQueue, so that ties fall as they fall there.
+    std::vector<CQueued> queue;
+    CFlatMap<const Node*, int> places;
 
     // Settles nodes until no target that is not final could be nearer than the nearest final one, or as near and
     // given before it: that one is then the first of the nearest targets. Null when no target can be reached.
@@ -142,16 +150,16 @@ private:
     {
         const int targetCount = static_cast<int>(targets.size());
         // The first place of each target.
-        CFlatMap<const Node*, int> places(targets.size());
+        CFlatMap<const Node*, int> targetPlaces(targets.size());
         int distinctCount = 0;
         for (int place = 0; place < targetCount; ++place)
-            distinctCount += places.TryAdd(targets[place], place).second ? 1 : 0;
+            distinctCount += targetPlaces.TryAdd(targets[place], place).second ? 1 : 0;
 
         int finalCount = 0;
         int bestPlace = -1;
         int bestLength = NoPathLength;
         const auto consider = [&](const Node* node) {
-            const int* place = places.Find(node);
+            const int* place = targetPlaces.Find(node);
             if (place == nullptr)
                 return;
             ++finalCount;
@@ -163,14 +171,12 @@ private:
         };
         // Those that earlier questions have settled.
         for (int place = 0; place < targetCount; ++place) {
-            if (*places.Find(targets[place]) == place && HasExactBound(targets[place]))
+            if (*targetPlaces.Find(targets[place]) == place && HasExactBound(targets[place]))
                 consider(targets[place]);
         }
         while (
-            finalCount < distinctCount && !IsExhausted() && (bestPlace < 0 || queue.Top()->LengthBound <= bestLength)) {
-            MakeStep();
-            consider(settled.back()->GraphNode);
-        }
+            finalCount < distinctCount && !IsExhausted() && (bestPlace < 0 || queue.front().LengthBound <= bestLength))
+            consider(MakeStep());
         if (bestPlace < 0)
             return { nullptr, NoPathLength };
         return { targets[bestPlace], bestLength };
@@ -178,22 +184,94 @@ private:
 
     const CNodeInfo& infoOf(const Node* node) const
     {
-        CNodeInfo* const* info = infos.Find(node);
-        VEXO_ASSUME(info != nullptr);
-        return **info;
+        const int* place = places.Find(node);
+        VEXO_ASSUME(place != nullptr);
+        return infos[*place];
     }
 
     void reach(const Node* node, const Edge* lastEdge, int length)
     {
-        auto [info, isNew] = infos.TryAdd(node, nullptr);
+        auto [place, isNew] = places.TryAdd(node, SizeOf(infos));
         if (isNew) {
-            info = queue.Add(std::make_unique<CNodeInfo>(CNodeInfo{ node, lastEdge, length }));
-        } else if (length < info->LengthBound) {
-            VEXO_ASSUME(!info->IsExact);
-            info->LengthBound = length;
-            info->LastEdge = lastEdge;
-            if (info != queue.Top())
-                queue.Add(queue.Detach(info));
+            infos.push_back({ node, lastEdge, length });
+            add(place);
+            return;
+        }
+        CNodeInfo& info = infos[place];
+        if (length < info.LengthBound) {
+            VEXO_ASSUME(!info.IsExact);
+            info.LengthBound = length;
+            info.LastEdge = lastEdge;
+            // At the top it stays where it is, being nearer still.
+            if (info.QueuePosition == 0)
+                queue.front().LengthBound = length;
+            else
+                add(detachAt(info.QueuePosition));
+        }
+    }
+
+    // The heap, as CPointerPriorityQueue keeps it: a tied item never passes another upward, and of two tied children
+    // the right one moves up.
+    bool isAhead(int first, int second) const { return queue[first].LengthBound < queue[second].LengthBound; }
+
+    void put(int position, CQueued queued)
+    {
+        queue[position] = queued;
+        infos[queued.Place].QueuePosition = position;
+    }
+
+    void add(int place)
+    {
+        queue.push_back({ infos[place].LengthBound, place });
+        infos[place].QueuePosition = SizeOf(queue) - 1;
+        upHeap(SizeOf(queue) - 1);
+    }
+
+    // Takes the info at the position out of the queue and returns its place.
+    int detachAt(int position)
+    {
+        VEXO_ASSUME(0 <= position && position < SizeOf(queue));
+        const int detached = queue[position].Place;
+        const CQueued last = queue.back();
+        queue.pop_back();
+        infos[detached].QueuePosition = -1;
+        if (position < SizeOf(queue)) {
+            put(position, last);
+            if (!upHeap(position))
+                downHeap(position);
+        }
+        return detached;
+    }
+
+    void swapItems(int first, int second)
+    {
+        const CQueued firstQueued = queue[first];
+        put(first, queue[second]);
+        put(second, firstQueued);
+    }
+
+    // Whether the item moved.
+    bool upHeap(int from)
+    {
+        int position = from;
+        while (position > 0 && isAhead(position, (position - 1) / 2)) {
+            swapItems(position, (position - 1) / 2);
+            position = (position - 1) / 2;
+        }
+        return position != from;
+    }
+
+    void downHeap(int position)
+    {
+        const int size = SizeOf(queue);
+        for (int left = 2 * position + 1; left < size; left = 2 * position + 1) {
+            const int right = left + 1;
+            const bool hasRight = right < size;
+            if (!isAhead(left, position) && !(hasRight && isAhead(right, position)))
+                return;
+            const int child = hasRight && !isAhead(left, right) ? right : left;
+            swapItems(position, child);
+            position = child;
         }
     }
 };

@@ -1,9 +1,13 @@
+#include "elements/division/MultyColumnStructureFinder.h"
 #include "elements/division/graph/WordAdjacencyGraph.h"
 #include "elements/division/paths/IncutPathCreator.h"
+#include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <deque>
 #include <random>
 
@@ -262,12 +266,15 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
         const TDivisionNodes ends = graph.SomeNodes(random);
         const TNodeLengths to = FindPathLengths(ends, true);
         const TNodeLengths from = FindPathLengths(ends, false);
+        const TNodeSet connectedTo = FindConnectedNodes(ends, true);
+        const TNodeSet connectedFrom = FindConnectedNodes(ends, false);
         for (const CDivisionGraphNode* node : graph.Nodes) {
             const auto lengthOf = [](const std::optional<TDivisionPath>& path) {
                 return path ? SumOf(*path, &CDivisionGraphEdge::GetAbsolutePenalty) : NoPathLength;
             };
             const auto found = [&](const TNodeLengths& lengths) {
-                return lengths.contains(node) ? lengths.at(node) : NoPathLength;
+                const int* length = lengths.Find(node);
+                return length != nullptr ? *length : NoPathLength;
             };
             EXPECT_EQ(found(to), lengthOf(FindCheapestPath(node, ends))) << "seed " << seed;
             int least = NoPathLength;
@@ -277,20 +284,32 @@ TEST(DivisionGraphTools, LengthsArePenaltiesOfTheCheapestPaths)
                     least = length;
             }
             EXPECT_EQ(found(from), least) << "seed " << seed;
+            // A node is joined to the ends exactly when it has a length.
+            EXPECT_EQ(connectedTo.contains(node), to.Find(node) != nullptr) << "seed " << seed;
+            EXPECT_EQ(connectedFrom.contains(node), from.Find(node) != nullptr) << "seed " << seed;
         }
     }
 }
 
-// The groups that hold one of the words, picked from all groups as the incut's words were picked before.
+// The groups that hold one of the words, picked from all groups as the incut's words were picked before: in the order
+// of the first of their words given, each begun at that word, and otherwise by their sorted words.
 CArray<TDivisionWords> groupsHoldingByAllGroups(
     const CWordAdjacencyGraph& adjacency, std::span<const TDivisionPath* const> fences, const TDivisionWords& words)
 {
-    CArray<TDivisionWords> holding;
+    CArray<std::pair<int, TDivisionWords>> holding;
     for (TDivisionWords& group : adjacency.FindWordGroupsApart(fences)) {
-        if (std::ranges::any_of(group, [&](const CDivisionWord* word) { return HasItem(words, word); }))
-            holding.push_back(std::move(group));
+        const int first = IndexOfFirst(words, [&](const CDivisionWord* word) { return HasItem(group, word); });
+        if (first >= 0)
+            holding.emplace_back(first, std::move(group));
     }
-    return holding;
+    std::ranges::sort(holding, {}, &std::pair<int, TDivisionWords>::first);
+    return Mapped(holding, [&](std::pair<int, TDivisionWords>& first) {
+        TDivisionWords& group = first.second;
+        std::ranges::sort(group);
+        std::erase(group, words[first.first]);
+        group.insert(group.begin(), words[first.first]);
+        return group;
+    });
 }
 
 TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
@@ -314,9 +333,67 @@ TEST(WordAdjacencyGraph, GroupsHoldingWordsAreThoseOfAllGroups)
         const auto copy = CopyAdjacencyGraph(*adjacency);
         RemovePathFromAdjacencyGraph(*copy, fence);
         ASSERT_EQ(adjacency->FindWordGroupsApart(fences), copy->FindWordGroups()) << "seed " << seed;
-        EXPECT_EQ(
-            adjacency->FindWordGroupsApartHolding(fences, words), groupsHoldingByAllGroups(*adjacency, fences, words))
-            << "seed " << seed;
+        auto holding = adjacency->FindWordGroupsApartHolding(fences, words);
+        for (TDivisionWords& group : holding)
+            std::sort(group.begin() + 1, group.end());
+        EXPECT_EQ(holding, groupsHoldingByAllGroups(*adjacency, fences, words)) << "seed " << seed;
+    }
+}
+
+// Answers the given number of questions yes, and no after that.
+class CPatientHost : public Folimar::IProcessingCallback {
+public:
+    explicit CPatientHost(int patience)
+        : patience(patience)
+    {
+    }
+
+    int Questions = 0;
+
+    bool ReportProgress(int /*percentage*/) override { return ++Questions <= patience; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+// Two columns whose gutter a picture breaks, with a heading in large type beside it, so that the way around the
+// picture is also forced around the heading.
+CArray<CArray<CRect>> divideAroundAPicture()
+{
+    CTestPage page;
+    const CSRect photo = page.Photo({ 1025, 850, 1525, 1250 });
+    const CSRect clear = photo.Inflated(50, 20);
+    for (int top = 300; top < 1800; top += 50) {
+        const bool isBeside = clear.VertInterval().Intersects({ top, top + 38 });
+        page.Line({ 300, top, isBeside ? 700 : 1235, top + 38 });
+        page.Line({ isBeside ? std::max<int>(clear.Right(), 1315) : 1315, top, 2250, top + 38 });
+    }
+    page.Word({ 760, 950, 960, 1100 });
+    CMultyColumnStructureFinder finder(page.Objects(), &page.Params(), page.Region(), { 300, 2250 }, {}, {});
+    CMultyColumnStructureFinder::TRegions columns;
+    CMultyColumnStructureFinder::TRegions others;
+    EXPECT_TRUE(finder.Find(2, columns, others));
+    columns.insert(columns.end(), others.begin(), others.end());
+    return Mapped(columns, [](const auto& region) { return region->GetRects(); });
+}
+
+TEST(PartialIncutsPathFinder, AsksTheHostBeforeEachSearchAndStopsWhenItRefuses)
+{
+    CPatientHost patient(INT_MAX);
+    CArray<CArray<CRect>> asked;
+    {
+        const CAnalysisCancellationScope scope(&patient);
+        asked = divideAroundAPicture();
+    }
+    EXPECT_EQ(asked, divideAroundAPicture());
+    // The way around the picture is searched from above and from below, and forced around the heading once.
+    EXPECT_GE(patient.Questions, 3);
+    for (int patience = 0; patience < patient.Questions; ++patience) {
+        CPatientHost impatient(patience);
+        const CAnalysisCancellationScope scope(&impatient);
+        EXPECT_THROW(divideAroundAPicture(), CAnalysisCancelException) << patience;
+        EXPECT_EQ(impatient.Questions, patience + 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/Analysis.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/layout/RecognizedObjects.h>
 
@@ -155,6 +156,60 @@ TEST(PageAreaInitializer, AChildRemakesWhatItsBorderCuts)
     CPageArea blankRoot(blank.GetRegion(), page.Resolution());
     initializer.InitializePageArea(blankRoot);
     EXPECT_EQ(std::pair(blankRoot.LineHeight(), blankRoot.InterlineDistance()), std::pair(41, 61));
+}
+
+// Answers a given number of questions yes, and no after that.
+class CPatientCallback : public Folimar::IProcessingCallback {
+public:
+    explicit CPatientCallback(int patience)
+        : patience(patience)
+    {
+    }
+
+    int Questions = 0;
+
+    bool ReportProgress(int) override { return ++Questions <= patience; }
+    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
+
+private:
+    const int patience;
+};
+
+TEST(PageAreaInitializer, AsksTheHostBeforeEachKindOfObjectAndStopsWhenRefused)
+{
+    CTestPage page;
+    page.Frame({ 200, 200, 2350, 1000 });
+    page.Paragraph({ 300, 300, 2250, 900 });
+    page.Photo({ 300, 1200, 2250, 1800 });
+    const CDocumentModelContext context = contextOf(page.PageObjects());
+    const CPageAreaInitializer initializer(context);
+    const auto rectsOf = [](const CPageArea& area) {
+        return Mapped(area.FillObjects(PAOT_AllTypesSet), &CRectangularArea::Rect);
+    };
+    const auto initialize = [&](CPageArea& area, Folimar::IProcessingCallback* callback) {
+        const CAnalysisCancellationScope scope(callback);
+        initializer.InitializePageArea(area);
+    };
+
+    CPageArea plain(page.Region(), page.Resolution());
+    initializer.InitializePageArea(plain);
+    CPatientCallback accepting(1000);
+    CPageArea asked(page.Region(), page.Resolution());
+    initialize(asked, &accepting);
+    EXPECT_EQ(rectsOf(asked), rectsOf(plain));
+    // One question before each kind of object, and those of the finders that build them, such as table detection.
+    EXPECT_GE(accepting.Questions, 11);
+
+    for (const int patience : { 0, 1, 5, 10 }) {
+        CPatientCallback refusing(patience);
+        CPageArea root(page.Region(), page.Resolution());
+        EXPECT_THROW(initialize(root, &refusing), CAnalysisCancelException);
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
+    CPatientCallback refusing(0);
+    CPageArea& child = plain.AddChildArea(Image::MakeRegion(CRect(0, 0, 1200, 2000)));
+    EXPECT_THROW(initialize(child, &refusing), CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 1);
 }
 
 TEST(AreaQualities, ASplitPromisesTheBetterOfItsChildrenAndTheWhole)

@@ -16,6 +16,7 @@
 #include <paginax/platform/image/Region.h>
 
 #include <optional>
+#include <span>
 
 namespace Paginax {
 namespace {
@@ -144,19 +145,38 @@ TEST(RightToLeft, APageAsWideAsTheLargestImageIsMirroredOnTheCanvasThatItCanHave
         EXPECT_TRUE(region.Contains(block)) << block;
 }
 
-// A host's page whose own region is smaller than its image: the mirrored page holds that region alone, while a page
-// or region analysis may cover the whole image. Whatever the analysed area, the text found lies in the page's region,
-// and an area that misses the region finds none.
+// A host's page whose own region is smaller than its image, analysed as a whole or in a region. A copy of the page
+// holds that region alone, while a page or region analysis may cover the whole image.
+struct CPageRegionCase {
+    const char* name;
+    CRect pageRegion;
+    std::optional<CRect> analysed; // none: the whole page
+    bool finds;
+};
+
+// Every case ends in a layout whose text lies in the page's region, and finds what it should.
+void checkPageRegionCases(std::span<const CPageRegionCase> cases, TTextGraphicsType script,
+    const std::function<void(CTestPage&)>& draw, const std::function<bool(const ILayout&)>& finds)
+{
+    for (const CPageRegionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestPage page({ .script = script });
+        draw(page);
+        page.Content().Region = Image::MakeRegion(c.pageRegion);
+        const CTestAnalysis analysis(page.PageObjects());
+
+        CPtr<ILayout> layout;
+        ASSERT_NO_THROW(layout = c.analysed ? analysis.AnalyzeRegion(*c.analysed) : analysis.AnalyzePage());
+        EXPECT_EQ(finds(*layout), c.finds);
+        for (const CRect& block : RectsOf(*layout, BLT_Text))
+            EXPECT_TRUE(c.pageRegion.Contains(block)) << block;
+    }
+}
+
+// Whatever the analysed area, the text found lies in the page's region, and an area that misses the region finds none.
 TEST(RightToLeft, APageRegionSmallerThanTheImageBoundsWhatIsFound)
 {
-    struct CCase {
-        const char* name;
-        CRect pageRegion;
-        std::optional<CRect> analysed; // none: the whole page
-        bool findsText;
-    };
-    const CSRect paragraph(300, 400, 2250, 900);
-    const CCase cases[] = {
+    const CPageRegionCase cases[] = {
         { "inside, whole page", { 200, 300, 2350, 1000 }, std::nullopt, true },
         { "touching the top left edge, whole page", { 0, 0, 2350, 1000 }, std::nullopt, true },
         { "touching the right edge, whole page", { 200, 300, 2550, 1000 }, std::nullopt, true },
@@ -165,20 +185,12 @@ TEST(RightToLeft, APageRegionSmallerThanTheImageBoundsWhatIsFound)
         { "inside, region beside it", { 200, 300, 2350, 1000 }, CRect(0, 1500, 2550, 3300), false },
         { "touching the edge, region beside it", { 0, 0, 2550, 1000 }, CRect(0, 1200, 2550, 3300), false },
     };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        CTestPage page({ .script = TGT_Hebrew });
-        page.Paragraph(paragraph);
-        page.Content().Region = Image::MakeRegion(c.pageRegion);
-        const CTestAnalysis analysis(page.PageObjects());
-
-        CPtr<ILayout> layout;
-        ASSERT_NO_THROW(layout = c.analysed ? analysis.AnalyzeRegion(*c.analysed) : analysis.AnalyzePage());
-        const auto blocks = RectsOf(*layout, BLT_Text);
-        EXPECT_EQ(!blocks.empty(), c.findsText);
-        for (const CRect& block : blocks)
-            EXPECT_TRUE(c.pageRegion.Contains(block)) << block;
-    }
+    checkPageRegionCases(
+        cases, TGT_Hebrew,
+        [](CTestPage& page) {
+            page.Paragraph({ 300, 400, 2250, 900 });
+        },
+        [](const ILayout& layout) { return !RectsOf(layout, BLT_Text).empty(); });
 }
 
 TEST(RightToLeft, RefusesOtherScripts)
@@ -267,6 +279,29 @@ TEST(Cjk, AnAreaOutsideTheRegionAddsNothing)
     EXPECT_EQ(actual->GetEstimatedQuality(), expected->GetEstimatedQuality());
     EXPECT_EQ(actual->GetObjectsRegion()->Area(), expected->GetObjectsRegion()->Area());
     EXPECT_THAT(Mapped(actual->GetLayout()->Leaves(), &CFoundBlock::GetSurroundingRect), ElementsAre(Near(text)));
+}
+
+// Vertical text beside the page's region is not read as such, and text across its edge only within it.
+TEST(Cjk, APageRegionSmallerThanTheImageBoundsTheVerticalText)
+{
+    const CPageRegionCase cases[] = {
+        { "around the text, whole page", { 300, 1200, 2300, 2600 }, std::nullopt, true },
+        { "across the text, whole page", { 0, 0, 2550, 1900 }, std::nullopt, true },
+        { "beside the text, whole page", { 0, 0, 2550, 1000 }, std::nullopt, false },
+        { "a small region beside the text, as the host-input fuzzer's seed 979306 draws it, whole page",
+            { 79, 405, 234, 463 }, std::nullopt, false },
+        { "another, as its seed 916538 draws it, whole page", { 124, 840, 439, 894 }, std::nullopt, false },
+        { "beside the text, region across both", { 0, 0, 2550, 1000 }, CRect(0, 500, 2550, 3300), false },
+    };
+    const auto draw = [](CTestPage& page) {
+        drawVerticalText(page, { 600, 1400, 2000, 2400 });
+        page.Column({ 600, 300, 2000, 900 });
+    };
+    checkPageRegionCases(cases, TGT_Japanese, draw, [](const ILayout& layout) {
+        return std::ranges::any_of(BlocksOf(layout, BLT_Text), [](const IBlock* block) {
+            return CheckCast<ITextBlock>(*block).TextOrientation().ReadingType() == TRT_Vertical;
+        });
+    });
 }
 
 // Vertical text that cannot be carried back to the page would be missing from the layout.

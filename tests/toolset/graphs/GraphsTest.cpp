@@ -1,10 +1,12 @@
 #include "toolset/graphs/ConnectedComponentsFinder.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
 #include "toolset/graphs/FlatMap.h"
+#include "toolset/graphs/PriorityQueue.h"
 
 #include <gmock/gmock.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -266,6 +268,38 @@ TEST(DijkstraPathFinder, SettlesTiesAsTheDeletionQueueDid)
             }
         }
         EXPECT_EQ(order, settleByDeletionQueue(start)) << "seed " << seed;
+    }
+}
+
+// A finder started again keeps nothing of the questions asked before: each search, cut short or run to its end,
+// settles as a new finder would.
+TEST(DijkstraPathFinder, StartedAgainSettlesAsANewOne)
+{
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        const CRandomRoads roads(random, 40, 3);
+        std::optional<TRouter> router;
+        for (int search = 0; search < 4; ++search) {
+            const CTown* start = roads.Town(random);
+            if (router)
+                router->Restart(start);
+            else
+                router.emplace(start);
+            const auto expected = settleByDeletionQueue(start);
+            // The last search is left half done for the next one to start over.
+            const int steps = search == 3 ? SizeOf(expected) : static_cast<int>(random() % (expected.size() + 1));
+            for (int step = 0; step < steps; ++step) {
+                const CTown* town = router->MakeStep();
+                const TRoute route = router->GetPath(town);
+                EXPECT_EQ(std::pair(town, route.empty() ? nullptr : route.back()), expected[step]) << "seed " << seed;
+            }
+            for (const CTown* town : roads.Map.Nodes()) {
+                const bool isSettled = std::ranges::find(expected.begin(), expected.begin() + steps, town,
+                                           &std::pair<const CTown*, const CRoad*>::first)
+                    != expected.begin() + steps;
+                EXPECT_EQ(router->HasExactBound(town), isSettled) << "seed " << seed;
+            }
+        }
     }
 }
 

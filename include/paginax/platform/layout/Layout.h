@@ -86,7 +86,8 @@ public:
     virtual void SetExtractionParams(const Paginax::IObjectsExtractionParams& params) = 0;
     virtual CTextAttributes& Attributes() = 0;
     virtual const CTextAttributes& Attributes() const = 0;
-    // Its rotation is the turn that took upright text to where it lies.
+    // Its rotation is the turn that took upright text to where it lies in the image; mirrored text had its left and
+    // right changed before it was turned.
     virtual ITextOrientation& TextOrientation() = 0;
     virtual const ITextOrientation& TextOrientation() const = 0;
     virtual TInversionType InversionType() const = 0;

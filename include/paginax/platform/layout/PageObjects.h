@@ -110,8 +110,9 @@ public:
     CPtr<Image::IRegion> RegionInImage() const;
     CPtr<Image::IRegion> RegionInObjects() const;
 
-    // The page objects of a region, given in image coordinates, of this page transformed. Never null. Ask
-    // IsSkewCorrected whether a wanted skew correction succeeded.
+    // The page objects of a region, given in image coordinates, of this page transformed. Never null. Only the part of
+    // the region that lies in the page's own region is taken, and the two must meet: a copy holds no more of the
+    // image than its source does. Ask IsSkewCorrected whether a wanted skew correction succeeded.
     virtual CPtr<const IPageObjects> CreateTransformed(
         const Image::IRegion& imageRegion, const CPageTransformation& transformation) const = 0;
     // Recognised objects for this page; the parameters are those of the recognised objects of the page it came from.

@@ -101,4 +101,8 @@ void FilterConflictedCuts(CArray<Cut>& cuts, Beats beats)
     }
 }
 
+// The fragments inside the region that begin in the rows, both ends included, in the index's order.
+CArray<const CWordFragment*> FragmentsInRows(
+    CSInterval rows, const Image::IRegion* region, const CWordFragments& fragments);
+
 } // namespace Paginax

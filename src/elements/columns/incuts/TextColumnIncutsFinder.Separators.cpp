@@ -56,16 +56,24 @@ bool meetsRegion(const CSeparatorVariant& separator, const Image::IRegion* regio
                                         : HasRegionIntersection(separator, region, regionRect);
 }
 
-// The fragments of the region that begin in the rows, both ends included.
-CFragments fragmentsInRows(CSInterval rows, const Image::IRegion* region, const CWordFragments& fragments)
+} // namespace
+
+// Only what lies within the region's columns can be inside it, so the index is asked no wider; one pixel more on either
+// side lets through a fragment without width on the region's edge, as the whole strip would.
+CArray<const CWordFragment*> FragmentsInRows(
+    CSInterval rows, const Image::IRegion* region, const CWordFragments& fragments)
 {
-    CFragments found = fragments.GetHorzStripObjects(rows.start, rows.end + 1);
+    const CRect bounds = region->Rect();
+    CArray<const CWordFragment*> found =
+        fragments.GetRectObjects(CSRect(bounds.left - 1, rows.start, bounds.right + 1, rows.end + 1));
     std::erase_if(found, [&](const CWordFragment* fragment) {
         VEXO_ASSUME(!fragment->IsVertical());
         return fragment->Top() < rows.start || !IsObjectInsideRegion(fragment->Rect(), region);
     });
     return found;
 }
+
+namespace {
 
 bool liesBeside(const CWordFragment& fragment, int x, TSide side)
 {
@@ -148,7 +156,7 @@ bool hasTextBeyondClosing(
     }
     if (reach == 0)
         return false;
-    const CFragments beside = fragmentsInRows(cut.separator.Rect().VertInterval(), region, fragments);
+    const CFragments beside = FragmentsInRows(cut.separator.Rect().VertInterval(), region, fragments);
     return calculateTextWeight(beside, center + OutwardSign(side) * reach, side) != 0;
 }
 
@@ -218,7 +226,7 @@ bool CTextColumnIncutsFinder::isSuspiciousSeparator(const CSeparatorVariant& sep
 
     const CSInterval rows = separator.Rect().VertInterval();
     const int x = separator.XCenter();
-    const CFragments beside = fragmentsInRows(rows, region, objects->WordFragments());
+    const CFragments beside = FragmentsInRows(rows, region, objects->WordFragments());
     const int64_t leftText = calculateTextWeight(beside, x, SD_Left);
     const int64_t rightText = calculateTextWeight(beside, x, SD_Right);
     const int bandWidth = region->Intersected(regionRect.WithInterval(AX_Vertical, rows))->Rect().Width();

@@ -3,6 +3,8 @@
 #include "toolset/ranges/Statistics.h"
 #include "toolset/voronoi/PointKeys.h"
 
+#include <paginax/platform/base/Sort.h>
+
 #include <queue>
 
 namespace Paginax::DivisionGraphTools {
@@ -226,9 +228,9 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
     std::priority_queue<TQueued, std::vector<TQueued>, decltype(isLonger)> queue(isLonger);
     TNodeLengths lengths;
     const auto reach = [&](const CDivisionGraphNode* node, int length) {
-        const auto [known, isNew] = lengths.try_emplace(node, length);
-        if (isNew || length < known->second) {
-            known->second = length;
+        auto [known, isNew] = lengths.TryAdd(node, length);
+        if (isNew || length < known) {
+            known = length;
             queue.emplace(length, node);
         }
     };
@@ -237,7 +239,7 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
     while (!queue.empty()) {
         const auto [length, node] = queue.top();
         queue.pop();
-        if (length > lengths.at(node))
+        if (length > *lengths.Find(node))
             continue;
         const auto step = [&](const CDivisionGraphEdge* edge, const CDivisionGraphNode* next) {
             const int edgeLength = edge->GetAbsolutePenalty();
@@ -255,6 +257,29 @@ TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds)
         }
     }
     return lengths;
+}
+
+TNodeSet FindConnectedNodes(const TDivisionNodes& ends, bool toEnds)
+{
+    TNodeSet connected(ends.begin(), ends.end());
+    // What is met, and not walked on from yet.
+    TDivisionNodes open = ends;
+    const auto step = [&](const CDivisionGraphEdge* edge, const CDivisionGraphNode* next) {
+        if (edge->GetAbsolutePenalty() != NoPathLength && connected.insert(next).second)
+            open.push_back(next);
+    };
+    while (!open.empty()) {
+        const CDivisionGraphNode* node = open.back();
+        open.pop_back();
+        if (toEnds) {
+            for (const CDivisionGraphEdge* edge : node->IncomingEdges())
+                step(edge, edge->Source());
+        } else {
+            for (const CDivisionGraphEdge* edge : node->OutcomingEdges())
+                step(edge, edge->Target());
+        }
+    }
+    return connected;
 }
 
 } // namespace Paginax::DivisionGraphTools

@@ -3,6 +3,7 @@
 
 #include "elements/division/graph/DivisionGraph.h"
 #include "toolset/graphs/DijkstraPathFinder.h"
+#include "toolset/graphs/FlatMap.h"
 
 #include <paginax/platform/base/Map.h>
 
@@ -15,7 +16,8 @@ namespace Paginax::DivisionGraphTools {
 // From the nodes of one graph to their counterparts in another.
 using TNodeMapping = CMap<const CDivisionGraphNode*, const CDivisionGraphNode*>;
 using TNodeSet = std::unordered_set<const CDivisionGraphNode*>;
-using TNodeLengths = std::unordered_map<const CDivisionGraphNode*, int>;
+// Find gives a node's length, or null.
+using TNodeLengths = CFlatMap<const CDivisionGraphNode*, int>;
 using TPathFinder = CDijkstraPathFinder<CDivisionGraphNode, CDivisionGraphEdge,
     CLengthInfoByMethod<CDivisionGraphEdge, &CDivisionGraphEdge::GetAbsolutePenalty>>;
 
@@ -87,5 +89,8 @@ std::optional<TDivisionPath> FindCheapestPath(TPathFinder& finder, const TDivisi
 // The least penalty of a path to the nearest of the ends from every node that has one (toEnds), or from the nearest
 // of the ends to every node that they reach. Lengths alone, so that they do not hang on which of equal paths is kept.
 TNodeLengths FindPathLengths(const TDivisionNodes& ends, bool toEnds);
+// The nodes that have some path to one of the ends (toEnds), or that one of the ends has a path to: those to which
+// FindPathLengths gives a length.
+TNodeSet FindConnectedNodes(const TDivisionNodes& ends, bool toEnds);
 
 } // namespace Paginax::DivisionGraphTools

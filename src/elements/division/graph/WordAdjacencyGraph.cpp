@@ -104,34 +104,18 @@ CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApart(std::span<const 
     return groups;
 }
 
-// A group begins with its first node in the graph's list, from which the walk of the whole graph enters it; so a group
-// met at another node is walked once more from that one.
 CArray<TDivisionWords> CWordAdjacencyGraph::FindWordGroupsApartHolding(
     std::span<const TDivisionPath* const> fences, std::span<const CDivisionWord* const> words) const
 {
-    struct CGroup {
-        const CAdjacencyGraphNode* First;
-        // Empty when it was not walked from its first node.
-        CArray<const CAdjacencyGraphNode*> Nodes;
-    };
     const CFences apart(*this, fences, nodeCount);
     TMetNodes grouped(nodeCount);
-    CArray<CGroup> groups;
+    CArray<TDivisionWords> groups;
     for (const CDivisionWord* word : words) {
         const CAdjacencyGraphNode* node = HasWord(word) ? wordToNode.Get(word) : nullptr;
-        if (node == nullptr || grouped[node->Index()])
-            continue;
-        auto nodes = walkGroupApart(node, apart, grouped);
-        const CAdjacencyGraphNode* first = *std::ranges::min_element(nodes, {}, &CAdjacencyGraphNode::Index);
-        groups.push_back({ first, first == node ? std::move(nodes) : CArray<const CAdjacencyGraphNode*>() });
+        if (node != nullptr && !grouped[node->Index()])
+            groups.push_back(Mapped(walkGroupApart(node, apart, grouped), &CAdjacencyGraphNode::Word));
     }
-    std::ranges::sort(groups, {}, [](const CGroup& group) { return group.First->Index(); });
-    // The groups are apart, so one record of met nodes serves them all.
-    TMetNodes met(nodeCount);
-    return Mapped(groups, [&](const CGroup& group) {
-        return Mapped(
-            group.Nodes.empty() ? walkGroupApart(group.First, apart, met) : group.Nodes, &CAdjacencyGraphNode::Word);
-    });
+    return groups;
 }
 
 std::unique_ptr<CWordAdjacencyGraph> CreateWordAdjacencyGraph(const CDivisionGraph& divisionGraph)

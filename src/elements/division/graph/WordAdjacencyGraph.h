@@ -52,8 +52,8 @@ public:
     // The groups, in the same order, that a copy would give once the paths were removed from it; the graph stays
     // as it is. Every word of the paths must be in the graph.
     CArray<TDivisionWords> FindWordGroupsApart(std::span<const TDivisionPath* const> fences) const;
-    // Of those groups, the ones that hold one of the words, each as it is there and in the same order. Walks only
-    // these groups.
+    // Of those groups, the ones that hold one of the words, in the order of the first of their words given, each
+    // walked from that word. Walks only these groups.
     CArray<TDivisionWords> FindWordGroupsApartHolding(
         std::span<const TDivisionPath* const> fences, std::span<const CDivisionWord* const> words) const;
 

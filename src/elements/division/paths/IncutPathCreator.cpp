@@ -56,22 +56,27 @@ CIncutPathCreator::CIncutPathCreator(
     : upperNodes(upperNodes)
     , endPath(endPath)
     , reversedGraph(std::in_place)
+    , endPieceNodes(GetPathNodeSet(endPath))
 {
     for (const CDivisionGraphNode* node : graph.Nodes()) {
         for (const CDivisionGraphEdge* edge : node->OutcomingEdges())
             reversedGraph->CopyEdgeReversed(edge);
     }
+    reversedUpperNodes = ConvertNodes(upperNodes, reversedGraph->Mapping());
 }
 
 CIncutPathCreator::CIncutPathCreator(const TDivisionPath& startPath, const TDivisionPath& endPath)
     : startPath(startPath)
     , endPath(endPath)
+    , startPieceNodes(GetPathNodeSet(startPath))
+    , endPieceNodes(GetPathNodeSet(endPath))
 {
 }
 
 CIncutPathCreator::CIncutPathCreator(const TDivisionPath& startPath, const TDivisionNodes& lowerNodes)
     : startPath(startPath)
     , lowerNodes(lowerNodes)
+    , startPieceNodes(GetPathNodeSet(startPath))
 {
 }
 
@@ -129,8 +134,7 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
         return std::nullopt;
     // Searches from one node are shared where many paths leave it; the others would only hold their memory.
     const bool isShared = !ends.IsReversed && (start == nullptr || searches.contains(ends.Start));
-    auto path = isShared ? FindCheapestPath(searchFrom(ends.Start), ends.Terminals)
-                         : FindCheapestPath(ends.Start, ends.Terminals);
+    auto path = FindCheapestPath(isShared ? searchFrom(ends.Start) : searchOnceFrom(ends.Start), ends.Terminals);
     if (!path)
         return std::nullopt;
     if (ends.IsReversed)
@@ -147,16 +151,16 @@ std::optional<TDivisionPath> CIncutPathCreator::searchPath(
 bool CIncutPathCreator::mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const
 {
     if (start == nullptr && startPath.empty()) {
-        if (!lengthsFromUpperNodes)
-            lengthsFromUpperNodes = FindPathLengths(upperNodes, false);
-        return lengthsFromUpperNodes->contains(end != nullptr ? end : endPath.back()->Target());
+        if (!reachedFromUpperNodes)
+            reachedFromUpperNodes = FindConnectedNodes(upperNodes, false);
+        return reachedFromUpperNodes->contains(end != nullptr ? end : endPath.back()->Target());
     }
     if (end != nullptr || start == nullptr)
         return true;
-    if (!lengthsToEndSide)
-        lengthsToEndSide =
-            FindPathLengths(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
-    return lengthsToEndSide->contains(start);
+    if (!reachingEndSide)
+        reachingEndSide =
+            FindConnectedNodes(endPath.empty() ? lowerNodes : TDivisionNodes{ endPath.back()->Target() }, true);
+    return reachingEndSide->contains(start);
 }
 
 TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) const
@@ -165,6 +169,14 @@ TPathFinder& CIncutPathCreator::searchFrom(const CDivisionGraphNode* start) cons
     if (search == nullptr)
         search = std::make_unique<TPathFinder>(start);
     return *search;
+}
+
+TPathFinder& CIncutPathCreator::searchOnceFrom(const CDivisionGraphNode* start) const
+{
+    if (!singleSearch)
+        return singleSearch.emplace(start);
+    singleSearch->Restart(start);
+    return *singleSearch;
 }
 
 // The penalty of the path that findPath would give; none when it gives none.
@@ -189,8 +201,8 @@ std::optional<int> CIncutPathCreator::findPenaltyTo(
     auto [lengths, isNew] = lengthsTo.try_emplace(end);
     if (isNew)
         lengths->second = FindPathLengths({ end }, true);
-    const auto length = lengths->second.find(start);
-    return length != lengths->second.end() ? std::optional(length->second) : std::nullopt;
+    const int* length = lengths->second.Find(start);
+    return length != nullptr ? std::optional(*length) : std::nullopt;
 }
 
 // The penalty that rerouting the segment through the new edge adds, none when it cannot be rerouted: what
@@ -225,7 +237,7 @@ CIncutPathCreator::CSearchEnds CIncutPathCreator::fillDijkstraTerminalNodes(
     // A node that has lost all its edges has no copy.
     VEXO_ASSUME(reversedGraph && end != nullptr);
     const TNodeMapping& toReversed = reversedGraph->Mapping();
-    return { toReversed.GetOr(end, nullptr), ConvertNodes(upperNodes, toReversed), true };
+    return { toReversed.GetOr(end, nullptr), reversedUpperNodes, true };
 }
 
 TDivisionPath CIncutPathCreator::restoreReversedPath(const TDivisionPath& reversedPath) const
@@ -241,18 +253,16 @@ TDivisionPath CIncutPathCreator::restoreReversedPath(const TDivisionPath& revers
 
 void CIncutPathCreator::trimIncutPathFromStart(TDivisionPath& path) const
 {
-    const TNodeSet pieceNodes = GetPathNodeSet(startPath);
     const auto leaving = std::find_if(path.rbegin(), path.rend(),
-        [&](const CDivisionGraphEdge* edge) { return pieceNodes.contains(edge->Source()); });
+        [&](const CDivisionGraphEdge* edge) { return startPieceNodes.contains(edge->Source()); });
     if (leaving != path.rend())
         path.erase(path.begin(), std::prev(leaving.base()));
 }
 
 void CIncutPathCreator::trimIncutPathFromEnd(TDivisionPath& path) const
 {
-    const TNodeSet pieceNodes = GetPathNodeSet(endPath);
-    const auto reaching =
-        std::ranges::find_if(path, [&](const CDivisionGraphEdge* edge) { return pieceNodes.contains(edge->Target()); });
+    const auto reaching = std::ranges::find_if(
+        path, [&](const CDivisionGraphEdge* edge) { return endPieceNodes.contains(edge->Target()); });
     if (reaching != path.end())
         path.erase(std::next(reaching), path.end());
 }

@@ -35,6 +35,11 @@ private:
     TDivisionPath endPath;
     // A search has one start, so a path from any of the upper nodes is sought backward, in this copy.
     std::optional<DivisionGraphTools::CGraphCopy> reversedGraph;
+    // The upper nodes that have a copy there, as every backward search ends at them.
+    TDivisionNodes reversedUpperNodes;
+    // The nodes of the two pieces, where paths are trimmed.
+    DivisionGraphTools::TNodeSet startPieceNodes;
+    DivisionGraphTools::TNodeSet endPieceNodes;
     // The paths found so far, by their ends. The graph stays as it is while the creator lives, and the forced paths
     // of one incut ask for the same stretches again and again.
     using TPathEnds = std::pair<const CDivisionGraphNode*, const CDivisionGraphNode*>;
@@ -42,11 +47,13 @@ private:
     // Searches from the start of the start side and from the ends of required edges, which many paths share. A search
     // settles nodes in the same order whatever it is asked, so going on with an earlier one changes no path.
     mutable std::unordered_map<const CDivisionGraphNode*, std::unique_ptr<DivisionGraphTools::TPathFinder>> searches;
-    // The least penalties to the starts of required edges, and to the end side and from the upper nodes, so that a
-    // rerouting that cannot be cheaper, or a path that cannot exist, is not searched for.
+    // The search of every other path, started again for each, so that its memory serves them all.
+    mutable std::optional<DivisionGraphTools::TPathFinder> singleSearch;
+    // The least penalties to the starts of required edges, so that a rerouting that cannot be cheaper is not searched
+    // for; and the nodes joined to the end side and to the upper nodes, so that a path that cannot exist is not.
     mutable std::unordered_map<const CDivisionGraphNode*, DivisionGraphTools::TNodeLengths> lengthsTo;
-    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsToEndSide;
-    mutable std::optional<DivisionGraphTools::TNodeLengths> lengthsFromUpperNodes;
+    mutable std::optional<DivisionGraphTools::TNodeSet> reachingEndSide;
+    mutable std::optional<DivisionGraphTools::TNodeSet> reachedFromUpperNodes;
 
     bool hasBothSides() const;
     // A null node stands for the side.
@@ -54,6 +61,7 @@ private:
     std::optional<TDivisionPath> searchPath(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     bool mayConnect(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     DivisionGraphTools::TPathFinder& searchFrom(const CDivisionGraphNode* start) const;
+    DivisionGraphTools::TPathFinder& searchOnceFrom(const CDivisionGraphNode* start) const;
     std::optional<int> findPenalty(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     std::optional<int> findPenaltyFrom(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;
     std::optional<int> findPenaltyTo(const CDivisionGraphNode* start, const CDivisionGraphNode* end) const;

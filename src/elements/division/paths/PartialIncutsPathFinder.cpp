@@ -2,6 +2,7 @@
 
 #include "elements/division/paths/IncutPathCreator.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Sort.h>
 
@@ -67,6 +68,8 @@ std::optional<TDivisionPath> CPartialIncutsPathFinder::FindLowerIncutPath(
 
 std::optional<TDivisionPath> CPartialIncutsPathFinder::findIncutPath(const CIncutPathCreator& creator) const
 {
+    // Each search of a path may settle the whole graph, so the host is asked before each.
+    PollAnalysisCancellation();
     const TVariants variants = findIncutVariants(creator);
     for (const CIncutVariant& variant : variants | std::views::reverse) {
         if (isPossibleIncut(variant.Path, S_Strict))
@@ -110,6 +113,7 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findOneEdgeIncutVa
 {
     TVariants variants;
     for (int index = SizeOf(possibleWords) - 1; index >= 0; --index) {
+        PollAnalysisCancellation();
         const CPossibleIncutWord& possible = possibleWords[index];
         // The words that a path encloses are sought only once it is known to be a new one.
         auto path = findForcedPath(creator, maxPenalty, {}, possible);
@@ -136,6 +140,7 @@ CPartialIncutsPathFinder::TVariants CPartialIncutsPathFinder::findMultyEdgeIncut
         for (const CPossibleIncutWord& possible : possibleWords) {
             if (HasItem(current.IncutWords, possible.Word) || (best && HasItem(best->IncutWords, possible.Word)))
                 continue;
+            PollAnalysisCancellation();
             auto candidate = createIncutVariantWithNewEdge(creator, maxPenalty, current, possible);
             if (candidate && (!best || candidate->GetIncutWordsCount() > best->GetIncutWordsCount()))
                 best = std::move(candidate);
@@ -212,8 +217,11 @@ TDivisionWords CPartialIncutsPathFinder::getIncutWords(
     const CIncutPathCreator& creator, const TDivisionPath& incutPath) const
 {
     const TDivisionPath* const fences[]{ &incutPath, &creator.EndPath(), &creator.StartPath() };
-    const TWordSet sideWords = defineIncutPathWords(incutPath).Incut;
-    const TDivisionWords sideWordList(sideWords.begin(), sideWords.end());
+    // In the path's order, so that the groups come in the same order every time. Only their words count, not
+    // their order.
+    const TDivisionWords sideWordList =
+        Mapped(incutPath, [&](const CDivisionGraphEdge* edge) { return defineIncutWord(*edge); });
+    const TWordSet sideWords(sideWordList.begin(), sideWordList.end());
     return fillIncutWords(adjacencyGraph.FindWordGroupsApartHolding(fences, sideWordList), sideWords);
 }
 

@@ -6,6 +6,7 @@
 #include "elements/tables/detection/TablesExtractor.h"
 #include "models/complex_pictures/seeds/ComplexPicturesSeedsCreator.h"
 #include "toolset/geometry/RegionPredicates.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 
@@ -95,28 +96,36 @@ void CPageAreaInitializer::InitializePageArea(CPageArea& area) const
     area.FinishInitialization();
 }
 
+// The builders of a large page take a while each, the line fragments, tables and charts most, so the host is asked
+// before each kind.
 void CPageAreaInitializer::buildPageAreaObjects(const CPageAreaObjectTypes& types, CPageArea& area) const
 {
-    if (types.Has(PAOT_LineFragment))
+    const auto isWanted = [&](TPageAreaObjectType type) {
+        if (!types.Has(type))
+            return false;
+        PollAnalysisCancellation();
+        return true;
+    };
+    if (isWanted(PAOT_LineFragment))
         buildLineFragments(area);
-    if (types.Has(PAOT_Table))
+    if (isWanted(PAOT_Table))
         buildTables(area);
-    if (types.Has(PAOT_Chart))
+    if (isWanted(PAOT_Chart))
         buildCharts(area);
-    const CWords otherNonText = types.Has(PAOT_Picture) ? buildPictures(area) : CWords();
-    if (types.Has(PAOT_SeparatorsBox))
+    const CWords otherNonText = isWanted(PAOT_Picture) ? buildPictures(area) : CWords();
+    if (isWanted(PAOT_SeparatorsBox))
         buildSeparatorsBoxes(area.GetRegion(), area);
-    if (types.Has(PAOT_ComplexPicturesSeed))
+    if (isWanted(PAOT_ComplexPicturesSeed))
         buildComplexPicturesSeeds(area);
-    if (types.Has(PAOT_InvertedZone))
+    if (isWanted(PAOT_InvertedZone))
         buildInvertedZones(area);
-    if (types.Has(PAOT_TextureArea))
+    if (isWanted(PAOT_TextureArea))
         buildTextureAreas(area);
-    if (types.Has(PAOT_BackgroundPicture))
+    if (isWanted(PAOT_BackgroundPicture))
         buildBackgroundPictures(otherNonText, area);
-    if (types.Has(PAOT_GradientComponent))
+    if (isWanted(PAOT_GradientComponent))
         buildGradientComponents(area);
-    if (types.Has(PAOT_Separator))
+    if (isWanted(PAOT_Separator))
         buildSeparators(area);
 }
 
@@ -234,6 +243,7 @@ void CPageAreaInitializer::buildSeparators(CPageArea& area) const
 
 void CPageAreaInitializer::initializeObjectsByParent(const CPageArea& parent, CPageArea& child) const
 {
+    PollAnalysisCancellation();
     initializeObjectsWithCorrection(correctedTypes, parent, child);
     initializeObjectsWithRebuild(rebuiltTypes, parent, child);
 }

@@ -99,7 +99,7 @@ void CCjkDocumentModelGenerator::addSingleHorzGenerator()
 
 void CCjkDocumentModelGenerator::addSingleVertGenerator()
 {
-    vertGenerators.push_back(createAndInitializeVertGenerator(Context().GetRegion()));
+    addVertGenerator(Context().GetRegion());
 }
 
 void CCjkDocumentModelGenerator::addHorzGenerators(CAreas& areas, const CAreasView& all)
@@ -114,7 +114,7 @@ void CCjkDocumentModelGenerator::addVertGenerators(CAreas& areas, const CAreasVi
 {
     for (CChildContextLocalization& area : areas) {
         correctSubGeneratorsRegion(area, all);
-        vertGenerators.push_back(createAndInitializeVertGenerator(area.Region));
+        addVertGenerator(area.Region);
     }
 }
 
@@ -127,11 +127,19 @@ CPtr<CDocumentModelGenerator> CCjkDocumentModelGenerator::createAndInitializeHor
     return startCompetition(context);
 }
 
+// The rotated copy holds the page's own region alone: an area that lies outside it has no vertical text there.
+void CCjkDocumentModelGenerator::addVertGenerator(const Image::IRegion* region)
+{
+    const auto rotated = CarryRegionOver(*region, *Context().GetPageObjects(), *vertPageObjects);
+    if (!rotated->IsEmpty())
+        vertGenerators.push_back(createAndInitializeVertGenerator(rotated));
+}
+
 CPtr<CDocumentModelGenerator> CCjkDocumentModelGenerator::createAndInitializeVertGenerator(
-    const Image::IRegion* region) const
+    const Image::IRegion* rotated) const
 {
     CDocumentModelContext context = Context();
-    context.SetRegion(CarryRegionOver(*region, *Context().GetPageObjects(), *vertPageObjects));
+    context.SetRegion(rotated);
     context.SetRxycPage(nullptr);
     context.GetAllowedModelsRW() &= DM_CjkDocumentModels;
     context.GetAttributesRW() |= { DMCA_DontExtractWhiteTables, DMCA_CjkText };

@@ -56,7 +56,9 @@ private:
     void addVertGenerators(CAreas& areas, const CAreasView& all);
     CPtr<CDocumentModelGenerator> createAndInitializeHorzGenerator(const Image::IRegion* region) const;
     // The region is one of the page as it lies.
-    CPtr<CDocumentModelGenerator> createAndInitializeVertGenerator(const Image::IRegion* region) const;
+    void addVertGenerator(const Image::IRegion* region);
+    // On a region of the rotated copy.
+    CPtr<CDocumentModelGenerator> createAndInitializeVertGenerator(const Image::IRegion* rotated) const;
 
     // What the page holds
     void findTables();

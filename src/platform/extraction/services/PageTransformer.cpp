@@ -185,8 +185,9 @@ public:
         const CPageTransformation& transformation) const override
     {
         CPageContent page = source;
-        page.Region =
-            imageRegion.Intersected(CRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight()));
+        // The source's region lies within its image, and its motion takes the region onto its page; so does the
+        // copy's, for any part of it.
+        page.Region = imageRegion.Intersected(source.Region);
         VEXO_ASSUME(!page.Region->IsEmpty());
         page.RotationType = Folimar::SumRotationTypes(source.RotationType, transformation.Rotation);
         page.IsInverted = source.IsInverted != transformation.Invert;

@@ -6,6 +6,7 @@
 
 #include "platform/extraction/page/ink/PrintScale.h"
 #include "platform/extraction/page/ink/RectGrid.h"
+#include "platform/extraction/session/OpenLines.h"
 #include "platform/extraction/session/WordRoles.h"
 
 #include <optional>
@@ -34,6 +35,8 @@ constexpr int maxSatelliteLength = 2;
 constexpr int shiftCost = 4;
 // An obstacle must cover this share of a line's height. An underline or a leader does not.
 constexpr rational minObstructedShare{ 1, 3 };
+// The open lines are found by bands of rows this high, which hold a few lines of common text.
+constexpr CPoints openLinesBandHeight = 10_pt;
 
 struct CLinkedWord {
     const CWordFragment* word;
@@ -188,38 +191,22 @@ private:
 
 CArray<CPiece> CSweep::Run(CArray<CPiece> pieces, bool takeSatellites) const
 {
-    struct COpenLine {
-        int index;
-        int reach;
-        CInterval rows;
-    };
+    const auto rowsOf = [](const CPiece& piece) { return piece.Rect().VertInterval().Inflated(piece.Size() / 2); };
+    CInterval span;
+    for (const CPiece& piece : pieces)
+        span = span | rowsOf(piece);
     CArray<CPiece> lines;
-    CArray<COpenLine> openLines;
-    const auto open = [&](int index) {
-        const CPiece& line = lines[index];
-        return COpenLine{ index, reachOf(line), line.Rect().VertInterval().Inflated(line.Size() / 2) };
-    };
+    COpenLines openLines(span, scale(openLinesBandHeight));
 
     for (CPiece& piece : pieces) {
-        std::erase_if(openLines, [&](const COpenLine& line) { return line.reach < piece.Rect().left; });
-        const CInterval rows = piece.Rect().VertInterval().Inflated(piece.Size() / 2);
-        COpenLine* best = nullptr;
-        int leastCost = 0;
-        for (COpenLine& line : openLines) {
-            if (line.rows.SignedOverlap(rows) <= 0)
-                continue;
-            const std::optional<int> cost = costOfJoining(lines[line.index], piece, takeSatellites);
-            if (cost && (best == nullptr || *cost < leastCost)) {
-                best = &line;
-                leastCost = *cost;
-            }
-        }
-        if (best != nullptr) {
-            lines[best->index].Append(piece);
-            *best = open(best->index);
+        const std::optional<int> best = openLines.Best(piece.Rect().left, rowsOf(piece),
+            [&](int line) { return costOfJoining(lines[line], piece, takeSatellites); });
+        if (best) {
+            lines[*best].Append(piece);
+            openLines.Update(*best, reachOf(lines[*best]), rowsOf(lines[*best]));
         } else {
             lines.push_back(std::move(piece));
-            openLines.push_back(open(SizeOf(lines) - 1));
+            openLines.Add(reachOf(lines.back()), rowsOf(lines.back()));
         }
     }
     return lines;
