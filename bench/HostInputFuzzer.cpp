@@ -1304,7 +1304,6 @@ void runSeed(uint64_t seed, bool isTracing)
 
     if (isTracing)
         std::cout << draw.Traced() << std::flush;
-    const CRect pageRect(0, 0, imageSize.cx, imageSize.cy);
     const auto service = CreateObject<ISegmentation>(SegmentationName);
     CPtr<IPageAnalysisParams> pageParams = CreateObject<IPageAnalysisParams>(PageAnalysisParamsName);
     CPtr<ITableAnalysisParams> tableParams = CreateObject<ITableAnalysisParams>(TableAnalysisParamsName);
@@ -1387,17 +1386,9 @@ void runSeed(uint64_t seed, bool isTracing)
         const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, imageSize, 100);
         const auto callback = drawCallback(draw);
         const auto layout = CreateObject<ILayout>(L"Folimar.Layout");
-        const bool isModeUnreal = changeBetweenCalls();
-        say("begin " + name + " AnalyzeRegion");
-        COutcome outcome = runOperation([&] { session->AnalyzeRegion(region, excluded, layout, callback); },
-            "AnalyzeRegion", callback, isModeUnreal);
-        // What is left of the region must meet the page, else the internal error: the host's own mistake.
-        const CPtr<Image::IRegion> rest =
-            excluded != nullptr ? region->Subtracted(excluded) : region->Subtracted(CRect());
-        if (outcome.verdict == "finding" && outcome.detail.starts_with("internal error") && !rest->IsEmpty()
-            && !rest->HasIntersection(pageRect))
-            outcome = { "refused", "a region that does not meet the page" };
-        say("op " + name + " AnalyzeRegion " + outcome.verdict + " " + outcome.detail);
+        // A region of which nothing is left on the objects' page gives a layout without text (Segmentation.h).
+        run(
+            "AnalyzeRegion", [&] { session->AnalyzeRegion(region, excluded, layout, callback); }, callback);
     }
     {
         const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
