@@ -10,7 +10,8 @@
 // exception, a signal, a sanitizer report and a run that stops making progress are findings. Seeds run in batches in
 // child processes, so that a crash names its seed.
 //
-//     host-input-fuzzer --first 0 --count 100000 --jobs 4 --out DIR    # the campaign; a summary on stdout and in DIR
+//     host-input-fuzzer --first 0 --count 100000 --jobs 4 --out DIR    # the campaign; a summary on stdout and in DIR,
+//                                                                       # and every finding with its seed in DIR
 //     host-input-fuzzer --replay SEED                                   # one seed here, with what was drawn
 #include "support/HostObjects.h"
 #include "support/HostText.h"
@@ -421,7 +422,8 @@ CPtr<const IPageObjects> drawPage(CDraw& draw)
             page.Photo({ left, top, left + (right - left) * draw.Between(20, 90) / 100, rect.bottom });
             break;
         case 9:
-            page.Drawing({ left, top, left + std::max(10, band), rect.bottom });
+            // As wide as it is tall, within the margins.
+            page.Drawing({ left, top, std::min(right, left + std::max(10, band)), rect.bottom });
             break;
         case 10:
             page.InvertedBand({ left, top, right, top + std::max(band, 5 * kernel) }, style);
@@ -1262,6 +1264,8 @@ void runSeed(uint64_t seed, bool isTracing)
                 changeContent(draw, input, imageSize);
         }
     } catch (const std::exception& error) {
+        if (isTracing)
+            std::cout << draw.Traced();
         say("made " + name + " generator " + error.what());
         return;
     }
@@ -1300,7 +1304,6 @@ void runSeed(uint64_t seed, bool isTracing)
 
     if (isTracing)
         std::cout << draw.Traced() << std::flush;
-    const CRect pageRect(0, 0, imageSize.cx, imageSize.cy);
     const auto service = CreateObject<ISegmentation>(SegmentationName);
     CPtr<IPageAnalysisParams> pageParams = CreateObject<IPageAnalysisParams>(PageAnalysisParamsName);
     CPtr<ITableAnalysisParams> tableParams = CreateObject<ITableAnalysisParams>(TableAnalysisParamsName);
@@ -1383,17 +1386,9 @@ void runSeed(uint64_t seed, bool isTracing)
         const CPtr<const Image::IRegion> excluded = draw.Chance(800) ? nullptr : drawRegion(draw, imageSize, 100);
         const auto callback = drawCallback(draw);
         const auto layout = CreateObject<ILayout>(L"Folimar.Layout");
-        const bool isModeUnreal = changeBetweenCalls();
-        say("begin " + name + " AnalyzeRegion");
-        COutcome outcome = runOperation([&] { session->AnalyzeRegion(region, excluded, layout, callback); },
-            "AnalyzeRegion", callback, isModeUnreal);
-        // What is left of the region must meet the page, else the internal error: the host's own mistake.
-        const CPtr<Image::IRegion> rest =
-            excluded != nullptr ? region->Subtracted(excluded) : region->Subtracted(CRect());
-        if (outcome.verdict == "finding" && outcome.detail.starts_with("internal error") && !rest->IsEmpty()
-            && !rest->HasIntersection(pageRect))
-            outcome = { "refused", "a region that does not meet the page" };
-        say("op " + name + " AnalyzeRegion " + outcome.verdict + " " + outcome.detail);
+        // A region of which nothing is left on the objects' page gives a layout without text (Segmentation.h).
+        run(
+            "AnalyzeRegion", [&] { session->AnalyzeRegion(region, excluded, layout, callback); }, callback);
     }
     {
         const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
@@ -1440,6 +1435,7 @@ struct CTally {
     std::map<std::string, uint64_t> refusalsInOperations;
     std::map<std::string, uint64_t> findingsByKind;
     std::map<std::string, std::pair<uint64_t, std::string>> findings; // rule -> count and first seed's line
+    std::vector<std::string> everyFinding; // each seed's, for replaying them all
 };
 
 std::string kindOf(const std::string& detail)
@@ -1456,9 +1452,11 @@ void noteFinding(CTally& tally, const std::string& seed, const std::string& oper
 {
     tally.findingsByKind[kindOf(detail)]++;
     const std::string rule = operation + ": " + ruleOf(detail.substr(0, 400));
+    const std::string line = "seed " + seed + " " + operation + ": " + detail;
+    tally.everyFinding.push_back(line);
     auto& [count, example] = tally.findings[rule];
     if (count++ == 0)
-        example = "seed " + seed + " " + operation + ": " + detail;
+        example = line;
 }
 
 // What is left of a line after the words already read, without the space before it.
@@ -1692,6 +1690,9 @@ int runCampaign(uint64_t first, uint64_t count, uint64_t batchSize, int jobs, co
     printTally(tally, summary, batches, restarts);
     std::cout << summary.str();
     std::ofstream(folder / "summary.txt") << summary.str();
+    std::ofstream every(folder / "findings.txt");
+    for (const std::string& line : tally.everyFinding)
+        every << line << "\n";
     return tally.findings.empty() ? 0 : 1;
 }
 
