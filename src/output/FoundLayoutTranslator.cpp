@@ -4,7 +4,7 @@
 #include "found/FoundTableBlock.h"
 
 #include <paginax/platform/base/Factory.h>
-#include <paginax/platform/layout/PageTransform.h>
+#include <paginax/platform/layout/MovedAxes.h>
 
 namespace Paginax {
 
@@ -12,88 +12,10 @@ using namespace Folimar;
 
 namespace {
 
-// Long enough that rounding to whole pixels cannot hide which way an axis of the objects runs in the image.
-constexpr int axisProbeLength = 4096;
-
 TTextType textTypeOf(TFoundTextBlockRole role)
 {
     VEXO_ASSUME(FTBR_Text <= role && role <= FTBR_LineNumbers);
     return role == FTBR_LineNumbers ? TT_LineNumbers : TT_Text;
-}
-
-// Where a motion takes the axes: both stay on their own axes or both are exchanged, each either way. A turn by other
-// than quarter turns takes each to the axis that lies nearer.
-struct CMovedAxes {
-    bool areExchanged = false;
-    // By the axis moved: whether the coordinate that it runs along falls as its own rises.
-    std::array<bool, AllAxes.size()> isReversed{};
-
-    TAxis AxisOf(TAxis axis) const { return areExchanged ? CrossAxis(axis) : axis; }
-    // This motion, then the next.
-    CMovedAxes Then(const CMovedAxes& next) const
-    {
-        CMovedAxes axes{ .areExchanged = areExchanged != next.areExchanged };
-        for (const TAxis axis : AllAxes)
-            axes.isReversed[axis] = isReversed[axis] != next.isReversed[AxisOf(axis)];
-        return axes;
-    }
-
-    bool operator==(const CMovedAxes&) const = default;
-};
-
-// The move takes a point to a point.
-CMovedAxes axesMovedBy(const auto& move, CPoint origin)
-{
-    const CPoint movedOrigin = move(origin);
-    const auto probe = [&](TAxis axis) {
-        return move(origin + CPoint::FromAxis(axis, axisProbeLength, 0)) - movedOrigin;
-    };
-    const std::array probes{ probe(AX_Horizontal), probe(AX_Vertical) };
-    const auto travelOn = [&](bool areExchanged) {
-        const auto along = [&](TAxis axis) {
-            return std::abs(probes[axis].Along(areExchanged ? CrossAxis(axis) : axis));
-        };
-        return along(AX_Horizontal) + along(AX_Vertical);
-    };
-    CMovedAxes axes{ .areExchanged = travelOn(true) > travelOn(false) };
-    for (const TAxis axis : AllAxes)
-        axes.isReversed[axis] = probes[axis].Along(axes.AxisOf(axis)) < 0;
-    return axes;
-}
-
-// Where the objects' axes run in the image.
-CMovedAxes axesInImage(const IPageObjects& pageObjects, CPoint origin)
-{
-    return axesMovedBy([&](CPoint point) { return pageObjects.ToImage(point); }, origin);
-}
-
-// Where the turn of a known orientation takes the axes of upright text. A mirrored text had its left and right
-// changed before it was turned.
-CMovedAxes axesOf(TRotationType rotation, bool isMirrored)
-{
-    const CPageTransform motion =
-        (isMirrored ? CPageTransform::Mirror({}) : CPageTransform()).Then(CPageTransform::Turn(rotation, {}));
-    return axesMovedBy([&](CPoint point) { return motion.Apply(point); }, {});
-}
-
-// Text that lies in the objects as the orientation says lies in the image as the page's motion takes it, up to the
-// motion's skew: turned or mirrored with the objects. An unknown orientation stays unknown; it is detected in the
-// image.
-void moveToImage(IOrientation& orientation, const CMovedAxes& objectsInImage)
-{
-    if (orientation.Rotation() == RT_Unknown)
-        return;
-    const CMovedAxes inImage = axesOf(orientation.Rotation(), orientation.IsMirrored()).Then(objectsInImage);
-    for (const bool isMirrored : { false, true }) {
-        for (const TRotationType rotation : { RT_NoRotation, RT_Clockwise, RT_Counterclockwise, RT_UpsideDown }) {
-            if (axesOf(rotation, isMirrored) == inImage) {
-                orientation.SetRotation(rotation);
-                orientation.SetMirrored(isMirrored);
-                return;
-            }
-        }
-    }
-    VEXO_UNREACHABLE();
 }
 
 // One axis of a found table's grid as it lies in the image: its inner lines, rising and within the table's region, and
@@ -127,14 +49,14 @@ CImageGridAxis imageGridAxis(const IPageObjects& pageObjects, const CFoundTableB
         const CPoint point = CPoint::FromAxis(foundAxis, found.SplitPositionAlong(foundAxis, index), centreAcross);
         positions.push_back(pageObjects.ToImage(point).Along(imageAxis));
     }
-    if (axes.isReversed[foundAxis])
+    if (axes.IsReversed[foundAxis])
         std::ranges::reverse(positions);
 
     const CInterval extent = imageRect.Interval(imageAxis);
     const auto isWithin = [&](int line) { return extent.start < line && line < extent.end; };
     const int lastNumber = static_cast<int>(std::ranges::count_if(positions, isWithin)) + 1;
     CImageGridAxis axis{
-        .foundAxis = foundAxis, .isReversed = axes.isReversed[foundAxis], .lines = {}, .lineNumbers = { 0 }
+        .foundAxis = foundAxis, .isReversed = axes.IsReversed[foundAxis], .lines = {}, .lineNumbers = { 0 }
     };
     for (const int line : positions) {
         if (isWithin(line))
@@ -224,7 +146,7 @@ CPtr<ITextBlock> CFoundLayoutTranslator::createTextBlock(const Image::IRegion& c
     VEXO_ASSUME(found.GetTextOrientation() != nullptr);
     CopyObject(*found.GetTextOrientation(), block->TextOrientation());
     block->TextOrientation().Orientation().Complement();
-    moveToImage(block->TextOrientation().Orientation(), axesInImage(*pageObjects, found.GetSurroundingRect().Center()));
+    MoveToImage(block->TextOrientation().Orientation(), AxesInImage(*pageObjects, found.GetSurroundingRect().Center()));
     block->SetInversionType(found.GetInversionType());
     block->SetTextType(textTypeOf(found.GetBlockRole()));
     return block;
@@ -241,12 +163,12 @@ CPtr<ITableBlock> CFoundLayoutTranslator::createTableBlock(
     if (imageRect.IsEmpty())
         return block;
 
-    const CMovedAxes axes = axesInImage(*pageObjects, rect.Center());
+    const CMovedAxes axes = AxesInImage(*pageObjects, rect.Center());
     const std::array grid{ imageGridAxis(*pageObjects, found, AX_Horizontal, axes, imageRect),
         imageGridAxis(*pageObjects, found, AX_Vertical, axes, imageRect) };
     // The axes of the found grid that give the image's rows, parted by horizontal lines, and its columns.
-    const CImageGridAxis& rows = grid[axes.areExchanged ? AX_Horizontal : AX_Vertical];
-    const CImageGridAxis& columns = grid[axes.areExchanged ? AX_Vertical : AX_Horizontal];
+    const CImageGridAxis& rows = grid[axes.AreExchanged ? AX_Horizontal : AX_Vertical];
+    const CImageGridAxis& columns = grid[axes.AreExchanged ? AX_Vertical : AX_Horizontal];
 
     for (const int y : rows.lines)
         block->AddHorizontalLine(y);

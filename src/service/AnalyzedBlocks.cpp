@@ -4,6 +4,7 @@
 #include "toolset/language/FolimarWrapper.h"
 
 #include <paginax/platform/language/RecognizerParams.h>
+#include <paginax/platform/layout/MovedAxes.h>
 #include <paginax/platform/layout/PageServices.h>
 
 namespace Paginax {
@@ -119,7 +120,7 @@ void CBlocksPostProcessor::postProcessTableBlock(ITableBlock& table) const
     const bool detectsInversion = tableParams.ShouldDetectCellsInversion();
 
     for (CTableBlockCell& cell : table.Cells())
-        cell.TextBlock = createCellText(detectsOrientation, detectsInversion);
+        cell.TextBlock = createCellText(table, detectsOrientation, detectsInversion);
     if (detectsInversion)
         detector->DetectCellsInversion(pageObjects, table);
     if (detectsOrientation) {
@@ -129,15 +130,20 @@ void CBlocksPostProcessor::postProcessTableBlock(ITableBlock& table) const
     }
 }
 
-CPtr<ITextBlock> CBlocksPostProcessor::createCellText(bool isOrientationPending, bool isInversionPending) const
+CPtr<ITextBlock> CBlocksPostProcessor::createCellText(
+    const ITableBlock& table, bool isOrientationPending, bool isInversionPending) const
 {
     const auto text = CreateObject<ITextBlock>(L"Folimar.TextBlock");
     text->SetPresence(IPM_Content);
     text->SetExtractionParams(*pageObjects.ExtractionParams());
     text->Attributes() = { TK_TableCell, isOrientationPending, isInversionPending };
     text->SetTextType(TT_Text);
-    if (!isOrientationPending)
+    if (!isOrientationPending) {
+        // Upright in the objects, and so as the page's motion took it in the image.
         text->TextOrientation().Set(RT_NoRotation, TRT_Horizontal);
+        MoveToImage(text->TextOrientation().Orientation(),
+            AxesInImage(pageObjects, pageObjects.FromImage(table.Region()->SurroundingRect()).Center()));
+    }
     if (!isInversionPending)
         text->SetInversionType(IT_Normal);
     return text;

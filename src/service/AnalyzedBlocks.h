@@ -23,7 +23,8 @@ private:
 
     void postProcessTextBlock(Folimar::ITextBlock& block) const;
     void postProcessTableBlock(Folimar::ITableBlock& table) const;
-    CPtr<Folimar::ITextBlock> createCellText(bool isOrientationPending, bool isInversionPending) const;
+    CPtr<Folimar::ITextBlock> createCellText(
+        const Folimar::ITableBlock& table, bool isOrientationPending, bool isInversionPending) const;
 };
 
 // The block and all below it have a region and everything else that their kinds must have; a table's lines rise within

@@ -1,12 +1,16 @@
 // A page that a host scanned turned, mirrored, askew or shifted, set upright itself and extracted: the layout comes
 // back in the scan's coordinates, and is the upright page's layout moved onto the scan. A table keeps its grid: its
 // lines rise and lie within its region, its rows and columns change places under a quarter turn, and each cell lies
-// where the upright cell went. Each text block tells how its text lies on the scan, whatever turn the host states.
+// where the upright cell went. Each text block, and the text of each cell, tells how its text lies on the scan,
+// whatever turn the host states.
 #include "support/Analysis.h"
 #include "support/HostObjects.h"
 #include "support/TestPage.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
+#include <paginax/platform/language/Recognizer.h>
+#include <paginax/platform/language/RecognizerParams.h>
+#include <paginax/platform/layout/PageServices.h>
 
 namespace Paginax {
 namespace {
@@ -130,8 +134,30 @@ void expectLinesWithinRegion(const ITableBlock& table)
     }
 }
 
+void expectTextLies(const ITextBlock& block, const CTextLie& lie, const CRect& where)
+{
+    const IOrientation& orientation = block.TextOrientation().Orientation();
+    EXPECT_EQ(orientation.Rotation(), lie.rotation) << where;
+    EXPECT_EQ(orientation.IsMirrored(), lie.isMirrored) << where;
+}
+
+void expectTextLies(const ILayout& layout, const CTextLie& lie)
+{
+    for (const IBlock* block : BlocksOf(layout, BLT_Text))
+        expectTextLies(CheckCast<ITextBlock>(*block), lie, block->Region()->SurroundingRect());
+}
+
+// The text of every cell, whether its orientation was detected or given, lies as the scan's text does.
+void expectCellTextLies(const ITableBlock& table, const CTextLie& lie)
+{
+    for (const CTableBlockCell& cell : table.Cells()) {
+        ASSERT_NE(cell.TextBlock, nullptr);
+        expectTextLies(*cell.TextBlock, lie, table.CellRect(cell.Position));
+    }
+}
+
 // The grid of the moved table: its sides changed places if the motion exchanges axes, and each cell lies where the
-// upright one went.
+// upright one went, its text lying as the scan's does.
 void expectMovedGrid(
     const ITableBlock& upright, const ITableBlock& moved, const CMotion& motion, const CPageTransform& uprightToScan)
 {
@@ -141,15 +167,7 @@ void expectMovedGrid(
     EXPECT_EQ(moved.RowCount(), motion.exchangesAxes ? upright.ColumnCount() : upright.RowCount());
     EXPECT_EQ(moved.ColumnCount(), motion.exchangesAxes ? upright.RowCount() : upright.ColumnCount());
     EXPECT_THAT(cellRectsOf(moved), ElementsAreArray(nearMoved(cellRectsOf(upright), uprightToScan, motion.tolerance)));
-}
-
-void expectTextLies(const ILayout& layout, const CTextLie& lie)
-{
-    for (const IBlock* block : BlocksOf(layout, BLT_Text)) {
-        const IOrientation& orientation = CheckCast<ITextBlock>(*block).TextOrientation().Orientation();
-        EXPECT_EQ(orientation.Rotation(), lie.rotation) << block->Region()->SurroundingRect();
-        EXPECT_EQ(orientation.IsMirrored(), lie.isMirrored) << block->Region()->SurroundingRect();
-    }
+    expectCellTextLies(moved, motion.text);
 }
 
 CPtr<ITableBlock> analyzedTable(const CTestAnalysis& analysis, const CRect& rect, const CRect& clip)
@@ -197,6 +215,34 @@ TEST_F(MovedPages, GiveTheUprightLayoutMovedOntoTheScan)
         const CMovedScan scan = scanOf(motion);
         const auto page = HostUprightPage(scan, pageSize, motion.rotation, *params);
         expectUprightLayoutMoved(*CTestAnalysis(page).AnalyzePage(), motion, scan.uprightToScan);
+    }
+}
+
+// What the analysis leaves open is detected on the objects, and told as it lies on the scan: the text of a block, and
+// that of a table's cells when the host asks for it.
+TEST_F(MovedPages, DetectTextAsItLiesOnTheScan)
+{
+    const auto detectionParams = CreateObject<IOrientationDetectionParams>(L"Paginax.OrientationDetectionParams");
+    detectionParams->SetDetectVerticalText(true);
+    detectionParams->SetDetectRotation(true);
+    for (const CMotion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        const CMovedScan scan = scanOf(motion);
+        const auto page = HostUprightPage(scan, pageSize, motion.rotation, *params);
+        const CTestAnalysis analysis(page);
+        analysis.TableParams->SetDetectCellsOrientation(true);
+        const auto layout = analysis.AnalyzePage();
+        ASSERT_THAT(BlocksOf(*layout, BLT_Table), SizeIs(1));
+        expectCellTextLies(onlyTableOf(*layout), motion.text);
+
+        for (const CRect& rect : RectsOf(*layout, BLT_Text)) {
+            const auto block = CreateObject<ITextBlock>(L"Folimar.TextBlock");
+            block->SetRegion(*Image::MakeRegion(rect));
+            CreatePageProcessor()->DetectOrientation(
+                *page, *CreateRecognizerParams(), *detectionParams, *CreateRecognizerSession(), *block);
+            expectTextLies(*block, motion.text, rect);
+            EXPECT_EQ(block->TextOrientation().ReadingType(), TRT_Horizontal) << rect;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <paginax/platform/image/Transformations.h>
 #include <paginax/platform/language/Recognizer.h>
 #include <paginax/platform/layout/Layout.h>
+#include <paginax/platform/layout/MovedAxes.h>
 #include <paginax/platform/layout/PageObjects.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
@@ -97,7 +98,9 @@ void CTextOrientationDetector::Detect(const Image::IRegion& imageRegion, ITextBl
     } else if (params.ShouldDetectRotation()) {
         rotation = detectRotation(*region, block.InversionType() == IT_Inverted);
     }
-    block.TextOrientation().Set(SumRotationTypes(rotation, OppositeRotationType(page.RotationType())), readingType);
+    // Found as the text lies in the objects; the block tells how it lies in the image.
+    block.TextOrientation().Set(rotation, readingType);
+    MoveToImage(block.TextOrientation().Orientation(), AxesInImage(page, region->SurroundingRect().Center()));
     block.Attributes().IsOrientationPending = false;
 }
 

@@ -12,7 +12,8 @@ public:
     CTextOrientationDetector(const Folimar::IPageObjects& page, const IRecognizerParams& recognizerParams,
         const IOrientationDetectionParams& params, IRecognizerSession& session);
 
-    // Gives the block the orientation of the text in a region of the image. In doubt, text is upright.
+    // Gives the block the orientation of the text in a region of the image, as the text lies in the image: what is
+    // found in the objects goes with the page's motion. In doubt, text is upright in the objects.
     void Detect(const Image::IRegion& imageRegion, Folimar::ITextBlock& block) const;
 
 private:
