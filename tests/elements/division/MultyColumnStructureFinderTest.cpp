@@ -1,6 +1,7 @@
 #include "elements/division/MultyColumnStructureFinder.h"
 
 #include "elements/division/bounds/IntercolumnBoundCreator.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/geometry/RectComparers.h"
@@ -219,23 +220,6 @@ TEST(MultyColumnStructureFinder, SharesItsWhiteSpaceOnlyWithFindersGivenTheSameT
     EXPECT_THAT(uncached->Others, IsEmpty());
     EXPECT_THAT(withBox->Others, ElementsAre(Near(box)));
 }
-
-// Answers a given number of questions yes, and no after that.
-class CPatientCallback : public Folimar::IProcessingCallback {
-public:
-    explicit CPatientCallback(int patience)
-        : patience(patience)
-    {
-    }
-
-    int Questions = 0;
-
-    bool ReportProgress(int) override { return ++Questions <= patience; }
-    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
-
-private:
-    const int patience;
-};
 
 TEST(MultyColumnStructureFinder, AsksTheHostAllAlongAndStopsAtItsFirstRefusal)
 {

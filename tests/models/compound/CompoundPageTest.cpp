@@ -4,6 +4,7 @@
 #include "models/compound/areas/PageAreaInitializer.h"
 #include "service/SegmentationCacheGuard.h"
 #include "support/Analysis.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/runtime/AnalysisCancellation.h"
@@ -157,23 +158,6 @@ TEST(PageAreaInitializer, AChildRemakesWhatItsBorderCuts)
     initializer.InitializePageArea(blankRoot);
     EXPECT_EQ(std::pair(blankRoot.LineHeight(), blankRoot.InterlineDistance()), std::pair(41, 61));
 }
-
-// Answers a given number of questions yes, and no after that.
-class CPatientCallback : public Folimar::IProcessingCallback {
-public:
-    explicit CPatientCallback(int patience)
-        : patience(patience)
-    {
-    }
-
-    int Questions = 0;
-
-    bool ReportProgress(int) override { return ++Questions <= patience; }
-    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
-
-private:
-    const int patience;
-};
 
 TEST(PageAreaInitializer, AsksTheHostBeforeEachKindOfObjectAndStopsWhenRefused)
 {

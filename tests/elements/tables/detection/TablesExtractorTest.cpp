@@ -9,6 +9,7 @@
 #include "elements/tables/detection/splitting/OverbuiltTables.h"
 #include "elements/tables/detection/splitting/TableVerticalSplitter.h"
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/geometry/Rects.h"
@@ -84,21 +85,6 @@ TEST(TablesExtractor, FindsARuledGridBetweenParagraphsInEveryMode)
     for (const CRequest& request : { CRequest{}, { .column = true }, { .onlyExplicit = true } })
         EXPECT_THAT(extract(page.PageObjects(), request), ElementsAre(AllOf(Near(grid), HasGrid(6, 4))));
 }
-
-// Answers yes a given number of times.
-class CPatientCallback : public Folimar::IProcessingCallback {
-public:
-    explicit CPatientCallback(int patience)
-        : patience(patience)
-    {
-    }
-    int Questions = 0;
-    bool ReportProgress(int) override { return ++Questions <= patience; }
-    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
-
-private:
-    const int patience;
-};
 
 // Each table analysed asks first: a host that stops the analysis does not wait for the rest of the page's tables.
 TEST(TablesExtractor, AsksWhetherToGoOnBeforeEachTableThatItAnalyses)

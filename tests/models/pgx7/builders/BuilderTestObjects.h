@@ -3,6 +3,7 @@
 
 #include "models/pgx7/builders/ObjectTools.h"
 #include "support/Matchers.h"
+#include "support/PatientCallback.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/runtime/AnalysisCancellation.h"
 
@@ -69,21 +70,6 @@ using Paginax::RectsOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// A host that answers a given number of questions yes and no after that; it counts them.
-class CPatientCallback : public Folimar::IProcessingCallback {
-public:
-    explicit CPatientCallback(int patience)
-        : patience(patience)
-    {
-    }
-
-    int Questions = 0;
-
-    bool ReportProgress(int) override { return ++Questions <= patience; }
-    void ReportMessage(Folimar::TProcessingMessage, const CUnicodeString&, int) override { }
-
-private:
-    const int patience;
-};
+using Paginax::CPatientCallback;
 
 } // namespace Pgx7
