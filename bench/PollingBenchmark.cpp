@@ -52,7 +52,7 @@ namespace {
 // Deep enough to reach from the question past the framework's polling to the stage that asked.
 constexpr int maxFrames = 48;
 // The functions printed for a stage, from the one that asked outwards.
-constexpr int stageFrames = 4;
+constexpr int stageFrames = 6;
 constexpr int defaultStretches = 10;
 constexpr int defaultFolderStretches = 3;
 
@@ -132,8 +132,11 @@ bool isAsking(const std::string& name)
 }
 
 // A function's name without its parameters, which make a stack unreadable.
-std::string shortName(const std::string& name)
+std::string shortName(std::string name)
 {
+    constexpr std::string_view anonymous = "(anonymous namespace)";
+    for (size_t place = name.find(anonymous); place != name.npos; place = name.find(anonymous, place))
+        name.replace(place, anonymous.size(), "{anonymous}");
     const size_t open = name.find('(');
     return open == name.npos ? name : name.substr(0, open);
 }

@@ -4,6 +4,7 @@
 #include "elements/tables/structure/generators/HorzHeaderFinderForSingleLineTableStructure.h"
 #include "elements/tables/structure/generators/SplitPointLists.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -161,12 +162,17 @@ CPtr<CTableStructure> CTableStructuresGenerator::createGrid(TTableStructureModel
     return structure;
 }
 
+// Each step walks every cell of the grid, which may be a whole page.
 void CTableStructuresGenerator::completeCells(CTableStructure& structure, TCellSplitting splitting)
 {
+    PollAnalysisCancellation();
     structure.MergeTableStructure();
+    PollAnalysisCancellation();
     if (splitting == CS_AtWhiteGaps)
         structure.SplitTableStructure();
+    PollAnalysisCancellation();
     structure.FilterTransparentTableSplitPoints();
+    PollAnalysisCancellation();
     structure.InitializeTableSplitPointsCellsInfo();
 }
 
