@@ -5,6 +5,7 @@
 #include "elements/free_text/builder/Merger.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 
@@ -64,18 +65,25 @@ void CAdditionalTextBlockBuilder::Build(CPointerArray<CAdditionalTextBlock>& res
     context->hieroglyphicText = hieroglyphicText;
     context->goodTextLineHeight = calculateMainTextLineHeight();
 
+    // Each step walks every block, and the blocks may be every word of a large page.
+    PollAnalysisCancellation();
     preFilterBlocks(*context, blocks);
+    PollAnalysisCancellation();
     CMerger merger(*context, blocks);
     merger.RunFirstPass();
+    PollAnalysisCancellation();
     if (context->noiseTextMode) {
         filterBlocksBySureText(blocks);
         filterBlocksByCrudeIntersection(blocks);
     }
+    PollAnalysisCancellation();
     if (!skipExactRegions)
         makeExactRegions(*context, excludeRegions, blocks);
     if (extractAllText) {
+        PollAnalysisCancellation();
         fillHorzSpaces();
         postFilterBlocks(*context, blocks);
+        PollAnalysisCancellation();
         merger.RunEmergencyPass();
     }
 

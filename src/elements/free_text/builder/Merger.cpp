@@ -44,6 +44,7 @@ void CMerger::initBlocks()
         return;
     CObjectAdjacencyGraph graph;
     for (const auto& block : blocks) {
+        PollAnalysisCancellation();
         VEXO_ASSUME(!block->Rect().IsEmpty() && block->Connections().empty());
         graph.AddObject(block.get());
     }
