@@ -199,15 +199,20 @@ void CRxycPage::buildSeparatorsBoxesIfNeeded(const Image::IRegion* area) const
 
 void CRxycPage::buildSeparatorsBoxes(const Image::IRegion* area) const
 {
+    PollAnalysisCancellation();
     CSeparatorsBoxesBuilder builder(area, extractedObjects->Resolution());
     builder.AddAllBlackSeparators(/*onlyInside*/ false, extractedObjects);
     builder.AddAllDottedSeparators(/*onlyInside*/ false, extractedObjects);
     builder.AddAllGradientSeparators(/*onlyInside*/ false, extractedObjects);
+    PollAnalysisCancellation();
     replaceBoxesInRegion(separatorsBoxes, area, builder.Build());
 
+    PollAnalysisCancellation();
     CBoxes crudeBoxes = buildWithWiderGaps(builder);
-    if (crudeBoxes.empty())
+    if (crudeBoxes.empty()) {
+        PollAnalysisCancellation();
         crudeBoxes = buildWithWiderGaps(builder);
+    }
     replaceBoxesInRegion(crudeSeparatorsBoxes, area, crudeBoxes);
 }
 
