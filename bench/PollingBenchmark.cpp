@@ -4,15 +4,16 @@
 // call's end. The call's start begins the first stretch.
 //
 //     bench-polling [--page FILE [--dpi N] [--script NAME]]... [--noisy N,...] [--aligned N,...] [--ragged N,...]
-//                   [--columns N,...] [--pages FOLDER] [--stretches K] [--starts] [--plain]
+//                   [--columns N,...] [--pages FOLDER] [--stretches K] [--starts] [--plain | --no-callback]
+//                   [--json FOLDER]
 //
 // --page reads an image file as analyze-page does; --noisy and the others make the small-words benchmark's pages of N
 // words; --pages runs every page of a folder of pages with their truth files (each names its image, resolution and
 // script), one line a page, and ends with the longest stretches over all of them. --stretches sets how many are
 // printed (10; 3 a page of a folder). --starts also names the stage that begins each stretch, at the cost of a
 // look at the stack at every question. --plain answers every question without measuring it and prints only the
-// processor time and the questions, to weigh the cost of asking against a run without a callback, which is the
-// run of analyze-page.
+// processor time and the questions, and --no-callback passes no callback at all (as analyze-page does), to weigh the
+// cost of asking. --json writes each page's layout to FOLDER/NAME.json, to compare the layouts of two runs.
 //
 // A stage is named by the functions on the stack of the question, from the one that asked outwards, as the symbol
 // tables of the program and its libraries name them (an inlined function counts as its caller).
@@ -22,6 +23,7 @@
 #include <paginax/platform/layout/RecognizedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
+#include "LayoutJson.h"
 #include "Page.h"
 #include "SmallWordsPages.h"
 
@@ -266,12 +268,15 @@ struct CMeasure {
     double seconds = 0;
     long long questions = 0;
     std::vector<CStretch> stretches;
+    CPtr<Folimar::ILayout> layout;
 };
 
 struct CRecording {
     int stretchCount = defaultStretches;
     bool measures = true;
     bool takesStarts = false;
+    bool asks = true;
+    std::filesystem::path jsonFolder;
 };
 
 CMeasure analyze(const Folimar::IPageObjects& page, const CRecording& recording)
@@ -285,9 +290,9 @@ CMeasure analyze(const Folimar::IPageObjects& page, const CRecording& recording)
         MakeObject<CStretchRecorder>(recording.stretchCount, recording.measures, recording.takesStarts);
     const double start = processorSeconds();
     recorder->Start();
-    session->AnalyzePage(nullptr, layout, recorder);
+    session->AnalyzePage(nullptr, layout, recording.asks ? recorder.Ptr() : nullptr);
     recorder->Finish();
-    return { processorSeconds() - start, recorder->Questions, recorder->Stretches() };
+    return { processorSeconds() - start, recorder->Questions, recorder->Stretches(), layout };
 }
 
 // The scripts that analyze-page takes.
@@ -304,6 +309,15 @@ CPtr<const Folimar::IPageObjects> pageOfFile(
     const CPage page(path, resolution);
     return CreateObject<IPageExtractor>(PageExtractorName)
         ->ExtractPage(page.Straightened(), *CreateObjectsExtractionParams(found->second), nullptr, page.BlackWhite());
+}
+
+void writeLayout(const CMeasure& measure, const std::string& name, const CRecording& recording)
+{
+    if (recording.jsonFolder.empty())
+        return;
+    std::string fileName = name;
+    std::ranges::replace(fileName, '/', '~');
+    std::ofstream(recording.jsonFolder / (fileName + ".json")) << LayoutJson(*measure.layout).dump() << '\n';
 }
 
 void printMeasure(const std::string& name, const CMeasure& measure, bool takesStarts)
@@ -336,6 +350,7 @@ void measureFolder(const std::filesystem::path& folder, const CRecording& record
         const auto page = pageOfFile((truthPath.parent_path() / truth["image"].get<std::string>()).string(),
             truth["resolution"].get<int>(), truth.value("script", std::string("latin")));
         CMeasure measure = analyze(*page, recording);
+        writeLayout(measure, name, recording);
         std::printf("%-48s %8.3f s %9lld questions", name.c_str(), measure.seconds, measure.questions);
         if (!measure.stretches.empty())
             std::printf(
@@ -385,6 +400,8 @@ struct COptions {
     std::optional<int> stretchCount;
     bool measures = true;
     bool takesStarts = false;
+    bool asks = true;
+    std::filesystem::path jsonFolder;
 };
 
 const std::map<std::string, TArrangement, std::less<>> arrangements{ { "--ragged", TArrangement::Ragged },
@@ -396,8 +413,12 @@ COptions parseOptions(int argc, char** argv)
     COptions options;
     for (int index = 1; index < argc; ++index) {
         const std::string_view option = argv[index];
-        if (option == "--plain" || option == "--starts") {
-            (option == "--plain" ? options.measures : options.takesStarts) = option == "--starts";
+        if (option == "--plain" || option == "--starts" || option == "--no-callback") {
+            if (option == "--starts")
+                options.takesStarts = true;
+            else
+                options.measures = false;
+            options.asks = options.asks && option != "--no-callback";
             continue;
         }
         if (index + 1 == argc)
@@ -417,6 +438,9 @@ COptions parseOptions(int argc, char** argv)
                 options.runs.push_back({ .arrangement = arrangement->second, .words = words });
         } else if (option == "--pages") {
             options.runs.push_back({ .folder = value });
+        } else if (option == "--json") {
+            options.jsonFolder = value;
+            std::filesystem::create_directories(options.jsonFolder);
         } else if (option == "--stretches") {
             options.stretchCount = std::max(1, std::stoi(value));
         } else {
@@ -434,6 +458,8 @@ void run(const CRun& run, const COptions& options)
         .stretchCount = options.stretchCount.value_or(run.folder.empty() ? defaultStretches : defaultFolderStretches),
         .measures = options.measures,
         .takesStarts = options.takesStarts && options.measures,
+        .asks = options.asks,
+        .jsonFolder = options.jsonFolder,
     };
     if (!run.folder.empty()) {
         measureFolder(run.folder, recording);
@@ -441,12 +467,16 @@ void run(const CRun& run, const COptions& options)
     }
     if (run.arrangement) {
         const auto page = SmallWordsPage(*run.arrangement, run.words);
-        printMeasure(std::string(NameOf(*run.arrangement)) + " " + std::to_string(run.words) + " words",
-            analyze(*page, recording), recording.takesStarts);
+        const CMeasure measure = analyze(*page, recording);
+        writeLayout(measure, std::string(NameOf(*run.arrangement)) + "-" + std::to_string(run.words), recording);
+        printMeasure(std::string(NameOf(*run.arrangement)) + " " + std::to_string(run.words) + " words", measure,
+            recording.takesStarts);
         return;
     }
     const auto page = pageOfFile(run.pagePath, run.resolution, run.script);
-    printMeasure(run.pagePath, analyze(*page, recording), recording.takesStarts);
+    const CMeasure measure = analyze(*page, recording);
+    writeLayout(measure, std::filesystem::path(run.pagePath).stem().string(), recording);
+    printMeasure(run.pagePath, measure, recording.takesStarts);
 }
 
 } // namespace

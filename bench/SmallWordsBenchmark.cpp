@@ -15,6 +15,7 @@
 
 #include <paginax/Segmentation.h>
 
+#include "LayoutJson.h"
 #include "SmallWordsPages.h"
 #include "WholePageAnalysis.h"
 
@@ -40,38 +41,6 @@ const std::vector<int> defaultRaggedSizes{ 25'000, 50'000, 100'000, 200'000 };
 const std::vector<int> defaultAlignedSizes{ 22'900, 45'800, 91'600, 183'200 };
 const std::vector<int> defaultColumnSizes{ 25'000, 50'000, 100'000 };
 const std::vector<int> defaultNoisySizes{ 12'500, 25'000, 50'000 };
-
-nlohmann::json boxOf(const CRect& rect)
-{
-    return { rect.left, rect.top, rect.right, rect.bottom };
-}
-
-// Every block with its type, rectangles, cells and children, in the layout's order.
-nlohmann::json blockJson(const Folimar::IBlock& block)
-{
-    nlohmann::json json{ { "type", static_cast<int>(block.Type()) } };
-    nlohmann::json region = nlohmann::json::array();
-    if (block.Region() != nullptr)
-        for (const CRect& rect : block.Region()->GetRects())
-            region.push_back(boxOf(rect));
-    json["region"] = std::move(region);
-    if (const auto* table = dynamic_cast<const Folimar::ITableBlock*>(&block)) {
-        json["rows"] = std::vector<int>(table->HorizontalLines().begin(), table->HorizontalLines().end());
-        json["columns"] = std::vector<int>(table->VerticalLines().begin(), table->VerticalLines().end());
-        nlohmann::json cells = nlohmann::json::array();
-        for (const Folimar::CTableBlockCell& cell : table->Cells())
-            cells.push_back({ cell.Position.FirstRow, cell.Position.FirstColumn, cell.Position.RowCount,
-                cell.Position.ColumnCount });
-        json["cells"] = std::move(cells);
-    }
-    if (const Folimar::CBlocks* children = block.Children()) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const auto& child : *children)
-            list.push_back(blockJson(*child));
-        json["children"] = std::move(list);
-    }
-    return json;
-}
 
 std::vector<int> sizesOf(std::string_view text)
 {
@@ -104,7 +73,7 @@ void measure(TArrangement arrangement, const std::vector<int>& sizes, const std:
         std::fflush(stdout);
         if (!jsonFolder.empty())
             std::ofstream(jsonFolder / (std::string(kind) + "-" + std::to_string(wordCount) + ".json"))
-                << blockJson(layout->TopBlock()).dump() << '\n';
+                << LayoutJson(*layout).dump() << '\n';
         lastSeconds = seconds;
         lastWords = wordCount;
     }
