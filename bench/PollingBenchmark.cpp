@@ -5,7 +5,7 @@
 //
 //     bench-polling [--page FILE [--dpi N] [--script NAME]]... [--noisy N,...] [--aligned N,...] [--ragged N,...]
 //                   [--columns N,...] [--pages FOLDER] [--stretches K] [--starts] [--plain | --no-callback]
-//                   [--json FOLDER]
+//                   [--json FOLDER] [--stop-at N]
 //
 // --page reads an image file as analyze-page does; --noisy and the others make the small-words benchmark's pages of N
 // words; --pages runs every page of a folder of pages with their truth files (each names its image, resolution and
@@ -14,6 +14,7 @@
 // look at the stack at every question. --plain answers every question without measuring it and prints only the
 // processor time and the questions, and --no-callback passes no callback at all (as analyze-page does), to weigh the
 // cost of asking. --json writes each page's layout to FOLDER/NAME.json, to compare the layouts of two runs.
+// --stop-at answers "stop" to the N-th question and prints how long the call took to return after it.
 //
 // A stage is named by the functions on the stack of the question, from the one that asked outwards, as the symbol
 // tables of the program and its libraries name them (an inlined function counts as its caller).
@@ -213,20 +214,26 @@ private:
 // Answers "go on" to every question and times the stretches between them.
 class CStretchRecorder : public Folimar::IProcessingCallback {
 public:
-    CStretchRecorder(int count, bool measures, bool takesStarts)
+    CStretchRecorder(int count, bool measures, bool takesStarts, long long stopAt)
         : longest(count)
         , measures(measures)
         , takesStarts(takesStarts)
+        , stopAt(stopAt)
     {
     }
 
     long long Questions = 0;
+    // When the host answered "stop".
+    std::optional<double> RefusedAt;
 
     void Start() { last = processorSeconds(); }
 
     bool ReportProgress(int) override
     {
-        ++Questions;
+        if (++Questions == stopAt) {
+            RefusedAt = processorSeconds();
+            return false;
+        }
         if (!measures)
             return true;
         const double now = processorSeconds();
@@ -260,6 +267,7 @@ private:
     CLongestStretches longest;
     const bool measures;
     const bool takesStarts;
+    const long long stopAt;
     std::vector<void*> previousFrames;
     double last = 0;
 };
@@ -269,6 +277,8 @@ struct CMeasure {
     long long questions = 0;
     std::vector<CStretch> stretches;
     CPtr<Folimar::ILayout> layout;
+    // From the host's "stop" to the call's return.
+    std::optional<double> afterRefusal;
 };
 
 struct CRecording {
@@ -277,6 +287,7 @@ struct CRecording {
     bool takesStarts = false;
     bool asks = true;
     std::filesystem::path jsonFolder;
+    long long stopAt = 0;
 };
 
 CMeasure analyze(const Folimar::IPageObjects& page, const CRecording& recording)
@@ -286,13 +297,15 @@ CMeasure analyze(const Folimar::IPageObjects& page, const CRecording& recording)
         service->AdjustPageAnalysisParams(CreateObject<IPageAnalysisParams>(PageAnalysisParamsName)),
         service->AdjustTableAnalysisParams(CreateObject<ITableAnalysisParams>(TableAnalysisParamsName)));
     const auto layout = CreateObject<Folimar::ILayout>(L"Folimar.Layout");
-    const auto recorder =
-        MakeObject<CStretchRecorder>(recording.stretchCount, recording.measures, recording.takesStarts);
+    const auto recorder = MakeObject<CStretchRecorder>(
+        recording.stretchCount, recording.measures, recording.takesStarts, recording.stopAt);
     const double start = processorSeconds();
     recorder->Start();
     session->AnalyzePage(nullptr, layout, recording.asks ? recorder.Ptr() : nullptr);
     recorder->Finish();
-    return { processorSeconds() - start, recorder->Questions, recorder->Stretches(), layout };
+    const double end = processorSeconds();
+    return { end - start, recorder->Questions, recorder->Stretches(), layout,
+        recorder->RefusedAt ? std::optional(end - *recorder->RefusedAt) : std::nullopt };
 }
 
 // The scripts that analyze-page takes.
@@ -323,6 +336,9 @@ void writeLayout(const CMeasure& measure, const std::string& name, const CRecord
 void printMeasure(const std::string& name, const CMeasure& measure, bool takesStarts)
 {
     std::printf("%s: %.3f s of processor time, %lld questions\n", name.c_str(), measure.seconds, measure.questions);
+    if (measure.afterRefusal)
+        std::printf(
+            "  stopped at question %lld: the call returned %.3f s after\n", measure.questions, *measure.afterRefusal);
     for (const CStretch& stretch : measure.stretches)
         std::printf(
             "  %9.3f s  %s%s\n", stretch.seconds, stageOf(stretch).c_str(), startOf(stretch, takesStarts).c_str());
@@ -402,6 +418,7 @@ struct COptions {
     bool takesStarts = false;
     bool asks = true;
     std::filesystem::path jsonFolder;
+    long long stopAt = 0;
 };
 
 const std::map<std::string, TArrangement, std::less<>> arrangements{ { "--ragged", TArrangement::Ragged },
@@ -441,6 +458,8 @@ COptions parseOptions(int argc, char** argv)
         } else if (option == "--json") {
             options.jsonFolder = value;
             std::filesystem::create_directories(options.jsonFolder);
+        } else if (option == "--stop-at") {
+            options.stopAt = std::max(1LL, std::stoll(value));
         } else if (option == "--stretches") {
             options.stretchCount = std::max(1, std::stoi(value));
         } else {
@@ -460,6 +479,7 @@ void run(const CRun& run, const COptions& options)
         .takesStarts = options.takesStarts && options.measures,
         .asks = options.asks,
         .jsonFolder = options.jsonFolder,
+        .stopAt = options.stopAt,
     };
     if (!run.folder.empty()) {
         measureFolder(run.folder, recording);
