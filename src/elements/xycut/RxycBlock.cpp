@@ -6,7 +6,6 @@
 #include "elements/xycut/RxycTools.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
-#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
@@ -172,7 +171,6 @@ CSRect CRxycBlock::CalculateObjectsRect(bool wordsOnly, const CRasterComponents&
     CSRect rect = wordsRect;
     if (!IsInverted() && !wordsRect.IsEmpty()) {
         for (const CRasterComponent* component : rasterComponents.GetRectObjects(wordsRect)) {
-            PollAnalysisCancellation();
             if (!RxycTools::IsPossibleOutsideRect(*component, wordsRect))
                 rect |= component->Rect();
         }
