@@ -28,9 +28,12 @@ CAdditionalTextBlockBuilder::CAdditionalTextBlockBuilder(std::span<const CLineFr
     context->resolution = resolution;
     context->noiseTextMode = noiseTextMode;
     context->maxSpaceThreshold = noiseTextMode ? noiseTextMaxSpace : defaultMaxSpace;
-    for (const CRectangularArea* anchor : anchors)
+    for (const CRectangularArea* anchor : anchors) {
+        PollAnalysisCancellation();
         context->anchors.AddObject(anchor);
+    }
     for (const CLineFragment* fragment : lineFragments) {
+        PollAnalysisCancellation();
         if (fragment->Rect().IsEmpty())
             continue;
         blocks.push_back(std::make_unique<CTextBlock>(fragment));
