@@ -2,6 +2,9 @@
 
 #include "toolset/geometry/RectComparers.h"
 
+#include <paginax/platform/objects/RasterComponent.h>
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -305,6 +308,63 @@ TEST(TextColumnIncutsNoise, GrowsRectanglesAsSortingTheLeftOversForEachDid)
     }
     EXPECT_GT(takenCount, 500);
     EXPECT_GT(stoppedCount, 500);
+}
+
+// The growth by gradient components as it was made: those of the free space filtered once, then all of them walked from
+// the last, again and again until none adds anything.
+CSRect growByWalkingAll(const CRectangularObjectsMap<const CRasterComponent>& components, const CSRect& freeSpace,
+    const CSRect& regionRect, CSRect rect)
+{
+    CArray<const CRasterComponent*> inFreeSpace;
+    for (const CRasterComponent* component : components.GetRectObjects(freeSpace)) {
+        if (component->IsInsideRect(regionRect) && freeSpace.VertInterval().Contains(component->Rect().VertInterval()))
+            inFreeSpace.push_back(component);
+    }
+    for (CSRect before; before != rect;) {
+        before = rect;
+        for (const CRasterComponent* component : inFreeSpace | std::views::reverse) {
+            if (component->Overlaps(rect) && HorizontalOverlap(component->Rect(), rect) > component->Width() / 2)
+                rect |= component->Rect();
+        }
+    }
+    return rect;
+}
+
+// Tints on a coarse lattice, some empty, some off the region or across the free space's rows; rectangles of every kind,
+// empty ones too: each grows as the walk of all the tints again and again grew it.
+TEST(TextColumnIncutsNoise, GrowsByGradientComponentsAsTheRepeatedWalkOfAllDid)
+{
+    std::mt19937 random(58);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int grownCount = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        CArray<CPtr<CRasterComponent>> held;
+        CRectangularObjectsMap<const CRasterComponent> components;
+        const int spread = between(4, 60);
+        for (int count = between(0, 300); count > 0; --count) {
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            held.push_back(
+                MakeObject<CRasterComponent>(CSRect(left, top, left + 4 * between(0, 8), top + 4 * between(0, 8))));
+            components.AddObject(held.back());
+        }
+        const CSRect regionRect(
+            4 * between(-2, 5), 4 * between(-2, 5), 4 * spread - 4 * between(-2, 5), 4 * spread - 4 * between(-2, 5));
+        for (int query = 0; query < 40; ++query) {
+            const int freeTop = 4 * between(-2, spread);
+            const int freeLeft = 4 * between(-2, spread);
+            const CSRect freeSpace(
+                freeLeft, freeTop, freeLeft + 4 * between(0, spread), freeTop + 4 * between(spread / 2, 2 * spread));
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            const CSRect rect(left, top, left + 4 * between(-1, 12), top + 4 * between(-1, 6));
+            const CSRect expected = growByWalkingAll(components, freeSpace, regionRect, rect);
+            EXPECT_EQ(GrowByGradientComponents(components, freeSpace, regionRect, rect), expected);
+            grownCount += expected != rect ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grownCount, 200);
 }
 
 } // namespace

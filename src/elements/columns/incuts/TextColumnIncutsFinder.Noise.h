@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ranges>
 
 namespace Paginax {
 
@@ -30,6 +31,41 @@ bool AnyWordNear(const CWordFragments& words, const CSRect& band, TSide nearSide
             return true;
     }
     return std::ranges::any_of(words.GetRectObjects(band), passes);
+}
+
+// The rectangle grown by the components of the region that lie within the rows of the free space and reach it: they
+// overlap it, by more than half their width in its columns. What one adds may bring another within reach. A component
+// that reaches the rectangle reaches any larger one, so the rectangle ends the same whatever the order in which they
+// are added, and only those that meet it as it is need be asked. An empty rectangle, which a component does not
+// contain once added, is grown by every component in turn, from the last, as long as one adds anything.
+template<class Components>
+CSRect GrowByGradientComponents(
+    const Components& components, const CSRect& freeSpace, const CSRect& regionRect, CSRect rect)
+{
+    const auto isInFreeSpace = [&](const auto* component) {
+        return component->IsInsideRect(regionRect)
+            && freeSpace.VertInterval().Contains(component->Rect().VertInterval());
+    };
+    const auto reaches = [&](const auto* component) {
+        return component->Overlaps(rect) && HorizontalOverlap(component->Rect(), rect) > component->Width() / 2;
+    };
+    const auto inFreeSpace = std::views::filter(isInFreeSpace);
+    for (CSRect before; before != rect;) {
+        before = rect;
+        if (rect.IsEmpty()) {
+            const auto all = components.GetRectObjects(freeSpace);
+            for (const auto* component : all | inFreeSpace | std::views::reverse) {
+                if (reaches(component))
+                    rect |= component->Rect();
+            }
+            continue;
+        }
+        for (const auto* component : components.GetRectObjects(before)) {
+            if (component->Overlaps(freeSpace) && isInFreeSpace(component) && reaches(component))
+                rect |= component->Rect();
+        }
+    }
+    return rect;
 }
 
 // The left-over fragments that the noise rectangles grow over, each rectangle in its turn: downward by top, then upward
