@@ -58,7 +58,7 @@ public:
     static int GetDefaultSortingPriority(CQuality quality);
 
     // Whether the two would produce the same instances. By default: one class, the same main parameters and the same
-    // allowed models.
+    // allowed models. Two are never identical on other page objects or another rectangle: the cache asks only those.
     virtual bool IsIdentical(const CDocumentModelGenerator* other) const;
     // The same page objects, table parameters, attributes, rectangle and region.
     bool IsIdenticalByContextMainParams(const CDocumentModelGenerator* other) const;

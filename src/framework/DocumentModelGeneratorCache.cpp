@@ -38,13 +38,24 @@ void CDocumentModelGeneratorCache::CleanUp()
     VEXO_ASSUME(isInitialized);
     isInitialized = false;
     entries.clear();
+    entriesByPlace.clear();
+}
+
+CDocumentModelGeneratorCache::CPlace CDocumentModelGeneratorCache::placeOf(const CDocumentModelGenerator& generator)
+{
+    const CDocumentModelContext& context = generator.Context();
+    const CSRect& rect = context.GetRect();
+    return { context.GetPageObjects(), rect.left, rect.top, rect.right, rect.bottom };
 }
 
 int CDocumentModelGeneratorCache::Find(const CRequest& request) const
 {
     VEXO_ASSUME(isInitialized);
     const CDocumentModelGenerator& generator = *request;
-    for (int index = 0; index < SizeOf(entries); ++index) {
+    const auto found = entriesByPlace.find(placeOf(generator));
+    if (found == entriesByPlace.end())
+        return NotFound;
+    for (const int index : found->second) {
         const CDocumentModelGenerator& owner = *entries[index].Request;
         if (generator.IsIdentical(&owner)) {
             VEXO_ASSUME(typeid(generator) == typeid(owner));
@@ -58,6 +69,7 @@ int CDocumentModelGeneratorCache::Add(const CRequest& request)
 {
     VEXO_ASSUME(isInitialized);
     entries.push_back({ request, {} });
+    entriesByPlace[placeOf(*request)].push_back(SizeOf(entries) - 1);
     return SizeOf(entries) - 1;
 }
 

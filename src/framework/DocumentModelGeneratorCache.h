@@ -5,6 +5,8 @@
 #include "framework/DocumentModelGenerator.h"
 
 #include <deque>
+#include <map>
+#include <tuple>
 
 namespace Paginax {
 
@@ -73,9 +75,17 @@ private:
         CArray<CSingleResult> Results;
     };
 
+    // The page objects and the rectangle of a generator's context, which every generator requires of one it calls
+    // identical.
+    using CPlace = std::tuple<const Folimar::IPageObjects*, int, int, int, int>;
+
     // Entries stay in place while generators that are running add others.
     std::deque<CData> entries;
+    // The entries of each place, in order, so that a search asks only those that may be identical.
+    std::map<CPlace, CArray<int>> entriesByPlace;
     bool isInitialized = false;
+
+    static CPlace placeOf(const CDocumentModelGenerator& generator);
 };
 
 } // namespace Paginax

@@ -6,6 +6,8 @@
 #include <paginax/PageAnalysisParams.h>
 #include <paginax/platform/base/Factory.h>
 
+#include <random>
+
 namespace Paginax {
 namespace {
 
@@ -232,6 +234,64 @@ TEST(AllowedModels, FollowTheScriptAndTheParameters)
     EXPECT_EQ(allowed(Folimar::TGT_Latin), CDocumentModels({ DM_Cjk, DM_TextOnly }));
     params->SetMixedDirectionTextMode(MDTM_CJKHorizontal);
     EXPECT_EQ(allowed(Folimar::TGT_Chinese), CDocumentModels({ DM_TextOnly }));
+}
+
+// A generator that calls another identical by the base's rule and, when asked to, by a tag of its own.
+class CTaggedGenerator : public CScriptedGenerator {
+public:
+    CTaggedGenerator(int tag, bool isTagged)
+        : CScriptedGenerator(1024, {})
+        , tag(tag)
+        , isTagged(isTagged)
+    {
+    }
+
+    bool IsIdentical(const CDocumentModelGenerator* other) const override
+    {
+        return CDocumentModelGenerator::IsIdentical(other)
+            && (!isTagged || static_cast<const CTaggedGenerator*>(other)->tag == tag);
+    }
+
+private:
+    int tag;
+    bool isTagged;
+};
+
+// Generators on a few regions and with a few allowed models, some told apart by a tag: the cache finds for each the
+// entry that the walk of all entries in order finds, the first identical one.
+TEST_F(Generators, TheCacheFindsTheFirstIdenticalEntryAsTheWalkOfAllEntries)
+{
+    std::mt19937 random(58);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    const CArray<CRect> rects{ { 0, 0, 200, 200 }, { 10, 10, 50, 50 }, { 10, 10, 50, 60 }, { 100, 0, 200, 100 } };
+    int foundCount = 0;
+    for (int round = 0; round < 20; ++round) {
+        CDocumentModelGeneratorCache cache;
+        cache.Initialize();
+        CArray<CPtr<CTaggedGenerator>> generators;
+        for (int count = 0; count < 60; ++count) {
+            const auto generator = MakeObject<CTaggedGenerator>(between(0, 2), between(0, 1) == 1);
+            CDocumentModelContext generatorContext = context;
+            generatorContext.SetRegion(Image::MakeRegion(rects[between(0, SizeOf(rects) - 1)]));
+            if (between(0, 3) == 0)
+                generatorContext.GetAllowedModelsRW() -= { DM_SingleColumn };
+            generator->Initialize(generatorContext);
+            generators.push_back(generator);
+            const auto request = CDocumentModelGeneratorCache::CreateRequest(generator.get());
+            int expected = NotFound;
+            for (int index = 0; index < count && expected == NotFound; ++index) {
+                if (generator->IsIdentical(cache.Request(index).get()))
+                    expected = index;
+            }
+            const int found = cache.Find(request);
+            EXPECT_EQ(found, expected) << "round " << round << " generator " << count;
+            foundCount += found != NotFound ? 1 : 0;
+            // Every generator is added, so that identical entries follow one another and the first must be found.
+            EXPECT_EQ(cache.Add(request), count);
+        }
+        cache.CleanUp();
+    }
+    EXPECT_GT(foundCount, 500);
 }
 
 } // namespace

@@ -140,8 +140,13 @@ void CLinesExtractor::postBuildLines(TLines& lines) const
 
 CLinesExtractor::TCandidates CLinesExtractor::fillNearbyLineWordFragments(const CLine& line) const
 {
+    return nearbyAmong(wordFragmentsMap, line);
+}
+
+CLinesExtractor::TCandidates CLinesExtractor::nearbyAmong(const CWordFragmentsMap& map, const CLine& line) const
+{
     TCandidates nearby =
-        wordFragmentsMap.GetHorzStripObjects(calculateMinPossibleLineTop(line), calculateMaxPossibleLineBottom(line));
+        map.GetHorzStripObjects(calculateMinPossibleLineTop(line), calculateMaxPossibleLineBottom(line));
     std::erase_if(nearby, [this](const CWordFragment* fragment) { return fragment->IsInverted() != isInverted; });
     return nearby;
 }
@@ -149,8 +154,19 @@ CLinesExtractor::TCandidates CLinesExtractor::fillNearbyLineWordFragments(const 
 CLinesExtractor::TCandidates CLinesExtractor::findFreeNearbyFragments(const CLine& line) const
 {
     TCandidates nearby = fillNearbyLineWordFragments(line);
-    std::erase_if(nearby, [](const CWordFragment* fragment) { return isBad(fragment) || isUsed(fragment); });
+    std::erase_if(nearby, isTaken);
     return nearby;
+}
+
+// In the order of the map of all: asked in its place, it gives what that gives less the fragments taken.
+CWordFragmentsMap CLinesExtractor::mapFreeFragments() const
+{
+    CWordFragmentsMap fragments;
+    for (const auto& fragment : wordFragments) {
+        if (!isTaken(fragment.get()))
+            fragments.AddObject(fragment.get());
+    }
+    return fragments;
 }
 
 // By top.

@@ -46,6 +46,12 @@ inline bool isUsed(const CWordFragment* fragment)
     return fragment->HasScratchBit(M_Used);
 }
 
+// Bad or used: no line gathers it.
+inline bool isTaken(const CWordFragment* fragment)
+{
+    return isBad(fragment) || isUsed(fragment);
+}
+
 inline void markUsed(const CWordFragment* fragment)
 {
     fragment->SetScratchBit(M_Used, true);

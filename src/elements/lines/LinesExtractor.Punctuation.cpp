@@ -224,9 +224,10 @@ void CLinesExtractor::filterPunctuations(CArray<CPunctuation>& punctuations) con
 
 CLinesExtractor::CAssignments CLinesExtractor::fillDiacriticsMap(const TLines& lines) const
 {
+    const CWordFragmentsMap freeFragments = mapFreeFragments();
     CAssignments assignments;
     for (const auto& line : lines) {
-        for (const CWordFragment* fragment : findFreeNearbyFragments(*line)) {
+        for (const CWordFragment* fragment : nearbyAmong(freeFragments, *line)) {
             if (isDiacriticsFor(*fragment, *line))
                 assignments.Claim(fragment, *line);
         }
@@ -234,11 +235,12 @@ CLinesExtractor::CAssignments CLinesExtractor::fillDiacriticsMap(const TLines& l
     return assignments;
 }
 
-CLinesExtractor::CAssignments CLinesExtractor::fillPunctuationsMap(const TLines& lines) const
+CLinesExtractor::CAssignments CLinesExtractor::fillPunctuationsMap(
+    const TLines& lines, const CWordFragmentsMap& freeFragments) const
 {
     CArray<CPunctuation> punctuations;
     for (const auto& line : lines) {
-        for (const CWordFragment* fragment : findFreeNearbyFragments(*line))
+        for (const CWordFragment* fragment : nearbyAmong(freeFragments, *line))
             punctuations.push_back({ fragment, line.get() });
     }
     filterPunctuations(punctuations);
@@ -263,8 +265,14 @@ void CLinesExtractor::buildDiacriticsInfo(const TLines& lines) const
 // A line that has grown by one mark may reach the next.
 void CLinesExtractor::buildPunctuationsInfo(const TLines& lines) const
 {
-    for (auto marks = fillPunctuationsMap(lines); !marks.IsEmpty(); marks = fillPunctuationsMap(lines))
+    // Only the marks that a pass assigns are taken before the next.
+    CWordFragmentsMap freeFragments = mapFreeFragments();
+    for (auto marks = fillPunctuationsMap(lines, freeFragments); !marks.IsEmpty();
+         marks = fillPunctuationsMap(lines, freeFragments)) {
         mergeWordFragmentsToLines(marks);
+        for (const auto& [fragment, line] : marks)
+            freeFragments.DeleteObject(fragment);
+    }
 }
 
 // A column of bullets comes as a vertical dotted separator. Leaves the lines sorted by top.

@@ -108,7 +108,10 @@ private:
     void buildLines(const TKernels& kernels, TLines& lines, TLines& emptyLines) const;
     void postBuildLines(TLines& lines) const;
     TCandidates fillNearbyLineWordFragments(const CLine& line) const;
+    TCandidates nearbyAmong(const CWordFragmentsMap& map, const CLine& line) const;
     TCandidates findFreeNearbyFragments(const CLine& line) const;
+    // The fragments free now, for passes over every line that take none before their end.
+    CWordFragmentsMap mapFreeFragments() const;
     TCandidates findTextCandidates(const CLine& line) const;
     int calculateMinPossibleLineTop(const CLine& line) const;
     int calculateMaxPossibleLineBottom(const CLine& line) const;
@@ -133,7 +136,7 @@ private:
     bool isPunctuationFor(const CWordFragment& fragment, const CLine& line) const;
     void filterPunctuations(CArray<CPunctuation>& punctuations) const;
     CAssignments fillDiacriticsMap(const TLines& lines) const;
-    CAssignments fillPunctuationsMap(const TLines& lines) const;
+    CAssignments fillPunctuationsMap(const TLines& lines, const CWordFragmentsMap& freeFragments) const;
     void mergeWordFragmentsToLines(const CAssignments& assignments) const;
     void buildDiacriticsInfo(const TLines& lines) const;
     void buildPunctuationsInfo(const TLines& lines) const;

@@ -1,5 +1,10 @@
 #include "elements/columns/incuts/TextColumnIncutsFinder.Noise.h"
 
+#include "toolset/geometry/RectComparers.h"
+
+#include <paginax/platform/objects/RasterComponent.h>
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -193,6 +198,173 @@ TEST(TextColumnIncutsNoise, FindsAWordNearAsInTheWholeBand)
                 EXPECT_EQ(AnyWordNear(words, rect, side, between(-2, 60), passes), expected);
         }
     }
+}
+
+// Whether a fragment may join a noise rectangle, drawn for each fragment and size of the rectangle; one that may not
+// stops the walk when it lies across the rectangle's columns.
+struct CExpansionLog {
+    CArray<std::pair<const CWordFragment*, CSRect>> offers;
+
+    bool TakeOrPass(const CWordFragment* candidate, CSRect& rect, int refusals)
+    {
+        offers.emplace_back(candidate, rect);
+        const auto hash =
+            reinterpret_cast<uintptr_t>(candidate) / sizeof(CWordFragment) + 7 * rect.Width() + 13 * rect.Height();
+        if (static_cast<int>(hash % 10) < refusals)
+            return !candidate->OverlapsHorizontally(rect);
+        rect |= candidate->Rect();
+        candidate->SetScratch(1);
+        return true;
+    }
+};
+
+// The growth as it was made: the list sorted again by top and by bottom for each rectangle, walked from its start.
+bool expandByWalkingAll(CArray<const CWordFragment*>& candidates, CSRect& rect, int maxGap, auto takeOrPass)
+{
+    SortByTop(candidates);
+    for (const CWordFragment* candidate : candidates) {
+        if (candidate->Top() < rect.top)
+            continue;
+        if (candidate->Top() > rect.bottom + maxGap || !takeOrPass(candidate))
+            break;
+    }
+    SortBySide(candidates, SD_Bottom);
+    for (const CWordFragment* candidate : candidates | std::views::reverse) {
+        if (candidate->Bottom() > rect.top || candidate->Bottom() < rect.top - maxGap)
+            continue;
+        if (!takeOrPass(candidate))
+            break;
+    }
+    return std::erase_if(candidates, [](const CWordFragment* fragment) { return fragment->Scratch() != 0; }) > 0;
+}
+
+// Rectangles grown in turn over fragments on a coarse lattice, so that tops and bottoms tie often, both ways: the same
+// fragments are offered in the same order to the same rectangles, and the same are taken.
+TEST(TextColumnIncutsNoise, GrowsRectanglesAsSortingTheLeftOversForEachDid)
+{
+    std::mt19937 random(20261230);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int takenCount = 0;
+    int stoppedCount = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int spread = between(2, 40);
+        CArray<CSRect> fragmentRects;
+        for (int count = between(0, 200); count > 0; --count) {
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            fragmentRects.emplace_back(left, top, left + 4 * between(0, 4), top + 4 * between(0, 3));
+        }
+        CArray<CSRect> seeds;
+        for (int count = between(1, 12); count > 0; --count) {
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            seeds.emplace_back(left, top, left + 4 * between(1, 6), top + 4 * between(1, 6));
+        }
+        const CNoise fragments(fragmentRects, {}, {});
+        CArray<intptr_t> marks;
+        for (size_t index = 0; index < fragmentRects.size(); ++index)
+            marks.push_back(between(0, 5) == 0 ? 1 : 0);
+        const int maxGap = between(0, 12);
+        const int refusals = between(0, 6);
+
+        fragments.SetMarks(marks);
+        CArray<CSRect> expected = seeds;
+        CExpansionLog expectedLog;
+        CArray<bool> expectedGrowth;
+        CArray<const CWordFragment*> candidates;
+        for (const auto& fragment : fragments.leftOver) {
+            if (fragment->Scratch() == 0)
+                candidates.push_back(fragment.get());
+        }
+        const CArray<const CWordFragment*> untaken = candidates;
+        for (CSRect& rect : expected) {
+            expectedGrowth.push_back(expandByWalkingAll(candidates, rect, maxGap,
+                [&](const CWordFragment* candidate) { return expectedLog.TakeOrPass(candidate, rect, refusals); }));
+        }
+        const CArray<intptr_t> expectedMarks = fragments.Marks();
+
+        fragments.SetMarks(marks);
+        CArray<CSRect> rects = seeds;
+        CExpansionLog log;
+        CArray<bool> growth;
+        CNoiseExpansion expansion(untaken);
+        for (CSRect& rect : rects) {
+            const auto takeOrPass = [&](const CWordFragment* candidate) {
+                return log.TakeOrPass(candidate, rect, refusals);
+            };
+            expansion.WalkDown(rect, maxGap, takeOrPass);
+            expansion.WalkUp(rect, maxGap, takeOrPass);
+            growth.push_back(expansion.EndTurn());
+        }
+
+        EXPECT_EQ(log.offers, expectedLog.offers);
+        EXPECT_EQ(rects, expected);
+        EXPECT_EQ(growth, expectedGrowth);
+        EXPECT_EQ(fragments.Marks(), expectedMarks);
+        takenCount += static_cast<int>(std::ranges::count(expectedGrowth, true));
+        stoppedCount += static_cast<int>(
+            std::ranges::count_if(expectedLog.offers, [&](const auto& offer) { return offer.first->Scratch() == 0; }));
+    }
+    EXPECT_GT(takenCount, 500);
+    EXPECT_GT(stoppedCount, 500);
+}
+
+// The growth by gradient components as it was made: those of the free space filtered once, then all of them walked from
+// the last, again and again until none adds anything.
+CSRect growByWalkingAll(const CRectangularObjectsMap<const CRasterComponent>& components, const CSRect& freeSpace,
+    const CSRect& regionRect, CSRect rect)
+{
+    CArray<const CRasterComponent*> inFreeSpace;
+    for (const CRasterComponent* component : components.GetRectObjects(freeSpace)) {
+        if (component->IsInsideRect(regionRect) && freeSpace.VertInterval().Contains(component->Rect().VertInterval()))
+            inFreeSpace.push_back(component);
+    }
+    for (CSRect before; before != rect;) {
+        before = rect;
+        for (const CRasterComponent* component : inFreeSpace | std::views::reverse) {
+            if (component->Overlaps(rect) && HorizontalOverlap(component->Rect(), rect) > component->Width() / 2)
+                rect |= component->Rect();
+        }
+    }
+    return rect;
+}
+
+// Tints on a coarse lattice, some empty, some off the region or across the free space's rows; rectangles of every kind,
+// empty ones too: each grows as the walk of all the tints again and again grew it.
+TEST(TextColumnIncutsNoise, GrowsByGradientComponentsAsTheRepeatedWalkOfAllDid)
+{
+    std::mt19937 random(58);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int grownCount = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        CArray<CPtr<CRasterComponent>> held;
+        CRectangularObjectsMap<const CRasterComponent> components;
+        const int spread = between(4, 60);
+        for (int count = between(0, 300); count > 0; --count) {
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            held.push_back(
+                MakeObject<CRasterComponent>(CSRect(left, top, left + 4 * between(0, 8), top + 4 * between(0, 8))));
+            components.AddObject(held.back());
+        }
+        const CSRect regionRect(
+            4 * between(-2, 5), 4 * between(-2, 5), 4 * spread - 4 * between(-2, 5), 4 * spread - 4 * between(-2, 5));
+        for (int query = 0; query < 40; ++query) {
+            const int freeTop = 4 * between(-2, spread);
+            const int freeLeft = 4 * between(-2, spread);
+            const CSRect freeSpace(
+                freeLeft, freeTop, freeLeft + 4 * between(0, spread), freeTop + 4 * between(spread / 2, 2 * spread));
+            const int left = 4 * between(0, spread);
+            const int top = 4 * between(0, spread);
+            const CSRect rect(left, top, left + 4 * between(-1, 12), top + 4 * between(-1, 6));
+            const CSRect expected = growByWalkingAll(components, freeSpace, regionRect, rect);
+            EXPECT_EQ(GrowByGradientComponents(components, freeSpace, regionRect, rect), expected);
+            grownCount += expected != rect ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grownCount, 200);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <paginax/platform/objects/XObjectInfo.h>
 
+#include <random>
+
 namespace Paginax {
 namespace {
 
@@ -466,6 +468,62 @@ TEST(MixedInversionLinesExtractor, IgnoresAnInvertedZoneWithoutWords)
 
     EXPECT_THAT(Mapped(result.Lines, &CTextFlags::IsInverted), ElementsAre(false, false, false));
     ExpectEachFragmentOnce(page, result);
+}
+
+} // namespace
+} // namespace Paginax
+
+namespace Paginax {
+namespace {
+
+// The passes of marks ask a map of the free fragments, from which each pass's marks are deleted, in place of the map of
+// all less the taken ones: strips of random rows over fragments that tie, touch and repeat, with taken ones deleted
+// between passes, give the same fragments in the same order both ways.
+TEST(LinesExtractorPasses, AMapOfTheFreeAnswersAsTheMapOfAllLessTheTaken)
+{
+    std::mt19937 random(5858);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int foundCount = 0;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        CArray<CPtr<CWordFragment>> fragments;
+        CWordFragmentsMap all;
+        for (int count = between(1, 300); count > 0; --count) {
+            const int left = 5 * between(0, 200);
+            const int top = 5 * between(0, 100);
+            fragments.push_back(MakeObject<CWordFragment>(
+                CSRect(left, top, left + 5 * between(0, 8), top + 5 * between(0, 6)), BestQuality, WorstQuality));
+            all.AddObject(fragments.back());
+        }
+        CArray<bool> isTaken(fragments.size());
+        CWordFragmentsMap free;
+        for (size_t index = 0; index < fragments.size(); ++index) {
+            isTaken[index] = between(0, 3) == 0;
+            if (!isTaken[index])
+                free.AddObject(fragments[index]);
+        }
+        for (int pass = 0; pass < 6; ++pass) {
+            for (int strip = 0; strip < 10; ++strip) {
+                const int top = between(-10, 520);
+                const int bottom = top + between(-5, 60);
+                CArray<const CWordFragment*> expected;
+                for (const CWordFragment* fragment : all.GetHorzStripObjects(top, bottom)) {
+                    const auto index = std::ranges::find(fragments, fragment) - fragments.begin();
+                    if (!isTaken[index])
+                        expected.push_back(fragment);
+                }
+                EXPECT_EQ(free.GetHorzStripObjects(top, bottom), expected);
+                foundCount += SizeOf(expected);
+            }
+            for (size_t index = 0; index < fragments.size(); ++index) {
+                if (!isTaken[index] && between(0, 4) == 0) {
+                    isTaken[index] = true;
+                    free.DeleteObject(fragments[index]);
+                }
+            }
+        }
+    }
+    EXPECT_GT(foundCount, 10000);
 }
 
 } // namespace

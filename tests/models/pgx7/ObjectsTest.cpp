@@ -7,6 +7,8 @@
 #include "support/Matchers.h"
 #include "toolset/geometry/Rects.h"
 
+#include <random>
+
 namespace Pgx7 {
 namespace {
 
@@ -339,6 +341,33 @@ TEST(Pgx7TransparentSeparators, OnlyThePieceThatTextCrossesStopsSeparating)
     EXPECT_EQ(CalcChildsCount(separators, IOT_BLACK_VERT_SEPARATOR), 2);
     EXPECT_EQ(CalcChildsRect(separators, IOT_DOESNT_SEPARATE), CSRect(100, 100, 102, 400));
     EXPECT_EQ(separators.First()->PixelCount, 200);
+}
+
+// Rectangles on a coarse lattice, so that runs tie, touch, nest and leave gaps, some empty, in any order and top-down
+// as children are: united at once they make the steps that adding them one by one made.
+TEST(Pgx7StepRegion, UnitesManyRectsAsAddingThemOneByOne)
+{
+    std::mt19937 random(58);
+    const auto between = [&](int min, int max) { return std::uniform_int_distribution(min, max)(random); };
+    int stepCount = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        CArray<CRect> rects;
+        const int spread = between(1, 30);
+        for (int count = between(0, 120); count > 0; --count) {
+            const int left = 3 * between(0, spread);
+            const int top = 3 * between(0, spread);
+            rects.emplace_back(left, top, left + 3 * between(0, 5), top + 3 * between(0, 4));
+        }
+        if (round % 2 == 0)
+            std::ranges::stable_sort(rects, {}, &CRect::top);
+        CRegion expected;
+        for (const CRect& rect : rects)
+            expected |= rect;
+        EXPECT_EQ(CRegion::OfRects(rects), expected);
+        stepCount += expected.StepCount();
+    }
+    EXPECT_GT(stepCount, 4000);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Lets a rectangle take in the rules and the tints that reach from it into the free space above and below.
 #include "elements/columns/incuts/TextColumnIncutsFinder.h"
 
+#include "elements/columns/incuts/TextColumnIncutsFinder.Noise.h"
+
 #include "toolset/ranges/Selection.h"
 
 namespace Paginax {
@@ -48,20 +50,7 @@ CSRect CTextColumnIncutsFinder::expandRectVerticallyByBlackSeparators(const CSRe
 
 CSRect CTextColumnIncutsFinder::expandRectVerticallyByGradientComponents(const CSRect& freeSpace, CSRect rect) const
 {
-    const auto components =
-        Filtered(objects->GradientComponents().GetRectObjects(freeSpace), [&](const CRasterComponent* component) {
-            return component->IsInsideRect(regionRect)
-                && freeSpace.VertInterval().Contains(component->Rect().VertInterval());
-        });
-    // What one component adds may bring another within reach.
-    for (CSRect before; before != rect;) {
-        before = rect;
-        for (const CRasterComponent* component : components | std::views::reverse) {
-            if (component->Overlaps(rect) && HorizontalOverlap(component->Rect(), rect) > component->Width() / 2)
-                rect |= component->Rect();
-        }
-    }
-    return rect;
+    return GrowByGradientComponents(objects->GradientComponents(), freeSpace, regionRect, rect);
 }
 
 } // namespace Paginax

@@ -7,7 +7,9 @@
 
 #include <paginax/platform/objects/RectangularObjectsMap.h>
 
+#include <numeric>
 #include <queue>
+#include <tuple>
 
 namespace Paginax {
 namespace {
@@ -214,6 +216,91 @@ std::optional<TSide> findSideWithoutLines(const CSRect& rect, const CLines& line
 
 } // namespace
 
+CNoiseExpansion::CNoiseExpansion(const CArray<const CWordFragment*>& candidates)
+    : candidates(candidates)
+    , hasLeft(candidates.size(), false)
+{
+    const auto orderBy = [&](auto key) {
+        COrder order{ CPlaces(candidates.size()), CPlaces(candidates.size()) };
+        std::iota(order.numbers.begin(), order.numbers.end(), 0);
+        std::iota(order.next.begin(), order.next.end(), 1);
+        // Every key ends in the fragment's number, so no two are equal.
+        std::ranges::sort(order.numbers, std::ranges::less{}, key);
+        return order;
+    };
+    const auto rectOf = [&](int number) -> const CSRect& { return candidates[number]->Rect(); };
+    firstByTop = orderBy([&](int number) { return std::tuple(rectOf(number).top, number); });
+    byTop = orderBy([&](int number) { return std::tuple(rectOf(number).top, rectOf(number).bottom, number); });
+    upward = orderBy([&](int number) { return std::tuple(rectOf(number).bottom, rectOf(number).top, number); });
+    std::ranges::reverse(upward.numbers);
+}
+
+int CNoiseExpansion::COrder::From(int place, const CArray<bool>& hasLeft)
+{
+    int found = place;
+    while (found < SizeOf(numbers) && hasLeft[numbers[found]])
+        found = next[found];
+    while (place < found) {
+        const int following = next[place];
+        next[place] = found;
+        place = following;
+    }
+    return found;
+}
+
+void CNoiseExpansion::WalkDown(
+    const CSRect& rect, int maxGap, const std::function<bool(const CWordFragment*)>& takeOrPass)
+{
+    COrder& order = isFirstTurn ? firstByTop : byTop;
+    // Those above the rectangle come first, and are passed over before anything is taken.
+    const auto start =
+        std::ranges::partition_point(order.numbers, [&](int number) { return candidates[number]->Top() < rect.top; });
+    for (int place = order.From(static_cast<int>(start - order.numbers.begin()), hasLeft);
+         place < SizeOf(order.numbers); place = order.From(place + 1, hasLeft)) {
+        const int number = order.numbers[place];
+        const CWordFragment* candidate = candidates[number];
+        offered.push_back(number);
+        if (candidate->Top() < rect.top)
+            continue;
+        if (candidate->Top() > rect.bottom + maxGap || !takeOrPass(candidate))
+            break;
+    }
+}
+
+void CNoiseExpansion::WalkUp(
+    const CSRect& rect, int maxGap, const std::function<bool(const CWordFragment*)>& takeOrPass)
+{
+    const auto start = std::ranges::partition_point(
+        upward.numbers, [&](int number) { return candidates[number]->Bottom() > rect.top; });
+    for (int place = upward.From(static_cast<int>(start - upward.numbers.begin()), hasLeft);
+         place < SizeOf(upward.numbers); place = upward.From(place + 1, hasLeft)) {
+        const int number = upward.numbers[place];
+        const CWordFragment* candidate = candidates[number];
+        offered.push_back(number);
+        if (candidate->Bottom() > rect.top)
+            continue;
+        // Those further up lie further still, and the rectangle does not grow while they are passed over.
+        if (candidate->Bottom() < rect.top - maxGap)
+            break;
+        if (!takeOrPass(candidate))
+            break;
+    }
+}
+
+bool CNoiseExpansion::EndTurn()
+{
+    bool isAnyTaken = false;
+    for (const int number : offered) {
+        if (!hasLeft[number] && isTaken(candidates[number])) {
+            hasLeft[number] = true;
+            isAnyTaken = true;
+        }
+    }
+    offered.clear();
+    isFirstTurn = false;
+    return isAnyTaken;
+}
+
 CArray<CSRect> groupNoise(const CArray<const CWordFragment*>& noise)
 {
     return CNoiseGrouping(noise).Rects();
@@ -280,16 +367,16 @@ int CTextColumnIncutsFinder::verticallyOverlappedLinesCount(const CSRect& rect) 
 void CTextColumnIncutsFinder::safeExpandNoiseRects(CRects& rects) const
 {
     const CWords& leftOver = columnText().WordFragments;
-    CFragments candidates = Filtered(PointersOf(leftOver), std::not_fn(isTaken));
+    CNoiseExpansion expansion(Filtered(PointersOf(leftOver), std::not_fn(isTaken)));
     bool hasGrown = false;
     for (int index = 0; index < SizeOf(rects); ++index)
-        hasGrown |= safeExpandNoiseRect(candidates, rects, index);
+        hasGrown |= safeExpandNoiseRect(expansion, rects, index);
     if (hasGrown)
         mergeCutNoiseRects(leftOver, rects);
 }
 
 // Grows downward and then upward, until a fragment right in the way cannot be taken.
-bool CTextColumnIncutsFinder::safeExpandNoiseRect(CFragments& candidates, CRects& rects, int index) const
+bool CTextColumnIncutsFinder::safeExpandNoiseRect(CNoiseExpansion& expansion, CRects& rects, int index) const
 {
     CSRect& rect = rects[index];
     const int maxGap = lineHeight + 1 + FromPunctsToPixels(1, objects->Resolution());
@@ -299,22 +386,9 @@ bool CTextColumnIncutsFinder::safeExpandNoiseRect(CFragments& candidates, CRects
         take(candidate, rect);
         return true;
     };
-
-    SortByTop(candidates);
-    for (const CWordFragment* candidate : candidates) {
-        if (candidate->Top() < rect.top)
-            continue;
-        if (candidate->Top() > rect.bottom + maxGap || !takeOrPass(candidate))
-            break;
-    }
-    SortBySide(candidates, SD_Bottom);
-    for (const CWordFragment* candidate : candidates | std::views::reverse) {
-        if (candidate->Bottom() > rect.top || candidate->Bottom() < rect.top - maxGap)
-            continue;
-        if (!takeOrPass(candidate))
-            break;
-    }
-    return std::erase_if(candidates, isTaken) > 0;
+    expansion.WalkDown(rect, maxGap, takeOrPass);
+    expansion.WalkUp(rect, maxGap, takeOrPass);
+    return expansion.EndTurn();
 }
 
 // The fragment must stand beside a line, and bring the rectangle to no further line, drop cap or noise.

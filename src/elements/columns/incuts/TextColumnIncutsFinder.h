@@ -15,6 +15,7 @@
 
 namespace Paginax {
 
+class CNoiseExpansion;
 class CRxycBlock;
 class CRxycPage;
 class CSeparatorVariant;
@@ -164,7 +165,7 @@ private:
     CFragments fillCutNoiseWordFragments() const;
     int verticallyOverlappedLinesCount(const CSRect& rect) const;
     void safeExpandNoiseRects(CRects& rects) const;
-    bool safeExpandNoiseRect(CFragments& candidates, CRects& rects, int index) const;
+    bool safeExpandNoiseRect(CNoiseExpansion& expansion, CRects& rects, int index) const;
     bool isSafeToAdd(const CWordFragment& fragment, const CRects& rects, int index) const;
     void createTextColumnIncutsByNoiseRects(const CRects& rects, CIncuts& incuts) const;
     bool createTextColumnIncutByNoiseRect(const CSRect& noiseRect, CTextColumnIncut& incut) const;

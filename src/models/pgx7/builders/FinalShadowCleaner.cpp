@@ -1,14 +1,13 @@
 #include "models/pgx7/builders/FinalShadowCleaner.h"
 
 #include "models/pgx7/builders/ObjectTools.h"
+#include "models/pgx7/builders/ShadowPieces.h"
 #include "models/pgx7/builders/pictures/PictureBorderCleaner.h"
 #include "models/pgx7/objects/Histogram.h"
 #include "models/pgx7/objects/ImageSource.h"
 #include "models/pgx7/splitter/RxycBlock.h"
 #include "toolset/geometry/Points.h"
 #include "toolset/ranges/Selection.h"
-
-#include <paginax/platform/objects/RectangularAreasMapBody.h>
 
 namespace Pgx7 {
 namespace {
@@ -216,24 +215,16 @@ void CFinalShadowCleaner::defineSteadyTextRect(const CImageObjectList& objects)
 void CFinalShadowCleaner::fillShadowZoneContainer(const CImageObjectList& objects)
 {
     const CSRect objectsRect = objects.ChildsRect();
-    // A stained page has thousands of objects, and as many zones to try.
-    Paginax::CRectangularAreasMapBody pageIndex;
-    for (const CImageObject& object : pageObjects)
-        pageIndex.AddObject(&object);
+    // Nothing that judges an object changes while the zones are collected, so each is judged once.
+    CArray<const CImageObject*> doubtful;
+    for (const CImageObject& object : objects) {
+        if (isSuspiciousObject(object, objectsRect))
+            doubtful.push_back(&object);
+    }
+    const CShadowPieces pieces(pageObjects, doubtful);
     const auto isLittered = [&](const CImageObject& zone) {
-        if (zone.Rect().MinDimension() < params.MarginTolerance || zone.PixelCount <= 0)
-            return false;
-        int pieces = 0;
-        for (const CImageObject& object : objects) {
-            if (object.Overlaps(zone) && isSuspiciousObject(object, objectsRect))
-                pieces += std::max(object.Children.Size(), 1);
-        }
-        for (const int index : pageIndex.FindRectObjects(zone.Rect())) {
-            const auto& object = static_cast<const CImageObject&>(*pageIndex.GetObjects().Object(index));
-            if (&object != &zone)
-                pieces += std::max(object.Children.Size(), 1);
-        }
-        return pieces > params.ZonePieceThreshold;
+        return zone.Rect().MinDimension() >= params.MarginTolerance && zone.PixelCount > 0
+            && pieces.Over(zone) > params.ZonePieceThreshold;
     };
     for (const CImageObject& object : pageObjects) {
         if (!object.HasAny(IOT_XTEXT_OBJECT) && (object.HasAny(IOT_SHADOW) || isLittered(object)))

@@ -219,9 +219,10 @@ void CImageObject::SetRegion()
         Region = CRect(Rect());
         return;
     }
-    Region.SetEmpty();
+    CArray<CRect> parts;
     for (const CImageObject& child : Children)
-        Region |= CRect(child.Rect());
+        parts.emplace_back(child.Rect());
+    Region = CRegion::OfRects(parts);
     FillInterstice();
     SplitRects();
 }

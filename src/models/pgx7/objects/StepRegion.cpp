@@ -15,6 +15,17 @@ CRegion& CRegion::operator=(const CRect& rect)
     return *this;
 }
 
+// Halves are united, so that a step takes part in as many unions as there are halvings, not in one for each rectangle.
+CRegion CRegion::OfRects(std::span<const CRect> rects)
+{
+    if (rects.size() <= 1)
+        return rects.empty() ? CRegion() : CRegion(rects.front());
+    const size_t half = rects.size() / 2;
+    CRegion result = OfRects(rects.first(half));
+    result |= OfRects(rects.subspan(half));
+    return result;
+}
+
 CRect CRegion::BoundingRect() const
 {
     return UnionOfRects(Steps);

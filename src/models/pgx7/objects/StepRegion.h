@@ -6,6 +6,8 @@
 #include <paginax/platform/base/Geometry.h>
 #include <paginax/platform/base/Rational.h>
 
+#include <span>
+
 namespace Pgx7 {
 
 // A sample of a border: its column over the rows [Top, Bottom).
@@ -31,6 +33,10 @@ public:
     }
     CRegion& operator=(const CRect& rect);
     bool operator==(const CRegion&) const = default;
+
+    // The union of the rectangles, as adding them one by one in any order gives it: each row takes the hull of the
+    // runs that cover it, and the steps hold that in one form only.
+    static CRegion OfRects(std::span<const CRect> rects);
 
     bool IsEmpty() const { return Steps.empty(); }
     void SetEmpty() { Steps.clear(); }

@@ -105,9 +105,10 @@ bool CBlockInfo::correctPictureBlockInfo()
     });
     if (Block.ChildCount() == oldCount)
         return hasCovered;
-    minimalRegion.SetEmpty();
+    CArray<CRect> parts;
     for (const CDocumentObject& part : Block.Children())
-        minimalRegion |= part.Rect();
+        parts.emplace_back(part.Rect());
+    minimalRegion = CRegion::OfRects(parts);
     minimalRegion.FillSpaces();
     formComplementRegions();
     return true;
@@ -116,16 +117,19 @@ bool CBlockInfo::correctPictureBlockInfo()
 void CBlockInfo::formMinimalRegion()
 {
     const bool isPicture = Block.Kind == DOT_Picture;
+    CArray<CRect> parts;
     for (const CDocumentObject& child : Block.Children()) {
         if (isPicture && child.HasAny(IOT_PARAGRAPH)) {
             for (const CDocumentObject& line : child.Children())
-                minimalRegion |= line.Rect();
+                parts.emplace_back(line.Rect());
         } else {
-            minimalRegion |= child.Rect();
+            parts.emplace_back(child.Rect());
         }
     }
     if (!Block.HasChildren())
-        minimalRegion |= Block.Rect();
+        parts.emplace_back(Block.Rect());
+    // United at once, as adding the parts one by one would unite them.
+    minimalRegion |= CRegion::OfRects(parts);
     minimalRegion.FillSpaces();
     minimalRegion.MedianConcaveFilter(isPicture ? inPixels(pictureNotch) : textNotch(Block));
 }

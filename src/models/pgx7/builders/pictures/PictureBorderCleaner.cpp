@@ -21,23 +21,6 @@ bool overlapsPart(const CSRect& rect, const CImageObject& part)
     return part.Overlaps(rect.Inflated(-1, 0));
 }
 
-// It lies on a dense part of the picture, or between two parts.
-bool isObjectOfPicture(const CImageObject& object, const CImageObject& picture)
-{
-    if (!picture.HasChildren())
-        return object.Overlaps(picture);
-    bool hasPartOnLeft = false;
-    bool hasPartOnRight = false;
-    for (const CImageObject& part : picture.Children) {
-        if (LiesOnDensePart(object.Rect(), part))
-            return true;
-        if (!holdsPart(object.Rect(), part) && !overlapsPart(object.Rect(), part)
-            && object.OverlapsVertically(part.Rect(), 1))
-            (part.Right() < object.Right() ? hasPartOnLeft : hasPartOnRight) = true;
-    }
-    return hasPartOnLeft && hasPartOnRight;
-}
-
 // The objects after the picture, up to the first that shares no rows with it.
 CArray<CImageObject*> followersOf(const CImageObject& picture)
 {
@@ -67,6 +50,38 @@ bool LiesOnDensePart(const CSRect& rect, const CImageObject& part)
         && 10 * part.GetIntersectionArea(rect) > std::min(rect.Area(), part.Area());
 }
 
+CPictureParts::CPictureParts(const CImageObject& picture)
+    : picture(picture)
+{
+    for (const CImageObject& part : picture.Children)
+        index.AddObject(&part);
+}
+
+const CImageObject& CPictureParts::partAt(int number) const
+{
+    return static_cast<const CImageObject&>(*index.GetObjects().Object(number));
+}
+
+// Only a part that meets the object narrowed by a pixel can be dense beneath it, and only one within a row of the
+// object's rows can stand beside it.
+bool CPictureParts::HoldObject(const CImageObject& object) const
+{
+    if (!picture.HasChildren())
+        return object.Overlaps(picture);
+    const CSRect rect = object.Rect();
+    if (std::ranges::any_of(index.FindRectObjects(rect.Inflated(-1, 0)),
+            [&](int number) { return LiesOnDensePart(rect, partAt(number)); }))
+        return true;
+    bool hasPartOnLeft = false;
+    bool hasPartOnRight = false;
+    for (const int number : index.FindHorzStripObjects(rect.top - 1, rect.bottom + 1)) {
+        const CImageObject& part = partAt(number);
+        if (!holdsPart(rect, part) && !overlapsPart(rect, part))
+            (part.Right() < object.Right() ? hasPartOnLeft : hasPartOnRight) = true;
+    }
+    return hasPartOnLeft && hasPartOnRight;
+}
+
 CPictureBorderCleanerParams::CPictureBorderCleanerParams()
     : MinPictureSize(WorkingResolution() / 2)
     , BorderMarginX(FromPunctsToPixels(1, WorkingResolution()))
@@ -93,8 +108,9 @@ void CPictureBorderCleaner::Clean(CImageObjectList& objects)
 
 void CPictureBorderCleaner::clean(const CImageObject& picture)
 {
+    const CPictureParts parts(picture);
     const auto liesOnPicture = [&](const CImageObject& object) {
-        return !object.HasAny(IOT_INVERTED) && object.Overlaps(picture) && isObjectOfPicture(object, picture);
+        return !object.HasAny(IOT_INVERTED) && object.Overlaps(picture) && parts.HoldObject(object);
     };
     const CArray<CImageObject*> followers = followersOf(picture);
     int fragments = 0;
@@ -120,7 +136,7 @@ void CPictureBorderCleaner::clean(const CImageObject& picture)
     const CSRect border = picture.Rect().Inflated(params.BorderMarginX, params.BorderMarginY);
     for (CImageObject* object : followers) {
         if (!object->HasAny(IOT_XTEXT_OBJECT | IOT_INVERTED | IOT_LINE | IOT_PICTURE) && border.Contains(object->Rect())
-            && isObjectOfPicture(*object, picture))
+            && parts.HoldObject(*object))
             MoveTo(*object, removed);
     }
 }

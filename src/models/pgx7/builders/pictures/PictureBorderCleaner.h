@@ -4,6 +4,8 @@
 
 #include "models/pgx7/objects/ImageObject.h"
 
+#include <paginax/platform/objects/RectangularAreasMapBody.h>
+
 namespace Pgx7 {
 
 struct CPictureBorderCleanerParams {
@@ -40,5 +42,22 @@ private:
 
 // Whether the rectangle noticeably overlaps a dense part of a picture, and does not just hold it.
 bool LiesOnDensePart(const CSRect& rect, const CImageObject& part);
+
+// The parts of a picture, found by where they lie, so that a picture made of many pieces is not walked whole for each
+// object on it. The picture must not change while they are asked.
+class CPictureParts {
+public:
+    explicit CPictureParts(const CImageObject& picture);
+
+    // Whether the object lies on a dense part of the picture, or between two parts in its rows; a picture without
+    // parts is held by any object that overlaps it.
+    bool HoldObject(const CImageObject& object) const;
+
+private:
+    const CImageObject& picture;
+    Paginax::CRectangularAreasMapBody index;
+
+    const CImageObject& partAt(int number) const;
+};
 
 } // namespace Pgx7
