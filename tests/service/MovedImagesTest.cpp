@@ -4,6 +4,7 @@
 #include "elements/pictures/PictureClassifier.h"
 #include "support/Analysis.h"
 #include "support/HostObjects.h"
+#include "support/RealPages.h"
 #include "support/TestPage.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -171,6 +172,49 @@ TEST_F(MovedImages, GiveTheUprightLayoutMoved)
         SCOPED_TRACE(motion.name);
         const CTestAnalysis analysis(moved(motion));
         expectUprightLayoutMoved(*analysis.AnalyzePage(), *uprightLayout, motion.uprightToScan);
+    }
+}
+
+// Pages whose images once made another layout when they were moved: a book page with a yellowed ground and a report
+// with a tinted box under a half turn or a mirror, tickets in black and white turned a quarter, and pages within a
+// larger scan, whose white strips once moved the page's margins.
+TEST(MovedRealPages, GiveTheUprightLayoutMoved)
+{
+    const auto halfTurn = [](CSize size) { return std::pair{ CPageTransform::Turn(RT_UpsideDown, size), size }; };
+    const auto mirror = [](CSize size) { return std::pair{ CPageTransform::Mirror(size), size }; };
+    const auto quarterTurn = [](CSize size) {
+        return std::pair{ CPageTransform::Turn(RT_Clockwise, size), size.Transposed() };
+    };
+    const auto withinLargerScan = [](CSize margins) {
+        return [=](CSize size) {
+            return std::pair{ CPageTransform(),
+                CSize(size.Width() + margins.Width(), size.Height() + margins.Height()) };
+        };
+    };
+    struct CCase {
+        const char* page;
+        std::function<std::pair<CPageTransform, CSize>(CSize)> motion;
+        TRotationType rotation;
+    };
+    const CCase cases[]{
+        { "books/ruempler_gartenbau_1882_1011", halfTurn, RT_UpsideDown },
+        { "books/ruempler_gartenbau_1882_1011", mirror, RT_NoRotation },
+        { "reports/eu-021-01", halfTurn, RT_UpsideDown },
+        { "reports/eu-021-01", mirror, RT_NoRotation },
+        { "scans/tickets", quarterTurn, RT_Counterclockwise },
+        { "scans/pageseg2", withinLargerScan(CSize(20, 0)), RT_NoRotation },
+        { "scans/boxedpage", withinLargerScan(CSize(8, 8)), RT_NoRotation },
+    };
+    for (const CCase& testCase : cases) {
+        const auto truth = std::filesystem::path(PAGINAX_PAGES_DIR) / (std::string(testCase.page) + ".json");
+        if (!std::filesystem::exists(truth))
+            GTEST_SKIP() << "no real pages";
+        SCOPED_TRACE(testCase.page);
+        const auto upright = CRealPage(truth).PageObjects();
+        const auto [uprightToScan, canvas] = testCase.motion(upright->ImageRect().Size());
+        const auto page = HostMovedPage(*upright, uprightToScan, canvas, testCase.rotation);
+        expectUprightLayoutMoved(
+            *CTestAnalysis(page).AnalyzePage(), *CTestAnalysis(upright).AnalyzePage(), uprightToScan);
     }
 }
 
