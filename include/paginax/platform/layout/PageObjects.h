@@ -79,8 +79,9 @@ public:
     CRect ImageRect() const;
     // The same three images as the objects lie on their page, of the extracted objects' page size: moved there by the
     // two inward steps, black-and-white ink exactly and the other pixels from where the outward steps fall, and made
-    // once. What measures the page's pixels beside its objects reads these, in objects coordinates, so that a page
-    // whose image was moved reads as the page itself. Where the objects are not moved, the three images above.
+    // once. What measures the page's pixels beside its objects reads these, in objects coordinates, within the page's
+    // region, so that a page whose image was moved reads as the page itself. Where the objects are not moved, the
+    // three images above, which may reach beyond the page's region.
     virtual CPageImages ImagesOnObjectsPage() const = 0;
 
     // May be null. On the objects' page, as ImagesOnObjectsPage.
