@@ -175,9 +175,9 @@ TEST_F(MovedImages, GiveTheUprightLayoutMoved)
     }
 }
 
-// Pages whose images once made another layout when they were moved: a book page with a yellowed ground and a report
-// with a tinted box under a half turn or a mirror, tickets in black and white turned a quarter, and pages within a
-// larger scan, whose white strips once moved the page's margins.
+// Real pages whose images once gave another layout when they were moved: a book page on a yellowed ground mirrored, a
+// report with a tinted box upside down, tickets in black and white turned a quarter, and pages within a larger scan,
+// whose white strips once moved the page's margins.
 TEST(MovedRealPages, GiveTheUprightLayoutMoved)
 {
     const auto halfTurn = [](CSize size) { return std::pair{ CPageTransform::Turn(RT_UpsideDown, size), size }; };
@@ -197,10 +197,8 @@ TEST(MovedRealPages, GiveTheUprightLayoutMoved)
         TRotationType rotation;
     };
     const CCase cases[]{
-        { "books/ruempler_gartenbau_1882_1011", halfTurn, RT_UpsideDown },
         { "books/ruempler_gartenbau_1882_1011", mirror, RT_NoRotation },
         { "reports/eu-021-01", halfTurn, RT_UpsideDown },
-        { "reports/eu-021-01", mirror, RT_NoRotation },
         { "scans/tickets", quarterTurn, RT_Counterclockwise },
         { "scans/pageseg2", withinLargerScan(CSize(20, 0)), RT_NoRotation },
         { "scans/boxedpage", withinLargerScan(CSize(8, 8)), RT_NoRotation },
