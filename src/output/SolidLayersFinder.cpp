@@ -114,18 +114,27 @@ void CSolidLayersFinder::detectBackgroundColors(CHypotheses& hypotheses) const
 {
     if (hypotheses.empty())
         return;
-    const CArray<CColorValue> colors = detectBackgroundColors(Mapped(hypotheses, &CHypothesis::colorRegion));
+    const CArray<CColorValue> colors = detectBackgroundColors(Mapped(hypotheses,
+        [&](const CHypothesis& hypothesis) { return CPtr<const Image::IRegion>(toObjects(*hypothesis.colorRegion)); }));
     for (int index = 0; index < SizeOf(hypotheses); ++index)
         hypotheses[index].color = colors[index];
 }
 
-CArray<CColorValue> CSolidLayersFinder::detectBackgroundColors(const CArray<CPtr<const Image::IRegion>>& regions) const
+// The colours are measured where the objects lie, so that they do not depend on how the page's image was moved.
+CArray<CColorValue> CSolidLayersFinder::detectBackgroundColors(
+    const CArray<CPtr<const Image::IRegion>>& objectsRegions) const
 {
-    VEXO_ASSUME(pageObjects->BlackWhiteImage() != nullptr);
-    const CArray<CColorValue> colors = ImageWrapper::CreateImageServices()->EstimateBackgroundColors(
-        pageObjects->ColorImage(), pageObjects->BlackWhiteImage(), regions);
-    VEXO_ASSUME(colors.size() == regions.size());
+    const CPageImages images = pageObjects->ImagesOnObjectsPage();
+    VEXO_ASSUME(images.BlackWhite != nullptr);
+    const CArray<CColorValue> colors =
+        ImageWrapper::CreateImageServices()->EstimateBackgroundColors(images.Color, images.BlackWhite, objectsRegions);
+    VEXO_ASSUME(colors.size() == objectsRegions.size());
     return colors;
+}
+
+CPtr<Image::IRegion> CSolidLayersFinder::toObjects(const Image::IRegion& imageRegion) const
+{
+    return pageObjects->FromImage(imageRegion);
 }
 
 CColorValue CSolidLayersFinder::detectBackgroundColor(const Image::IRegion* region) const
@@ -136,8 +145,9 @@ CColorValue CSolidLayersFinder::detectBackgroundColor(const Image::IRegion* regi
 // Removes the black boxes that cannot be told from the paper around all layers.
 void CSolidLayersFinder::filterHypothesesByBackgroundColor(CHypotheses& hypotheses) const
 {
-    const auto paper = ImageWrapper::CreateRegion(pageObjects->ImageRect());
-    paper->Subtract(ImageWrapper::UniteRegions(hypotheses, &CHypothesis::layerRegion));
+    // The paper is the page's, wherever the page lies in its scan.
+    const auto paper = pageObjects->RegionInObjects();
+    paper->Subtract(toObjects(*ImageWrapper::UniteRegions(hypotheses, &CHypothesis::layerRegion)));
     const CColorValue background = detectBackgroundColor(paper);
     const bool isRendered = pageObjects->PageImage().GetInfo()->IsPDFWithTextLayer();
     std::erase_if(hypotheses, [&](const CHypothesis& hypothesis) {

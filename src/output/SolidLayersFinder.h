@@ -28,8 +28,9 @@ private:
     void findBySeparatorBoxes(const Image::IRegion& region, CSeparatorKinds kinds, CHypotheses& hypotheses) const;
     CPtr<const Image::IRegion> convertRegion(const Image::IRegion& objectsRegion, const Image::IRegion& region) const;
     void detectBackgroundColors(CHypotheses& hypotheses) const;
-    CArray<Image::CColorValue> detectBackgroundColors(const CArray<CPtr<const Image::IRegion>>& regions) const;
-    Image::CColorValue detectBackgroundColor(const Image::IRegion* region) const;
+    CArray<Image::CColorValue> detectBackgroundColors(const CArray<CPtr<const Image::IRegion>>& objectsRegions) const;
+    Image::CColorValue detectBackgroundColor(const Image::IRegion* objectsRegion) const;
+    CPtr<Image::IRegion> toObjects(const Image::IRegion& imageRegion) const;
     void filterHypothesesByBackgroundColor(CHypotheses& hypotheses) const;
 };
 

@@ -62,6 +62,29 @@ CPtr<Image::IImage> MovedImage(const Image::IImage& image, const Folimar::CPageT
         Image::CImageFormat(*image.GetInfo()).Resized(canvas.Width(), canvas.Height()), std::move(lines));
 }
 
+CPtr<Image::IImage> MovedTones(const Image::IImage& image, const Folimar::CPageTransform& motion, CSize canvas)
+{
+    auto moved = Image::CreateImage(
+        image.GetColorType(), Image::CImageFormat(*image.GetInfo()).Resized(canvas.Width(), canvas.Height()));
+    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
+    const auto writer = moved->GetImageWriter<Image::IPixelImageWriter>();
+    const Image::CConstPixels source = reader->GetPixels();
+    const Image::CPixels target = writer->GetPixels();
+    const CRect imageRect(0, 0, image.GetWidth(), image.GetHeight());
+    const auto back = motion.Inverse();
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const CPoint from = back.Apply(CPoint(x, y));
+            uint8_t* pixel = target.Pixel(x, y);
+            if (imageRect.Contains(from))
+                std::copy_n(source.Pixel(from.x, from.y), source.BytesPerPixel, pixel);
+            else
+                std::fill_n(pixel, source.BytesPerPixel, UINT8_MAX);
+        }
+    }
+    return moved;
+}
+
 CMovedScan MovedScan(const Image::IImage& upright, const Folimar::CPageTransform& uprightToScan)
 {
     const CRect uprightRect(0, 0, upright.GetWidth(), upright.GetHeight());
@@ -84,6 +107,28 @@ CPtr<const Folimar::IPageObjects> HostUprightPage(
         .ExtractionParams = extracted->ExtractionParams(),
         .Region = Image::MakeRegion(regionOnUprightPage(toUpright, CRect::FromSize(uprightSize), scanRect)),
         .ImageToObjects = toUpright,
+        .RotationType = rotation });
+}
+
+CPtr<const Folimar::IPageObjects> HostMovedPage(const Folimar::IPageObjects& upright,
+    const Folimar::CPageTransform& uprightToScan, CSize canvas, Folimar::TRotationType rotation)
+{
+    const CRect uprightRect = upright.ImageRect();
+    const auto moved = [&](const Image::IImage* image) -> CPtr<const Image::IImage> {
+        if (image == nullptr)
+            return nullptr;
+        return image->IsBlackWhite() ? MovedImage(*image, uprightToScan, canvas)
+                                     : MovedTones(*image, uprightToScan, canvas);
+    };
+    const auto tones = moved(upright.ColorImage());
+    return MakeObject<Folimar::CPageObjects>(Folimar::CPageContent{
+        .OriginalImage = upright.OriginalImage() == upright.ColorImage() ? tones : moved(upright.OriginalImage()),
+        .ColorImage = tones,
+        .BlackWhiteImage = moved(upright.BlackWhiteImage()),
+        .ExtractedObjects = upright.ExtractedObjects(),
+        .ExtractionParams = upright.ExtractionParams(),
+        .Region = Image::MakeRegion(uprightToScan.Apply(uprightRect)),
+        .ImageToObjects = uprightToScan.Inverse(),
         .RotationType = rotation });
 }
 

@@ -13,6 +13,10 @@ CExtractedObjectsData CopyOfExtractedObjects(const IExtractedObjects& objects);
 // the motion covers with a black pixel of the image, as a host's own image tools would move it.
 CPtr<Image::IImage> MovedImage(const Image::IImage& image, const Folimar::CPageTransform& motion, CSize canvas);
 
+// A grey or colour image moved in the same way: each pixel of the canvas takes the pixel of the image that the inverse
+// motion brings its centre to, and is white where that lies beyond the image.
+CPtr<Image::IImage> MovedTones(const Image::IImage& image, const Folimar::CPageTransform& motion, CSize canvas);
+
 // A scan of an upright page that lay turned, mirrored, askew or shifted on the scanner: the upright image moved onto a
 // canvas that holds all of it, from the origin on.
 struct CMovedScan {
@@ -28,5 +32,11 @@ CMovedScan MovedScan(const Image::IImage& upright, const Folimar::CPageTransform
 // takes onto the upright page.
 CPtr<const Folimar::IPageObjects> HostUprightPage(
     const CMovedScan& scan, CSize uprightSize, Folimar::TRotationType rotation, const IObjectsExtractionParams& params);
+
+// The page of a grey or colour scan as a host makes it that keeps the objects of the upright page: the scan's tones and
+// its ink are the upright page's moved onto a canvas of the given size, and the page's region is where the upright page
+// lies on it.
+CPtr<const Folimar::IPageObjects> HostMovedPage(const Folimar::IPageObjects& upright,
+    const Folimar::CPageTransform& uprightToScan, CSize canvas, Folimar::TRotationType rotation);
 
 } // namespace Paginax

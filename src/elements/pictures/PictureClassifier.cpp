@@ -106,9 +106,9 @@ CQuality CPictureClassifier::estimateQualityByClassifier(const Image::IRegion* r
     // The features are read from the gradient images as well.
     VEXO_ASSUME(pageObjects->HasGradientImages());
 
-    const CPtr<const Image::IImage> image = pageObjects->BlackWhiteImage();
-    const auto imageRegion = pageObjects->ToImage(*region);
-    imageRegion->Intersect(CRect(0, 0, image->GetWidth(), image->GetHeight()));
+    // The images lie as the objects do, so that the features of a page do not depend on how its image was moved.
+    const CPtr<const Image::IImage> image = pageObjects->ImagesOnObjectsPage().BlackWhite;
+    const auto imageRegion = region->Intersected(CRect(0, 0, image->GetWidth(), image->GetHeight()));
     VEXO_ASSUME(!imageRegion->IsEmpty());
 
     const auto classifier = CreateObjectsExtraction()->GetClassifier(type);
@@ -120,6 +120,8 @@ CQuality CPictureClassifier::estimateQualityByClassifier(const Image::IRegion* r
     calculator.SetBinarizedImage(image);
     calculator.SetGradientImages(pageObjects->GradientImages());
     calculator.SetFeatureSettings(classifier->FeatureSettings());
+    // A dark margin runs along the edge of the page, wherever the page lies in its scan.
+    calculator.SetPageRect(pageObjects->RegionInObjects()->SurroundingRect());
     return classifier->EstimateQuality(classifier->CreateTarget(OC_Picture), *calculator.Calculate(*imageRegion));
 }
 

@@ -104,9 +104,10 @@ bool isModelPicture(const CPageArea& area)
 
 CQuality positionConfidence(const CSRect& areaRect, const Folimar::IPageObjects& pageObjects)
 {
-    const CRect page = pageObjects.ImageRect();
+    // Measured on the page where the objects lie, so that a moved page or one within a larger scan is measured alike.
+    const CRect page = pageObjects.RegionInObjects()->SurroundingRect();
     const CRect center = page.Inflated(-pageMarginShare.TruncOf(page.Width()), -pageMarginShare.TruncOf(page.Height()));
-    const CRect rect = pageObjects.ToImage(CRect(areaRect));
+    const CRect rect(areaRect);
     if (rect.IsEmpty() || center.Contains(rect))
         return BestQuality;
     const rational outside(rect.Area() - IntersectionArea(rect, center), rect.Area());

@@ -1,6 +1,10 @@
 #include <paginax/platform/layout/PageTransform.h>
 
+#include <paginax/platform/image/Image.h>
+#include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/image/Region.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -30,6 +34,49 @@ CInterval pixelsWithin(double origin, double slope, CInterval bounds, CInterval 
     const int atStart = crossing(bounds.start);
     const int atEnd = crossing(bounds.end);
     return { std::min(atStart, atEnd), std::max(atStart, atEnd) };
+}
+
+CPtr<Image::IImage> moveInk(const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
+{
+    const CRect canvas(0, 0, format.Width, format.Height);
+    const CRect source = motion.Inverse().Apply(canvas) & CRect(0, 0, image.GetWidth(), image.GetHeight());
+    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+    std::vector<CRect> pieces;
+    for (int y = source.top; y < source.bottom; ++y) {
+        for (const Image::CRleStroke stroke : reader->Line(y)) {
+            if (const CRect run = source & CRect(stroke.Start, y, stroke.End, y + 1); !run.IsEmpty())
+                motion.AppendCovered(run, pieces);
+        }
+    }
+    for (CRect& piece : pieces)
+        piece &= canvas;
+    const auto ink = Image::MakeRegion(pieces);
+
+    std::vector<Image::CRleStroke> lines;
+    for (int y = 0; y < format.Height; ++y) {
+        std::ranges::copy(ink->GetRuns(y), std::back_inserter(lines));
+        lines.push_back(Image::CRleStroke::Sentinel);
+    }
+    return Image::CreateRleImage(format, std::move(lines));
+}
+
+CPtr<Image::IImage> moveTones(
+    const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
+{
+    auto result = Image::CreateImage(image.GetColorType(), format);
+    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
+    const auto writer = result->GetImageWriter<Image::IPixelImageWriter>();
+    const Image::CConstPixels source = reader->GetPixels();
+    const Image::CPixels target = writer->GetPixels();
+    const CPageTransform back = motion.Inverse();
+    for (int y = 0; y < target.Height; ++y) {
+        for (int x = 0; x < target.Width; ++x) {
+            const CPoint from = back.Apply(CPoint(x, y));
+            std::copy_n(source.Pixel(std::clamp(from.x, 0, source.Width - 1), std::clamp(from.y, 0, source.Height - 1)),
+                source.BytesPerPixel, target.Pixel(x, y));
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -156,6 +203,12 @@ void CPageTransform::AppendCovered(const CRect& rect, std::vector<CRect>& covere
         if (!run.IsEmpty())
             covered.emplace_back(run.start, y, run.end, y + 1);
     }
+}
+
+CPtr<Image::IImage> MoveImage(const Image::IImage& image, const CPageTransform& motion, CSize size)
+{
+    const auto format = Image::CImageFormat(*image.GetInfo()).Resized(size.Width(), size.Height());
+    return (image.IsBlackWhite() ? moveInk : moveTones)(image, motion, format);
 }
 
 } // namespace Folimar

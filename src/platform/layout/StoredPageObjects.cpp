@@ -4,21 +4,68 @@
 #include <paginax/platform/language/RecognizerParams.h>
 #include <paginax/platform/layout/RecognizedObjects.h>
 
+#include <array>
+#include <mutex>
+
 namespace Folimar {
+
+// The page's images on the objects' page. Images of a page whose objects were moved are moved when they are first
+// asked for, each distinct one once; nobody asks for them on most pages.
+class CImagesOnObjectsPage {
+public:
+    explicit CImagesOnObjectsPage(const CPageContent& content)
+        : images{ content.OriginalImage, content.ColorImage, content.BlackWhiteImage }
+        , motion(content.ImageToObjects)
+        , size(content.ExtractedObjects->PageRect().Size())
+    {
+    }
+
+    CPageImages Get() const
+    {
+        if (motion.IsIdentity())
+            return pageImages(images);
+        std::call_once(movedOnce, [this] { moveImages(); });
+        return pageImages(moved);
+    }
+
+private:
+    using CImages = std::array<CPtr<const Image::IImage>, 3>;
+
+    const CImages images;
+    const CPageTransform motion;
+    const CSize size;
+    mutable std::once_flag movedOnce;
+    mutable CImages moved;
+
+    static CPageImages pageImages(const CImages& of) { return { of[0], of[1], of[2] }; }
+
+    void moveImages() const
+    {
+        for (size_t index = 0; index < images.size(); ++index) {
+            if (images[index] == nullptr)
+                continue;
+            const auto same = std::ranges::find(images.begin(), images.begin() + index, images[index]);
+            moved[index] = same != images.begin() + index
+                ? moved[same - images.begin()]
+                : CPtr<const Image::IImage>(MoveImage(*images[index], motion, size));
+        }
+    }
+};
+
 namespace {
 
 class CGradientImages final : public Paginax::IGradientImages {
 public:
-    explicit CGradientImages(const Image::IImage* toneImage)
-        : toneImage(toneImage)
+    explicit CGradientImages(std::shared_ptr<const CImagesOnObjectsPage> images)
+        : images(std::move(images))
     {
     }
 
     bool IsUsable() const override { return true; }
-    const Image::IImage* ToneImage() const override { return toneImage; }
+    const Image::IImage* ToneImage() const override { return images->Get().Color; }
 
 private:
-    const CPtr<const Image::IImage> toneImage;
+    const std::shared_ptr<const CImagesOnObjectsPage> images;
 };
 
 // Passes each request to the session, with the image of the page as it was scanned, and has its answers checked.
@@ -132,8 +179,14 @@ CPageObjects::CPageObjects(CPageContent pageContent)
 
     content.Region = checkedRegion(content.Region, size);
     checkPageContent(content);
+    imagesOnObjectsPage = std::make_shared<const CImagesOnObjectsPage>(content);
     if (content.HasGradientImages)
-        gradientImages = MakeObject<CGradientImages>(content.ColorImage);
+        gradientImages = MakeObject<CGradientImages>(imagesOnObjectsPage);
+}
+
+CPageImages CPageObjects::ImagesOnObjectsPage() const
+{
+    return imagesOnObjectsPage->Get();
 }
 
 CPoint CPageObjects::Convert(TConversionStep step, CPoint point) const

@@ -5,6 +5,9 @@
 #include <paginax/platform/layout/PageTransform.h>
 #include <paginax/platform/layout/PropertySet.h>
 
+#include "support/HostObjects.h"
+#include "support/TestPage.h"
+
 #include <gmock/gmock.h>
 
 namespace Folimar {
@@ -161,6 +164,66 @@ TEST(PageTransform, TellsWhetherItKeepsARectangleWithinBounds)
         if (isApplicable) {
             EXPECT_EQ(whole.Contains(transform.Apply(rect)), isWithin) << rect;
         }
+    }
+}
+
+// A row of the image at a time: the bytes of its pixels, or its black runs.
+std::vector<std::vector<int>> rowsOf(const Image::IImage& image)
+{
+    std::vector<std::vector<int>> rows;
+    if (image.IsBlackWhite()) {
+        const auto reader = image.GetImageReader<Image::IRLEImageReader>();
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            auto& row = rows.emplace_back();
+            for (const Image::CRleStroke stroke : reader->Line(y))
+                row.insert(row.end(), { stroke.Start, stroke.End });
+        }
+        return rows;
+    }
+    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
+    const Image::CConstPixels pixels = reader->GetPixels();
+    for (int y = 0; y < pixels.Height; ++y)
+        rows.emplace_back(pixels.Pixel(0, y), pixels.Pixel(0, y) + pixels.Width * pixels.BytesPerPixel);
+    return rows;
+}
+
+// A page hands out its own images where its objects are not moved; a moved page, the upright page's images as its
+// objects lie, each made once, and its tones are those.
+TEST(PageObjects, HoldTheirImagesAsTheObjectsLie)
+{
+    const CSize size(300, 200);
+    Paginax::CTestPage drawing({ .width = size.Width(), .height = size.Height() });
+    drawing.Line({ 20, 20, 200, 58 });
+    drawing.Tint({ 30, 100, 171, 163 }, 180);
+    const IPageObjects& upright = *drawing.PageObjects();
+    ASSERT_NE(upright.ColorImage(), nullptr);
+    const CPageImages own = upright.ImagesOnObjectsPage();
+    EXPECT_EQ(own.Original, upright.OriginalImage());
+    EXPECT_EQ(own.Color, upright.ColorImage());
+    EXPECT_EQ(own.BlackWhite, upright.BlackWhiteImage());
+    EXPECT_EQ(upright.GradientImages()->ToneImage(), upright.ColorImage());
+
+    const struct {
+        CPageTransform uprightToScan;
+        CSize canvas;
+    } motions[]{
+        { CPageTransform::Turn(RT_Clockwise, size), size.Transposed() },
+        { CPageTransform::Turn(RT_UpsideDown, size), size },
+        { CPageTransform::Mirror(size), size },
+        { CPageTransform::Mirror(size)
+                .Then(CPageTransform::Turn(RT_Counterclockwise, size))
+                .Then(CPageTransform::Shift(3, 5)),
+            CSize(size.Height() + 10, size.Width() + 9) },
+    };
+    for (const auto& [uprightToScan, canvas] : motions) {
+        const auto page = Paginax::HostMovedPage(upright, uprightToScan, canvas, RT_NoRotation);
+        const CPageImages images = page->ImagesOnObjectsPage();
+        ASSERT_NE(images.Color, nullptr);
+        EXPECT_EQ(rowsOf(*images.Color), rowsOf(*upright.ColorImage()));
+        EXPECT_EQ(rowsOf(*images.BlackWhite), rowsOf(*upright.BlackWhiteImage()));
+        EXPECT_EQ(images.Original == images.Color, page->OriginalImage() == page->ColorImage());
+        EXPECT_EQ(page->ImagesOnObjectsPage().Color, images.Color);
+        EXPECT_EQ(page->GradientImages()->ToneImage(), images.Color);
     }
 }
 

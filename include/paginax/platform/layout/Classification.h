@@ -5,8 +5,11 @@
 //     const CQuality quality = classifier->EstimateQuality(classifier->CreateTarget(OC_Picture), *features);
 #pragma once
 
+#include <paginax/platform/base/Geometry.h>
 #include <paginax/platform/base/Object.h>
 #include <paginax/platform/objects/Quality.h>
+
+#include <optional>
 
 namespace Image {
 class IImage;
@@ -42,7 +45,7 @@ public:
     double GraphicsShare = 0; // strokes, outlines and halftone
     double ToneShare = 0; // changing greys
     double SolidShare = 0; // flat ink
-    // How much the region lies like the dark margin of a scan: 1 for a narrow strip along the image's edge.
+    // How much the region lies like the dark margin of a scan: 1 for a narrow strip along the page's edge.
     double MarginLikeness = 0;
 };
 
@@ -54,6 +57,8 @@ public:
     void SetBinarizedImage(const Image::IImage* value) { binarizedImage = value; }
     void SetGradientImages(const IGradientImages* value) { gradientImages = value; }
     void SetFeatureSettings(const CFeatureSettings& value) { settings = value; }
+    // Where the page lies in the binarised image, whose edges a margin runs along; the whole image when not set.
+    void SetPageRect(const CRect& value) { pageRect = value; }
 
     // Of a region that is not empty and lies within the binarised image.
     CPtr<const CObjectFeatures> Calculate(const Image::IRegion& region) const;
@@ -64,6 +69,7 @@ private:
     const Image::IImage* binarizedImage = nullptr;
     const IGradientImages* gradientImages = nullptr;
     CFeatureSettings settings;
+    std::optional<CRect> pageRect;
 };
 
 // What a classifier is asked about.

@@ -51,6 +51,13 @@ struct CPageTransformation {
     bool Invert = false;
 };
 
+// Images of a page, any of which may be absent.
+struct CPageImages {
+    const Image::IImage* Original = nullptr;
+    const Image::IImage* Color = nullptr;
+    const Image::IImage* BlackWhite = nullptr;
+};
+
 class IPageObjects : public virtual IObject {
 public:
     // The page flag: the page was photographed, not scanned, so its lines bend and its edges are unsure.
@@ -70,8 +77,14 @@ public:
     const Image::IImage& PageImage() const;
     // (0, 0, width, height) of the page image.
     CRect ImageRect() const;
+    // The same three images as the objects lie on their page, of the extracted objects' page size: moved there by the
+    // two inward steps, black-and-white ink exactly and the other pixels from where the outward steps fall, and made
+    // once. What measures the page's pixels beside its objects reads these, in objects coordinates, within the page's
+    // region, so that a page whose image was moved reads as the page itself. Where the objects are not moved, the
+    // three images above, which may reach beyond the page's region.
+    virtual CPageImages ImagesOnObjectsPage() const = 0;
 
-    // May be null.
+    // May be null. On the objects' page, as ImagesOnObjectsPage.
     virtual const Paginax::IGradientImages* GradientImages() const = 0;
     // They exist and are usable.
     bool HasGradientImages() const;

@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace Image {
+class IImage;
 class IRegion;
-}
+} // namespace Image
 
 namespace Folimar {
 
@@ -62,5 +63,10 @@ private:
 
     CPageTransform(CRow newX, CRow newY);
 };
+
+// The image as the motion lays it on a canvas of the given size, from (0, 0). Black-and-white ink is moved exactly;
+// the pixels of other images are taken from where the inverse motion falls, beyond the image's edges repeating them,
+// so that no false border appears.
+CPtr<Image::IImage> MoveImage(const Image::IImage& image, const CPageTransform& motion, CSize size);
 
 } // namespace Folimar

@@ -12,6 +12,8 @@
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
+#include <memory>
+
 namespace Folimar {
 
 // See IPageObjects for the meaning of the fields.
@@ -35,6 +37,9 @@ struct CPageContent {
     rational SkewAngle = 0;
 };
 
+// Made by CPageObjects alone.
+class CImagesOnObjectsPage;
+
 class CPageObjects : public IPageObjects {
 public:
     // Refuses with the internal error, whose text names the rule, what the analysis cannot take: a missing image,
@@ -53,6 +58,7 @@ public:
     const Image::IImage* OriginalImage() const override { return content.OriginalImage; }
     const Image::IImage* ColorImage() const override { return content.ColorImage; }
     const Image::IImage* BlackWhiteImage() const override { return content.BlackWhiteImage; }
+    CPageImages ImagesOnObjectsPage() const override;
     const Paginax::IGradientImages* GradientImages() const override { return gradientImages; }
     const Paginax::IExtractedObjects* ExtractedObjects() const override { return content.ExtractedObjects; }
     const Paginax::IObjectsExtractionParams* ExtractionParams() const override { return content.ExtractionParams; }
@@ -72,6 +78,7 @@ public:
 
 private:
     CPageContent content;
+    std::shared_ptr<const CImagesOnObjectsPage> imagesOnObjectsPage;
     CPtr<const Paginax::IGradientImages> gradientImages;
 
     CPageTransform transformOf(TConversionStep step) const;

@@ -33,9 +33,9 @@ constexpr int groundSamples = 4;
 constexpr int minToneStep = 12;
 // Lighter than this is paper.
 constexpr int maxToneLevel = 235;
-// A margin reaches the edge of the image, or nearly. In points.
+// A margin reaches the edge of the page, or nearly. In points.
 constexpr int maxMarginInset = 6;
-// A margin is narrow: the depth over the image's size, and the length over the depth.
+// A margin is narrow: the depth over the page's size, and the length over the depth.
 constexpr CRamp marginDepth{ 0.25, 0.15 };
 constexpr CRamp marginElongation{ 2, 4 };
 
@@ -176,19 +176,19 @@ CPtr<CObjectFeatures> summarize(CCellGrid& grid)
 }
 
 // A margin may run along several edges, so its depth is its area over its length.
-double marginLikeness(const Image::IRegion& region, const CRect& image, int maxInset)
+double marginLikeness(const Image::IRegion& region, const CRect& page, int maxInset)
 {
     const CRect bounds = region.SurroundingRect();
-    if (image.Inflated(-maxInset).Contains(bounds))
+    if (page.Inflated(-maxInset).Contains(bounds))
         return 0;
     const double depth = ShareOf(region.Area(), bounds.MaxDimension());
     const auto runsAlong = [&](TSide side) {
-        return Inset(image, side, bounds) < maxInset
+        return Inset(page, side, bounds) < maxInset
             && bounds.Length(CrossAxis(AxisOf(side))) >= bounds.MaxDimension() / 2;
     };
     if (std::ranges::none_of(std::array{ SD_Left, SD_Top, SD_Right, SD_Bottom }, runsAlong))
         return 0;
-    return (marginDepth.At(depth / image.MinDimension()) * marginElongation.At(bounds.MaxDimension() / depth))
+    return (marginDepth.At(depth / page.MinDimension()) * marginElongation.At(bounds.MaxDimension() / depth))
         .Fraction();
 }
 
@@ -220,7 +220,7 @@ CPtr<const CObjectFeatures> CFeaturesCalculator::Calculate(const Image::IRegion&
         markLetters(pieces, AX_Vertical, pixels(minLetterHeight), grid);
 
     const auto features = summarize(grid);
-    features->MarginLikeness = marginLikeness(region, imageRect, pixels(maxMarginInset));
+    features->MarginLikeness = marginLikeness(region, pageRect.value_or(imageRect), pixels(maxMarginInset));
     return features;
 }
 

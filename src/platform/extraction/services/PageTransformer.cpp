@@ -46,55 +46,10 @@ CPageTransform motionOf(const CPageTransformation& transformation, rational leve
         .Then(transformation.Mirror ? CPageTransform::Mirror({}) : CPageTransform());
 }
 
-CPtr<Image::IImage> moveInk(const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
-{
-    const CRect canvas(0, 0, format.Width, format.Height);
-    const CRect source = motion.Inverse().Apply(canvas) & CRect(0, 0, image.GetWidth(), image.GetHeight());
-    const auto reader = image.GetImageReader<Image::IRLEImageReader>();
-    std::vector<CRect> pieces;
-    for (int y = source.top; y < source.bottom; ++y) {
-        for (const Image::CRleStroke stroke : reader->Line(y)) {
-            if (const CRect run = source & CRect(stroke.Start, y, stroke.End, y + 1); !run.IsEmpty())
-                motion.AppendCovered(run, pieces);
-        }
-    }
-    for (CRect& piece : pieces)
-        piece &= canvas;
-    const auto ink = Image::MakeRegion(pieces);
-
-    std::vector<Image::CRleStroke> lines;
-    for (int y = 0; y < format.Height; ++y) {
-        std::ranges::copy(ink->GetRuns(y), std::back_inserter(lines));
-        lines.push_back(Image::CRleStroke::Sentinel);
-    }
-    return Image::CreateRleImage(format, std::move(lines));
-}
-
-// Beyond its edges the image repeats them, so that no false border appears.
-CPtr<Image::IImage> moveTones(
-    const Image::IImage& image, const CPageTransform& motion, const Image::CImageFormat& format)
-{
-    auto result = Image::CreateImage(image.GetColorType(), format);
-    const auto reader = image.GetImageReader<Image::IPixelImageReader>();
-    const auto writer = result->GetImageWriter<Image::IPixelImageWriter>();
-    const Image::CConstPixels source = reader->GetPixels();
-    const Image::CPixels target = writer->GetPixels();
-    const CPageTransform back = motion.Inverse();
-    for (int y = 0; y < target.Height; ++y) {
-        for (int x = 0; x < target.Width; ++x) {
-            const CPoint from = back.Apply(CPoint(x, y));
-            std::copy_n(source.Pixel(std::clamp(from.x, 0, source.Width - 1), std::clamp(from.y, 0, source.Height - 1)),
-                source.BytesPerPixel, target.Pixel(x, y));
-        }
-    }
-    return result;
-}
-
 CPtr<Image::IImage> renderPage(const CPageContent& page, CSize size)
 {
     const Image::IImage& source = page.ColorImage != nullptr ? *page.ColorImage : *page.BlackWhiteImage;
-    const auto format = Image::CImageFormat(*source.GetInfo()).Resized(size.Width(), size.Height());
-    auto image = (source.IsBlackWhite() ? moveInk : moveTones)(source, page.ImageToObjects, format);
+    auto image = Folimar::MoveImage(source, page.ImageToObjects, size);
     return page.IsInverted ? Image::InvertImage(image, nullptr) : image;
 }
 
