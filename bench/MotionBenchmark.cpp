@@ -283,29 +283,27 @@ CLaidOut attempt(TOperation operation)
     }
 }
 
-std::vector<CPtr<Image::IRegion>> tablesOf(const CLaidOut& layout)
-{
-    std::vector<CPtr<Image::IRegion>> tables;
-    for (const CLaidBlock& block : layout.blocks) {
-        if (block.type == Folimar::BLT_Table)
-            tables.push_back(block.region->Copy());
-    }
-    return tables;
-}
+// What the operations are asked for: the page, or in its place the given part of it; a region; and the tables, found
+// from the page's layout.
+struct CQuestions {
+    CPtr<const Image::IRegion> page;
+    CPtr<const Image::IRegion> region;
+    std::function<std::vector<CPtr<Image::IRegion>>(const CLaidOut& layout)> tables;
+};
 
-// The four operations. AnalyzeTable is asked for the given tables, or for none, those of the page's own layout.
-CResults analysed(const Folimar::IPageObjects& page, const Image::IRegion& region,
-    std::optional<std::vector<CPtr<Image::IRegion>>> tables = std::nullopt)
+CResults analysed(const Folimar::IPageObjects& page, const CQuestions& questions)
 {
     const CTestAnalysis analysis(&page);
-    CResults results;
-    results.page = attempt([&] { return LaidOut(*analysis.AnalyzePage()); });
-    results.region = attempt([&] {
+    const auto analyzeRegion = [&](const Image::IRegion& region) {
         const auto layout = CreateEmptyLayout();
         analysis.Session->AnalyzeRegion(&region, nullptr, layout, nullptr);
         return LaidOut(*layout);
-    });
-    results.tableRegions = tables ? std::move(*tables) : tablesOf(results.page);
+    };
+    CResults results;
+    results.page =
+        attempt([&] { return questions.page ? analyzeRegion(*questions.page) : LaidOut(*analysis.AnalyzePage()); });
+    results.region = attempt([&] { return analyzeRegion(*questions.region); });
+    results.tableRegions = questions.tables(results.page);
     for (const auto& table : results.tableRegions) {
         results.tables.push_back(attempt([&] {
             const auto block = CreateObject<Folimar::ITableBlock>(L"Folimar.TableBlock");
@@ -319,12 +317,15 @@ CResults analysed(const Folimar::IPageObjects& page, const Image::IRegion& regio
     return results;
 }
 
-std::vector<CPtr<Image::IRegion>> moved(const std::vector<CPtr<Image::IRegion>>& regions, const CPageTransform& motion)
+// The rectangles of the tables of a layout, moved.
+std::vector<CPtr<Image::IRegion>> tablesOf(const CLaidOut& layout, const std::function<CRect(const CRect&)>& moved)
 {
-    std::vector<CPtr<Image::IRegion>> result;
-    for (const auto& region : regions)
-        result.push_back(motion.Apply(*region));
-    return result;
+    std::vector<CPtr<Image::IRegion>> tables;
+    for (const CLaidBlock& block : layout.blocks) {
+        if (block.type == Folimar::BLT_Table)
+            tables.push_back(Image::MakeRegion(moved(block.region->SurroundingRect())));
+    }
+    return tables;
 }
 
 // What the scan gave against what the page gave, moved onto the scan.
@@ -432,20 +433,32 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
         return;
     }
 
-    // The region asked of the scan, and the same region on the page, as the analysis takes it there.
+    // The region asked of the scan, and the same region on the page, as the analysis takes it there. The page's region
+    // does not narrow AnalyzePage, which takes what the image covers: on the page, the same part is asked for.
+    const CRect scanRect = CRect::FromSize(geometry.scanSize);
     const auto askedOfPage = askedRegion(size);
-    const auto scanRegion = Image::MakeRegion(geometry.pageToScan.Apply(askedOfPage->SurroundingRect())
-        & (geometry.region ? *geometry.region : CRect::FromSize(geometry.scanSize)));
+    const auto scanRegion = Image::MakeRegion(
+        geometry.pageToScan.Apply(askedOfPage->SurroundingRect()) & (geometry.region ? *geometry.region : scanRect));
     const auto pageRegion = motion.isExact ? askedOfPage : scanToPage.Apply(*scanRegion)->Intersected(pageRect);
+    const auto coveredPart =
+        motion.isExact ? nullptr : scanToPage.Apply(*Image::MakeRegion(scanRect))->Intersected(pageRect);
+    // AnalyzeTable takes the rectangle around a table's region, on the scan and then on the objects' page.
+    const auto tableOnScan = [&](const CRect& rect) { return geometry.pageToScan.Apply(rect); };
+    const auto tableOnPage = [&](const CRect& rect) {
+        return scanToPage.Apply(tableOnScan(rect) & scanRect) & pageRect;
+    };
+    const CQuestions questions{ coveredPart, pageRegion,
+        [&](const CLaidOut& layout) { return tablesOf(layout, tableOnPage); } };
 
     // What the page gives in the part that the scan shows.
     CPageContent shown = upright;
     shown.Region = shownPart;
     if (motion.isExact && !plainResults)
-        plainResults = analysed(*MakeObject<Folimar::CPageObjects>(shown), *pageRegion);
+        plainResults = analysed(*MakeObject<Folimar::CPageObjects>(shown), questions);
     const CResults reference =
-        motion.isExact ? *plainResults : analysed(*MakeObject<Folimar::CPageObjects>(shown), *pageRegion);
-    const CResults onScan = analysed(*scanPage, *scanRegion, moved(reference.tableRegions, geometry.pageToScan));
+        motion.isExact ? *plainResults : analysed(*MakeObject<Folimar::CPageObjects>(shown), questions);
+    const auto scanTables = tablesOf(reference.page, tableOnScan);
+    const CResults onScan = analysed(*scanPage, { nullptr, scanRegion, [&](const CLaidOut&) { return scanTables; } });
     const int tolerance = motion.isExact ? exactTolerance : levelledTolerance;
     const CDifferences differences = differencesOf(reference, onScan, geometry.pageToScan, tolerance);
     writeDifferences(out, "motion", motion.name, differences);
@@ -458,8 +471,8 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
         resampled.OriginalImage = back.OriginalImage;
         resampled.ColorImage = back.ColorImage;
         resampled.BlackWhiteImage = back.BlackWhiteImage;
-        const CResults ofPixels =
-            analysed(*MakeObject<Folimar::CPageObjects>(resampled), *pageRegion, reference.tableRegions);
+        const CResults ofPixels = analysed(*MakeObject<Folimar::CPageObjects>(resampled),
+            { coveredPart, pageRegion, [&](const CLaidOut&) { return reference.tableRegions; } });
         writeDifferences(
             out, "scan-pixels", motion.name, differencesOf(ofPixels, onScan, geometry.pageToScan, tolerance));
         writeDifferences(out, "pixels-page", motion.name, differencesOf(reference, ofPixels, {}, tolerance));
