@@ -328,17 +328,20 @@ std::vector<CPtr<Image::IRegion>> tablesOf(const CLaidOut& layout, const std::fu
     return tables;
 }
 
-// What the scan gave against what the page gave, moved onto the scan.
-CDifferences differencesOf(const CResults& page, const CResults& scan, const CPageTransform& pageToScan, int tolerance)
+// What the scan gave against what the page gave, moved onto the scan, whose image `scanRect` is.
+CDifferences differencesOf(
+    const CResults& page, const CResults& scan, const CPageTransform& pageToScan, const CRect& scanRect, int tolerance)
 {
     CDifferences differences;
-    Compare(Moved(page.page, pageToScan), scan.page, tolerance, "page", differences);
-    Compare(Moved(page.region, pageToScan), scan.region, tolerance, "region", differences);
+    const auto compare = [&](const CLaidOut& expected, const CLaidOut& actual, const std::string& what) {
+        Compare(Moved(expected, pageToScan, scanRect), actual, tolerance, what, differences);
+    };
+    compare(page.page, scan.page, "page");
+    compare(page.region, scan.region, "region");
     for (size_t index = 0; index < page.tables.size(); ++index)
-        Compare(Moved(page.tables[index], pageToScan), scan.tables[index], tolerance,
-            "table " + std::to_string(index + 1), differences);
-    Compare(Moved(page.shadows[0], pageToScan), scan.shadows[0], tolerance, "shadow", differences);
-    Compare(Moved(page.shadows[1], pageToScan), scan.shadows[1], tolerance, "shadow by text kernel", differences);
+        compare(page.tables[index], scan.tables[index], "table " + std::to_string(index + 1));
+    compare(page.shadows[0], scan.shadows[0], "shadow");
+    compare(page.shadows[1], scan.shadows[1], "shadow by text kernel");
     return differences;
 }
 
@@ -460,7 +463,7 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
     const auto scanTables = tablesOf(reference.page, tableOnScan);
     const CResults onScan = analysed(*scanPage, { nullptr, scanRegion, [&](const CLaidOut&) { return scanTables; } });
     const int tolerance = motion.isExact ? exactTolerance : levelledTolerance;
-    const CDifferences differences = differencesOf(reference, onScan, geometry.pageToScan, tolerance);
+    const CDifferences differences = differencesOf(reference, onScan, geometry.pageToScan, scanRect, tolerance);
     writeDifferences(out, "motion", motion.name, differences);
 
     if (options.traces && !motion.isExact && !differences.IsEmpty()) {
@@ -474,8 +477,8 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
         const CResults ofPixels = analysed(*MakeObject<Folimar::CPageObjects>(resampled),
             { coveredPart, pageRegion, [&](const CLaidOut&) { return reference.tableRegions; } });
         writeDifferences(
-            out, "scan-pixels", motion.name, differencesOf(ofPixels, onScan, geometry.pageToScan, tolerance));
-        writeDifferences(out, "pixels-page", motion.name, differencesOf(reference, ofPixels, {}, tolerance));
+            out, "scan-pixels", motion.name, differencesOf(ofPixels, onScan, geometry.pageToScan, scanRect, tolerance));
+        writeDifferences(out, "pixels-page", motion.name, differencesOf(reference, ofPixels, {}, pageRect, tolerance));
     }
 }
 
@@ -590,6 +593,35 @@ std::vector<CPageOutcome> runPages(const std::vector<fs::path>& files, const COp
     return outcomes;
 }
 
+bool onlySeparatorsDiffer(const std::vector<std::string>& details)
+{
+    constexpr std::string_view blocks = "blocks: ";
+    return std::ranges::all_of(details, [&](const std::string& detail) {
+        if (!detail.starts_with(blocks))
+            return true;
+        const std::string what = detail.substr(detail.find(": ", blocks.size()) + 2);
+        return what.starts_with("separator") || what.starts_with("no separator")
+            || what.starts_with("another separator");
+    });
+}
+
+// Where a page's blocks under a levelling rotation come from, by its traces: the scan's pixels brought back onto the
+// page give the scan's blocks, or the page's.
+std::string causeOfBlocks(const CPageOutcome& outcome, const std::string& motion)
+{
+    const auto traces = outcome.traces.find(motion);
+    if (traces == outcome.traces.end() || !traces->second.contains("scan-pixels"))
+        return "untraced";
+    const bool isOfScan = traces->second.at("scan-pixels").find("blocks") != std::string::npos;
+    const bool isOfPixels = traces->second.at("pixels-page").find("blocks") != std::string::npos;
+    if (!isOfScan)
+        return isOfPixels ? "the pixels themselves" : "untraced";
+    if (isOfPixels)
+        return "the pixels themselves, and the scan's frame or the output";
+    return onlySeparatorsDiffer(outcome.details.at(motion)) ? "the output's separators"
+                                                            : "reading the scan in its own frame";
+}
+
 // Prints the figures and the differences; true when every page ran and agreed under every exact motion.
 bool report(const std::vector<CPageOutcome>& outcomes, const COptions& options)
 {
@@ -616,11 +648,8 @@ bool report(const std::vector<CPageOutcome>& outcomes, const COptions& options)
             std::stringstream list(kinds->second);
             for (std::string kind; std::getline(list, kind, ',');)
                 ++counts[kind];
-            if (const auto traces = outcome.traces.find(motion->name); traces != outcome.traces.end()) {
-                for (const auto& [label, kind] : traces->second)
-                    ++traceCounts[label
-                        + (kind.find("blocks") != std::string::npos ? " differ in blocks" : " agree in blocks")];
-            }
+            if (kinds->second.find("blocks") != std::string::npos && !motion->isExact)
+                ++traceCounts["blocks differ, from " + causeOfBlocks(outcome, motion->name)];
         }
         std::cout << motion->name << ": " << agreeing << " of " << outcomes.size() << " pages agree";
         for (const auto& [kind, count] : counts)

@@ -281,7 +281,7 @@ const char* NameOf(TDifference difference)
 void CDifferences::Add(TDifference kind, std::string detail)
 {
     kinds.set(kind);
-    details.push_back(std::move(detail));
+    details.push_back(std::string(NameOf(kind)) + ": " + std::move(detail));
 }
 
 std::string TextOf(const CRect& rect)
@@ -312,14 +312,14 @@ CLaidOut Failed(std::string error)
     return { std::move(error), {} };
 }
 
-CLaidOut Moved(const CLaidOut& laidOut, const CPageTransform& motion)
+CLaidOut Moved(const CLaidOut& laidOut, const CPageTransform& motion, const CRect& within)
 {
     CLaidOut moved{ laidOut.error, {} };
     for (const CLaidBlock& block : laidOut.blocks) {
         // A table lies in its rectangle, where its grid is.
         const bool isRectangle = block.type == BLT_Table && block.region->IsRectangular();
-        const auto region = isRectangle ? Image::MakeRegion(motion.Apply(block.region->SurroundingRect()))
-                                        : motion.Apply(*block.region);
+        const auto region = isRectangle ? Image::MakeRegion(motion.Apply(block.region->SurroundingRect()) & within)
+                                        : motion.Apply(*block.region)->Intersected(within);
         CLaidBlock& movedBlock = moved.blocks.emplace_back(CLaidBlock{ block.type, region, {}, {} });
         if (block.type == BLT_Table)
             movedBlock.grid = movedGrid(block.grid, motion, block.region->SurroundingRect().Center());

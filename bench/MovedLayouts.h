@@ -54,7 +54,8 @@ CLaidOut Failed(std::string error);
 // Each region and end as the motion takes it; a table that fills its rectangle fills the moved rectangle's bounds, and
 // its lines go through the motion at the table's centre, so that rows and columns change places where the motion
 // exchanges the axes, and run the other way where it reverses one.
-CLaidOut Moved(const CLaidOut& laidOut, const Folimar::CPageTransform& motion);
+// What the motion takes beyond `within`, the image that the layout must lie in, is left out.
+CLaidOut Moved(const CLaidOut& laidOut, const Folimar::CPageTransform& motion, const CRect& within);
 
 enum TDifference {
     D_Blocks, // of another kind or number
@@ -70,6 +71,7 @@ const char* NameOf(TDifference difference);
 
 struct CDifferences {
     std::bitset<D_Count> kinds;
+    // Each begins with the name of its kind.
     std::vector<std::string> details;
 
     bool IsEmpty() const { return kinds.none(); }

@@ -12,6 +12,8 @@ using namespace Folimar;
 using namespace testing;
 
 constexpr CSize pageSize(1000, 800);
+// Room for every motion of the tests.
+constexpr CRect wide(-2000, -2000, 2000, 2000);
 
 // Three rows and two columns; the middle and bottom rows of the first column are one cell.
 CLaidBlock table()
@@ -90,7 +92,7 @@ TEST(MovedLayouts, MoveATablesGridAsItsPixelsGo)
     };
     for (const CCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const CLaidBlock moved = Moved({ std::nullopt, { table() } }, testCase.motion).blocks.front();
+        const CLaidBlock moved = Moved({ std::nullopt, { table() } }, testCase.motion, wide).blocks.front();
         EXPECT_EQ(moved.region->SurroundingRect(), testCase.rect);
         EXPECT_THAT(moved.grid.horizontal, ElementsAreArray(testCase.horizontal));
         EXPECT_THAT(moved.grid.vertical, ElementsAreArray(testCase.vertical));
@@ -106,9 +108,18 @@ TEST(MovedLayouts, APageMovedAgreesWithItselfMoved)
         CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_UpsideDown, pageSize)),
         CPageTransform::Shift(33, 15) };
     for (const CPageTransform& motion : motions) {
-        EXPECT_TRUE(differences(Moved(page(), motion), Moved(page(), motion)).IsEmpty());
-        EXPECT_THAT(differences(page(), Moved(Moved(page(), motion), motion.Inverse())).details, IsEmpty());
+        EXPECT_TRUE(differences(Moved(page(), motion, wide), Moved(page(), motion, wide)).IsEmpty());
+        EXPECT_THAT(differences(page(), Moved(Moved(page(), motion, wide), motion.Inverse(), wide)).details, IsEmpty());
     }
+}
+
+// Nothing of a layout lies beyond its image: what the motion takes there is left out.
+TEST(MovedLayouts, LeaveOutWhatTheMotionTakesBeyondTheImage)
+{
+    const CLaidOut moved = Moved(page(), CPageTransform::Shift(-150, 0), CRect::FromSize(pageSize));
+    EXPECT_EQ(moved.blocks[1].region->SurroundingRect(), CRect(0, 50, 750, 150));
+    EXPECT_EQ(moved.blocks[2].region->SurroundingRect(), CRect(0, 200, 250, 500));
+    EXPECT_TRUE(moved.blocks[4].region->IsEmpty());
 }
 
 TEST(MovedLayouts, TellEachDifferenceByItsKind)
