@@ -7,8 +7,9 @@
 // Each page runs in a process of its own. For each motion, the scan's ink is first held to the page's ink moved; then
 // AnalyzePage, AnalyzeRegion, AnalyzeTable on each table of the upright page and DetectShadow, both ways, are held to
 // the same operations on the upright page, moved. Under a levelling rotation the upright page is confined to the part
-// that the scan's region shows. The program prints how many pages agree under each motion and, for every page that
-// does not, what differs; its exit status is 1 when a page disagrees under an exact motion, or did not run to its end.
+// that the scan's region shows, and asked for what the scan's image covers of it. The program prints how many pages
+// agree under each motion and, for every page that does not, what differs; its exit status is 1 when a page disagrees
+// under an exact motion, or did not run to its end.
 #include "HostileRuns.h"
 #include "MovedLayouts.h"
 
@@ -24,7 +25,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 
 #include <unistd.h>
 
@@ -406,6 +406,34 @@ CPtr<Image::IRegion> askedRegion(CSize page)
         page.cx * regionEighths.right / 8, page.cy * regionEighths.bottom / 8));
 }
 
+void writeFinding(std::ostream& out, const CMotion& motion, const char* kind, const std::string& detail)
+{
+    out << "motion\t" << motion.name << '\t' << kind << '\n'
+        << "motion-detail\t" << motion.name << '\t' << detail << '\n';
+}
+
+// The scan's page as the host states it, its images the page's moved; or null, when its ink is not the page's moved or
+// the page is refused, which is written out.
+CPtr<const Folimar::IPageObjects> scanPageOf(const CMotion& motion, const CPageContent& upright,
+    const CScanGeometry& geometry, const Image::IRegion& shownPart, CPageContent& scan, std::ostream& out)
+{
+    const CPageTransform scanToPage = geometry.pageToScan.Inverse();
+    scan = withImagesMoved(upright, scanToPage, geometry.scanSize);
+    if (const auto difference = differenceOfInk(upright, scan, geometry, shownPart, motion.isExact)) {
+        writeFinding(out, motion, "ink", *difference);
+        return nullptr;
+    }
+    scan.Region = geometry.region ? Image::MakeRegion(*geometry.region) : nullptr;
+    scan.ImageToObjects = scanToPage;
+    scan.RotationType = geometry.rotation;
+    try {
+        return MakeObject<Folimar::CPageObjects>(scan);
+    } catch (const std::exception& error) {
+        writeFinding(out, motion, "errors", std::string("the scan's page is refused: ") + error.what());
+        return nullptr;
+    }
+}
+
 void runMotion(const CMotion& motion, const CPageContent& upright, std::optional<CResults>& plainResults,
     const COptions& options, std::ostream& out)
 {
@@ -413,32 +441,19 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
     const CRect pageRect = CRect::FromSize(size);
     const CScanGeometry geometry = motion.geometryOf(size);
     const CPageTransform scanToPage = geometry.pageToScan.Inverse();
+    const CRect scanRect = CRect::FromSize(geometry.scanSize);
 
     // The part of the page that the scan's region shows: all of it but under a rotation.
     const auto shownPart = geometry.region && !motion.isExact
         ? scanToPage.Apply(*Image::MakeRegion(*geometry.region))->Intersected(pageRect)
         : Image::MakeRegion(pageRect);
-    CPageContent scan = withImagesMoved(upright, scanToPage, geometry.scanSize);
-    if (const auto difference = differenceOfInk(upright, scan, geometry, *shownPart, motion.isExact)) {
-        out << "motion\t" << motion.name << "\tink\n"
-            << "motion-detail\t" << motion.name << '\t' << *difference << '\n';
+    CPageContent scan;
+    const auto scanPage = scanPageOf(motion, upright, geometry, *shownPart, scan, out);
+    if (scanPage == nullptr)
         return;
-    }
-    scan.Region = geometry.region ? Image::MakeRegion(*geometry.region) : nullptr;
-    scan.ImageToObjects = scanToPage;
-    scan.RotationType = geometry.rotation;
-    CPtr<const Folimar::IPageObjects> scanPage;
-    try {
-        scanPage = MakeObject<Folimar::CPageObjects>(scan);
-    } catch (const std::exception& error) {
-        out << "motion\t" << motion.name << "\terrors\n"
-            << "motion-detail\t" << motion.name << "\tthe scan's page is refused: " << error.what() << '\n';
-        return;
-    }
 
     // The region asked of the scan, and the same region on the page, as the analysis takes it there. The page's region
     // does not narrow AnalyzePage, which takes what the image covers: on the page, the same part is asked for.
-    const CRect scanRect = CRect::FromSize(geometry.scanSize);
     const auto askedOfPage = askedRegion(size);
     const auto scanRegion = Image::MakeRegion(
         geometry.pageToScan.Apply(askedOfPage->SurroundingRect()) & (geometry.region ? *geometry.region : scanRect));
@@ -465,21 +480,21 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
     const int tolerance = motion.isExact ? exactTolerance : levelledTolerance;
     const CDifferences differences = differencesOf(reference, onScan, geometry.pageToScan, scanRect, tolerance);
     writeDifferences(out, "motion", motion.name, differences);
+    if (!options.traces || motion.isExact || differences.IsEmpty())
+        return;
 
-    if (options.traces && !motion.isExact && !differences.IsEmpty()) {
-        // The scan's pixels brought back onto the page: where the scan gives what they give, the difference comes from
-        // the pixels; where they give what the page gives, from reading the scan in its own frame, or from the output.
-        const CPageContent back = withImagesMoved(scan, geometry.pageToScan, size);
-        CPageContent resampled = shown;
-        resampled.OriginalImage = back.OriginalImage;
-        resampled.ColorImage = back.ColorImage;
-        resampled.BlackWhiteImage = back.BlackWhiteImage;
-        const CResults ofPixels = analysed(*MakeObject<Folimar::CPageObjects>(resampled),
-            { coveredPart, pageRegion, [&](const CLaidOut&) { return reference.tableRegions; } });
-        writeDifferences(
-            out, "scan-pixels", motion.name, differencesOf(ofPixels, onScan, geometry.pageToScan, scanRect, tolerance));
-        writeDifferences(out, "pixels-page", motion.name, differencesOf(reference, ofPixels, {}, pageRect, tolerance));
-    }
+    // The scan's pixels brought back onto the page: where the scan gives what they give, the difference comes from the
+    // pixels; where they give what the page gives, from reading the scan in its own frame, or from the output.
+    const CPageContent back = withImagesMoved(scan, geometry.pageToScan, size);
+    CPageContent resampled = shown;
+    resampled.OriginalImage = back.OriginalImage;
+    resampled.ColorImage = back.ColorImage;
+    resampled.BlackWhiteImage = back.BlackWhiteImage;
+    const CResults ofPixels = analysed(*MakeObject<Folimar::CPageObjects>(resampled),
+        { coveredPart, pageRegion, [&](const CLaidOut&) { return reference.tableRegions; } });
+    writeDifferences(
+        out, "scan-pixels", motion.name, differencesOf(ofPixels, onScan, geometry.pageToScan, scanRect, tolerance));
+    writeDifferences(out, "pixels-page", motion.name, differencesOf(reference, ofPixels, {}, pageRect, tolerance));
 }
 
 void runPage(const COptions& options)
