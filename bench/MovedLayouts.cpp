@@ -320,6 +320,9 @@ CLaidOut Moved(const CLaidOut& laidOut, const CPageTransform& motion, const CRec
         const bool isRectangle = block.type == BLT_Table && block.region->IsRectangular();
         const auto region = isRectangle ? Image::MakeRegion(motion.Apply(block.region->SurroundingRect()) & within)
                                         : motion.Apply(*block.region)->Intersected(within);
+        // A block that lies wholly beyond the image is none of its layout; the top block stays.
+        if (region->IsEmpty() && !moved.blocks.empty())
+            continue;
         CLaidBlock& movedBlock = moved.blocks.emplace_back(CLaidBlock{ block.type, region, {}, {} });
         if (block.type == BLT_Table)
             movedBlock.grid = movedGrid(block.grid, motion, block.region->SurroundingRect().Center());

@@ -54,7 +54,8 @@ CLaidOut Failed(std::string error);
 // Each region and end as the motion takes it; a table that fills its rectangle fills the moved rectangle's bounds, and
 // its lines go through the motion at the table's centre, so that rows and columns change places where the motion
 // exchanges the axes, and run the other way where it reverses one.
-// What the motion takes beyond `within`, the image that the layout must lie in, is left out.
+// What the motion takes beyond `within`, the image that the layout must lie in, is left out, and every block but the
+// top one that lies wholly there.
 CLaidOut Moved(const CLaidOut& laidOut, const Folimar::CPageTransform& motion, const CRect& within);
 
 enum TDifference {

@@ -113,13 +113,14 @@ TEST(MovedLayouts, APageMovedAgreesWithItselfMoved)
     }
 }
 
-// Nothing of a layout lies beyond its image: what the motion takes there is left out.
+// Nothing of a layout lies beyond its image: what the motion takes there is left out, and the separator along the
+// page's left edge with it.
 TEST(MovedLayouts, LeaveOutWhatTheMotionTakesBeyondTheImage)
 {
     const CLaidOut moved = Moved(page(), CPageTransform::Shift(-150, 0), CRect::FromSize(pageSize));
     EXPECT_EQ(moved.blocks[1].region->SurroundingRect(), CRect(0, 50, 750, 150));
     EXPECT_EQ(moved.blocks[2].region->SurroundingRect(), CRect(0, 200, 250, 500));
-    EXPECT_TRUE(moved.blocks[4].region->IsEmpty());
+    EXPECT_THAT(moved.blocks, SizeIs(4));
 }
 
 TEST(MovedLayouts, TellEachDifferenceByItsKind)
