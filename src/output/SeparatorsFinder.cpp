@@ -8,7 +8,11 @@
 #include <paginax/platform/base/BitSet.h>
 #include <paginax/platform/base/Factory.h>
 #include <paginax/platform/base/Map.h>
+#include <paginax/platform/layout/MovedAxes.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
+
+#include <optional>
+#include <span>
 
 namespace Paginax {
 namespace {
@@ -34,27 +38,52 @@ CArray<CSeparatorVariant> visibleSeparators(const IExtractedObjects& objects)
     return separators;
 }
 
-// Null for a separator that is not to be reported.
-CPtr<const Image::IRegion> createSeparatorRegion(
-    const CSeparatorVariant& separator, const IPageObjects& pageObjects, const Image::IRegion& analyzedRegion)
+// A separator to be reported: where it lies in the layout, and the bounding rectangle of that part in the objects.
+// Its centre line and its share of a box's frame are taken in the objects and moved into the image with the page, so
+// that on a turned, mirrored or levelled page they are the upright page's, moved.
+struct CVisibleSeparator {
+    CPtr<const Image::IRegion> region;
+    CRect objectsRect;
+};
+
+// The separator's pixels in the objects: a black one's own region, a dotted one's rectangle.
+CPtr<const Image::IRegion> objectsRegionOf(const CSeparatorVariant& separator)
 {
-    const CPtr<const Image::IRegion> region = separator.IsBlackSeparator()
-        ? pageObjects.ToImage(*separator.GetBlackSeparator()->GetRegion())
-        : ImageWrapper::CreateRegion(pageObjects.ToImage(separator.GetRect()));
-    return FitIntoLayout(*region, pageObjects, analyzedRegion);
+    if (!separator.IsBlackSeparator())
+        return ImageWrapper::CreateRegion(CRect(separator.GetRect()));
+    const CPtr<const Image::IRegion> region = separator.GetBlackSeparator()->GetRegion();
+    VEXO_ASSUME(region != nullptr);
+    return region;
 }
 
-CPtr<ISeparatorBlock> createSeparatorBlock(const Image::IRegion& region, const CSeparatorVariant& separator)
+// None for a separator that is not to be reported.
+std::optional<CVisibleSeparator> visibleSeparatorOf(
+    const CSeparatorVariant& separator, const IPageObjects& pageObjects, const Image::IRegion& analyzedRegion)
+{
+    const CPtr<const Image::IRegion> objectsRegion = objectsRegionOf(separator);
+    const CPtr<const Image::IRegion> imageRegion = pageObjects.ToImage(*objectsRegion);
+    CPtr<const Image::IRegion> region = FitIntoLayout(*imageRegion, pageObjects, analyzedRegion);
+    if (region == nullptr)
+        return std::nullopt;
+    CRect objectsRect = objectsRegion->SurroundingRect();
+    // Where the image cuts the separator, its line ends where the image does.
+    if (!pageObjects.ImageRect().Contains(imageRegion->SurroundingRect())) {
+        const CRect shown = objectsRect & pageObjects.FromImage(*region)->SurroundingRect();
+        if (!shown.IsEmpty())
+            objectsRect = shown;
+    }
+    return CVisibleSeparator{ std::move(region), objectsRect };
+}
+
+CPtr<ISeparatorBlock> createSeparatorBlock(
+    const CVisibleSeparator& visible, const CSeparatorVariant& separator, const IPageObjects& pageObjects)
 {
     const auto block = CreateObject<ISeparatorBlock>(L"Folimar.SeparatorBlock");
-    block->SetRegion(region);
+    block->SetRegion(*visible.region);
     block->SetPresence(IPM_Background);
 
-    const CRect rect = region.SurroundingRect();
-    const TAxis axis = separator.Axis();
-    const int centerLine = rect.Center(CrossAxis(axis));
-    block->SetEnds(
-        CPoint::FromAxis(axis, rect.Start(axis), centerLine), CPoint::FromAxis(axis, rect.End(axis), centerLine));
+    const CLineEnds ends = CenterLineInImage(pageObjects, visible.objectsRect, separator.Axis());
+    block->SetEnds(ends.Start, ends.End);
 
     const bool isBlack = separator.IsBlackSeparator();
     const rational thickness = isBlack ? separator.GetBlackSeparator()->EstimateThickness()
@@ -72,9 +101,10 @@ CDynamicBitSet getIndexes(const CSeparatorsBox& box, const CBlockIndexes& blockI
     return indexes;
 }
 
-// Takes its separators out of the array, leaving nulls. Its region is the frame, not what the frame encloses.
-CPtr<ISeparatorsBoxBlock> createSeparatorBoxBlock(
-    CSeparatorBlocks& separators, const CDynamicBitSet& indexes, const Image::IRegion& analyzedRegion)
+// Takes its separators out of the array, leaving nulls. Its region is the frame, not what the frame encloses: the
+// bounding rectangles of its separators in the objects, moved into the image with the page.
+CPtr<ISeparatorsBoxBlock> createSeparatorBoxBlock(CSeparatorBlocks& separators, std::span<const CRect> objectsRects,
+    const CDynamicBitSet& indexes, const IPageObjects& pageObjects, const Image::IRegion& analyzedRegion)
 {
     const auto box = CreateObject<ISeparatorsBoxBlock>(L"Folimar.SeparatorsBoxBlock");
     ImageWrapper::CRegionBuilder frame;
@@ -82,10 +112,10 @@ CPtr<ISeparatorsBoxBlock> createSeparatorBoxBlock(
         const CPtr<ISeparatorBlock> separator = std::exchange(separators[index], nullptr);
         // A separator closes one box at most.
         VEXO_ASSUME(separator != nullptr);
-        frame.Add(separator->Region()->SurroundingRect());
+        frame.Add(objectsRects[index]);
         box->Separators().push_back(separator);
     }
-    box->SetRegion(*frame.Build()->Intersected(&analyzedRegion));
+    box->SetRegion(*pageObjects.ToImage(*frame.Build())->Intersected(&analyzedRegion));
     box->SetPresence(IPM_Background);
     return box;
 }
@@ -100,18 +130,23 @@ CSeparatorsFinder::CSeparatorsFinder(const IPageObjects* pageObjects)
 CSeparatorsFinder::CBlocks CSeparatorsFinder::Find(const Image::IRegion& region) const
 {
     CBlocks blocks;
+    // By block index, as long as the separator array keeps every block.
+    CArray<CRect> objectsRects;
     CBlockIndexes blockIndexes;
     // The builder compares the region with the separators, so it needs it in their coordinates.
     CSeparatorsBoxesBuilder boxesBuilder(pageObjects->FromImage(region), pageObjects->Resolution());
     for (const CSeparatorVariant& separator : visibleSeparators(*pageObjects->ExtractedObjects())) {
-        if (const auto separatorRegion = createSeparatorRegion(separator, *pageObjects, region)) {
+        if (const auto visible = visibleSeparatorOf(separator, *pageObjects, region)) {
             blockIndexes.Add(separator.GetAnySeparator(), SizeOf(blocks.Separators));
-            blocks.Separators.push_back(createSeparatorBlock(*separatorRegion, separator));
+            blocks.Separators.push_back(createSeparatorBlock(*visible, separator, *pageObjects));
+            objectsRects.push_back(visible->objectsRect);
             boxesBuilder.AddSeparator(separator);
         }
     }
-    for (const CSeparatorsBox& box : boxesBuilder.Build())
-        blocks.Boxes.push_back(createSeparatorBoxBlock(blocks.Separators, getIndexes(box, blockIndexes), region));
+    for (const CSeparatorsBox& box : boxesBuilder.Build()) {
+        blocks.Boxes.push_back(createSeparatorBoxBlock(
+            blocks.Separators, objectsRects, getIndexes(box, blockIndexes), *pageObjects, region));
+    }
     CompressArray(blocks.Separators);
     return blocks;
 }

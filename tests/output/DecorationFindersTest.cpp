@@ -52,6 +52,28 @@ TEST(SeparatorsFinder, DescribesTheRulesThatLieWhollyInTheRegion)
     EXPECT_THAT(description(blocks[2]), FieldsAre(CPoint(200, 12), _, 4, SBT_Dotted));
 }
 
+// The host turned its scan upside down and shifted it, so that the image shows the objects' page from x = 200 on: a
+// rule that runs off the image ends at the image's edge, and every rule's start is its upright start, moved.
+TEST(SeparatorsFinder, TakesEachLineThroughThePagesMotionAndEndsItWhereTheImageCutsIt)
+{
+    CTestPage page;
+    page.Rule({ 100, 100, 1500, 104 });
+    page.Rule({ 1000, 200, 1004, 1200 });
+    CPageContent content = DynamicCast<const CPageObjects>(page.PageObjects())->Content();
+    const CSize size(page.Rect().Width(), page.Rect().Height());
+    content.ImageToObjects = CPageTransform::Turn(RT_UpsideDown, size).Then(CPageTransform::Shift(200, 0));
+    content.Region = Image::MakeRegion(CRect(200, 0, size.Width(), size.Height()));
+    const auto moved = MakeObject<CPageObjects>(content);
+
+    const auto blocks = CSeparatorsFinder(moved).Find(*Image::MakeRegion(moved->ImageRect())).Separators;
+    const auto ends = [](const ISeparatorBlock* block) { return std::pair(block->StartPoint(), block->EndPoint()); };
+    // x = 2749 - x' and y = 3299 - y' for a point (x', y') of the objects.
+    EXPECT_THAT(blocks,
+        ElementsAre(ResultOf(ends, Pair(CPoint(2549, 3197), CPoint(1249, 3197))),
+            ResultOf(ends, Pair(CPoint(1747, 3099), CPoint(1747, 2099)))));
+    EXPECT_THAT(rectsOf(blocks), ElementsAre(CSRect(1250, 3196, 2550, 3200), CSRect(1746, 2100, 1750, 3100)));
+}
+
 TEST(SolidLayersFinder, FindsZonesThenTintsButNoEmptyFrame)
 {
     CTestPage page;

@@ -1,10 +1,11 @@
 // A page that the host levelled by a rotation in the scan's own frame, so that the scan's corners fall off the page and
 // the page's region leaves them out, as ImageToObjects states: the layout is the upright page's, moved back onto the
-// scan, and the library's own copies of the page keep to that region. A rotation of any angle is analysed within the
-// region, or refused as the page is made. And a region that the host asks for, however large or however placed, costs
-// no more than the image and ends in a layout.
+// scan, and the library's own copies of the page keep to that region; its rules and their boxes too, to the pixel. A
+// rotation of any angle is analysed within the region, or refused as the page is made. And a region that the host asks
+// for, however large or however placed, costs no more than the image and ends in a layout.
 #include "support/Analysis.h"
 #include "support/ChildProcess.h"
+#include "support/MovedSeparators.h"
 #include "support/TestPage.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -205,6 +206,34 @@ TEST(LevelledPages, GiveTheUprightLayoutOnTheScan)
 TEST(LevelledPages, ASpreadGivesItsPagesOnTheScan)
 {
     checkMotions(uprightSpread(), { RT_NoRotation });
+}
+
+// The scan's rules are the upright page's rules moved by the rotation: each separator's ends lie on its tilted line,
+// and a box's frame is made of its tilted sides.
+TEST(LevelledPages, GiveTheUprightRulesMovedOntoTheScan)
+{
+    CTestPage drawing({ .width = 1700, .height = 2200 });
+    DrawRules(drawing);
+    const CUprightPage upright = uprightPageOf(drawing);
+    const CTestAnalysis uprightAnalysis(upright.page);
+    const CPtr<ILayout> uprightLayouts[]{ uprightAnalysis.AnalyzePage(),
+        uprightAnalysis.AnalyzeRegion(upright.page->ImageRect()) };
+    ASSERT_THAT(BlocksOf(*uprightLayouts[0], BLT_SeparatorsBox), SizeIs(1));
+    ASSERT_THAT(BlocksOf(*uprightLayouts[0], BLT_Separator), SizeIs(3));
+
+    for (const CMotion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        const CImage scan = motion.scanOf(*upright.image);
+        const auto page = hostPageOf(upright, *scan, motion, RT_NoRotation);
+        const CPageTransform uprightToScan =
+            motion.imageToObjects(CSize(scan->GetWidth(), scan->GetHeight())).Inverse();
+        const CTestAnalysis analysis(page);
+        const CPtr<ILayout> layouts[]{ analysis.AnalyzePage(), analysis.AnalyzeRegion(page->ImageRect()) };
+        for (size_t call = 0; call < std::size(layouts); ++call) {
+            SCOPED_TRACE(call == 0 ? "the page" : "the whole scan");
+            ExpectUprightSeparatorsMoved(*uprightLayouts[call], *layouts[call], uprightToScan, 1);
+        }
+    }
 }
 
 // What the host asks for, on a plain page and on one that it levelled, where moving a region takes a rectangle for

@@ -2,9 +2,10 @@
 // back in the scan's coordinates, and is the upright page's layout moved onto the scan. A table keeps its grid: its
 // lines rise and lie within its region, its rows and columns change places under a quarter turn, and each cell lies
 // where the upright cell went. Each text block, and the text of each cell, tells how its text lies on the scan,
-// whatever turn the host states.
+// whatever turn the host states. Each rule is the upright rule moved, and so is the frame of a box of rules.
 #include "support/Analysis.h"
 #include "support/HostObjects.h"
+#include "support/MovedSeparators.h"
 #include "support/TestPage.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -308,6 +309,65 @@ TEST_F(MovedPages, CutATableToItsClipRegion)
         const auto table =
             analyzedTable(analysis, scan.uprightToScan.Apply(uprightRect), scan.uprightToScan.Apply(tableClip));
         expectMovedGrid(*uprightTable, *table, motion, scan.uprightToScan);
+    }
+}
+
+// A page of rules: every separator's line goes through the motion as a line, its start moved to the start and its end
+// to the end, and a box's frame through it as the frame, in the page's analysis and in that of the whole scan; whether
+// the host sets the scan upright or has the library do it.
+TEST(MovedPagesWithRules, GiveTheUprightRulesMovedOntoTheScan)
+{
+    constexpr int tolerance = 1;
+    CTestPage drawing({ .width = pageSize.Width(), .height = pageSize.Height() });
+    DrawRules(drawing);
+    const CPtr<const Image::IImage> image = drawing.DrawnImage();
+    const CPtr<IObjectsExtractionParams> params = CreateObjectsExtractionParams();
+    const CTestAnalysis uprightAnalysis(HostUprightPage(MovedScan(*image, {}), pageSize, RT_NoRotation, *params));
+    const CPtr<ILayout> upright[]{ uprightAnalysis.AnalyzePage(),
+        uprightAnalysis.AnalyzeRegion(CRect::FromSize(pageSize)) };
+    for (const auto& layout : upright) {
+        ASSERT_THAT(BlocksOf(*layout, BLT_SeparatorsBox), SizeIs(1));
+        ASSERT_THAT(
+            CheckCast<ISeparatorsBoxBlock>(*BlocksOf(*layout, BLT_SeparatorsBox).front()).Separators(), SizeIs(4));
+        ASSERT_THAT(BlocksOf(*layout, BLT_Separator), SizeIs(3));
+    }
+
+    const auto expectMoved = [&](const IPageObjects& page, const CPageTransform& uprightToScan) {
+        const CTestAnalysis analysis(&page);
+        const CPtr<ILayout> layouts[]{ analysis.AnalyzePage(), analysis.AnalyzeRegion(page.ImageRect()) };
+        for (size_t call = 0; call < std::size(layouts); ++call) {
+            SCOPED_TRACE(call == 0 ? "the page" : "the whole scan");
+            ExpectUprightSeparatorsMoved(*upright[call], *layouts[call], uprightToScan, tolerance);
+        }
+    };
+    for (const CMotion& motion : motions) {
+        if (motion.tolerance != exactTolerance)
+            continue;
+        SCOPED_TRACE(motion.name);
+        const CMovedScan scan = MovedScan(*image, motion.uprightToScan);
+        expectMoved(*HostUprightPage(scan, pageSize, motion.rotation, *params), scan.uprightToScan);
+    }
+
+    struct CCase {
+        const char* name;
+        CPageTransform uprightToScan;
+        CPageTransformation settingUpright;
+    };
+    const CCase setUprightByTheLibrary[]{
+        { "turned clockwise, set upright by the library", CPageTransform::Turn(RT_Clockwise, pageSize),
+            { .Rotation = RT_Counterclockwise } },
+        { "upside down, set upright by the library", CPageTransform::Turn(RT_UpsideDown, pageSize),
+            { .Rotation = RT_UpsideDown } },
+        { "mirrored, then turned counterclockwise, set upright by the library",
+            CPageTransform::Mirror(pageSize).Then(CPageTransform::Turn(RT_Counterclockwise, pageSize)),
+            { .Rotation = RT_Clockwise, .Mirror = true } },
+    };
+    const auto extractor = CreateObject<IPageExtractor>(PageExtractorName);
+    for (const auto& [name, uprightToScan, settingUpright] : setUprightByTheLibrary) {
+        SCOPED_TRACE(name);
+        const CMovedScan scan = MovedScan(*image, uprightToScan);
+        const auto page = extractor->ExtractPage(*scan.image, *params);
+        expectMoved(*page->CreateTransformed(*page->RegionInImage(), settingUpright), scan.uprightToScan);
     }
 }
 

@@ -171,13 +171,25 @@ class CGarbageRemovalTransformer final : public CTransformer<IGarbageRemovalPara
         return result;
     }
 
+    // The components no larger than the size in either direction. Leptonica's own selection by size would give the
+    // whole image where its list of the selected components cannot be had, and so wipe the page out: the steps are
+    // taken one by one here, each failure of memory thrown as such.
     static CPtr<IImage> findSpecks(const IImage& image, int maxSize)
     {
         constexpr int connectivity = 8;
-        // Leptonica fails here only where the memory of an image cannot be had.
-        const CPix specks = OwnNewPix(pixSelectBySize(
-            ToPix(image).get(), maxSize, maxSize, connectivity, L_SELECT_IF_BOTH, L_SELECT_IF_LTE, nullptr));
-        return FromPix(specks.get(), FormatOf(image));
+        const CPix source = ToPix(image);
+        PIXA* components = nullptr;
+        const CBoxa boxes(pixConnComp(source.get(), &components, connectivity));
+        const CPixa owned(components);
+        if (boxes == nullptr || owned == nullptr)
+            throw std::bad_alloc();
+        const CPixa specks(pixaSelectBySize(owned.get(), maxSize, maxSize, L_SELECT_IF_BOTH, L_SELECT_IF_LTE, nullptr));
+        if (specks == nullptr)
+            throw std::bad_alloc();
+        const CPix painted = pixaGetCount(specks.get()) == 0
+            ? CreatePix(pixGetWidth(source.get()), pixGetHeight(source.get()), 1)
+            : OwnNewPix(pixaDisplay(specks.get(), pixGetWidth(source.get()), pixGetHeight(source.get())));
+        return FromPix(painted.get(), FormatOf(image));
     }
 };
 

@@ -18,6 +18,18 @@ struct CPixDeleter {
 
 using CPix = std::unique_ptr<PIX, CPixDeleter>;
 
+struct CPixaDeleter {
+    void operator()(PIXA* pixa) const { pixaDestroy(&pixa); }
+};
+
+using CPixa = std::unique_ptr<PIXA, CPixaDeleter>;
+
+struct CBoxaDeleter {
+    void operator()(BOXA* boxa) const { boxaDestroy(&boxa); }
+};
+
+using CBoxa = std::unique_ptr<BOXA, CBoxaDeleter>;
+
 // Leptonica keeps a row in 32-bit words, the leftmost pixel in the highest bits.
 inline constexpr int PixWordBits = 32;
 

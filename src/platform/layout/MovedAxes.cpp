@@ -56,6 +56,13 @@ CMovedAxes AxesInImage(const IPageObjects& pageObjects, CPoint origin)
     return axesMovedBy([&](CPoint point) { return pageObjects.ToImage(point); }, origin);
 }
 
+CLineEnds CenterLineInImage(const IPageObjects& pageObjects, const CRect& objectsRect, TAxis axis)
+{
+    const int centerLine = objectsRect.Center(CrossAxis(axis));
+    return { pageObjects.ToImage(CPoint::FromAxis(axis, objectsRect.Start(axis), centerLine)),
+        pageObjects.ToImage(CPoint::FromAxis(axis, objectsRect.End(axis), centerLine)) };
+}
+
 void MoveToImage(IOrientation& orientation, const CMovedAxes& objectsInImage)
 {
     if (orientation.Rotation() == RT_Unknown)

@@ -144,7 +144,9 @@ enum TSeparatorBlockType : int {
 // "Folimar.SeparatorBlock"
 class ISeparatorBlock : public IBlock {
 public:
-    // The ends of the centre line.
+    // The ends of the centre line, as pixels, the end one beyond the last pixel of the line. They go with the page's
+    // motion: on a page whose objects are turned, mirrored or levelled against the image, they are the ends of the line
+    // in the objects, moved, so that the line may run either way along an axis of the image, or askew.
     virtual CPoint StartPoint() const = 0;
     virtual CPoint EndPoint() const = 0;
     virtual void SetEnds(CPoint start, CPoint end) = 0;

@@ -29,6 +29,19 @@ struct CMovedAxes {
 // Where the objects' axes run in the image, as the motion goes near a point of the objects.
 CMovedAxes AxesInImage(const IPageObjects& pageObjects, CPoint origin);
 
+// The two ends of a line, as pixels.
+struct CLineEnds {
+    CPoint Start;
+    CPoint End;
+
+    bool operator==(const CLineEnds&) const = default;
+};
+
+// The centre line of a rectangle of the objects that runs along the axis, from the rectangle's start to its end, with
+// both ends where the page's motion takes them in the image: the line goes through the motion as a line, turning with
+// the page and keeping which end it starts at, so that it need not run along an axis of the image, nor rise.
+CLineEnds CenterLineInImage(const IPageObjects& pageObjects, const CRect& objectsRect, TAxis axis);
+
 // Text that lies in the objects as the orientation says lies in the image as the page's motion takes it, up to the
 // motion's skew: turned or mirrored with the objects. An unknown orientation stays unknown.
 void MoveToImage(IOrientation& orientation, const CMovedAxes& objectsInImage);
