@@ -621,7 +621,8 @@ bool onlySeparatorsDiffer(const std::vector<std::string>& details)
 }
 
 // Where a page's blocks under a levelling rotation come from, by its traces: the scan's pixels brought back onto the
-// page give the scan's blocks, or the page's.
+// page give the scan's blocks (the pixels), or the page's (the scan read in its own frame, or the output: where only
+// separators differ, those that the output finds).
 std::string causeOfBlocks(const CPageOutcome& outcome, const std::string& motion)
 {
     const auto traces = outcome.traces.find(motion);
@@ -634,7 +635,7 @@ std::string causeOfBlocks(const CPageOutcome& outcome, const std::string& motion
     if (isOfPixels)
         return "the pixels themselves, and the scan's frame or the output";
     return onlySeparatorsDiffer(outcome.details.at(motion)) ? "the output's separators"
-                                                            : "reading the scan in its own frame";
+                                                            : "reading the scan in its own frame, or the output";
 }
 
 // Prints the figures and the differences; true when every page ran and agreed under every exact motion.
