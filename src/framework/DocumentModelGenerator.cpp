@@ -41,6 +41,8 @@ void CDocumentModelGenerator::Initialize(const CDocumentModelContext& newContext
     Folimar::IProcessingCallback* callback = context.GetProcessingCallback();
     if (callback != nullptr && context.GetRecognizedObjects() != nullptr)
         context.SetRecognizedObjects(PollingRecognizedObjects(*context.GetRecognizedObjects(), *callback));
+    // A model's initialisation may take as long as its steps.
+    pollCallback();
     DoInitialize();
     if (isCacheActive())
         registerInCache();

@@ -37,6 +37,20 @@ CPtr<const Image::IRegion> subRegions(const Image::IRegion* region, const Image:
     return region->Subtracted(excludedRegion);
 }
 
+// What a call makes of the page under the host's callback, or null when the host refused to go on: the call then ends
+// as if it had not been made, and the session serves the next one as before.
+template<class TMake>
+auto unlessCancelled(IProcessingCallback* callback, const TMake& make) -> decltype(make())
+{
+    try {
+        // The finders' long stages ask the same callback as the generators' steps.
+        const CAnalysisCancellationScope cancellation(callback);
+        return make();
+    } catch (const CAnalysisCancelException&) {
+        return nullptr;
+    }
+}
+
 bool hasFragmentOfPageSize(const IExtractedObjects& objects)
 {
     const CSRect pageRect = objects.PageRect();
@@ -129,18 +143,20 @@ void CSegmentationSession::AnalyzeRegion(
     analyzeRegion(region, excludedRegion, *layout, callback);
 }
 
-void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback*)
+void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback* callback)
 {
     const CPublicCall call(interfaceName, L"AnalyzeTable");
     call.CheckArguments({ table != nullptr });
-    analyzeTable(*table); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
+    analyzeTable(*table, callback); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
-void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback*)
+void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback* callback)
 {
     const CPublicCall call(interfaceName, L"DetectShadow");
     call.CheckArguments({ layout != nullptr });
-    const auto region = detectShadow(byTextKernel);
+    const auto region = unlessCancelled(callback, [&] { return detectShadow(byTextKernel); });
+    if (region == nullptr)
+        return;
 
     const CCallersMemory callersMemory;
     layout->TopBlock().SetRegion(*region); // NOLINT(clang-analyzer-core.CallAndMessage): checked above
@@ -151,10 +167,18 @@ void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Ima
     ILayout& layout, IProcessingCallback* callback) const
 {
     const CSegmentationCacheGuard cacheGuard;
-    const auto found = doAnalyzeRegion(*subRegions(region, excludedRegion), callback);
-    if (found == nullptr)
+    const auto result = unlessCancelled(callback, [&] { return analyzedLayout(*region, excludedRegion, callback); });
+    if (result == nullptr)
         return;
 
+    const CCallersMemory callersMemory;
+    handOver(*result, layout);
+}
+
+CPtr<ILayout> CSegmentationSession::analyzedLayout(
+    const Image::IRegion& region, const Image::IRegion* excludedRegion, IProcessingCallback* callback) const
+{
+    const auto found = doAnalyzeRegion(*subRegions(&region, excludedRegion), callback);
     const auto result = CFoundLayoutTranslator(pageObjects).CreateLayout(found);
     IContainerBlock& topBlock = result->TopBlock();
     const auto decoratedRegion = subRegions(topBlock.Region(), excludedRegion);
@@ -162,9 +186,7 @@ void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Ima
     doFindSolidLayers(*decoratedRegion, *topBlock.Children());
     CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessLayout(*result);
     VEXO_ASSUME(CheckAnalyzedLayout(*result));
-
-    const CCallersMemory callersMemory;
-    handOver(*result, layout);
+    return result;
 }
 
 CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
@@ -183,16 +205,10 @@ CPtr<const CFoundLayout> CSegmentationSession::doAnalyzeRegion(
     context.SetTableAnalysisParams(tableParams);
     context.SetProcessingCallback(callback);
 
-    try {
-        // The finders' long stages ask the same callback as the generators' steps.
-        const CAnalysisCancellationScope cancellation(callback);
-        const auto generator = createTopGenerator(context);
-        generator->Initialize(context);
-        const auto winner = generator->GenerateInstance(WorstQuality);
-        return winner != nullptr ? winner->GetLayout() : MakeObject<CFoundLayout>();
-    } catch (const CAnalysisCancelException&) {
-        return nullptr;
-    }
+    const auto generator = createTopGenerator(context);
+    generator->Initialize(context);
+    const auto winner = generator->GenerateInstance(WorstQuality);
+    return winner != nullptr ? winner->GetLayout() : MakeObject<CFoundLayout>();
 }
 
 CDocumentModels CSegmentationSession::calculateAllowedDocumentModels() const
@@ -228,15 +244,20 @@ void CSegmentationSession::doFindSolidLayers(const Image::IRegion& region, CBloc
     blocks.insert(blocks.end(), layers.begin(), layers.end());
 }
 
-void CSegmentationSession::analyzeTable(ITableBlock& table) const
+void CSegmentationSession::analyzeTable(ITableBlock& table, IProcessingCallback* callback) const
 {
     const CSegmentationCacheGuard cacheGuard;
     const auto clipRegion = table.ClipRegion();
-    const auto result =
-        CFoundLayoutTranslator(pageObjects).CreateTableBlock(clipRegion, doAnalyzeTable(*table.Region()));
-    check(!result->Region()->IsEmpty(), ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
-    CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessBlock(*result);
-    VEXO_ASSUME(CheckAnalyzedBlock(*result));
+    const auto result = unlessCancelled(callback, [&] {
+        const auto analyzed =
+            CFoundLayoutTranslator(pageObjects).CreateTableBlock(clipRegion, doAnalyzeTable(*table.Region()));
+        check(!analyzed->Region()->IsEmpty(), ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);
+        CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessBlock(*analyzed);
+        VEXO_ASSUME(CheckAnalyzedBlock(*analyzed));
+        return analyzed;
+    });
+    if (result == nullptr)
+        return;
 
     const CCallersMemory callersMemory;
     result->SetAttachedObject(table.AttachedObject());

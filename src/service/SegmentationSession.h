@@ -42,7 +42,9 @@ private:
 
     void analyzeRegion(const Image::IRegion* region, const Image::IRegion* excludedRegion, Folimar::ILayout& layout,
         Folimar::IProcessingCallback* callback) const;
-    // Null when the callback cancels.
+    // The layout to hand over, made in the session's memory.
+    CPtr<Folimar::ILayout> analyzedLayout(const Image::IRegion& region, const Image::IRegion* excludedRegion,
+        Folimar::IProcessingCallback* callback) const;
     CPtr<const CFoundLayout> doAnalyzeRegion(
         const Image::IRegion& region, Folimar::IProcessingCallback* callback) const;
     CDocumentModels calculateAllowedDocumentModels() const;
@@ -50,7 +52,7 @@ private:
     void doFindSeparators(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
     void doFindSolidLayers(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
 
-    void analyzeTable(Folimar::ITableBlock& table) const;
+    void analyzeTable(Folimar::ITableBlock& table, Folimar::IProcessingCallback* callback) const;
     // Takes a region in image coordinates. Raises the interface error when there is no table.
     CPtr<const CFoundTableBlock> doAnalyzeTable(const Image::IRegion& region) const;
     CTableStructureModels calculateAllowedTableModels() const;

@@ -1,6 +1,7 @@
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 #include "support/Analysis.h"
 #include "support/ChildProcess.h"
+#include "support/PatientCallback.h"
 #include "support/TestPage.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -14,22 +15,6 @@ namespace {
 
 using namespace Folimar;
 using namespace testing;
-
-// Refuses once it has been asked so many times.
-class CImpatientHost : public IProcessingCallback {
-public:
-    explicit CImpatientHost(int patience)
-        : patience(patience)
-    {
-    }
-
-    bool HasRefused() const { return patience < 0; }
-    bool ReportProgress(int) override { return --patience >= 0; }
-    void ReportMessage(TProcessingMessage, const CUnicodeString&, int) override { }
-
-private:
-    int patience;
-};
 
 std::optional<CMessage> messageOf(const std::function<void()>& call)
 {
@@ -132,26 +117,91 @@ TEST(SegmentationSession, GivesEveryCellOfATableATextBlock)
         EXPECT_EQ(cell.TextBlock->Attributes().Kind, TK_TableCell);
 }
 
-TEST(SegmentationSession, CancellingAtAnyStepLeavesTheLayoutAndTheNextCallWorks)
+std::string describe(const IBlock& block);
+
+// What a table block holds: its region, its grid and its cells.
+std::string describeTable(const ITableBlock& table)
+{
+    std::ostringstream text;
+    text << describe(table) << " rows";
+    for (const int line : table.HorizontalLines())
+        text << " " << line;
+    text << " columns";
+    for (const int line : table.VerticalLines())
+        text << " " << line;
+    for (const CTableBlockCell& cell : table.Cells())
+        text << " (" << cell.Position.FirstRow << " " << cell.Position.FirstColumn << " " << cell.Position.RowCount
+             << " " << cell.Position.ColumnCount << ")";
+    return text.str();
+}
+
+// A call of the session on what the caller holds before it, what the caller holds after it, and what it held before.
+struct CHostCall {
+    const char* name;
+    std::function<std::string(IProcessingCallback*)> run;
+    std::string untouched;
+};
+
+// A stop at any question of a call ends the call as if it had not been made, and the session's next call finds what
+// it finds without a callback; a callback that goes on finds the same as none.
+TEST(SegmentationSession, AStopAtAnyQuestionLeavesWhatTheCallerHoldsAndTheNextCallWorks)
 {
     CTestPage page;
     const CSRect heading = page.Line({ 300, 200, 1500, 276 });
-    page.Columns({ 300, 400, 2250, 1500 }, 2);
+    page.Paragraph({ 300, 400, 2250, 900 });
+    const CSRect grid = page.RuledTable({ 300, 1100, 2250, 1500 }, { .rows = 3, .columns = 3 });
     const CTestAnalysis analysis(page.PageObjects());
-    const auto expected = analysis.AnalyzePage();
     const auto before = analysis.AnalyzeRegion(heading.Inflated(20));
+    const std::string untouchedLayout = describe(before->TopBlock());
+    const auto tableBlock = [&] {
+        const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
+        table->SetRegion(*Image::MakeRegion(grid));
+        return table;
+    };
+    const auto inLayout = [&](const std::function<void(ILayout&, IProcessingCallback*)>& call) {
+        return [&, call](IProcessingCallback* callback) {
+            const auto layout = CreateEmptyLayout();
+            CopyObject(*before, *layout);
+            call(*layout, callback);
+            return describe(layout->TopBlock());
+        };
+    };
+    const CHostCall calls[]{
+        { "AnalyzePage", inLayout([&](ILayout& layout, IProcessingCallback* callback) {
+             analysis.Session->AnalyzePage(nullptr, &layout, callback);
+         }),
+            untouchedLayout },
+        { "AnalyzeRegion", inLayout([&](ILayout& layout, IProcessingCallback* callback) {
+             analysis.Session->AnalyzeRegion(
+                 Image::MakeRegion(CRect(200, 300, 2350, 1600)), nullptr, &layout, callback);
+         }),
+            untouchedLayout },
+        { "AnalyzeTable",
+            [&](IProcessingCallback* callback) {
+                const auto table = tableBlock();
+                analysis.Session->AnalyzeTable(table, callback);
+                return describeTable(*table);
+            },
+            describeTable(*tableBlock()) },
+        { "DetectShadow", inLayout([&](ILayout& layout, IProcessingCallback* callback) {
+             analysis.Session->DetectShadow(&layout, false, callback);
+         }),
+            untouchedLayout },
+    };
 
-    int patience = 0;
-    for (;; patience += 1 + patience / 8) {
-        const auto layout = CreateEmptyLayout();
-        CopyObject(*before, *layout);
-        const auto host = MakeObject<CImpatientHost>(patience);
-        analysis.Session->AnalyzePage(nullptr, layout, host);
-        ASSERT_EQ(RectsOf(*layout, BLT_Text), RectsOf(host->HasRefused() ? *before : *expected, BLT_Text)) << patience;
-        if (!host->HasRefused())
-            break;
+    for (const CHostCall& call : calls) {
+        SCOPED_TRACE(call.name);
+        const std::string expected = call.run(nullptr);
+        const auto accepting = MakeObject<CPatientCallback>(INT_MAX);
+        EXPECT_EQ(call.run(accepting), expected);
+        ASSERT_GT(accepting->Questions, 0);
+        for (int patience = 0; patience < accepting->Questions; ++patience) {
+            const auto stopping = MakeObject<CPatientCallback>(patience);
+            ASSERT_EQ(call.run(stopping), call.untouched) << patience;
+            ASSERT_EQ(stopping->Questions, patience + 1) << patience;
+        }
+        EXPECT_EQ(call.run(nullptr), expected);
     }
-    EXPECT_GT(patience, 5);
 }
 
 TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)

@@ -2,6 +2,7 @@
 
 #include "competition/comparators/shadow/ComparatorByShadow.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -56,10 +57,14 @@ int CDocumentModelInstancesComparator::FindInsertionPoint(
     return forward > crude ? forward : findInsertionPointBackward(instance, instances, crude);
 }
 
+// Some comparators walk both layouts whole.
 int CDocumentModelInstancesComparator::calculateDifference(
     const CDocumentModelInstance& first, const CDocumentModelInstance& second) const
 {
-    return SumOf(comparators, [&](const auto& comparator) { return comparator->Compare(first, second); });
+    return SumOf(comparators, [&](const auto& comparator) {
+        PollAnalysisCancellation();
+        return comparator->Compare(first, second);
+    });
 }
 
 // Whether the first beats the second.

@@ -5,6 +5,7 @@
 #include "elements/free_text/builder/Merger.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 
@@ -27,9 +28,12 @@ CAdditionalTextBlockBuilder::CAdditionalTextBlockBuilder(std::span<const CLineFr
     context->resolution = resolution;
     context->noiseTextMode = noiseTextMode;
     context->maxSpaceThreshold = noiseTextMode ? noiseTextMaxSpace : defaultMaxSpace;
-    for (const CRectangularArea* anchor : anchors)
+    for (const CRectangularArea* anchor : anchors) {
+        PollAnalysisCancellation();
         context->anchors.AddObject(anchor);
+    }
     for (const CLineFragment* fragment : lineFragments) {
+        PollAnalysisCancellation();
         if (fragment->Rect().IsEmpty())
             continue;
         blocks.push_back(std::make_unique<CTextBlock>(fragment));
@@ -64,18 +68,25 @@ void CAdditionalTextBlockBuilder::Build(CPointerArray<CAdditionalTextBlock>& res
     context->hieroglyphicText = hieroglyphicText;
     context->goodTextLineHeight = calculateMainTextLineHeight();
 
+    // Each step walks every block, and the blocks may be every word of a large page.
+    PollAnalysisCancellation();
     preFilterBlocks(*context, blocks);
+    PollAnalysisCancellation();
     CMerger merger(*context, blocks);
     merger.RunFirstPass();
+    PollAnalysisCancellation();
     if (context->noiseTextMode) {
         filterBlocksBySureText(blocks);
         filterBlocksByCrudeIntersection(blocks);
     }
+    PollAnalysisCancellation();
     if (!skipExactRegions)
         makeExactRegions(*context, excludeRegions, blocks);
     if (extractAllText) {
+        PollAnalysisCancellation();
         fillHorzSpaces();
         postFilterBlocks(*context, blocks);
+        PollAnalysisCancellation();
         merger.RunEmergencyPass();
     }
 

@@ -1,6 +1,7 @@
 #include "elements/grid/TableCellsStructure.h"
 
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/LineFragment.h>
 
@@ -304,6 +305,7 @@ void CTableCellsStructure::SplitAll(const CTableSplitPoints& splitPoints)
     std::unordered_map<const CTableCell*, int> cutsOfLastPart;
     std::unordered_set<const CTableCell*> firstParts;
     for (const auto& splitPoint : splitPoints) {
+        PollAnalysisCancellation();
         for (const CTableCell* tableCell : Cells()) {
             const bool isPossible = splitPoint->IsVertical() ? IsSplitVerticallyPossible(tableCell, splitPoint.get())
                                                              : IsSplitHorizontallyPossible(tableCell, splitPoint.get());

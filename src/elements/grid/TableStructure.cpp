@@ -5,6 +5,7 @@
 #include "elements/grid/merging/TableRowsMerger.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/runtime/UniqueIdGenerator.h"
 
 #include <unordered_set>
@@ -97,6 +98,7 @@ void CTableStructure::InitializeAndSplitTableStructure(std::unique_ptr<CTableSpl
     cells.GetFirstCell()->SortLineFragments(SD_Top);
     cells.SplitAll(grid.GetHorzSplitPoints());
 
+    PollAnalysisCancellation();
     for (CTableCell* cell : cells.Cells())
         cell->SortLineFragments(SD_Left);
     cells.SplitAll(grid.GetVertSplitPoints());
@@ -108,11 +110,15 @@ void CTableStructure::SetHeaderColumnsAndRows(int leftColumns, int topRows, int 
     bodyRect.reset();
 }
 
+// Each merger walks every cell, and a grid may cover a whole page.
 void CTableStructure::MergeTableStructure()
 {
     CIrregularTableCellsMerger(*this).Merge();
+    PollAnalysisCancellation();
     CCommonTextTableCellsMerger(*this).Merge();
+    PollAnalysisCancellation();
     CTableRowsMerger(*this).Merge();
+    PollAnalysisCancellation();
     CEmptyTableCellsMerger(*this).Merge();
 }
 

@@ -2,6 +2,7 @@
 
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,6 +93,7 @@ bool initializeRelations(CBordersWithLinks& nodes, TSide side, int maxDistance)
     bool hasLinks = false;
     CArray<int> candidates;
     for (CBorderWithLinks& node : nodes[side]) {
+        PollAnalysisCancellation();
         const int position = node.border->Rect().Side(end);
         candidates.clear();
         collectNearEdges(starts, position, maxDistance, candidates);
@@ -135,6 +137,8 @@ void stepToNextBorders(CArray<CBoxHypothesis>& hypotheses, TSide side)
     const TSide newSide = nextSide(side);
     CArray<CBoxHypothesis> branches;
     for (CBoxHypothesis& hypothesis : hypotheses | std::views::reverse) {
+        // Among rules that cross in a grid, the hypotheses branch at every step.
+        PollAnalysisCancellation();
         const CBorderWithLinks* opposite = hypothesis[OppositeSide(newSide)];
         for (const CBorderWithLinks* link : hypothesis[side]->links) {
             if (opposite != nullptr && link->border == opposite->border)

@@ -8,6 +8,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Map.h>
 
@@ -118,6 +119,7 @@ CBorders createBorders(const CArray<CSeparatorVariant>& separators, TAxis axis, 
         axis, maxDistance);
     for (int index = 0; index < merging.Count(); ++index) {
         if (!merging.IsJoined(index)) {
+            PollAnalysisCancellation();
             while (merging.MergeBorders(index)) { }
         }
     }
@@ -140,6 +142,7 @@ void filterByOverlaps(CArray<CSeparatorsBox>& boxes)
 {
     CArray<const CSeparatorsBox*> remaining = Mapped(boxes, [](const CSeparatorsBox& box) { return &box; });
     for (int index = 0; index < SizeOf(remaining);) {
+        PollAnalysisCancellation();
         const CSeparatorsBox* first = remaining[index];
         const auto isInGroup = [&](const CSeparatorsBox* box) { return box->Overlaps(*first); };
         const CSeparatorsBox* largest = BestBy(Filtered(remaining, isInGroup), &CSeparatorsBox::Area);
@@ -250,6 +253,7 @@ CArray<CSeparatorsBox> CSeparatorsBoxesBuilder::extractBoxes(
     CArray<CSeparatorsBox> boxes = CDistanceConstrainedBuilder(horzBorders, vertBorders, maxDistance).Build();
     if (!isFilterByBadSeparatorsProhibited) {
         std::erase_if(boxes, [&](const CSeparatorsBox& box) {
+            PollAnalysisCancellation();
             return isCrossedByBorder(box.Rect(), horzBorders, maxDistance)
                 || isCrossedByBorder(box.Rect(), vertBorders, maxDistance);
         });

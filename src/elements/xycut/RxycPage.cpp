@@ -7,6 +7,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
@@ -168,13 +169,16 @@ void CRxycPage::createRootBlock()
     if (!isHorizontalTextOnly)
         extractedObjects->VerticalWordFragments().GetRectObjects(Rect(), words);
     for (const CWordFragment* word : words) {
+        PollAnalysisCancellation();
         if (!(isHorizontalTextOnly && word->IsVertical()) && meetsRegion(word))
             rootBlock->AddWordFragment(word);
     }
 
+    PollAnalysisCancellation();
     const auto zones = Filtered(extractedObjects->InvertedZones().GetRectObjects(Rect()), meetsRegion);
     const CSRect objectsRect = rootBlock->CalculateObjectsRect(false, extractedObjects->RasterComponents());
     rootBlock->SetRect((UnionOfRects(zones, RectOf) | objectsRect) & Rect());
+    PollAnalysisCancellation();
     rootBlock->CalculateProperties();
 }
 
@@ -195,15 +199,20 @@ void CRxycPage::buildSeparatorsBoxesIfNeeded(const Image::IRegion* area) const
 
 void CRxycPage::buildSeparatorsBoxes(const Image::IRegion* area) const
 {
+    PollAnalysisCancellation();
     CSeparatorsBoxesBuilder builder(area, extractedObjects->Resolution());
     builder.AddAllBlackSeparators(/*onlyInside*/ false, extractedObjects);
     builder.AddAllDottedSeparators(/*onlyInside*/ false, extractedObjects);
     builder.AddAllGradientSeparators(/*onlyInside*/ false, extractedObjects);
+    PollAnalysisCancellation();
     replaceBoxesInRegion(separatorsBoxes, area, builder.Build());
 
+    PollAnalysisCancellation();
     CBoxes crudeBoxes = buildWithWiderGaps(builder);
-    if (crudeBoxes.empty())
+    if (crudeBoxes.empty()) {
+        PollAnalysisCancellation();
         crudeBoxes = buildWithWiderGaps(builder);
+    }
     replaceBoxesInRegion(crudeSeparatorsBoxes, area, crudeBoxes);
 }
 

@@ -9,6 +9,7 @@
 #include "elements/xycut/splitters/RxycSplitterBySeparatorsBoxes.h"
 #include "elements/xycut/splitters/RxycSplitterBySeparatorsFrames.h"
 #include "elements/xycut/splitters/RxycSplitterByWhiteSeparators.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
@@ -47,6 +48,7 @@ void CRxycSplitter::Split()
 
 void CRxycSplitter::splitBlock(CRxycBlock& block)
 {
+    PollAnalysisCancellation();
     if (!tryToSplitBlock(block))
         return;
     for (CRxycBlock& child : block.Children())

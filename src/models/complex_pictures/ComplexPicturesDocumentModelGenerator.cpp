@@ -9,6 +9,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -115,26 +116,37 @@ bool CComplexPicturesDocumentModelGenerator::hasLargePicturelikeObjects() const
 
 CPtr<CDocumentModelInstance> CComplexPicturesDocumentModelGenerator::doGenerate()
 {
+    // Each step may take long on a large page: the host is asked before each.
     createPictureSeeds();
     if (seeds.empty())
         return nullptr;
+    PollAnalysisCancellation();
     buildLines();
     VEXO_ASSUME(lineHeight == -1);
     lineHeight = calculateLineHeight();
+    PollAnalysisCancellation();
     separatorsBoxes = extractSeparatorBoxesAndSortByArea();
+    PollAnalysisCancellation();
     if (!simplifyPicturesRegions())
         return nullptr;
 
+    PollAnalysisCancellation();
     if (isOnePictureMode) {
         generateOnRestContext();
+        PollAnalysisCancellation();
         findTextOnPictures();
     } else {
         makePicturesBackground();
+        PollAnalysisCancellation();
         analyzeTextBetweenPictures();
+        PollAnalysisCancellation();
         specifyPictureRegions();
+        PollAnalysisCancellation();
         findTextOnPictures();
+        PollAnalysisCancellation();
         unifyPictures();
     }
+    PollAnalysisCancellation();
     return createInstance();
 }
 
@@ -147,8 +159,10 @@ void CComplexPicturesDocumentModelGenerator::analyzeTextBetweenPictures()
     }
     const auto rxycPage = MakeObject<CRxycPage>(textRegion, &objects(), &Context().ExtractionParams(), true);
     const auto coverage = rxycPage->CreateCoverage(BestQuality);
+    PollAnalysisCancellation();
     filterCoverageBlocks(*coverage);
     createContexts(*coverage, textRegion);
+    PollAnalysisCancellation();
     generateChildren(rxycPage);
     getBlocksFromChildren();
 }

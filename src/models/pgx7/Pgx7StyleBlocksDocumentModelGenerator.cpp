@@ -7,6 +7,7 @@
 #include "models/pgx7/objects/DocumentObject.h"
 #include "models/pgx7/objects/QXGlobal.h"
 #include "models/pgx7/splitter/RxycImageSplitter.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 
@@ -132,7 +133,10 @@ CPtr<CDocumentModelInstance> CPgx7StyleBlocksDocumentModelGenerator::doGenerate(
 
     createLocalRXYCTreeCopy();
     buildLayoutObjects();
+    // Each of the stages that follow takes all the page's objects at once.
+    Paginax::PollAnalysisCancellation();
     finalShadowObjectsClean();
+    Paginax::PollAnalysisCancellation();
     afterAllMerge();
     cleanUpDocumentTree();
 

@@ -2,6 +2,7 @@
 
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/graphs/PriorityQueue.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <unordered_set>
 
@@ -80,6 +81,7 @@ void CBestFoundBuilder::initializeRequestsQueue(
     const IMergeableObjectsContainer& container, CRequestsQueue& queue) const
 {
     for (const CRectangularObject* object = container.First(); object != nullptr; object = container.Next(object)) {
+        PollAnalysisCancellation();
         for (const auto& neighbour : neighboursOf(object, container)) {
             if (comesBefore(*object, *neighbour))
                 addRequestIfNecessary(object, neighbour, queue);
@@ -97,6 +99,7 @@ void CBestFoundBuilder::mergeObjects(CRequestsQueue& queue, IMergeableObjectsCon
             continue;
         consumed.insert({ request->First, request->Second });
 
+        PollAnalysisCancellation();
         const CPtr<const CRectangularObject> merged = container.MergeObjects(request->First, request->Second);
         for (const auto& neighbour : neighboursOf(merged, container))
             addRequestIfNecessary(merged, neighbour, queue);

@@ -1,5 +1,6 @@
 #include "toolset/voronoi/AreaAdjacencyGraph.h"
 
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/voronoi/VoronoiDiagram.h"
 
 #include <paginax/platform/base/Containers.h>
@@ -59,6 +60,7 @@ void CAreaAdjacencyGraph::Build()
     diagram.Build();
 
     for (const CSPoint point : distinctPoints) {
+        PollAnalysisCancellation();
         updateEdgeInfo(point, point, 0);
         for (const auto& [other, start, end] : diagram.GetNeighbours(point)) {
             VEXO_ASSUME(other != point);

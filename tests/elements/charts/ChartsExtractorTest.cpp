@@ -4,9 +4,12 @@
 #include "elements/charts/FlowChart.h"
 #include "elements/charts/GraphicChart.h"
 #include "elements/charts/flowcharts/FlowChartsExtractor.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ObjectsExtraction.h>
 
@@ -136,6 +139,28 @@ TEST(ChartsExtractor, FindsAFlowchartWithTheTextsInItsBoxes)
         chart.GetElements(), AllOf(SizeIs(3), Each(Pointee(Property(&CFlowChartElement::GetTextBlocks, SizeIs(1))))));
     EXPECT_THAT(chart.GetBlackSeparators(), SizeIs(2));
     EXPECT_EQ(chart.GetChartQuality(), BestQuality);
+}
+
+// The host is asked as the boxes are found, as each flowchart grows over them, and as charts are built and merged.
+TEST(ChartsExtractor, AsksTheHostAllAlongAndStopsAtItsFirstRefusal)
+{
+    CTestPage page = pageWithText();
+    addBoxes(page, 4);
+    const auto extract = [&](Folimar::IProcessingCallback* callback) {
+        const CAnalysisCancellationScope scope(callback);
+        return Mapped(extractCharts(page.PageObjects()), &CChartDocumentModelObject::Rect);
+    };
+    const auto plain = extract(nullptr);
+    ASSERT_THAT(plain, SizeIs(1));
+
+    CPatientCallback accepting(INT_MAX);
+    EXPECT_EQ(extract(&accepting), plain);
+    EXPECT_GT(accepting.Questions, 10);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(extract(&refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 TEST(ChartsExtractor, TwoBoxesAreHalfAFlowchart)

@@ -1,8 +1,11 @@
 #include "elements/separators/SeparatorsBoxesBuilder.h"
 #include "elements/separators/SeparatorsConglomerate.h"
 #include "elements/separators/SeparatorsFramesBuilder.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <random>
 
@@ -103,6 +106,32 @@ TEST(SeparatorsBoxesBuilder, FiltersSmallNestedAdjoiningAndCrossedBoxes)
     EXPECT_THAT(builder.Build(), Contains(HasRect(crossed)));
     builder.ProhibitFilterByIntersection(true);
     EXPECT_THAT(builder.Build(), AllOf(Contains(HasRect(inner)), Contains(HasRect({ 110, 2300, 890, 2603 }))));
+}
+
+// Rules crossing in a grid make hypotheses that branch at every side: the host is asked along the whole search.
+TEST(SeparatorsBoxesBuilder, AsksTheHostAlongTheSearchAndStopsAtItsFirstRefusal)
+{
+    CTestPage page;
+    page.RuledTable({ 300, 300, 1500, 1100 }, { .rows = 5, .columns = 4 });
+    page.Frame({ 300, 1300, 900, 1700 });
+    page.Frame({ 400, 1400, 800, 1600 });
+    page.Rule({ 200, 1500, 1000, 1503 });
+    const CSeparatorsBoxesBuilder builder = builderFor(page.Objects());
+    const auto rectsOf = [](const CArray<CSeparatorsBox>& boxes) { return Mapped(boxes, &CSeparatorsBox::Rect); };
+    const auto plain = rectsOf(builder.Build());
+
+    CPatientCallback accepting(INT_MAX);
+    {
+        const CAnalysisCancellationScope scope(&accepting);
+        EXPECT_EQ(rectsOf(builder.Build()), plain);
+    }
+    EXPECT_GT(accepting.Questions, 40);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        const CAnalysisCancellationScope scope(&refusing);
+        EXPECT_THROW(builder.Build(), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 TEST(SeparatorsBoxesBuilder, TakesSeparatorsThatLieHalfInside)

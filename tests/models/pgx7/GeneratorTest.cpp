@@ -3,6 +3,8 @@
 #include "models/pgx7/DocumentTreeOutput.h"
 #include "models/pgx7/Pgx7StyleBlocksDocumentModelGenerator.h"
 #include "models/pgx7/objects/DocumentObject.h"
+#include "support/Analysis.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/ranges/Selection.h"
@@ -170,6 +172,54 @@ TEST_F(Pgx7Generator, AChartOutsideTheRegionGivesNoBlock)
     };
     EXPECT_THAT(createLayout(root, context(page.Rect()), 2)->Leaves(), testing::SizeIs(1));
     EXPECT_THAT(createLayout(root, context({ 0, 0, 1300, 1700 }), 2)->Leaves(), testing::IsEmpty());
+}
+
+// The older engine alone, through the session: a stop at any question of the whole run ends the call as a
+// cancellation does, with the caller's layout as it was and the session ready for the next call.
+TEST(Pgx7Analysis, AStopAtAnyQuestionEndsTheCallAndLeavesTheLayoutUntouched)
+{
+    CTestPage page;
+    page.Line({ 300, 200, 2250, 276 });
+    page.Paragraph({ 300, 400, 1230, 1300 });
+    page.Paragraph({ 1320, 400, 2250, 1300 });
+    page.Rule({ 1274, 400, 1278, 1300 });
+    page.RuledTable({ 300, 1400, 2250, 2000 }, { .rows = 5, .columns = 4 });
+    for (int top = 2100; top < 3000; top += 400) {
+        page.Frame({ 800, top, 1400, top + 200 });
+        page.Line({ 1000, top + 80, 1200, top + 118 });
+        if (top > 2100)
+            page.Rule({ 1100, top - 199, 1103, top - 1 });
+    }
+    page.Photo({ 1700, 2100, 2250, 2900 });
+    CTestAnalysis analysis(page.PageObjects());
+    analysis.AllowOnly({ L"Pgx7StyleBlocks" });
+    const auto blocksOf = [](const Folimar::ILayout& layout) {
+        CArray<CArray<CRect>> blocks;
+        for (const auto type : { Folimar::BLT_Text, Folimar::BLT_Table, Folimar::BLT_RasterPicture })
+            blocks.push_back(RectsOf(layout, type));
+        return blocks;
+    };
+    const auto plain = blocksOf(*analysis.AnalyzePage());
+    ASSERT_THAT(plain[0], testing::Not(testing::IsEmpty()));
+
+    // The session keeps a reference to the callback.
+    const auto accepting = MakeObject<CPatientCallback>(INT_MAX);
+    const auto asked = CreateEmptyLayout();
+    analysis.Session->AnalyzePage(nullptr, asked, accepting);
+    EXPECT_EQ(blocksOf(*asked), plain);
+    ASSERT_GT(accepting->Questions, 200);
+
+    constexpr int stops = 60;
+    for (int step = 0; step < stops; ++step) {
+        const int patience = static_cast<int>(int64_t{ accepting->Questions - 1 } * step / (stops - 1));
+        const auto refusing = MakeObject<CPatientCallback>(patience);
+        const auto layout = CreateEmptyLayout();
+        EXPECT_NO_THROW(analysis.Session->AnalyzePage(nullptr, layout, refusing)) << patience;
+        EXPECT_EQ(refusing->Questions, patience + 1);
+        const Folimar::CBlocks* children = std::as_const(*layout).TopBlock().Children();
+        EXPECT_TRUE(children == nullptr || children->empty()) << patience;
+    }
+    EXPECT_EQ(blocksOf(*analysis.AnalyzePage()), plain);
 }
 
 TEST_F(Pgx7Generator, StaysInsideAPartOfARealPage)

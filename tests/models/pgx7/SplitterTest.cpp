@@ -4,10 +4,12 @@
 #include "models/pgx7/splitter/MultilineExpert.h"
 #include "models/pgx7/splitter/RxycImageSplitter.h"
 #include "models/pgx7/splitter/TextRotator.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/ImageWrapper.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -165,6 +167,41 @@ TEST(Pgx7Splitter, CutsAlongARuleWhereThereIsNoGap)
     EXPECT_EQ(tree->Cut.Direction, SPLIT_Vertical);
     EXPECT_EQ(tree->Cut.Position, 638);
     EXPECT_EQ(tree->Objects.Size(), 1);
+}
+
+// Each block that may be cut is a question, and so is each rule that may cut across columns; the gutters are left
+// out, as their lines ask questions of their own.
+TEST(Pgx7Splitter, AsksTheHostAtEveryBlockAndStopsAtItsFirstRefusal)
+{
+    CTestPage page;
+    page.Line({ 300, 200, 2250, 276 });
+    page.Rule({ 1274, 400, 1278, 2600 });
+    for (const auto& [top, bottom] : { std::pair(400, 1500), { 1600, 2600 } }) {
+        page.Rule({ 300, top - 70, 2250, top - 66 });
+        page.Paragraph({ 300, top, 1230, bottom });
+        page.Paragraph({ 1320, top, 2250, bottom });
+    }
+    CReducedPage reduced(page.PageObjects());
+    const CSRect area{ 0, 0, reduced.Source->Width, reduced.Source->Height };
+    const auto split = [&](Folimar::IProcessingCallback* callback) {
+        const CAnalysisCancellationScope scope(callback);
+        CRXYCParams params = CRXYCParams::ForRun();
+        params.ExtractWhiteSeparators = false;
+        CRXYCImageSplitter splitter(reduced.Objects.get(), reduced.Gutters, params, area, Image::MakeRegion(area));
+        splitter.Split();
+        return Mapped(splitter.GetBlockTree()->Leaves(), &CRXYCBlock::Rect);
+    };
+    const auto plain = split(nullptr);
+    ASSERT_GT(SizeOf(plain), 2);
+
+    CPatientCallback accepting(INT_MAX);
+    EXPECT_EQ(split(&accepting), plain);
+    EXPECT_GT(accepting.Questions, SizeOf(plain));
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(split(&refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 TEST(Pgx7Splitter, CutsWhereTheTypeChangesItsSize)

@@ -7,6 +7,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/profiles/Histogram.h"
 #include "toolset/profiles/Profiles.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -178,6 +179,7 @@ void CBarChartsExtractor::addCoordinateAxis()
 {
     const CAxisLocator locator(*region, extractedObjects, lines, textHeight);
     for (CChart* hypothesis : charts) {
+        PollAnalysisCancellation();
         CBarChart& chart = CheckCast<CBarChart>(*hypothesis);
         if (locator.AddCoordinateAxisTo(chart))
             BuildChart(chart);

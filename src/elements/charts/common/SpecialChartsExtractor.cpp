@@ -2,6 +2,7 @@
 
 #include "elements/charts/common/ChartTextBuilder.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Sort.h>
 
@@ -77,8 +78,10 @@ void CSpecialChartsExtractor::BuildCharts()
     bool hasChanged = true;
     while (hasChanged) {
         hasChanged = false;
-        for (CChart* chart : charts)
+        for (CChart* chart : charts) {
+            PollAnalysisCancellation();
             hasChanged |= BuildChart(*chart);
+        }
         hasChanged |= MergeCharts();
     }
 }
@@ -91,6 +94,8 @@ bool CSpecialChartsExtractor::MergeCharts()
     do {
         countBeforePass = charts.size();
         for (int i = 0; i < SizeOf(charts); ++i) {
+            // Each chart is held against all that follow it.
+            PollAnalysisCancellation();
             const auto partner = std::find_if(charts.begin() + i + 1, charts.end(),
                 [&](const CChart* other) { return ShouldMergeCharts(*charts[i], *other); });
             if (partner != charts.end()) {

@@ -2,6 +2,7 @@
 
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -90,7 +91,9 @@ void CFlowChartsExtractor::CreateChartsHypotheses()
             const auto chart = MakeObject<CFlowChart>();
             chart->AddSeparatorBox(candidates[i]);
             isUsed[i] = true;
+            // Each round of the growth holds every box against the chart.
             do {
+                PollAnalysisCancellation();
                 addBoxesByIntersection(*chart, used);
             } while (addNeighbourBoxes(*chart, used));
             charts.emplace_back(chart);

@@ -5,6 +5,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/imaging/RegionOperations.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Sort.h>
 
@@ -215,6 +216,7 @@ void CGraphicChartsExtractor::addCoordinateAxis()
 {
     const CAxisLocator locator(*region, extractedObjects, lines, textHeight);
     for (CChart* hypothesis : charts) {
+        PollAnalysisCancellation();
         CGraphicChart& chart = CheckCast<CGraphicChart>(*hypothesis);
         locator.AddCoordinateAxisTo(chart);
         locator.AddGraphicChartAxisLegendUsingPreciseHeuristics(chart, chart.IsAxisAtTop());

@@ -3,6 +3,7 @@
 #include "elements/free_text/builder/MergeQuality.h"
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/voronoi/ObjectAdjacencyGraph.h"
 
 namespace Paginax::FreeText {
@@ -43,12 +44,14 @@ void CMerger::initBlocks()
         return;
     CObjectAdjacencyGraph graph;
     for (const auto& block : blocks) {
+        PollAnalysisCancellation();
         VEXO_ASSUME(!block->Rect().IsEmpty() && block->Connections().empty());
         graph.AddObject(block.get());
     }
     graph.Build();
 
     for (const auto& block : blocks) {
+        PollAnalysisCancellation();
         for (int i = 0; i < graph.GetAdjacentObjectCount(block.get()); ++i) {
             CQuality quality;
             CTextBlock* adjacent = getAdjacentBlock(graph, block.get(), i, quality);
@@ -114,6 +117,7 @@ void CMerger::doMergingProcess()
 {
     std::unordered_set<const CTextBlock*> absorbed;
     while (!queue.IsEmpty()) {
+        PollAnalysisCancellation();
         const CPtr<CTextBlockConnection> connection = queue.DetachTop()->connection;
         connection->request = nullptr;
         mergeBlocks(*connection);

@@ -5,6 +5,7 @@
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/fuzzy/Qualities.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -73,6 +74,7 @@ void CByWhiteGapTableCellsSplitter::Split() const
 {
     const CTableCellsStructure& cells = table.GetCellsStructure();
     for (const CTableCell* cell : cells.Cells()) {
+        PollAnalysisCancellation();
         if (!cells.IsBorderCell(cell, SD_Top))
             continue;
         if (const CTableCells column = findColumn(cell); SizeOf(column) >= table.GetRowsCount())

@@ -8,6 +8,7 @@
 #include "models/pgx7/builders/text/DropCapsFetcher.h"
 #include "models/pgx7/builders/text/UnderlineExpert.h"
 #include "models/pgx7/splitter/TextRotator.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -165,8 +166,10 @@ void CBuilder::buildParagraphsInTree(CRXYCBlock& block) const
     SortListRecursive(block.Objects);
 }
 
+// Each block is sorted into the root's list, which grows on the way.
 void CBuilder::takeParagraphsFromAssocTree(CRXYCBlock& block)
 {
+    Paginax::PollAnalysisCancellation();
     if (block.Skew != 0)
         CTextRotator::Rotate(&block, -block.Skew);
     if (&block != &root) {

@@ -7,6 +7,7 @@
 #include "models/pgx7/splitter/SeparatorCuts.h"
 #include "models/pgx7/splitter/TextSkewExpert.h"
 #include "models/pgx7/splitter/WhiteSeparatorExtractor.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -154,6 +155,7 @@ bool CRXYCImageSplitter::splitImage()
 
 bool CRXYCImageSplitter::split(CRXYCBlock& block)
 {
+    Paginax::PollAnalysisCancellation();
     calculateBlockProfile(block);
     adjustBlock(block);
     if (block.IsFinal || block.HasNoText)

@@ -1,6 +1,7 @@
 #include "models/pgx7/splitter/SeparatorCuts.h"
 
 #include "models/pgx7/objects/ImageObjectLists.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -143,6 +144,8 @@ CSplitHypothesis findSplitByHorizontalSeparator(const CRXYCBlock& block)
     for (const CImageObject& rule : block.Separators) {
         if (!rule.HasAny(IOT_BLACK_HOR_SEPARATOR) || !runsThrough(rule, block, AX_Horizontal))
             continue;
+        // Whether a vertical rule touches it is a walk down the list.
+        Paginax::PollAnalysisCancellation();
         if (block.OverlapsVertically(rule.Rect(), -3 * block.LineHeight)
             || (block.OverlapsVertically(rule.Rect(), -block.LineHeight)
                 && isTouchedByVertical(rule, block.LineHeight / 2)))

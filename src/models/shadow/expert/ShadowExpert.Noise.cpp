@@ -4,6 +4,7 @@
 #include "elements/separators/SeparatorsBox.h"
 #include "models/shadow/expert/NoiseProfiles.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -40,18 +41,22 @@ void CShadowExpert::detectNoiseShadow()
         const CSRect denoised =
             (UnshadedRect | TextKernel.Rect | SeparatorBoxesRect) & ShadowDescription.GetNonShadowRect(ST_Sure);
         UnshadedRect = denoised;
+        PollAnalysisCancellation();
         expandUnshadedRectBySeparators();
         for (const TSide side : AllSides)
             fixedSides[side] &= UnshadedRect.Side(side) == denoised.Side(side);
     }
 
+    PollAnalysisCancellation();
     expandUnshadedRectByPicturelikeObjects();
     if (UnshadedRect.IsEmpty()) {
         VEXO_ASSUME(TextKernel.Rect.IsEmpty());
         return;
     }
+    PollAnalysisCancellation();
     expandUnshadedRectByWhite(fixedSides);
     ShadowDescription.SetNonShadowRect(UnshadedRect, ST_Noise);
+    PollAnalysisCancellation();
     reclassifyObjectsByRect();
 }
 

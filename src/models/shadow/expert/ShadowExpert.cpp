@@ -3,6 +3,7 @@
 #include "toolset/geometry/Points.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/profiles/GapWidths.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -69,12 +70,14 @@ CShadowExpert::CShadowExpert(const Image::IRegion* region, const IExtractedObjec
 void CShadowExpert::DetectShadow(TShadowType type)
 {
     ShadowType = type;
+    PollAnalysisCancellation();
     if (!ShadowDescription.IsSureShadowDetected()) {
         detectSureShadow();
         ShadowDescription.SetSureShadowDetected();
     }
     UnshadedRect = ShadowDescription.GetNonShadowRect(ST_Sure);
 
+    PollAnalysisCancellation();
     if (type == ST_ByTextKernel) {
         VEXO_ASSUME(!ShadowDescription.IsTextKernelShadowDetected());
         detectByTextKernelShadow();

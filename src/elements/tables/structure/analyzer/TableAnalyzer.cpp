@@ -12,6 +12,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 #include "toolset/settings/ModuleRegistry.h"
 
 #include <paginax/TableAnalysisParams.h>
@@ -197,6 +198,7 @@ CPtr<CTableStructure> CTableAnalyzer::generateTableStructure(
 void CTableAnalyzer::acceptTableStructures(const CTableStructures& structures, CPtr<CTableStructure>& best) const
 {
     for (const auto& structure : structures) {
+        PollAnalysisCancellation();
         if (PostAnalyzeTableStructure(*structure, objects, isTextured))
             acceptTableStructure(*structure, best);
     }

@@ -4,6 +4,7 @@
 #include "elements/tables/structure/generators/HorzHeaderFinderForSingleLineTableStructure.h"
 #include "elements/tables/structure/generators/SplitPointLists.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -150,23 +151,30 @@ CPtr<CTableStructure> CTableStructuresGenerator::createGrid(TTableStructureModel
     const CTableBorders& borders, const CSplitPoints& horz, const CSplitPoints& vert) const
 {
     VEXO_ASSUME(lines != nullptr);
+    PollAnalysisCancellation();
     auto left = TableTools::CreateTableSplitPoint(borders[SD_Left]);
     auto top = TableTools::CreateTableSplitPoint(borders[SD_Top]);
     auto right = TableTools::CreateTableSplitPoint(borders[SD_Right]);
     auto bottom = TableTools::CreateTableSplitPoint(borders[SD_Bottom]);
     auto structure = MakeObject<CTableStructure>(rect, lineHeight, model, lines, horzStrips, vertStrips, left.get(),
         top.get(), right.get(), bottom.get(), objects->Resolution());
+    PollAnalysisCancellation();
     structure->InitializeAndSplitTableStructure(std::move(left), std::move(top), std::move(right), std::move(bottom),
         TableTools::CreateTableSplitPoints(horz), TableTools::CreateTableSplitPoints(vert));
     return structure;
 }
 
+// Each step walks every cell of the grid, which may be a whole page.
 void CTableStructuresGenerator::completeCells(CTableStructure& structure, TCellSplitting splitting)
 {
+    PollAnalysisCancellation();
     structure.MergeTableStructure();
+    PollAnalysisCancellation();
     if (splitting == CS_AtWhiteGaps)
         structure.SplitTableStructure();
+    PollAnalysisCancellation();
     structure.FilterTransparentTableSplitPoints();
+    PollAnalysisCancellation();
     structure.InitializeTableSplitPointsCellsInfo();
 }
 

@@ -4,6 +4,7 @@
 #include "elements/tables/structure/quality/Measures.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 
@@ -93,20 +94,25 @@ CTableQualityCalculator::CTableQualityCalculator(
 {
 }
 
+// Each measure walks the whole grid, which may be a whole page: the host is asked before each.
 CQuality CTableQualityCalculator::CalculateStructureQuality() const
 {
-    CQuality quality = calculateGridQuality();
-    quality *= calculateRareRowsAndColumnsQuality();
-    quality *= calculateTwoBoundsTableAlignmentQuality();
-    quality *= calculateEmptyBoundsQuality();
-    quality *= calculateCellsTextQuality();
-    quality *= calculateTextCoveringQuality();
-    quality *= calculateCellsWordSpaceQuality();
-    quality *= calculateEmptyCellsQuality();
-    quality *= calculateCellsInterlineQuality();
-    quality *= calculateSplitBySplitInterlineQuality();
-    quality *= calculateBordersQuality();
-    return quality * calculatePenaltyForColumnOfBullets();
+    const auto measure = [this](CQuality (CTableQualityCalculator::*calculate)() const) {
+        PollAnalysisCancellation();
+        return (this->*calculate)();
+    };
+    CQuality quality = measure(&CTableQualityCalculator::calculateGridQuality);
+    quality *= measure(&CTableQualityCalculator::calculateRareRowsAndColumnsQuality);
+    quality *= measure(&CTableQualityCalculator::calculateTwoBoundsTableAlignmentQuality);
+    quality *= measure(&CTableQualityCalculator::calculateEmptyBoundsQuality);
+    quality *= measure(&CTableQualityCalculator::calculateCellsTextQuality);
+    quality *= measure(&CTableQualityCalculator::calculateTextCoveringQuality);
+    quality *= measure(&CTableQualityCalculator::calculateCellsWordSpaceQuality);
+    quality *= measure(&CTableQualityCalculator::calculateEmptyCellsQuality);
+    quality *= measure(&CTableQualityCalculator::calculateCellsInterlineQuality);
+    quality *= measure(&CTableQualityCalculator::calculateSplitBySplitInterlineQuality);
+    quality *= measure(&CTableQualityCalculator::calculateBordersQuality);
+    return quality * measure(&CTableQualityCalculator::calculatePenaltyForColumnOfBullets);
 }
 
 CQuality CTableQualityCalculator::CalculateCellsCountQuality() const
