@@ -8,6 +8,7 @@
 #include "elements/charts/common/AxisLocator.h"
 #include "elements/charts/common/ChartTextBuilder.h"
 #include "support/TestPage.h"
+#include "toolset/geometry/Rects.h"
 
 #include <set>
 
@@ -73,6 +74,77 @@ TEST(Chart, AbsorbsAnotherWithoutDuplicates)
     EXPECT_EQ(second->GetTextsInsideHeight(), -1);
     EXPECT_ANY_THROW(first->AbsorbChart(*chartAt({})));
     EXPECT_ANY_THROW(first->SetVerticalAxis(axis));
+}
+
+// The texts as a chart kept them when each line was inserted in its place in a sorted array.
+class CTextsInsertedInPlace {
+public:
+    const std::vector<CSRect>& Rects() const { return rects; }
+
+    bool Add(const CSRect& rect)
+    {
+        const auto place = std::lower_bound(rects.begin(), rects.end(), rect, order);
+        if (place != rects.end() && *place == rect)
+            return false;
+        rects.insert(place, rect);
+        return true;
+    }
+    void Absorb(CTextsInsertedInPlace& other)
+    {
+        std::ranges::move(other.rects, std::back_inserter(rects));
+        other.rects.clear();
+        StableSort(rects, order);
+        rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+    }
+
+private:
+    static constexpr CSRectComparer<SRectComparerByLeftTopRightBottom> order{};
+    std::vector<CSRect> rects;
+};
+
+// Small pages of words that share sides and rectangles, read between the additions or not, and charts absorbed on the
+// way.
+TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
+{
+    int refusedCount = 0;
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const auto drawRect = [&] {
+            const int left = 100 + 10 * draw(0, 5);
+            const int top = 100 + 10 * draw(0, 5);
+            return CSRect(left, top, left + 10 * draw(1, 3), top + 10 * draw(1, 2));
+        };
+        CTestPage page;
+        std::array charts{ chartAt({}), chartAt({}) };
+        // Each twin takes the same lines and is read after every one.
+        std::array twins{ chartAt({}), chartAt({}) };
+        std::array<CTextsInsertedInPlace, 2> expected;
+        const int readEvery = draw(1, 8);
+        for (int step = 0; step < 60; ++step) {
+            const int which = draw(0, 1);
+            const CSRect rect = drawRect();
+            const bool isAdded = expected[which].Add(rect);
+            refusedCount += !isAdded;
+            const CWordFragment* word = &page.Word(rect);
+            ASSERT_EQ(charts[which]->AddTextLineByFragment(word), isAdded) << seed << " " << step;
+            twins[which]->AddTextLineByFragment(word);
+            std::ignore = twins[which]->GetTexts();
+            if (step % readEvery == 0) {
+                ASSERT_EQ(charts[which]->GetTextsInsideHeight(), twins[which]->GetTextsInsideHeight()) << seed;
+                ASSERT_EQ(RectsOf(charts[which]->GetTexts()), expected[which].Rects()) << seed << " " << step;
+            }
+            if (draw(0, 19) == 0) {
+                charts[which]->AbsorbChart(*charts[1 - which]);
+                twins[which]->AbsorbChart(*twins[1 - which]);
+                expected[which].Absorb(expected[1 - which]);
+                ASSERT_THAT(charts[1 - which]->GetTexts(), IsEmpty());
+            }
+        }
+        for (const int which : { 0, 1 })
+            ASSERT_EQ(RectsOf(charts[which]->GetTexts()), expected[which].Rects()) << seed;
+    }
+    EXPECT_GT(refusedCount, 500);
 }
 
 // Erasures in the middle of long runs of taken slots, and runs that wrap round the end of the table, must leave every
