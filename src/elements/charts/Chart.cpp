@@ -69,7 +69,9 @@ bool CChart::AddTextLine(const CLineFragment* line)
     return true;
 }
 
-// No two texts have one rectangle, so the merged order is the one that inserting each line in its place gives.
+// The new texts come in the order of their additions and absorptions. Of texts with one rectangle the one that came
+// last stays, so the result is what sorting the texts again at every absorption, and inserting each line in its place,
+// gave.
 void CChart::takeNewTexts() const
 {
     if (newTexts.empty())
@@ -82,6 +84,7 @@ void CChart::takeNewTexts() const
         CTextsOrder());
     texts = std::move(merged);
     newTexts.clear();
+    deleteTextDuplicates(texts);
 }
 
 bool CChart::AddTextLineByFragment(const CWordFragment* word)
@@ -104,16 +107,14 @@ void CChart::AbsorbChart(CChart& other)
     dottedSeparators.TakeFrom(other.dottedSeparators);
     blackSeparators.TakeFrom(other.blackSeparators);
 
-    takeNewTexts();
-    other.takeNewTexts();
-    std::ranges::move(other.texts, std::back_inserter(texts));
-    other.texts.clear();
+    for (CTexts* taken : { &other.texts, &other.newTexts }) {
+        for (auto& text : *taken) {
+            textRects.insert(text->Rect());
+            newTexts.push_back(std::move(text));
+        }
+        taken->clear();
+    }
     other.textRects.clear();
-    StableSort(texts, CTextsOrder());
-    deleteTextDuplicates(texts);
-    textRects.clear();
-    for (const auto& text : texts)
-        textRects.insert(text->Rect());
     textsInsideHeight = other.textsInsideHeight = -1;
 
     DoAbsorbInternalObjects(&other);

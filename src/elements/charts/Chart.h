@@ -107,8 +107,8 @@ public:
     virtual void DoPostBuildOperations();
 
 protected:
-    // Lines added since the texts were last read wait in newTexts, so that a chart that takes a page of lines one by
-    // one sorts them once rather than moving all it holds at each line.
+    // Lines added and texts absorbed since the texts were last read wait in newTexts, so that a chart that takes a page
+    // of lines one by one, or absorbs many charts, sorts them once rather than moving all it holds at each of them.
     mutable CTexts texts;
     CChartObjects<CWordFragment> wordFragments;
     CChartObjects<CDottedSeparator> dottedSeparators;
