@@ -8,9 +8,10 @@
 #include "elements/free_text/AdditionalTextBlock.h"
 #include "toolset/geometry/RectComparers.h"
 
+#include <paginax/platform/base/Map.h>
 #include <paginax/platform/objects/Separators.h>
 
-#include <set>
+#include <unordered_set>
 
 namespace Paginax {
 
@@ -124,7 +125,7 @@ private:
 
     mutable CTexts newTexts;
     // The rectangles of the texts and the new texts before post-building: a line of one of them is refused.
-    std::set<CSRect, CTextsOrder> textRects;
+    std::unordered_set<CSRect, CDefaultHash<CSRect>> textRects;
     CQuality chartQuality;
     bool isPostbuilded = false;
     mutable int textsInsideHeight = -1;
