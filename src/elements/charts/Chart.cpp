@@ -115,6 +115,9 @@ void CChart::AbsorbChart(CChart& other)
         taken->clear();
     }
     other.textRects.clear();
+    // Charts that meet hold many texts alike: the duplicates go once they are as many as the texts kept.
+    if (texts.size() + newTexts.size() > 2 * textRects.size())
+        takeNewTexts();
     textsInsideHeight = other.textsInsideHeight = -1;
 
     DoAbsorbInternalObjects(&other);
