@@ -132,7 +132,7 @@ void postBuildInReverse(CChart& chart)
 
 // Small pages of words that share sides and rectangles, each word a line of its own; the texts are read between the
 // additions or not, and one chart absorbs the other on the way, now and then a post-built one whose texts are out of
-// order. Each chart has a twin that takes the same lines and is read after every one.
+// order, and then copies of itself. Each chart has a twin that takes the same lines and is read after every one.
 TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
 {
     int refusedCount = 0;
@@ -181,6 +181,21 @@ TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
             if (isPostbuilt) {
                 charts[other] = chartAt({});
                 twins[other] = chartAt({});
+            }
+            // Charts that grew over the same lines, absorbed one after the other without a read between.
+            for (int copies = draw(0, 3); copies > 0; --copies) {
+                const auto copy = chartAt({});
+                const auto twinCopy = chartAt({});
+                CTextsInsertedInPlace copyExpected;
+                for (const auto& [rect, _] : expected[which].Texts()) {
+                    const CWordFragment* again = &page.Word(rect);
+                    copyExpected.Add(again);
+                    copy->AddTextLineByFragment(again);
+                    twinCopy->AddTextLineByFragment(again);
+                }
+                charts[which]->AbsorbChart(*copy);
+                twins[which]->AbsorbChart(*twinCopy);
+                expected[which].Absorb(copyExpected);
             }
         }
         for (const int which : { 0, 1 })
