@@ -7,8 +7,6 @@
 namespace Paginax {
 namespace {
 
-using CTextsOrder = CSRectComparer<SRectComparerByLeftTopRightBottom>;
-
 // Of neighbours with one rectangle the last stays.
 void deleteTextDuplicates(CChart::CTexts& texts)
 {
@@ -60,16 +58,33 @@ bool CChart::AddGraphicsObject(const CBlackSeparator* separator)
 bool CChart::AddTextLine(const CLineFragment* line)
 {
     VEXO_ASSUME(!isPostbuilded);
-    const auto place = std::lower_bound(texts.begin(), texts.end(), line->Rect(), CTextsOrder());
-    if (place != texts.end() && (*place)->Rect() == line->Rect())
+    if (!textRects.insert(line->Rect()).second)
         return false;
 
     auto block = std::make_unique<CAdditionalTextBlock>(line->Rect(), line->IsInverted(), line->IsVertical());
     block->AddLineFragment(line);
-    texts.insert(place, std::move(block));
+    newTexts.push_back(std::move(block));
     Cover(line->Rect());
     textsInsideHeight = -1;
     return true;
+}
+
+// The new texts come in the order of their additions and absorptions. Of texts with one rectangle the one that came
+// last stays, so the result is what sorting the texts again at every absorption, and inserting each line in its place,
+// gave.
+void CChart::takeNewTexts() const
+{
+    if (newTexts.empty())
+        return;
+    StableSort(newTexts, CTextsOrder());
+    CTexts merged;
+    merged.reserve(texts.size() + newTexts.size());
+    std::merge(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()),
+        std::make_move_iterator(newTexts.begin()), std::make_move_iterator(newTexts.end()), std::back_inserter(merged),
+        CTextsOrder());
+    texts = std::move(merged);
+    newTexts.clear();
+    deleteTextDuplicates(texts);
 }
 
 bool CChart::AddTextLineByFragment(const CWordFragment* word)
@@ -92,10 +107,17 @@ void CChart::AbsorbChart(CChart& other)
     dottedSeparators.TakeFrom(other.dottedSeparators);
     blackSeparators.TakeFrom(other.blackSeparators);
 
-    std::ranges::move(other.texts, std::back_inserter(texts));
-    other.texts.clear();
-    StableSort(texts, CTextsOrder());
-    deleteTextDuplicates(texts);
+    for (CTexts* taken : { &other.texts, &other.newTexts }) {
+        for (auto& text : *taken) {
+            textRects.insert(text->Rect());
+            newTexts.push_back(std::move(text));
+        }
+        taken->clear();
+    }
+    other.textRects.clear();
+    // Charts that meet hold many texts alike: the duplicates go once they are as many as the texts kept.
+    if (texts.size() + newTexts.size() > 2 * textRects.size())
+        takeNewTexts();
     textsInsideHeight = other.textsInsideHeight = -1;
 
     DoAbsorbInternalObjects(&other);
@@ -104,7 +126,9 @@ void CChart::AbsorbChart(CChart& other)
 void CChart::SetPostbuildedTexts(CTexts& blocks)
 {
     VEXO_ASSUME(!isPostbuilded);
+    takeNewTexts();
     texts = std::exchange(blocks, {});
+    textRects.clear();
     isPostbuilded = true;
     textsInsideHeight = -1;
 }
@@ -127,7 +151,7 @@ int CChart::GetTextsInsideHeight() const
 int CChart::calcLineHeightByTextsInside() const
 {
     const auto lengthOf = [](const auto& text) { return text->Rect().Length(text->Axis()); };
-    return WeightedMedianOf(texts, &CAdditionalTextBlock::GetAverageLineHeight, lengthOf).value_or(-1);
+    return WeightedMedianOf(GetTexts(), &CAdditionalTextBlock::GetAverageLineHeight, lengthOf).value_or(-1);
 }
 
 void CChartWithAxes::SetHorizontalAxis(const CBlackSeparator* separator)

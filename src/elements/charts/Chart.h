@@ -6,8 +6,12 @@
 
 #include "elements/charts/PointerSet.h"
 #include "elements/free_text/AdditionalTextBlock.h"
+#include "toolset/geometry/RectComparers.h"
 
+#include <paginax/platform/base/Map.h>
 #include <paginax/platform/objects/Separators.h>
+
+#include <unordered_set>
 
 namespace Paginax {
 
@@ -75,7 +79,11 @@ public:
     const CArray<const CDottedSeparator*>& GetDottedSeparators() const { return dottedSeparators.Items(); }
     const CArray<const CBlackSeparator*>& GetBlackSeparators() const { return blackSeparators.Items(); }
     // Before post-building they are ordered by left, top, right and bottom.
-    const CTexts& GetTexts() const { return texts; }
+    const CTexts& GetTexts() const
+    {
+        takeNewTexts();
+        return texts;
+    }
     // The median line height of the texts, long ones counting most; -1 when the chart never had any.
     int GetTextsInsideHeight() const;
 
@@ -100,7 +108,9 @@ public:
     virtual void DoPostBuildOperations();
 
 protected:
-    CTexts texts;
+    // Lines added and texts absorbed since the texts were last read wait in newTexts, so that a chart that takes a page
+    // of lines one by one, or absorbs many charts, sorts them once rather than moving all it holds at each of them.
+    mutable CTexts texts;
     CChartObjects<CWordFragment> wordFragments;
     CChartObjects<CDottedSeparator> dottedSeparators;
     CChartObjects<CBlackSeparator> blackSeparators;
@@ -111,9 +121,16 @@ protected:
     virtual void DoAbsorbInternalObjects(CChart* other) = 0;
 
 private:
+    using CTextsOrder = CSRectComparer<SRectComparerByLeftTopRightBottom>;
+
+    mutable CTexts newTexts;
+    // The rectangles of the texts and the new texts before post-building: a line of one of them is refused.
+    std::unordered_set<CSRect, CDefaultHash<CSRect>> textRects;
     CQuality chartQuality;
     bool isPostbuilded = false;
     mutable int textsInsideHeight = -1;
+
+    void takeNewTexts() const;
 
     template<class T>
     bool addGraphicsObject(CChartObjects<T>& objects, const T* object);

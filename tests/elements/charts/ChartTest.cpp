@@ -8,6 +8,8 @@
 #include "elements/charts/common/AxisLocator.h"
 #include "elements/charts/common/ChartTextBuilder.h"
 #include "support/TestPage.h"
+#include "toolset/geometry/RectComparers.h"
+#include "toolset/geometry/Rects.h"
 
 #include <set>
 
@@ -73,6 +75,134 @@ TEST(Chart, AbsorbsAnotherWithoutDuplicates)
     EXPECT_EQ(second->GetTextsInsideHeight(), -1);
     EXPECT_ANY_THROW(first->AbsorbChart(*chartAt({})));
     EXPECT_ANY_THROW(first->SetVerticalAxis(axis));
+}
+
+// A text as the word that it was made of.
+using CTextWords = std::vector<std::pair<CSRect, const CWordFragment*>>;
+
+CTextWords textWordsOf(const CChart& chart)
+{
+    CTextWords textWords;
+    for (const auto& text : chart.GetTexts())
+        textWords.emplace_back(text->Rect(), text->GetLineFragments()[0]->WordFragments()[0].get());
+    return textWords;
+}
+
+// The texts as a chart kept them when each line was inserted in its place in a sorted array, and when an absorption
+// appended the other chart's texts, sorted them all again and, of neighbours with one rectangle, kept the later.
+class CTextsInsertedInPlace {
+public:
+    const CTextWords& Texts() const { return texts; }
+
+    bool Add(const CWordFragment* word)
+    {
+        const auto place = std::ranges::lower_bound(texts, word->Rect(), isBefore, rectOf);
+        if (place != texts.end() && place->first == word->Rect())
+            return false;
+        texts.emplace(place, word->Rect(), word);
+        return true;
+    }
+    void Absorb(CTextsInsertedInPlace& other)
+    {
+        std::ranges::move(other.texts, std::back_inserter(texts));
+        other.texts.clear();
+        StableSort(texts, isBefore, rectOf);
+        for (int i = 1; i < SizeOf(texts); ++i) {
+            if (texts[i - 1].first == texts[i].first)
+                texts[i - 1].second = nullptr;
+        }
+        std::erase_if(texts, [](const auto& text) { return text.second == nullptr; });
+    }
+    // As a chart's post-built texts in reverse.
+    void Reverse() { std::ranges::reverse(texts); }
+
+private:
+    static constexpr CSRectComparer<SRectComparerByLeftTopRightBottom> isBefore{};
+    static constexpr auto rectOf = &CTextWords::value_type::first;
+    CTextWords texts;
+};
+
+void postBuildInReverse(CChart& chart)
+{
+    CChart::CTexts blocks;
+    for (const auto& text : chart.GetTexts() | std::views::reverse)
+        blocks.push_back(std::make_unique<CAdditionalTextBlock>(*text));
+    chart.SetPostbuildedTexts(blocks);
+}
+
+// Small pages of words that share sides and rectangles, each word a line of its own; the texts are read between the
+// additions or not, and one chart absorbs the other on the way, now and then a post-built one whose texts are out of
+// order, and then copies of itself. Each chart has a twin that takes the same lines and is read after every one.
+TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
+{
+    int refusedCount = 0;
+    int replacedCount = 0;
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const auto drawRect = [&] {
+            const int left = 100 + 10 * draw(0, 5);
+            const int top = 100 + 10 * draw(0, 5);
+            return CSRect(left, top, left + 10 * draw(1, 3), top + 10 * draw(1, 2));
+        };
+        CTestPage page;
+        std::array charts{ chartAt({}), chartAt({}) };
+        std::array twins{ chartAt({}), chartAt({}) };
+        std::array<CTextsInsertedInPlace, 2> expected;
+        const int readEvery = draw(1, 8);
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << seed << " " << step);
+            const int which = draw(0, 1);
+            const CWordFragment* word = &page.Word(drawRect());
+            const bool isAdded = expected[which].Add(word);
+            refusedCount += !isAdded;
+            ASSERT_EQ(charts[which]->AddTextLineByFragment(word), isAdded);
+            twins[which]->AddTextLineByFragment(word);
+            std::ignore = twins[which]->GetTexts();
+            if (step % readEvery == 0) {
+                ASSERT_EQ(charts[which]->GetTextsInsideHeight(), twins[which]->GetTextsInsideHeight());
+                ASSERT_EQ(textWordsOf(*charts[which]), expected[which].Texts());
+            }
+            if (draw(0, 19) != 0)
+                continue;
+            const int other = 1 - which;
+            const bool isPostbuilt = draw(0, 2) == 0;
+            if (isPostbuilt) {
+                postBuildInReverse(*charts[other]);
+                postBuildInReverse(*twins[other]);
+                expected[other].Reverse();
+            }
+            const int countBefore = SizeOf(expected[which].Texts()) + SizeOf(expected[other].Texts());
+            charts[which]->AbsorbChart(*charts[other]);
+            twins[which]->AbsorbChart(*twins[other]);
+            expected[which].Absorb(expected[other]);
+            replacedCount += countBefore - SizeOf(expected[which].Texts());
+            ASSERT_THAT(charts[other]->GetTexts(), IsEmpty());
+            if (isPostbuilt) {
+                charts[other] = chartAt({});
+                twins[other] = chartAt({});
+            }
+            // Charts that grew over the same lines, absorbed one after the other without a read between.
+            for (int copies = draw(0, 3); copies > 0; --copies) {
+                const auto copy = chartAt({});
+                const auto twinCopy = chartAt({});
+                CTextsInsertedInPlace copyExpected;
+                for (const auto& [rect, _] : expected[which].Texts()) {
+                    const CWordFragment* again = &page.Word(rect);
+                    copyExpected.Add(again);
+                    copy->AddTextLineByFragment(again);
+                    twinCopy->AddTextLineByFragment(again);
+                }
+                charts[which]->AbsorbChart(*copy);
+                twins[which]->AbsorbChart(*twinCopy);
+                expected[which].Absorb(copyExpected);
+            }
+        }
+        for (const int which : { 0, 1 })
+            ASSERT_EQ(textWordsOf(*charts[which]), expected[which].Texts()) << seed;
+    }
+    EXPECT_GT(refusedCount, 500);
+    EXPECT_GT(replacedCount, 200);
 }
 
 // Erasures in the middle of long runs of taken slots, and runs that wrap round the end of the table, must leave every

@@ -41,6 +41,21 @@ struct CTextColumnIncutsFinder::CSideRects {
     CSRect right;
 };
 
+// The left-over fragments large for the line height, by top, so that those within a separator's rows are found by a
+// search rather than by filtering all the left-overs for each separator.
+class CLargeFragments {
+public:
+    CLargeFragments(const CArray<CPtr<const CWordFragment>>& leftOver, int lineHeight);
+
+    // Whether one of them within the separator's rows reaches past its far edge from the side.
+    bool HasFromSide(const CSeparatorVariant& separator, TSide side) const;
+
+private:
+    // None has its top below its bottom: the smaller side is at least half the line height, and the area at least its
+    // square. So one within the rows of a separator has its top there.
+    CArray<CPtr<const CWordFragment>> byTop;
+};
+
 // Of two cuts at one height, the weaker has less than this share of the other's quality.
 inline constexpr CQuality WeakerCutQualityShare{ 896 };
 

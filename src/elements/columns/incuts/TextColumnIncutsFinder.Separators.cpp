@@ -104,7 +104,7 @@ int estimateLineCountFromSide(const CFragments& fragments, int x, TSide side)
 }
 
 bool hasFragmentFromSide(
-    const CSeparatorVariant& separator, const CArray<CPtr<const CWordFragment>>& fragments, TSide side)
+    const CSeparatorVariant& separator, std::span<const CPtr<const CWordFragment>> fragments, TSide side)
 {
     return std::ranges::any_of(fragments, [&](const auto& fragment) {
         return separator.Rect().VertInterval().Contains(fragment->Rect().VertInterval())
@@ -189,6 +189,25 @@ int findBottomWhiteBand(const CArray<int>& profile)
 
 } // namespace
 
+CLargeFragments::CLargeFragments(const CArray<CPtr<const CWordFragment>>& leftOver, int lineHeight)
+{
+    for (const auto& fragment : leftOver) {
+        if (fragment->Area() >= Square(lineHeight) && fragment->Rect().MinDimension() >= lineHeight / 2)
+            byTop.push_back(fragment);
+    }
+    SortBy(byTop, &CWordFragment::Top);
+}
+
+bool CLargeFragments::HasFromSide(const CSeparatorVariant& separator, TSide side) const
+{
+    const CSInterval rows = separator.Rect().VertInterval();
+    const auto first =
+        std::ranges::partition_point(byTop, [&](const auto& fragment) { return fragment->Top() < rows.start; });
+    const auto last = std::ranges::partition_point(
+        first, byTop.end(), [&](const auto& fragment) { return fragment->Top() <= rows.end; });
+    return hasFragmentFromSide(separator, std::span(first, last), side);
+}
+
 void CTextColumnIncutsFinder::createTextColumnIncutsBySeparators(CIncuts& incuts) const
 {
     for (const auto& [method, kinds] : separatorSearches) {
@@ -241,11 +260,10 @@ bool CTextColumnIncutsFinder::isSuspiciousSeparator(const CSeparatorVariant& sep
 // Whether large left-overs stand on one side only, and that side is not much the wider.
 bool CTextColumnIncutsFinder::bordersLargeFragment(const CSeparatorVariant& separator) const
 {
-    const auto large = Filtered(columnText().WordFragments, [&](const auto& fragment) {
-        return fragment->Area() >= Square(lineHeight) && fragment->Rect().MinDimension() >= lineHeight / 2;
-    });
-    const bool isOnLeft = hasFragmentFromSide(separator, large, SD_Left);
-    if (isOnLeft == hasFragmentFromSide(separator, large, SD_Right))
+    if (largeLeftOvers == nullptr)
+        largeLeftOvers = std::make_unique<CLargeFragments>(columnText().WordFragments, lineHeight);
+    const bool isOnLeft = largeLeftOvers->HasFromSide(separator, SD_Left);
+    if (isOnLeft == largeLeftOvers->HasFromSide(separator, SD_Right))
         return false;
     const TSide side = isOnLeft ? SD_Left : SD_Right;
     return Inset(regionRect, side, separator.Rect())

@@ -75,9 +75,11 @@ void CTextColumnIncutsFinder::FindIncutsInColumn(const CLineExtractionResult& li
 {
     checkOrder(lines);
     lineResult = &lines;
+    largeLeftOvers = nullptr;
     lineHeight = MedianOf(lines.Lines, &CLineDocumentModelObject::GetKernelHeight).value_or(0);
     doFind(incuts);
     lineResult = nullptr;
+    largeLeftOvers = nullptr;
 }
 
 void CTextColumnIncutsFinder::initParams(bool allowXRasterImages)

@@ -15,6 +15,7 @@
 
 namespace Paginax {
 
+class CLargeFragments;
 class CNoiseExpansion;
 class CRxycBlock;
 class CRxycPage;
@@ -79,6 +80,8 @@ private:
     int lineHeight = -1;
     // Null outside FindIncutsInColumn.
     const CLineExtractionResult* lineResult = nullptr;
+    // Of the left-overs of the column searched, made when first asked for.
+    mutable std::unique_ptr<CLargeFragments> largeLeftOvers;
 
     void initParams(bool allowXRasterImages);
     const CLineExtractionResult& columnText() const;
