@@ -228,7 +228,7 @@ void CFinalShadowCleaner::fillShadowZoneContainer(const CImageObjectList& object
     };
     for (const CImageObject& object : pageObjects) {
         if (!object.HasAny(IOT_XTEXT_OBJECT) && (object.HasAny(IOT_SHADOW) || isLittered(object)))
-            shadowZones.AddLast(object.MakeCopy());
+            shadowZones.Add(object);
     }
 }
 
@@ -256,11 +256,10 @@ bool CFinalShadowCleaner::isInShadowZone(const CImageObject& object) const
     const bool sticksOut = !steadyTextRect.Contains(object.Rect()) && (!object.HasAny(IOT_TEXT) || isLevelWithText);
     const std::array rects{ object.Rect(), bridgeTo(object.Rect(), steadyTextRect) };
 
-    return std::ranges::any_of(shadowZones, [&](const CImageObject& zone) {
+    return shadowZones.AnyAround(object.Rect(), [&](const CImageObject& zone) {
         const auto isCovered = [&](const CSRect& rect) { return 8 * ChildIntersectionArea(&zone, rect) > rect.Area(); };
         const auto isOnShadow = [&](const CSRect& rect) { return isObjectOfShadow(rect, zone); };
-        return zone.Rect().Inflated(1).Contains(object.Rect())
-            && (!zone.HasChildren() || std::ranges::any_of(rects, isCovered))
+        return (!zone.HasChildren() || std::ranges::any_of(rects, isCovered))
             && (sticksOut || (!object.HasAny(IOT_INVERTED) && std::ranges::any_of(rects, isOnShadow)));
     });
 }

@@ -2,6 +2,7 @@
 // the page's bounds or in a shadow leave the root block, and separators away from the text are deleted.
 #pragma once
 
+#include "models/pgx7/builders/ShadowZones.h"
 #include "models/pgx7/objects/ImageObject.h"
 
 namespace Pgx7 {
@@ -35,7 +36,7 @@ private:
     const CFinalShadowCleanerParams params;
     const CImageSource& imageSource;
     CImageObjectList& pageObjects;
-    CImageObjectList shadowZones;
+    CShadowZones shadowZones;
     // Around the plain, well-formed objects.
     CRect steadyTextRect = unbounded;
     // The page without what lies beyond its shadows.
