@@ -175,6 +175,41 @@ TEST_F(MovedImages, GiveTheUprightLayoutMoved)
     }
 }
 
+// A copy that the library makes of the page, or of a part of it (mirrored, as the model of right-to-left text makes
+// it, or turned, as the models of sideways titles make theirs), is made of the objects' page alone: the white of a
+// larger scan beyond it adds no paper to the copy, so that the copy of the scan's page is the upright page's copy, and
+// each point of the scan lies on it where the upright point does.
+TEST_F(MovedImages, GiveMovedCopiesOfTheUprightPage)
+{
+    struct CCopy {
+        const char* name;
+        CRect part;
+        CPageTransformation transformation;
+    };
+    const CCopy copies[]{
+        { "the page mirrored", CRect::FromSize(pageSize), { .Mirror = true } },
+        { "a strip along the bottom right, turned", CRect(1560, 1700, 1700, 2200),
+            { .Rotation = RT_Counterclockwise } },
+    };
+    for (const auto& [name, part, transformation] : copies) {
+        SCOPED_TRACE(name);
+        const auto uprightCopy = upright->CreateTransformed(*Image::MakeRegion(part), transformation);
+        const CRect points = uprightCopy->Convert(CS_ObjectsToPage, CRect(uprightCopy->ExtractedObjects()->PageRect()));
+        for (const CMotion& motion : motions) {
+            SCOPED_TRACE(motion.name);
+            const auto copy =
+                moved(motion)->CreateTransformed(*Image::MakeRegion(motion.uprightToScan.Apply(part)), transformation);
+            EXPECT_EQ(copy->ExtractedObjects()->PageRect().Size(), uprightCopy->ExtractedObjects()->PageRect().Size());
+            for (const CPoint point : { points.TopLeft(), points.BottomRight(),
+                     CPoint((part.left + part.right) / 2, (part.top + part.bottom) / 2) }) {
+                EXPECT_EQ(copy->Convert(CS_PageToObjects, motion.uprightToScan.Apply(point)),
+                    uprightCopy->Convert(CS_PageToObjects, point))
+                    << point;
+            }
+        }
+    }
+}
+
 // Real pages whose images once gave another layout when they were moved: a book page on a yellowed ground mirrored, a
 // report with a tinted box upside down, tickets in black and white turned a quarter, and pages within a larger scan,
 // whose white strips once moved the page's margins.

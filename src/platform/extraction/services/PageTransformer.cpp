@@ -117,9 +117,11 @@ CRect keptOnCanvas(const CPageTransform& toCanvas, const CRect& rect, const CRec
 // stays on the canvas, so that its region and its objects remain one page.
 void extractMoved(CPageContent& page, const CPageTransform& motion)
 {
+    // The canvas's paper ends where the objects' page does: a scan larger than the page lends it none of its own.
     const CRect imageRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight());
+    const CRect pageInImage = page.ImageToObjects.Inverse().Apply(page.ExtractedObjects->PageRect()) & imageRect;
     const int margin = PointsToPixels(canvasMargin, page.ExtractedObjects->Resolution());
-    const CRect canvas = motion.Apply(page.Region->SurroundingRect().Inflated(margin) & imageRect);
+    const CRect canvas = motion.Apply(page.Region->SurroundingRect().Inflated(margin) & pageInImage);
     const CSize size(
         std::min(canvas.Width(), Image::MaxImageDimension), std::min(canvas.Height(), Image::MaxImageDimension));
 
