@@ -11,6 +11,9 @@
 #include "models/pgx7/splitter/RxycBlock.h"
 #include "support/TestPage.h"
 
+#include <random>
+#include <set>
+
 namespace Pgx7 {
 namespace {
 
@@ -283,6 +286,79 @@ TEST_F(OlderPictures, AsksTheHostBeforeEachPass)
     EXPECT_THROW(BuildPictures(), Paginax::CAnalysisCancelException);
     // The second pass, which joins pictures this far apart, was refused.
     EXPECT_EQ(objects.Size(), 3);
+}
+
+// The merge pass asks a map of the block's rectangles for the text under a picture, filing out the two objects of
+// each merge before they change and the grown one after; it must find what the walk of the whole list found.
+TEST(OlderPictureText, TheMapOfAGrowingListFindsWhatTheWalkOfTheListFound)
+{
+    std::mt19937 random(5858);
+    const auto among = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+    const CImageObjectType kinds[] = { LineBits, IOT_PICTURE, IOT_BLACK_HOR_SEPARATOR, LineBits | IOT_PICTURE };
+    const auto randomRect = [&] {
+        const int left = among(0, 400);
+        const int top = among(0, 400);
+        return CSRect(left, top, left + among(0, 120), top + among(0, 120));
+    };
+    // As the merge pass walked it before.
+    const auto walkedText = [](const CImageObjectList& list, const CImageObject& picture) {
+        std::set<const CImageObject*> found;
+        for (const CImageObject& text : list) {
+            if (&text == &picture || !text.HasAny(IOT_CONTENT) || !text.Overlaps(picture))
+                continue;
+            found.insert(&text);
+        }
+        return found;
+    };
+    const auto mappedText = [](const Paginax::CRectangularObjectsMap<const CImageObject>& map,
+                                const CImageObject& picture) {
+        std::set<const CImageObject*> found;
+        for (const CImageObject* text : map.GetRectObjects(picture.Rect())) {
+            if (text == &picture || !text->HasAny(IOT_CONTENT) || !text->Overlaps(picture))
+                continue;
+            EXPECT_TRUE(found.insert(text).second);
+        }
+        return found;
+    };
+
+    int compared = 0;
+    for (int round = 0; round < 60; ++round) {
+        CImageObjectList list;
+        for (int i = among(2, 40); i > 0; --i)
+            list.EmplaceLast(randomRect(), kinds[among(0, 3)]);
+        Paginax::CRectangularObjectsMap<const CImageObject> map;
+        for (const CImageObject& object : list)
+            map.AddObject(&object);
+        while (list.Size() > 1) {
+            for (const CImageObject& picture : list) {
+                ASSERT_EQ(mappedText(map, picture), walkedText(list, picture));
+                ++compared;
+            }
+            const CImageObject free(randomRect(), IOT_PICTURE);
+            ASSERT_EQ(mappedText(map, free), walkedText(list, free));
+            const auto pick = [&] { return &*std::next(list.begin(), among(0, list.Size() - 1)); };
+            CImageObject* current = pick();
+            CImageObject* other = pick();
+            if (current == other)
+                continue;
+            map.DeleteObject(current);
+            map.DeleteObject(other);
+            const CSRect& a = current->Rect();
+            const CSRect& b = other->Rect();
+            const CSRect grown(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom));
+            if (among(0, 1) == 0) {
+                CImageObject* merged = list.InsertBefore(current, std::make_unique<CImageObject>(grown, current->Type));
+                current->Delete();
+                current = merged;
+            } else {
+                current->SetRect(grown);
+            }
+            other->Delete();
+            map.AddObject(current);
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 TEST_F(OlderPictures, NearPicturesMergeUnlessARuleRunsBetweenThem)

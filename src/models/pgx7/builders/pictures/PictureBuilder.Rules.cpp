@@ -153,6 +153,10 @@ bool CPictureBuilder::TryToMerge(CImageObject*& current, CImageObject* other) co
     if (!isAccepted)
         return false;
 
+    if (objectsMap) {
+        objectsMap->DeleteObject(current);
+        objectsMap->DeleteObject(other);
+    }
     if (other->Top() < current->Top())
         MoveBefore(*current, *other);
     if (merged != nullptr) {
@@ -162,6 +166,8 @@ bool CPictureBuilder::TryToMerge(CImageObject*& current, CImageObject* other) co
         current = replaceParagraphByPicture(current);
         mergePictures(*current, replaceParagraphByPicture(other)->Detach());
     }
+    if (objectsMap)
+        objectsMap->AddObject(current);
     return true;
 }
 
@@ -251,13 +257,21 @@ bool CPictureBuilder::checkMergeOnTextObjects(CImageObject& picture, CImageObjec
 int64_t CPictureBuilder::totalParasiteArea(const CImageObject& picture) const
 {
     int64_t area = 0;
-    for (const CImageObject& text : objects) {
+    const auto addText = [&](const CImageObject& text) {
         if (&text == &picture || !text.HasAny(IOT_CONTENT) || !text.Overlaps(picture))
-            continue;
+            return;
         const int size =
             text.HasAny(IOT_PARAGRAPH) ? (LineHeightOf(&text) + AsParagraph(text).MeanInterline) / 2 : text.Height();
         if (text.Area() >= std::min(squareInch / 5, 40 * Square(size)) && !isBadTextObject(text))
             area += CoveredContentArea(picture, text);
+    };
+    // A sum, so the order in which the map gives the overlapping objects does not matter.
+    if (objectsMap) {
+        for (const CImageObject* text : objectsMap->GetRectObjects(picture.Rect()))
+            addText(*text);
+    } else {
+        for (const CImageObject& text : objects)
+            addText(text);
     }
     return area;
 }

@@ -155,7 +155,12 @@ void CPictureBuilder::runMergePass(int distance, rational ratio)
 {
     passDistance = distance;
     passRatio = ratio;
+    objectsMap.emplace();
+    objectsMap->SetEstimatedObjectsCount(objects.Size());
+    for (const CImageObject& object : objects)
+        objectsMap->AddObject(&object);
     CMergeRules::Build(objects);
+    objectsMap.reset();
 }
 
 } // namespace Pgx7

@@ -4,6 +4,10 @@
 
 #include "models/pgx7/builders/MergeRules.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <optional>
+
 namespace Pgx7 {
 
 struct CImageSourceObjects;
@@ -55,6 +59,8 @@ private:
     rational passRatio;
     // What the merge under trial would give, if it has been worked out.
     mutable std::unique_ptr<CImageObject> preparedMerge;
+    // The rectangles of the block's objects while a merge pass runs, kept in step with the list as merges change it.
+    mutable std::optional<Paginax::CRectangularObjectsMap<const CImageObject>> objectsMap;
 
     // Stages
     CArray<CSRect> findBoxes() const;
