@@ -7,6 +7,11 @@
 namespace Paginax {
 namespace {
 
+// A chart takes in its waiting texts once they are this share of the texts it holds, and at least so many: the map
+// that finds them stays small beside the texts, and each text is moved a few times at most while a chart grows.
+constexpr int waitingTextsShare = 8;
+constexpr int minWaitingTexts = 64;
+
 bool areDifferentAxes(const CBlackSeparator* first, const CBlackSeparator* second)
 {
     return first != nullptr && second != nullptr && first != second;
@@ -77,6 +82,8 @@ void CChart::holdText(std::unique_ptr<CAdditionalTextBlock> text)
     }
     newTextPlaces.emplace(text->Rect(), SizeOf(newTexts));
     newTexts.push_back(std::move(text));
+    if (SizeOf(newTexts) >= std::max(minWaitingTexts, SizeOf(texts) / waitingTextsShare))
+        takeNewTexts();
 }
 
 // The new texts, no two with one rectangle, come in the order of their additions; the texts are ordered, so the

@@ -108,8 +108,8 @@ public:
     virtual void DoPostBuildOperations();
 
 protected:
-    // Lines added and texts absorbed since the texts were last read wait in newTexts, so that a chart that takes a page
-    // of lines one by one, or absorbs many charts, sorts them once rather than moving all it holds at each of them.
+    // Lines added and texts absorbed wait in newTexts until the texts are read or the waiting ones are many, so that a
+    // chart that takes a page of lines one by one, or absorbs many charts, does not move all it holds at each of them.
     mutable CTexts texts;
     CChartObjects<CWordFragment> wordFragments;
     CChartObjects<CDottedSeparator> dottedSeparators;
