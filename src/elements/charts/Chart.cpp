@@ -7,15 +7,10 @@
 namespace Paginax {
 namespace {
 
-// Of neighbours with one rectangle the last stays.
-void deleteTextDuplicates(CChart::CTexts& texts)
-{
-    for (int i = 1; i < SizeOf(texts); ++i) {
-        if (texts[i - 1]->Rect() == texts[i]->Rect())
-            texts[i - 1] = nullptr;
-    }
-    std::erase(texts, nullptr);
-}
+// A chart takes in its waiting texts once they are this share of the texts it holds, and at least so many: the map
+// that finds them stays small beside the texts, and each text is moved a few times at most while a chart grows.
+constexpr int waitingTextsShare = 8;
+constexpr int minWaitingTexts = 64;
 
 bool areDifferentAxes(const CBlackSeparator* first, const CBlackSeparator* second)
 {
@@ -58,20 +53,41 @@ bool CChart::AddGraphicsObject(const CBlackSeparator* separator)
 bool CChart::AddTextLine(const CLineFragment* line)
 {
     VEXO_ASSUME(!isPostbuilded);
-    if (!textRects.insert(line->Rect()).second)
+    if (heldTextOf(line->Rect()) != nullptr)
         return false;
 
     auto block = std::make_unique<CAdditionalTextBlock>(line->Rect(), line->IsInverted(), line->IsVertical());
     block->AddLineFragment(line);
-    newTexts.push_back(std::move(block));
+    holdText(std::move(block));
     Cover(line->Rect());
     textsInsideHeight = -1;
     return true;
 }
 
-// The new texts come in the order of their additions and absorptions. Of texts with one rectangle the one that came
-// last stays, so the result is what sorting the texts again at every absorption, and inserting each line in its place,
-// gave.
+std::unique_ptr<CAdditionalTextBlock>* CChart::heldTextOf(const CSRect& rect)
+{
+    const auto place = std::lower_bound(texts.begin(), texts.end(), rect, CTextsOrder());
+    if (place != texts.end() && (*place)->Rect() == rect)
+        return &*place;
+    const auto newPlace = newTextPlaces.find(rect);
+    return newPlace != newTextPlaces.end() ? &newTexts[newPlace->second] : nullptr;
+}
+
+// Of two texts with one rectangle the later stays, in the place of the earlier.
+void CChart::holdText(std::unique_ptr<CAdditionalTextBlock> text)
+{
+    if (std::unique_ptr<CAdditionalTextBlock>* held = heldTextOf(text->Rect())) {
+        *held = std::move(text);
+        return;
+    }
+    newTextPlaces.emplace(text->Rect(), SizeOf(newTexts));
+    newTexts.push_back(std::move(text));
+    if (SizeOf(newTexts) >= std::max(minWaitingTexts, SizeOf(texts) / waitingTextsShare))
+        takeNewTexts();
+}
+
+// The new texts, no two with one rectangle, come in the order of their additions; the texts are ordered, so the
+// result is what inserting each line in its place, and sorting the texts again at every absorption, gave.
 void CChart::takeNewTexts() const
 {
     if (newTexts.empty())
@@ -84,7 +100,7 @@ void CChart::takeNewTexts() const
         CTextsOrder());
     texts = std::move(merged);
     newTexts.clear();
-    deleteTextDuplicates(texts);
+    newTextPlaces.clear();
 }
 
 bool CChart::AddTextLineByFragment(const CWordFragment* word)
@@ -107,17 +123,13 @@ void CChart::AbsorbChart(CChart& other)
     dottedSeparators.TakeFrom(other.dottedSeparators);
     blackSeparators.TakeFrom(other.blackSeparators);
 
+    // A post-built chart's texts are in no order and may repeat a rectangle: the later of them stays.
     for (CTexts* taken : { &other.texts, &other.newTexts }) {
-        for (auto& text : *taken) {
-            textRects.insert(text->Rect());
-            newTexts.push_back(std::move(text));
-        }
+        for (auto& text : *taken)
+            holdText(std::move(text));
         taken->clear();
     }
-    other.textRects.clear();
-    // Charts that meet hold many texts alike: the duplicates go once they are as many as the texts kept.
-    if (texts.size() + newTexts.size() > 2 * textRects.size())
-        takeNewTexts();
+    other.newTextPlaces.clear();
     textsInsideHeight = other.textsInsideHeight = -1;
 
     DoAbsorbInternalObjects(&other);
@@ -128,7 +140,6 @@ void CChart::SetPostbuildedTexts(CTexts& blocks)
     VEXO_ASSUME(!isPostbuilded);
     takeNewTexts();
     texts = std::exchange(blocks, {});
-    textRects.clear();
     isPostbuilded = true;
     textsInsideHeight = -1;
 }

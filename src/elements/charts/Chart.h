@@ -11,7 +11,7 @@
 #include <paginax/platform/base/Map.h>
 #include <paginax/platform/objects/Separators.h>
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace Paginax {
 
@@ -108,8 +108,8 @@ public:
     virtual void DoPostBuildOperations();
 
 protected:
-    // Lines added and texts absorbed since the texts were last read wait in newTexts, so that a chart that takes a page
-    // of lines one by one, or absorbs many charts, sorts them once rather than moving all it holds at each of them.
+    // Lines added and texts absorbed wait in newTexts until the texts are read or the waiting ones are many, so that a
+    // chart that takes a page of lines one by one, or absorbs many charts, does not move all it holds at each of them.
     mutable CTexts texts;
     CChartObjects<CWordFragment> wordFragments;
     CChartObjects<CDottedSeparator> dottedSeparators;
@@ -123,14 +123,18 @@ protected:
 private:
     using CTextsOrder = CSRectComparer<SRectComparerByLeftTopRightBottom>;
 
+    // No two of the texts and the new texts share a rectangle before post-building: a line of one of them is refused,
+    // and an absorbed text takes the place of the one it repeats. Where each new text stands, by its rectangle.
     mutable CTexts newTexts;
-    // The rectangles of the texts and the new texts before post-building: a line of one of them is refused.
-    std::unordered_set<CSRect, CDefaultHash<CSRect>> textRects;
+    mutable std::unordered_map<CSRect, int, CDefaultHash<CSRect>> newTextPlaces;
     CQuality chartQuality;
     bool isPostbuilded = false;
     mutable int textsInsideHeight = -1;
 
     void takeNewTexts() const;
+    // The place of the text with this rectangle, or null.
+    std::unique_ptr<CAdditionalTextBlock>* heldTextOf(const CSRect& rect);
+    void holdText(std::unique_ptr<CAdditionalTextBlock> text);
 
     template<class T>
     bool addGraphicsObject(CChartObjects<T>& objects, const T* object);

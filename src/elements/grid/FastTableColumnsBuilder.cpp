@@ -417,13 +417,13 @@ CFastTableColumnsBuilder::~CFastTableColumnsBuilder() = default;
 
 void CFastTableColumnsBuilder::AddWordFragment(const CWordFragment& word)
 {
-    addColumn(word.Rect(), isGoodColumnEmbryo(word));
+    addCandidate(word.Rect(), isGoodColumnEmbryo(word));
 }
 
 void CFastTableColumnsBuilder::AddLineFragment(const CLineFragment& line)
 {
     const auto& words = line.WordFragments();
-    addColumn(line.Rect(), words.Size() != 1 || isGoodColumnEmbryo(*words[0]));
+    addCandidate(line.Rect(), words.Size() != 1 || isGoodColumnEmbryo(*words[0]));
 }
 
 bool CFastTableColumnsBuilder::isGoodColumnObjectRect(const CSRect& rect) const
@@ -437,35 +437,33 @@ bool CFastTableColumnsBuilder::isGoodColumnEmbryo(const CWordFragment& word) con
     return word.Width() >= minEmbryoWidth.RoundedOf(lineHeight) && word.TextQuality() >= minEmbryoQuality;
 }
 
-void CFastTableColumnsBuilder::addColumn(const CSRect& rect, bool isGoodEmbryo)
+void CFastTableColumnsBuilder::addCandidate(const CSRect& rect, bool isGoodEmbryo)
 {
-    if (!isGoodColumnObjectRect(rect))
-        return;
-    for (int i = 0; i < SizeOf(alignments); ++i)
-        candidates[i].EmplaceLast(rect, alignments[i], !isGoodEmbryo);
+    if (isGoodColumnObjectRect(rect))
+        candidates.emplace_back(rect, !isGoodEmbryo);
 }
 
 CArray<CFastTableColumn> CFastTableColumnsBuilder::Build()
 {
-    CBuildInput input{ .LineHeight = lineHeight, .KeepWideColumns = keepWideColumns };
-    for (const CColumn& candidate : candidates[0])
-        input.Candidates.emplace_back(candidate.Rect(), candidate.IsEmbryoProhibited());
+    CBuildInput input{
+        .Candidates = std::exchange(candidates, {}), .LineHeight = lineHeight, .KeepWideColumns = keepWideColumns
+    };
     for (const CBlackSeparator* rule : objects->HorzBlackSeparators())
         input.Rules.push_back(rule->Rect());
-    if (const CArray<CFastTableColumn>* built = recentBuilds.Find(input)) {
-        for (CList<CColumn>& aligned : candidates)
-            aligned.DeleteAll();
+    if (const CArray<CFastTableColumn>* built = recentBuilds.Find(input))
         return *built;
-    }
-    CArray<CFastTableColumn> result = build();
+    CArray<CFastTableColumn> result = build(input.Candidates);
     recentBuilds.Add(std::move(input), result);
     return result;
 }
 
-CArray<CFastTableColumn> CFastTableColumnsBuilder::build()
+CArray<CFastTableColumn> CFastTableColumnsBuilder::build(const std::vector<std::pair<CSRect, bool>>& added) const
 {
     CList<CColumn> columns;
-    for (CList<CColumn>& aligned : candidates) {
+    for (const TAlignment alignment : alignments) {
+        CList<CColumn> aligned;
+        for (const auto& [rect, isEmbryoProhibited] : added)
+            aligned.EmplaceLast(rect, alignment, isEmbryoProhibited);
         buildColumns(aligned);
         columns.Append(aligned);
     }

@@ -7,6 +7,10 @@
 #include <paginax/platform/base/List.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace Paginax {
 
 class CLineFragment;
@@ -41,14 +45,15 @@ private:
     const CPtr<const IExtractedObjects> objects;
     const bool keepWideColumns;
     const int lineHeight;
-    // Every fragment is a candidate column of each alignment.
-    std::array<CList<CColumn>, alignments.size()> candidates;
+    // The fragments' rectangles in the order of addition, with whether each may start a column. Every one is a
+    // candidate column of each alignment; the candidates are made only for a build that no recent one answers.
+    std::vector<std::pair<CSRect, bool>> candidates;
 
     // The walk itself.
-    CArray<CFastTableColumn> build();
+    CArray<CFastTableColumn> build(const std::vector<std::pair<CSRect, bool>>& added) const;
     bool isGoodColumnObjectRect(const CSRect& rect) const;
     bool isGoodColumnEmbryo(const CWordFragment& word) const;
-    void addColumn(const CSRect& rect, bool isGoodEmbryo);
+    void addCandidate(const CSRect& rect, bool isGoodEmbryo);
     void buildColumns(CList<CColumn>& columns) const;
     void filterColumns(CList<CColumn>& columns) const;
     bool isSmallColumn(const CColumn& column) const;

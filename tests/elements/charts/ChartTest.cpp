@@ -133,24 +133,27 @@ void postBuildInReverse(CChart& chart)
 // Small pages of words that share sides and rectangles, each word a line of its own; the texts are read between the
 // additions or not, and one chart absorbs the other on the way, now and then a post-built one whose texts are out of
 // order, and then copies of itself. Each chart has a twin that takes the same lines and is read after every one.
+// The last seeds give long runs of lines over a larger page that are never read between, so that many wait.
 TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
 {
     int refusedCount = 0;
     int replacedCount = 0;
-    for (int seed = 0; seed < 200; ++seed) {
+    for (int seed = 0; seed < 220; ++seed) {
+        const bool isLong = seed >= 200;
+        const int places = isLong ? 40 : 5;
         std::mt19937 random(seed);
         const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         const auto drawRect = [&] {
-            const int left = 100 + 10 * draw(0, 5);
-            const int top = 100 + 10 * draw(0, 5);
+            const int left = 100 + 10 * draw(0, places);
+            const int top = 100 + 10 * draw(0, places);
             return CSRect(left, top, left + 10 * draw(1, 3), top + 10 * draw(1, 2));
         };
         CTestPage page;
         std::array charts{ chartAt({}), chartAt({}) };
         std::array twins{ chartAt({}), chartAt({}) };
         std::array<CTextsInsertedInPlace, 2> expected;
-        const int readEvery = draw(1, 8);
-        for (int step = 0; step < 60; ++step) {
+        const int readEvery = isLong ? 1000 : draw(1, 8);
+        for (int step = 0; step < (isLong ? 900 : 60); ++step) {
             SCOPED_TRACE(testing::Message() << seed << " " << step);
             const int which = draw(0, 1);
             const CWordFragment* word = &page.Word(drawRect());
@@ -163,7 +166,7 @@ TEST(Chart, TakesItsTextsInTheOrderAndWithTheRefusalsOfInsertingEachInItsPlace)
                 ASSERT_EQ(charts[which]->GetTextsInsideHeight(), twins[which]->GetTextsInsideHeight());
                 ASSERT_EQ(textWordsOf(*charts[which]), expected[which].Texts());
             }
-            if (draw(0, 19) != 0)
+            if (draw(0, isLong ? 199 : 19) != 0)
                 continue;
             const int other = 1 - which;
             const bool isPostbuilt = draw(0, 2) == 0;

@@ -307,6 +307,42 @@ TEST(FastTableColumns, AnEarlierBuildAnswersOnlyAnEqualInput)
     EXPECT_THAT(fastColumnsOf(empty.Objects(), {}, TestLineHeight, false), IsEmpty());
 }
 
+// A builder that is given more words after a build finds the columns of those words alone, as a new builder does,
+// whether an earlier build answers them or not.
+TEST(FastTableColumns, ABuildUsesUpTheWordsAddedBeforeIt)
+{
+    std::mt19937 random(58);
+    std::uniform_int_distribution<int> jitter(-4, 4);
+    for (int round = 0; round < 6; ++round) {
+        CTestPage page;
+        CArray<const CWordFragment*> first;
+        CArray<const CWordFragment*> second;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const int left = 120 + 300 * column + jitter(random);
+                const CWordFragment& word = page.Word({ left, 100 + 30 * row, left + 60, 120 + 30 * row },
+                    row % 3 == round % 3 ? CQuality(300) : CTestPage::WordQuality);
+                (column == round % 3 ? second : first).push_back(&word);
+            }
+        }
+        const auto alone = firstFastColumnsOf(page.Objects(), second, TestLineHeight, false);
+        ASSERT_THAT(alone, Not(IsEmpty()));
+        for (const bool isAnsweredBefore : { false, true }) {
+            std::thread([&] {
+                if (isAnsweredBefore)
+                    std::ignore = fastColumnsOf(page.Objects(), second, TestLineHeight, false);
+                CFastTableColumnsBuilder builder(page.Objects(), false, TestLineHeight);
+                for (const CWordFragment* word : first)
+                    builder.AddWordFragment(*word);
+                std::ignore = builder.Build();
+                for (const CWordFragment* word : second)
+                    builder.AddWordFragment(*word);
+                EXPECT_EQ(asTuples(builder.Build()), asTuples(alone)) << round << " " << isAnsweredBefore;
+            }).join();
+        }
+    }
+}
+
 TEST(SplitEstimator, ScoresTheContinuationOfRows)
 {
     CTestPage page;
