@@ -71,7 +71,7 @@ CSRect CFoundLayoutConverter::ConvertRect(const CSRect& rect, const IPageObjects
         return rect;
     const CRect onPage = rect & from->ExtractedObjects()->PageRect();
     VEXO_ASSUME(!onPage.IsEmpty());
-    const CSRect converted = CSRect(to->FromImage(from->ToImage(onPage))) & to->ExtractedObjects()->PageRect();
+    const CSRect converted = CSRect(to->FromObjectsOf(*from, onPage)) & to->ExtractedObjects()->PageRect();
     VEXO_ASSUME(!converted.IsEmpty());
     return converted;
 }
@@ -83,7 +83,7 @@ CPtr<const Image::IRegion> CFoundLayoutConverter::ConvertRegion(
         return region;
     const auto onPage = region->Intersected(from->ExtractedObjects()->PageRect());
     VEXO_ASSUME(!onPage->IsEmpty());
-    const auto converted = to->FromImage(*from->ToImage(*onPage))->Intersected(to->ExtractedObjects()->PageRect());
+    const auto converted = to->FromObjectsOf(*from, *onPage)->Intersected(to->ExtractedObjects()->PageRect());
     VEXO_ASSUME(!converted->IsEmpty());
     return converted;
 }

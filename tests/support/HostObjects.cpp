@@ -9,6 +9,9 @@
 namespace Paginax {
 namespace {
 
+// How far the levelled scan's region is drawn in at a time, in pixels.
+constexpr int regionStep = 10;
+
 template<class T>
 using CObjects = CExtractedObjectsData::CObjects<T>;
 
@@ -160,6 +163,26 @@ CExtractedObjectsData CopyOfExtractedObjects(const IExtractedObjects& objects)
         return listOf(source->VerticalWordFragments(region));
     };
     return data;
+}
+
+CPtr<const Folimar::IPageObjects> HostLevelledPage(const Folimar::CPageContent& upright, double degrees)
+{
+    const CSize size(upright.BlackWhiteImage->GetWidth(), upright.BlackWhiteImage->GetHeight());
+    using Folimar::CPageTransform;
+    const CPageTransform scanToPage = CPageTransform::Shift(-size.cx / 2, -size.cy / 2)
+                                          .Then(CPageTransform::Rotation(degrees))
+                                          .Then(CPageTransform::Shift(size.cx / 2, size.cy / 2));
+    const CRect page = CRect::FromSize(size);
+    int inset = 0;
+    while (!scanToPage.MovesWithin(page.Inflated(-inset), page))
+        inset += regionStep;
+    Folimar::CPageContent scan = upright;
+    scan.BlackWhiteImage = MovedImage(*upright.BlackWhiteImage, scanToPage.Inverse(), size);
+    scan.OriginalImage = nullptr;
+    scan.ColorImage = nullptr;
+    scan.ImageToObjects = scanToPage;
+    scan.Region = Image::MakeRegion(page.Inflated(-inset));
+    return MakeObject<Folimar::CPageObjects>(scan);
 }
 
 } // namespace Paginax

@@ -39,4 +39,9 @@ CPtr<const Folimar::IPageObjects> HostUprightPage(
 CPtr<const Folimar::IPageObjects> HostMovedPage(const Folimar::IPageObjects& upright,
     const Folimar::CPageTransform& uprightToScan, CSize canvas, Folimar::TRotationType rotation);
 
+// The page of a black-and-white scan that the host levelled by turning it clockwise by the angle about its centre, and
+// for which it keeps the objects of the upright page: the scan is the upright image turned back, and the page's region
+// the largest centred rectangle of the scan, in steps of 10 pixels, whose pixels the motion takes onto the page.
+CPtr<const Folimar::IPageObjects> HostLevelledPage(const Folimar::CPageContent& upright, double degrees);
+
 } // namespace Paginax

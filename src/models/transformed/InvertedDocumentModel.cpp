@@ -48,7 +48,10 @@ void CInvertedDocumentModelGenerator::DoInitialize()
     const auto inverted = TransformRegion({ .Invert = true });
     if (inverted == nullptr)
         return InitializeNothing();
-    InitializeInner(*inverted, *inverted->RegionInObjects());
+    const auto region = CarryRegionOver(*Context().GetRegion(), *Context().GetPageObjects(), *inverted);
+    if (region->IsEmpty())
+        return InitializeNothing();
+    InitializeInner(*inverted, *region);
 }
 
 CPtr<CDocumentModelInstance> CInvertedDocumentModelGenerator::wrap(const CDocumentModelInstance* instance) const

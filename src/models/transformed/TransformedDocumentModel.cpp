@@ -228,7 +228,7 @@ CPtr<Image::IRegion> CarryRegionOver(
     const auto held = region.Intersected(from.RegionInObjects().Ptr());
     if (held->IsEmpty())
         return held;
-    return to.FromImage(*from.ToImage(*held))->Intersected(to.ExtractedObjects()->PageRect());
+    return to.FromObjectsOf(from, *held)->Intersected(to.ExtractedObjects()->PageRect());
 }
 
 CArray<CFoundTextBlock*> ModifiableTextBlocksOf(const CFoundLayout& layout)

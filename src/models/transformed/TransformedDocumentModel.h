@@ -113,7 +113,9 @@ private:
 };
 
 // The same content on other page objects, clipped to their page. A copy made from a page holds its own region alone,
-// so only the part of the region within it is carried, and what is carried may be empty.
+// so only the part of the region within it is carried, and what is carried may be empty. It is carried in one motion:
+// read back from the copy's region in the image, the region of a page that the host levelled by a rotation would come
+// back with frayed edges, a pixel beyond the region here and short of it there.
 CPtr<Image::IRegion> CarryRegionOver(
     const Image::IRegion& region, const Folimar::IPageObjects& from, const Folimar::IPageObjects& to);
 

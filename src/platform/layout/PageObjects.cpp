@@ -62,6 +62,28 @@ CPtr<Image::IRegion> IPageObjects::FromImage(const Image::IRegion& region) const
     return Convert(CS_PageToObjects, *Convert(CS_ImageToPage, region));
 }
 
+namespace {
+
+CPageTransform motionBetween(const IPageObjects& from, const IPageObjects& to)
+{
+    return from.Motion(CS_ObjectsToPage)
+        .Then(from.Motion(CS_PageToImage))
+        .Then(to.Motion(CS_ImageToPage))
+        .ThenCancelling(to.Motion(CS_PageToObjects));
+}
+
+} // namespace
+
+CRect IPageObjects::FromObjectsOf(const IPageObjects& other, const CRect& rect) const
+{
+    return motionBetween(other, *this).Apply(rect);
+}
+
+CPtr<Image::IRegion> IPageObjects::FromObjectsOf(const IPageObjects& other, const Image::IRegion& region) const
+{
+    return motionBetween(other, *this).Apply(region);
+}
+
 CPtr<Image::IRegion> IPageObjects::RegionInImage() const
 {
     return Convert(CS_PageToImage, *Region())->Intersected(ImageRect());

@@ -14,6 +14,9 @@ namespace {
 
 // From a pixel's corner to its centre.
 constexpr double halfPixel = 0.5;
+// The rounding that a product of motions, whose sines and cosines are rounded, leaves on a whole number: far below
+// what moves a pixel on a page of any size.
+constexpr double roundingLeft = 1e-9;
 
 int floorToInt(double value)
 {
@@ -128,6 +131,18 @@ CPageTransform CPageTransform::Then(const CPageTransform& next) const
             row.At(newX.Offset, newY.Offset) };
     };
     return { compose(next.newX), compose(next.newY) };
+}
+
+CPageTransform CPageTransform::ThenCancelling(const CPageTransform& next) const
+{
+    const CPageTransform product = Then(next);
+    const auto whole = [](double value) {
+        const double nearest = std::round(value);
+        return std::abs(value - nearest) <= roundingLeft ? nearest : value;
+    };
+    const auto wholeRow = [&](const CRow& row) { return CRow{ whole(row.ByX), whole(row.ByY), whole(row.Offset) }; };
+    const CPageTransform cancelled(wholeRow(product.newX), wholeRow(product.newY));
+    return cancelled.KeepsAxes() ? cancelled : product;
 }
 
 CPageTransform CPageTransform::Inverse() const

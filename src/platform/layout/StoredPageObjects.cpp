@@ -191,17 +191,17 @@ CPageImages CPageObjects::ImagesOnObjectsPage() const
 
 CPoint CPageObjects::Convert(TConversionStep step, CPoint point) const
 {
-    return transformOf(step).Apply(point);
+    return Motion(step).Apply(point);
 }
 
 CRect CPageObjects::Convert(TConversionStep step, const CRect& rect) const
 {
-    return transformOf(step).Apply(rect);
+    return Motion(step).Apply(rect);
 }
 
 CPtr<Image::IRegion> CPageObjects::Convert(TConversionStep step, const Image::IRegion& region) const
 {
-    return transformOf(step).Apply(region);
+    return Motion(step).Apply(region);
 }
 
 CPtr<const IPageObjects> CPageObjects::CreateTransformed(
@@ -216,7 +216,7 @@ CPtr<const IRecognizedObjects> CPageObjects::CreateRecognizedObjects(
     return MakeObject<CRecognizedObjects>(content, recognizerParams, session);
 }
 
-CPageTransform CPageObjects::transformOf(TConversionStep step) const
+CPageTransform CPageObjects::Motion(TConversionStep step) const
 {
     switch (step) {
     case CS_ObjectsToPage:

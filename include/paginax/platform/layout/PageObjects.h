@@ -16,6 +16,7 @@
 #include <paginax/platform/base/Object.h>
 #include <paginax/platform/base/Rational.h>
 #include <paginax/platform/layout/CommonConstants.h>
+#include <paginax/platform/layout/PageTransform.h>
 
 class IRecognizerParams;
 class IRecognizerSession;
@@ -109,6 +110,8 @@ public:
     virtual CRect Convert(TConversionStep step, const CRect& rect) const = 0;
     // A new region.
     virtual CPtr<Image::IRegion> Convert(TConversionStep step, const Image::IRegion& region) const = 0;
+    // The motion of one conversion step.
+    virtual CPageTransform Motion(TConversionStep step) const = 0;
 
     // Both outward steps: from objects to image coordinates.
     [[nodiscard]] CPoint ToImage(CPoint point) const;
@@ -118,6 +121,12 @@ public:
     [[nodiscard]] CPoint FromImage(CPoint point) const;
     [[nodiscard]] CRect FromImage(const CRect& rect) const;
     [[nodiscard]] CPtr<Image::IRegion> FromImage(const Image::IRegion& region) const;
+    // From the objects coordinates of other page objects of the same image: the other's two outward steps, then these
+    // two inward steps, taken as one motion, so that what both share cancels out. A copy of a page that the host
+    // levelled by a rotation, made by a turn, a mirror or an inversion, then meets the page exactly, where the way
+    // through the image would round twice and take a rectangle by the bounding rectangle of its turned corners twice.
+    [[nodiscard]] CRect FromObjectsOf(const IPageObjects& other, const CRect& rect) const;
+    [[nodiscard]] CPtr<Image::IRegion> FromObjectsOf(const IPageObjects& other, const Image::IRegion& region) const;
     // New copies of the own region: by the second outward step and clipped to the image's rectangle; by the second
     // inward step and clipped to the extracted objects' page rectangle.
     CPtr<Image::IRegion> RegionInImage() const;

@@ -28,6 +28,9 @@ public:
 
     // This motion, then the next.
     [[nodiscard]] CPageTransform Then(const CPageTransform& next) const;
+    // The same, where the turns of the two cancel out to whole quarter turns: then what is left of them is only the
+    // rounding of their sines and cosines, which is taken out, so that the product keeps the axes and rounds nothing.
+    [[nodiscard]] CPageTransform ThenCancelling(const CPageTransform& next) const;
     [[nodiscard]] CPageTransform Inverse() const;
     bool IsIdentity() const { return *this == CPageTransform(); }
     // Whether rectangles stay rectangles.

@@ -70,6 +70,7 @@ public:
     CPoint Convert(TConversionStep step, CPoint point) const override;
     CRect Convert(TConversionStep step, const CRect& rect) const override;
     CPtr<Image::IRegion> Convert(TConversionStep step, const Image::IRegion& region) const override;
+    CPageTransform Motion(TConversionStep step) const override;
 
     CPtr<const IPageObjects> CreateTransformed(
         const Image::IRegion& imageRegion, const CPageTransformation& transformation) const override;
@@ -80,8 +81,6 @@ private:
     CPageContent content;
     std::shared_ptr<const CImagesOnObjectsPage> imagesOnObjectsPage;
     CPtr<const Paginax::IGradientImages> gradientImages;
-
-    CPageTransform transformOf(TConversionStep step) const;
 };
 
 inline constexpr wchar_t PageTransformerName[] = L"Paginax.PageTransformer";
