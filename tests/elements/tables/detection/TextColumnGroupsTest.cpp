@@ -1,6 +1,8 @@
 #include "elements/tables/detection/finder/TableHypothesesFinder.Text.h"
+#include "support/PatientCallback.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/BitSet.h>
 #include <paginax/platform/objects/Separators.h>
@@ -73,6 +75,8 @@ public:
     {
         indexByLeftEdges();
     }
+
+    int GrowthSteps = 0;
 
     // The groups' rectangles, each once.
     CHashTable<CSRect> buildColumnsAndSeparators()
@@ -148,6 +152,7 @@ private:
     void grow(CColumnsAndSeparators& group, const CGrowthStage& stage, CSeparatorsView candidates)
     {
         while (true) {
+            ++GrowthSteps;
             CSRect reach = group.Rect;
             for (const int index : group.Separators)
                 reach |= candidates[index].GetRect();
@@ -388,6 +393,39 @@ TEST(TextColumnGroups, AreThoseOfLookingAtEveryColumnAndSeparatorInEveryStep)
     }
     // The pages are no tables of nothing.
     EXPECT_GT(groupsFound, 3000);
+}
+
+TEST(TextColumnGroups, AskTheHostAtEveryGrowthStepAndStopAtItsFirstRefusal)
+{
+    // The first page with a few groups.
+    unsigned seed = 0;
+    for (;; ++seed) {
+        const CRandomPage page(seed);
+        if (SizeOf(groupsByWalkingAll(page.Columns, page.Separators, page.LineHeight, page.ColumnMode)) >= 4)
+            break;
+    }
+    const CRandomPage page(seed);
+    CColumnGroupsBuilder walk(page.Columns, page.Separators, page.LineHeight, page.ColumnMode);
+    const CHashTable<CSRect> walked = walk.buildColumnsAndSeparators();
+
+    CPatientCallback accepting(INT_MAX);
+    {
+        const CAnalysisCancellationScope scope(&accepting);
+        const CHashTable<CSRect> asked =
+            BuildColumnGroups(page.Columns, page.Separators, page.LineHeight, page.ColumnMode);
+        EXPECT_EQ(CArray<CSRect>(asked.begin(), asked.end()), CArray<CSRect>(walked.begin(), walked.end()));
+    }
+    EXPECT_GE(accepting.Questions, walk.GrowthSteps);
+
+    const int stride = std::max(1, accepting.Questions / 40);
+    for (int patience = 0; patience < accepting.Questions; patience += stride) {
+        CPatientCallback refusing(patience);
+        const CAnalysisCancellationScope scope(&refusing);
+        EXPECT_THROW(BuildColumnGroups(page.Columns, page.Separators, page.LineHeight, page.ColumnMode),
+            CAnalysisCancelException)
+            << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Map.h>
 #include <paginax/platform/base/Sort.h>
@@ -303,6 +304,7 @@ public:
         for (int i = 0; i < SizeOf(columns); ++i) {
             if (!isGoodTableHypothesisEmbryo(columnRects[i]))
                 continue;
+            PollAnalysisCancellation();
             const CColumnsAndSeparators embryo{ columnRects[i], { i }, {} };
             CColumnsAndSeparators group = embryo;
             startGroup();
@@ -402,6 +404,7 @@ private:
         CSRect separatorsReach = UnionOfRects(group.Separators, [&](int index) { return separatorRects[index]; });
         bool isTracked = false;
         while (true) {
+            PollAnalysisCancellation();
             // Uniting the separators one by one with the columns' rectangle leaves an empty one as it is when there
             // is none to unite.
             const CSRect reach = group.Separators.IsEmpty() ? group.Rect : group.Rect | separatorsReach;
@@ -638,6 +641,7 @@ void CTableHypothesesFinder::createHypothesesByText(const CSeparators& rules, co
         BuildColumnGroups(createColumnsWithObjects(*objects, columnMode, lines, lineHeight), std::move(separators),
             lineHeight, columnMode);
     for (const CSRect& group : groups) {
+        PollAnalysisCancellation();
         if (canCreateTableHypothesis())
             createTableHypothesis(correctRectByWords(group & regionRect, lineHeight), THT_TextColumns, found);
     }
