@@ -1,14 +1,19 @@
 // The source that finds unruled tables as narrow columns of text that stand side by side, their rows level.
 #include "elements/tables/detection/finder/TableHypothesesFinder.h"
 #include "elements/tables/detection/finder/TableColumnsBuilder.h"
+#include "elements/tables/detection/finder/TableHypothesesFinder.Text.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Map.h>
 #include <paginax/platform/base/Sort.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <numeric>
 
 namespace Paginax {
@@ -50,10 +55,6 @@ constexpr int maxSeparatorOverhang = 6;
 // In a text column a longer one joins too, when it runs through most of the group and the group holds much of it.
 constexpr rational minSeparatedShareOfGroup{ 3, 4 };
 constexpr rational minShareOfSeparator{ 1, 2 };
-
-struct CColumnWithObjects : CTableColumn {
-    CArray<const CRectangularArea*> Objects;
-};
 
 struct CColumnsAndSeparators {
     // Around the columns alone.
@@ -127,7 +128,150 @@ CQuality levelRowsQuality(const CColumnWithObjects& column, const CColumnWithObj
     return compared == 0 ? BestQuality : staggeredRowsShare.Below(rational(staggered, compared));
 }
 
+// Rectangles held in a tree that halves them alternately across and down the page. Each node knows the extremes of
+// every edge below it and how many of its rectangles have not been taken yet, so that taking the rectangles whose edges
+// lie within given bounds passes by every branch that holds none or holds only rectangles taken before.
+class CUntakenRects {
+public:
+    // The bounds of each edge, inclusive, in the order left, top, right, bottom.
+    struct CEdgeBounds {
+        std::array<int, 4> Least{ INT_MIN, INT_MIN, INT_MIN, INT_MIN };
+        std::array<int, 4> Most{ INT_MAX, INT_MAX, INT_MAX, INT_MAX };
+    };
+
+    CUntakenRects(const CArray<CSRect>& rects, CArray<int> indices)
+        : order(std::move(indices))
+        , placeOf(rects.size(), -1)
+        , extremes(order.size())
+        , sizes(order.size())
+        , untaken(order.size())
+        , taken(order.size())
+    {
+        build(rects, 0, SizeOf(order), AX_Horizontal);
+        for (int place = 0; place < SizeOf(order); ++place)
+            placeOf[order[place]] = place;
+        PutAllBack();
+    }
+
+    void PutAllBack()
+    {
+        untaken = sizes;
+        std::ranges::fill(taken, 0);
+    }
+
+    // A rectangle that is not held is ignored.
+    void Take(int index)
+    {
+        const int place = placeOf[index];
+        if (place == -1 || taken[place])
+            return;
+        taken[place] = 1;
+        for (int first = 0, last = SizeOf(order);;) {
+            const int middle = (first + last) / 2;
+            --untaken[middle];
+            if (middle == place)
+                return;
+            if (place < middle)
+                last = middle;
+            else
+                first = middle + 1;
+        }
+    }
+
+    // Takes every rectangle not yet taken whose edges lie within the bounds, and appends its index.
+    void TakeWithin(const CArray<CSRect>& rects, const CEdgeBounds& bounds, CArray<int>& result)
+    {
+        takeWithin(rects, bounds, 0, SizeOf(order), result);
+    }
+
+private:
+    struct CExtremes {
+        std::array<int, 4> Least;
+        std::array<int, 4> Most;
+    };
+
+    // The rectangles' indices, each node's own at the middle of its span.
+    CArray<int> order;
+    CArray<int> placeOf;
+    CArray<CExtremes> extremes;
+    CArray<int> sizes;
+    CArray<int> untaken;
+    CArray<std::uint8_t> taken;
+
+    static std::array<int, 4> edgesOf(const CSRect& rect) { return { rect.left, rect.top, rect.right, rect.bottom }; }
+
+    void build(const CArray<CSRect>& rects, int first, int last, TAxis axis)
+    {
+        if (first >= last)
+            return;
+        const int middle = (first + last) / 2;
+        const auto centre = [&](int index) { return std::pair(rects[index].Interval(axis).Center(), index); };
+        std::ranges::nth_element(order.begin() + first, order.begin() + middle, order.begin() + last,
+            [&](int one, int other) { return centre(one) < centre(other); });
+        const TAxis cross = axis == AX_Horizontal ? AX_Vertical : AX_Horizontal;
+        build(rects, first, middle, cross);
+        build(rects, middle + 1, last, cross);
+
+        const auto own = edgesOf(rects[order[middle]]);
+        CExtremes& node = extremes[middle];
+        node = { own, own };
+        for (const auto& [childFirst, childLast] : { std::pair(first, middle), std::pair(middle + 1, last) }) {
+            if (childFirst >= childLast)
+                continue;
+            const CExtremes& child = extremes[(childFirst + childLast) / 2];
+            for (int edge = 0; edge < 4; ++edge) {
+                node.Least[edge] = std::min(node.Least[edge], child.Least[edge]);
+                node.Most[edge] = std::max(node.Most[edge], child.Most[edge]);
+            }
+        }
+        sizes[middle] = last - first;
+    }
+
+    static bool mayHoldAny(const CExtremes& node, const CEdgeBounds& bounds)
+    {
+        for (int edge = 0; edge < 4; ++edge) {
+            if (node.Least[edge] > bounds.Most[edge] || node.Most[edge] < bounds.Least[edge])
+                return false;
+        }
+        return true;
+    }
+
+    static bool isWithin(const CSRect& rect, const CEdgeBounds& bounds)
+    {
+        const auto edges = edgesOf(rect);
+        for (int edge = 0; edge < 4; ++edge) {
+            if (edges[edge] < bounds.Least[edge] || edges[edge] > bounds.Most[edge])
+                return false;
+        }
+        return true;
+    }
+
+    int takeWithin(const CArray<CSRect>& rects, const CEdgeBounds& bounds, int first, int last, CArray<int>& result)
+    {
+        if (first >= last)
+            return 0;
+        const int middle = (first + last) / 2;
+        if (untaken[middle] == 0 || !mayHoldAny(extremes[middle], bounds))
+            return 0;
+        int count = takeWithin(rects, bounds, first, middle, result);
+        if (!taken[middle] && isWithin(rects[order[middle]], bounds)) {
+            taken[middle] = 1;
+            result.push_back(order[middle]);
+            ++count;
+        }
+        count += takeWithin(rects, bounds, middle + 1, last, result);
+        untaken[middle] -= count;
+        return count;
+    }
+};
+
 // Grows groups of columns and separators, one column at a time being the seed.
+//
+// Within one growth the group only grows, so a column's geometric quality never falls, the minimum height never falls
+// and the product of its pair qualities with the members never rises. A column is therefore looked at from the step in
+// which it first stands near enough to the reach to have any geometric quality, and is let go for the rest of the
+// growth once it is too wide or too low, or once its product fails while its geometric quality is already the best.
+// A separator is looked at from the step in which it first comes near enough to the reach to join.
 class CColumnGroupsBuilder {
 public:
     CColumnGroupsBuilder(
@@ -136,29 +280,42 @@ public:
         , separators(std::move(separators))
         , lineHeight(lineHeight)
         , columnMode(columnMode)
-        , pairQualities(this->columns.size())
+        , columnRects(RectsOf(this->columns))
+        , separatorRects(
+              Mapped(this->separators, [](const CSeparatorVariant& separator) { return separator.GetRect(); }))
+        , rowsSpans(Mapped(this->columns, rowsSpanOf))
+        , rowsGap(minRowsGap.RoundedOf(lineHeight))
+        , verticalSeparators(Filtered(
+              allIndices(SizeOf(this->separators)), [&](int index) { return this->separators[index].IsVertical(); }))
+        , unlistedSeparators(
+              Filtered(verticalSeparators, [&](int index) { return separatorRects[index].IsRectEmpty(); }))
+        , untakenColumns(columnRects, allIndices(SizeOf(columnRects)))
+        , untakenSeparators(separatorRects,
+              Filtered(verticalSeparators, [&](int index) { return !separatorRects[index].IsRectEmpty(); }))
+        , nearColumns(this->columns.size())
     {
         indexByLeftEdges();
     }
 
     // The groups' rectangles, each once.
-    CHashTable<CSRect> buildColumnsAndSeparators()
+    CHashTable<CSRect> Build()
     {
         CHashTable<CSRect> rects;
         for (int i = 0; i < SizeOf(columns); ++i) {
-            if (!isGoodTableHypothesisEmbryo(columns[i].Rect))
+            if (!isGoodTableHypothesisEmbryo(columnRects[i]))
                 continue;
-            const CColumnsAndSeparators embryo{ columns[i].Rect, { i }, {} };
+            PollAnalysisCancellation();
+            const CColumnsAndSeparators embryo{ columnRects[i], { i }, {} };
             CColumnsAndSeparators group = embryo;
             startGroup();
             for (const CGrowthStage& stage : stagesWithSeparators) {
-                grow(group, stage, separators);
+                grow(group, stage, true);
                 if (isGoodTableHypothesis(group))
                     rects.Add(group.Rect);
             }
             group = embryo;
             startGroup();
-            grow(group, stageWithoutSeparators, {});
+            grow(group, stageWithoutSeparators, false);
             if (isGoodTableHypothesis(group))
                 rects.Add(group.Rect);
         }
@@ -166,21 +323,37 @@ public:
     }
 
 private:
-    using CSeparatorsView = std::span<const CSeparatorVariant>;
-
     const CArray<CColumnWithObjects> columns;
     const CArray<CSeparatorVariant> separators;
     const int lineHeight;
     const bool columnMode;
-    // Every seed of a table meets the same pairs again. A pair is kept with its smaller index, among the columns
-    // that stand near enough to it to be compared at all, in the order of their indices.
+    const CArray<CSRect> columnRects;
+    const CArray<CSRect> separatorRects;
+    // Down each column, from the highest top to the lowest bottom of its rectangle and of its lines.
+    const CArray<CInterval> rowsSpans;
+    const int rowsGap;
+
+    // Only vertical separators join. Those whose rectangles are empty have no place in the tree and are looked at in
+    // every step.
+    const CArray<int> verticalSeparators;
+    const CArray<int> unlistedSeparators;
+    // The columns and the vertical separators that the growth under way has not looked at yet.
+    CUntakenRects untakenColumns;
+    CUntakenRects untakenSeparators;
+    // Those looked at that are not members and may still join in this growth.
+    CArray<int> waitingColumns;
+    CArray<int> waitingSeparators;
+    int membersCount = 0;
+
+    // For each column, the columns that stand near enough to it to compare their rows, in the order of their indices,
+    // listed when first needed. The quality of a pair is kept with its smaller index.
     struct CNearColumns {
         bool IsListed = false;
         CArray<int> Indices;
         CArray<CQuality> Qualities;
     };
-    CArray<CNearColumns> pairQualities;
-    // The columns' indices in the order of their left edges, and those edges, to find the columns near a group.
+    CArray<CNearColumns> nearColumns;
+    // The columns' indices in the order of their left edges, and those edges, to list the columns near one.
     CArray<int> byLeftEdge;
     CArray<int> leftEdges;
     int maxColumnWidth = 0;
@@ -188,16 +361,30 @@ private:
     // cannot exceed. Members are only ever added, and a further factor never raises a product.
     CArray<CQuality> objectsBounds;
 
+    static CInterval rowsSpanOf(const CColumnWithObjects& column)
+    {
+        CInterval span{ column.Rect.top, column.Rect.bottom };
+        for (const CRectangularArea* object : column.Objects)
+            span = { std::min(span.start, object->Top()), std::max(span.end, object->Bottom()) };
+        return span;
+    }
+
+    static CArray<int> allIndices(int count)
+    {
+        CArray<int> indices(count);
+        std::iota(indices.begin(), indices.end(), 0);
+        return indices;
+    }
+
     void startGroup() { objectsBounds.assign(columns.size(), BestQuality); }
 
     void indexByLeftEdges()
     {
-        byLeftEdge.resize(columns.size());
-        std::iota(byLeftEdge.begin(), byLeftEdge.end(), 0);
-        SortBy(byLeftEdge, [&](int index) { return columns[index].Rect.left; });
+        byLeftEdge = allIndices(SizeOf(columns));
+        SortBy(byLeftEdge, [&](int index) { return columnRects[index].left; });
         for (const int index : byLeftEdge) {
-            leftEdges.push_back(columns[index].Rect.left);
-            maxColumnWidth = std::max(maxColumnWidth, columns[index].Rect.Width());
+            leftEdges.push_back(columnRects[index].left);
+            maxColumnWidth = std::max(maxColumnWidth, columnRects[index].Width());
         }
     }
 
@@ -212,46 +399,97 @@ private:
             >= (isShort ? minShortEmbryoAspect.CeilOf(column.Width()) : minTallEmbryoAspect.TruncOf(column.Width()));
     }
 
-    void grow(CColumnsAndSeparators& group, const CGrowthStage& stage, CSeparatorsView candidates)
+    void grow(CColumnsAndSeparators& group, const CGrowthStage& stage, bool withSeparators)
     {
+        CSRect separatorsReach = UnionOfRects(group.Separators, [&](int index) { return separatorRects[index]; });
+        bool isTracked = false;
         while (true) {
-            CSRect reach = group.Rect;
-            for (const int index : group.Separators)
-                reach |= candidates[index].GetRect();
-            const CDynamicBitSet newColumns = findColumnsToMerge(reach, group.Columns, stage);
-            const CDynamicBitSet newSeparators = findSeparatorsToMerge(reach, candidates, group.Separators);
+            PollAnalysisCancellation();
+            // Uniting the separators one by one with the columns' rectangle leaves an empty one as it is when there
+            // is none to unite.
+            const CSRect reach = group.Separators.IsEmpty() ? group.Rect : group.Rect | separatorsReach;
+            if (!isTracked) {
+                isTracked = !reach.IsRectEmpty();
+                startLooking(group, withSeparators, isTracked);
+            }
+            const CDynamicBitSet newColumns = findColumnsToMerge(reach, group.Columns, stage, isTracked);
+            const CDynamicBitSet newSeparators =
+                withSeparators ? findSeparatorsToMerge(reach, isTracked) : CDynamicBitSet();
             if (newColumns.IsEmpty() && newSeparators.IsEmpty())
                 return;
             group.Columns |= newColumns;
             group.Separators |= newSeparators;
-            group.Rect |= calculateColumnsRect(newColumns);
+            membersCount = group.Columns.ElementsCount();
+            group.Rect |= UnionOfRects(newColumns, [&](int index) { return columnRects[index]; });
+            separatorsReach |= UnionOfRects(newSeparators, [&](int index) { return separatorRects[index]; });
         }
     }
 
-    CSRect calculateColumnsRect(const CDynamicBitSet& selection) const
+    // Each growth may take columns that the one before let go. The reach only grows once it is not empty; an empty
+    // one does not lie within the next, so while it is empty every column and separator is looked at in every step.
+    void startLooking(const CColumnsAndSeparators& group, bool withSeparators, bool isTracked)
     {
-        return UnionOfRects(selection, [&](int index) { return columns[index].Rect; });
+        untakenColumns.PutAllBack();
+        for (const int member : group.Columns)
+            untakenColumns.Take(member);
+        waitingColumns.clear();
+        membersCount = group.Columns.ElementsCount();
+        untakenSeparators.PutAllBack();
+        waitingSeparators.clear();
+        if (!isTracked) {
+            for (int i = 0; i < SizeOf(columns); ++i) {
+                if (!group.Columns.Has(i))
+                    waitingColumns.push_back(i);
+            }
+        }
+        if (!withSeparators)
+            return;
+        for (const int member : group.Separators)
+            untakenSeparators.Take(member);
+        for (const int i : isTracked ? unlistedSeparators : verticalSeparators) {
+            if (!group.Separators.Has(i))
+                waitingSeparators.push_back(i);
+        }
     }
 
-    CDynamicBitSet findColumnsToMerge(const CSRect& reach, const CDynamicBitSet& members, const CGrowthStage& stage)
+    // Once the reach is tracked, a column that cannot join in any later step of the growth is let go.
+    CDynamicBitSet findColumnsToMerge(
+        const CSRect& reach, const CDynamicBitSet& members, const CGrowthStage& stage, bool isTracked)
     {
+        if (isTracked)
+            untakenColumns.TakeWithin(columnRects, columnsInReach(reach), waitingColumns);
         const int minHeight = stage.MinHeightShare.RoundedOf(reach.Height());
-        // A column whose left edge lies outside this span stands so far aside that the gap alone makes the
-        // geometric quality the worst.
-        const int farGap = columnGapThreshold().Times(lineHeight).Upper;
-        const auto first = std::ranges::upper_bound(leftEdges, reach.left - farGap - maxColumnWidth);
-        const auto last = std::ranges::lower_bound(leftEdges, reach.right + farGap);
         CDynamicBitSet joining;
-        for (auto place = first; place != last; ++place) {
-            const int i = byLeftEdge[place - leftEdges.begin()];
-            const CSRect& column = columns[i].Rect;
-            if (members.Has(i) || column.Width() > stage.MaxWidth * lineHeight || column.Height() < minHeight)
-                continue;
+        std::erase_if(waitingColumns, [&](int i) {
+            const CSRect& column = columnRects[i];
+            if (column.Width() > stage.MaxWidth * lineHeight || column.Height() < minHeight)
+                return isTracked;
             const CQuality geometry = calculateGeometryCorrelationQuality(reach, column);
-            if (geometry >= minJoiningQuality && isObjectsCorrelationGoodEnough(i, members, geometry))
+            if (geometry < minJoiningQuality)
+                return false;
+            if (isObjectsCorrelationGoodEnough(i, members, geometry)) {
                 joining.Set(i);
-        }
+                return true;
+            }
+            return isTracked && geometry == BestQuality;
+        });
         return joining;
+    }
+
+    // Around the columns that stand near enough to the reach to have any geometric quality: within the largest
+    // overhang above and below it, and within the largest gap beside it.
+    CUntakenRects::CEdgeBounds columnsInReach(const CSRect& reach) const
+    {
+        const CFuzzyThreshold<int> overhang = columnOverhang.Times(lineHeight);
+        const CFuzzyThreshold<int> gap = columnGapThreshold().Times(lineHeight);
+        const int maxOverhang = std::max(overhang.Lower, overhang.Upper);
+        const int maxGap = std::max(gap.Lower, gap.Upper);
+        CUntakenRects::CEdgeBounds bounds;
+        bounds.Most[0] = reach.right + maxGap;
+        bounds.Least[1] = reach.top - maxOverhang;
+        bounds.Least[2] = reach.left - maxGap;
+        bounds.Most[3] = reach.bottom + maxOverhang;
+        return bounds;
     }
 
     CQuality calculateGeometryCorrelationQuality(const CSRect& reach, const CSRect& column) const
@@ -263,65 +501,102 @@ private:
 
     // Whether the geometric quality times the product of the pair qualities with every member reaches the minimum
     // to join. No factor exceeds the best quality, so the product only falls: once it is below the minimum, the
-    // members left cannot lift it again.
+    // members left cannot lift it again. A member too far aside to compare rows with gives the best quality, which
+    // leaves the product as it is.
     bool isObjectsCorrelationGoodEnough(int index, const CDynamicBitSet& members, CQuality geometry)
     {
         CQuality& bound = objectsBounds[index];
         if (geometry * bound < minJoiningQuality)
             return false;
         CQuality quality = BestQuality;
-        for (const int member : members) {
+        const auto multiply = [&](int member) {
             quality *= calculateObjectsCorrelationQuality(index, member);
-            if (geometry * quality < minJoiningQuality)
-                break;
+            return geometry * quality >= minJoiningQuality;
+        };
+        const CNearColumns& near = listNearColumns(index);
+        if (membersCount < SizeOf(near.Indices)) {
+            for (const int member : members) {
+                if (isNear(index, member) && !multiply(member))
+                    break;
+            }
+        } else {
+            for (const int other : near.Indices) {
+                if (members.Has(other) && !multiply(other))
+                    break;
+            }
         }
         bound = quality;
         return geometry * quality >= minJoiningQuality;
     }
 
+    // Whether the rows of two columns are compared at all. Columns farther aside than the reach of the comparison give
+    // the best quality without it; so do columns none of whose lines stand level with the other, within the gap of
+    // rows, since then no line of either is compared.
+    bool isNear(int first, int second) const
+    {
+        return HorizontalGap(columnRects[first], columnRects[second]) < rowsComparisonReach * lineHeight
+            && rowsSpans[first].start < rowsSpans[second].end + rowsGap
+            && rowsSpans[second].start < rowsSpans[first].end + rowsGap;
+    }
+
     CQuality calculateObjectsCorrelationQuality(int first, int second)
     {
-        if (HorizontalGap(columns[first].Rect, columns[second].Rect) >= rowsComparisonReach * lineHeight)
-            return BestQuality;
         const auto [smaller, larger] = std::minmax(first, second);
-        CNearColumns& near = nearColumns(smaller);
+        CNearColumns& near = listNearColumns(smaller);
         const auto place = std::ranges::lower_bound(near.Indices, larger);
         VEXO_ASSUME(place != near.Indices.end() && *place == larger);
         CQuality& quality = near.Qualities[place - near.Indices.begin()];
         if (!quality.IsDefined()) {
-            quality = levelRowsQuality(columns[first], columns[second], lineHeight)
-                * levelRowsQuality(columns[second], columns[first], lineHeight);
+            quality = LevelRowsQuality(columns[first], columns[second], lineHeight);
         }
         return quality;
     }
 
-    // The columns of larger index than the given one that stand near enough to compare their rows, listed once.
-    CNearColumns& nearColumns(int index)
+    CNearColumns& listNearColumns(int index)
     {
-        CNearColumns& near = pairQualities[index];
+        CNearColumns& near = nearColumns[index];
         if (!near.IsListed) {
             near.IsListed = true;
-            for (int other = index + 1; other < SizeOf(columns); ++other) {
-                if (HorizontalGap(columns[index].Rect, columns[other].Rect) < rowsComparisonReach * lineHeight)
+            const CSRect& column = columnRects[index];
+            const int reach = rowsComparisonReach * lineHeight;
+            const auto first = std::ranges::upper_bound(leftEdges, column.left - reach - maxColumnWidth);
+            const auto last = std::ranges::lower_bound(leftEdges, column.right + reach);
+            for (auto place = first; place != last; ++place) {
+                const int other = byLeftEdge[place - leftEdges.begin()];
+                if (other != index && isNear(index, other))
                     near.Indices.push_back(other);
             }
+            std::ranges::sort(near.Indices);
             near.Qualities.assign(near.Indices.size(), CQuality::UndefinedQuality);
         }
         return near;
     }
 
-    CDynamicBitSet findSeparatorsToMerge(
-        const CSRect& reach, CSeparatorsView candidates, const CDynamicBitSet& members) const
+    CDynamicBitSet findSeparatorsToMerge(const CSRect& reach, bool isTracked)
     {
+        if (isTracked)
+            untakenSeparators.TakeWithin(separatorRects, separatorsInReach(reach), waitingSeparators);
         CDynamicBitSet joining;
-        for (int i = 0; i < SizeOf(candidates); ++i) {
-            if (members.Has(i) || !candidates[i].IsVertical())
-                continue;
-            const CSRect& separator = candidates[i].GetRect();
-            if (liesBeside(separator, reach) || (columnMode && runsThrough(separator, reach)))
-                joining.Set(i);
-        }
+        std::erase_if(waitingSeparators, [&](int i) {
+            const CSRect& separator = separatorRects[i];
+            if (!liesBeside(separator, reach) && !(columnMode && runsThrough(separator, reach)))
+                return false;
+            joining.Set(i);
+            return true;
+        });
         return joining;
+    }
+
+    // Around the separators that may lie beside the reach or run through it: within a line height beside it and within
+    // the largest overhang above and below it, overlapping the band.
+    CUntakenRects::CEdgeBounds separatorsInReach(const CSRect& reach) const
+    {
+        CUntakenRects::CEdgeBounds bounds;
+        bounds.Most[0] = reach.right + lineHeight - 1;
+        bounds.Most[1] = reach.bottom + maxSeparatorOverhang * lineHeight - 1;
+        bounds.Least[2] = reach.left - lineHeight + 1;
+        bounds.Least[3] = reach.top - maxSeparatorOverhang * lineHeight + 1;
+        return bounds;
     }
 
     bool liesBeside(const CSRect& separator, const CSRect& reach) const
@@ -341,6 +616,17 @@ private:
 
 } // namespace
 
+CQuality LevelRowsQuality(const CColumnWithObjects& first, const CColumnWithObjects& second, int lineHeight)
+{
+    return levelRowsQuality(first, second, lineHeight) * levelRowsQuality(second, first, lineHeight);
+}
+
+CHashTable<CSRect> BuildColumnGroups(
+    CArray<CColumnWithObjects> columns, CArray<CSeparatorVariant> separators, int lineHeight, bool columnMode)
+{
+    return CColumnGroupsBuilder(std::move(columns), std::move(separators), lineHeight, columnMode).Build();
+}
+
 void CTableHypothesesFinder::createHypothesesByText(const CSeparators& rules, const CSeparators& white,
     const CLineFragments& lines, int lineHeight, CTableHypotheses& found) const
 {
@@ -351,9 +637,11 @@ void CTableHypothesesFinder::createHypothesesByText(const CSeparators& rules, co
     std::erase_if(
         separators, [](const CSeparatorVariant& separator) { return separator.GetQuality() < minSeparatorQuality; });
 
-    CColumnGroupsBuilder builder(
-        createColumnsWithObjects(*objects, columnMode, lines, lineHeight), separators, lineHeight, columnMode);
-    for (const CSRect& group : builder.buildColumnsAndSeparators()) {
+    const CHashTable<CSRect> groups =
+        BuildColumnGroups(createColumnsWithObjects(*objects, columnMode, lines, lineHeight), std::move(separators),
+            lineHeight, columnMode);
+    for (const CSRect& group : groups) {
+        PollAnalysisCancellation();
         if (canCreateTableHypothesis())
             createTableHypothesis(correctRectByWords(group & regionRect, lineHeight), THT_TextColumns, found);
     }
