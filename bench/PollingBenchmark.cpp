@@ -5,7 +5,7 @@
 //
 //     bench-polling [--page FILE [--dpi N] [--script NAME]]... [--noisy N,...] [--aligned N,...] [--ragged N,...]
 //                   [--columns N,...] [--pages FOLDER] [--stretches K] [--starts] [--plain | --no-callback]
-//                   [--json FOLDER] [--stop-at N]
+//                   [--json FOLDER] [--stop-at N] [--set KEY=VALUE]...
 //
 // --page reads an image file as analyze-page does; --noisy and the others make the small-words benchmark's pages of N
 // words; --pages runs every page of a folder of pages with their truth files (each names its image, resolution and
@@ -14,17 +14,20 @@
 // look at the stack at every question. --plain answers every question without measuring it and prints only the
 // processor time and the questions, and --no-callback passes no callback at all (as analyze-page does), to weigh the
 // cost of asking. --json writes each page's layout to FOLDER/NAME.json, to compare the layouts of two runs.
-// --stop-at answers "stop" to the N-th question and prints how long the call took to return after it.
+// --stop-at answers "stop" to the N-th question and prints how long the call took to return after it. --set stores a
+// setting of the library before the first analysis, as analyze-page's option does: a number, or a text such as True.
 //
 // A stage is named by the functions on the stack of the question, from the one that asked outwards, as the symbol
 // tables of the program and its libraries name them (an inlined function counts as its caller).
 
 #include <paginax/Segmentation.h>
+#include <paginax/platform/base/Text.h>
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/layout/RecognizedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
 #include "LayoutJson.h"
+#include "Options.h"
 #include "Page.h"
 #include "SmallWordsPages.h"
 
@@ -36,6 +39,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -419,7 +423,33 @@ struct COptions {
     bool asks = true;
     std::filesystem::path jsonFolder;
     long long stopAt = 0;
+    std::vector<std::string> settings;
 };
+
+// Stores KEY=VALUE in every subsection of the library's section that declares the key; a whole number is stored as a
+// number, anything else as its text.
+void storeSetting(const std::string& assignment)
+{
+    const size_t sign = assignment.find('=');
+    if (sign == std::string::npos || sign == 0)
+        throw std::invalid_argument("--set wants KEY=VALUE, not " + assignment);
+    const std::wstring key = Vexo::FromUtf8(assignment.substr(0, sign));
+    const std::string text = assignment.substr(sign + 1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const bool isNumber = !text.empty() && error == std::errc() && end == text.data() + text.size();
+    bool isDeclared = false;
+    for (const wchar_t* subsection : SettingSubsections) {
+        const std::wstring section = std::wstring(SegmentationName) + L'\\' + subsection;
+        if (!Vexo::DeclaredSettingChoices(section, key))
+            continue;
+        isDeclared = true;
+        Vexo::SetSetting(
+            section, key, isNumber ? Vexo::CSettingValue(number) : Vexo::CSettingValue(Vexo::FromUtf8(text)));
+    }
+    if (!isDeclared)
+        throw std::invalid_argument("the library has no setting " + assignment.substr(0, sign));
+}
 
 const std::map<std::string, TArrangement, std::less<>> arrangements{ { "--ragged", TArrangement::Ragged },
     { "--aligned", TArrangement::Aligned }, { "--columns", TArrangement::Columns },
@@ -460,6 +490,8 @@ COptions parseOptions(int argc, char** argv)
             std::filesystem::create_directories(options.jsonFolder);
         } else if (option == "--stop-at") {
             options.stopAt = std::max(1LL, std::stoll(value));
+        } else if (option == "--set") {
+            options.settings.push_back(value);
         } else if (option == "--stretches") {
             options.stretchCount = std::max(1, std::stoi(value));
         } else {
@@ -504,7 +536,9 @@ void run(const CRun& run, const COptions& options)
 int main(int argc, char** argv)
 {
     try {
-        const COptions options = parseOptions(argc, argv);
+        const auto options = parseOptions(argc, argv);
+        for (const std::string& setting : options.settings)
+            storeSetting(setting);
         for (const CRun& each : options.runs)
             run(each, options);
         return 0;

@@ -3,6 +3,7 @@
 #include "toolset/geometry/RectComparers.h"
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -238,6 +239,7 @@ void CSeparatorsConglomerate::mergeSeparators(TAxis axis)
     for (int index = 0; index < SizeOf(list); ++index) {
         if (isMerged[index])
             continue;
+        PollAnalysisCancellation();
         CSeparator& separator = *list[index];
         for (;;) {
             const int64_t reach = separator.ReachAcross(maxAcross);
@@ -278,6 +280,7 @@ void CSeparatorsConglomerate::setRelations()
     const CArray<CRect> runs = boundsOfRuns(verticals, [](const auto& vertical) { return vertical.Reach(); });
     const CArray<int> runsEnds = furthestRightEnds(runs);
     for (const auto& horizontal : separators[AX_Horizontal]) {
+        PollAnalysisCancellation();
         const CRect reach = horizontal->Reach();
         const int reachEnd = horizontal->ReachEnd();
         // The runs before this one all end at or before the start of the horizontal one's reach.

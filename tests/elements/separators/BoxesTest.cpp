@@ -198,6 +198,38 @@ TEST(SeparatorsConglomerate, FiltersLooseRulesAndFallsIntoGrids)
     EXPECT_EQ(parts[1]->GetVertSeparatorIntersectionsCount(0), 2);
 }
 
+// The host is asked once for each rule that looks for partners to merge with, and once more for each horizontal one as
+// its crossings are found; a refusal at any question ends the update.
+TEST(SeparatorsConglomerate, AsksTheHostForEachRuleAndStopsAtItsFirstRefusal)
+{
+    CTestPage page;
+    page.RuledTable({ 300, 300, 900, 900 }, { .rows = 4, .columns = 3 });
+    page.Rule({ 100, 1300, 400, 1303 });
+    page.Rule({ 405, 1300, 700, 1303 });
+    const auto update = [&](Folimar::IProcessingCallback* callback) {
+        CSeparatorsConglomerate conglomerate;
+        const CAnalysisCancellationScope scope(callback);
+        fill(conglomerate, page.Objects(), 6);
+        int crossings = 0;
+        for (int index = 0; index < conglomerate.GetHorzSeparatorsCount(); ++index)
+            crossings += conglomerate.GetHorzSeparatorIntersectionsCount(index);
+        return std::tuple(conglomerate.GetHorzSeparatorsCount(), conglomerate.GetVertSeparatorsCount(), crossings);
+    };
+    const auto plain = update(nullptr);
+    const auto [horizontal, vertical, crossings] = plain;
+    ASSERT_EQ(horizontal, 6);
+    ASSERT_GT(crossings, 0);
+
+    CPatientCallback accepting(INT_MAX);
+    EXPECT_EQ(update(&accepting), plain);
+    EXPECT_EQ(accepting.Questions, 2 * horizontal + vertical);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(update(&refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
+}
+
 TEST(SeparatorsConglomerate, MergesAndCrossesWithinTheTolerance)
 {
     CTestPage page;

@@ -1,8 +1,10 @@
 #include "models/shadow/expert/ShadowExpert.h"
 
 #include "support/Analysis.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -179,6 +181,44 @@ TEST_F(ShadowExpert, GivesTheHostTheShadowOfTheKindAskedFor)
         const auto byTextKernel = analysis.DetectShadow(true);
         EXPECT_TRUE(byTextKernel->Contains(CRect(body))) << isPlain;
         EXPECT_FALSE(byTextKernel->HasIntersection(CRect(picture))) << isPlain << byTextKernel->Rect();
+    }
+}
+
+// Specks along the edges, a column of vertical words and thin rules over the text: the noise detection asks the host at
+// every pass, at every piece of noise that it weighs, at every word that may stop its growth into the margins and at
+// every rule that it holds against the others, and a refusal at any question ends it.
+TEST_F(ShadowExpert, AsksTheHostAllAlongTheNoiseDetectionAndStopsAtItsFirstRefusal)
+{
+    addBody();
+    constexpr int speckCount = 60;
+    for (int index = 0; index < speckCount; ++index) {
+        const int top = 200 + index * 48;
+        page.Word({ 40 + index % 3 * 30, top, 60 + index % 3 * 30, top + 20 }, CQuality(80));
+        page.Word({ 2420 + index % 4 * 25, top + 10, 2436 + index % 4 * 25, top + 26 }, CQuality(80));
+    }
+    page.VerticalLine({ 260, 800, 300, 2200 });
+    for (const int offset : { 0, 400, 800 }) {
+        page.Rule({ 700 + offset, 700, 703 + offset, 2500 });
+        page.Rule({ 600, 1000 + offset, 2000, 1003 + offset });
+    }
+
+    const auto detect = [&](Folimar::IProcessingCallback* callback) {
+        CShadowExpert noisy(page.Region(), page.Objects(), &page.Params(), false, lineHeight, 0);
+        noisy.DetectShadow(ST_Sure);
+        const CAnalysisCancellationScope scope(callback);
+        noisy.DetectShadow(ST_Noise);
+        return noisy.GetShadowDescription().GetNonShadowRect(ST_Noise);
+    };
+    const CSRect plain = detect(nullptr);
+    ASSERT_FALSE(plain.IsEmpty());
+
+    CPatientCallback accepting(INT_MAX);
+    EXPECT_EQ(detect(&accepting), plain);
+    EXPECT_GT(accepting.Questions, 2 * speckCount);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(detect(&refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
     }
 }
 

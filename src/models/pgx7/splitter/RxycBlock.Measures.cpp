@@ -4,6 +4,7 @@
 #include "models/pgx7/objects/Histogram.h"
 #include "models/pgx7/objects/QXGlobal.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -171,6 +172,8 @@ rational CRXYCBlock::getInterWordDistribution(CHistogram& histogram) const
     for (const CImageObject& word : Objects) {
         if (!isWord(word))
             continue;
+        // Each word looks along its row for the nearest word, past all the specks of a noisy row.
+        Paginax::PollAnalysisCancellation();
         int space = std::numeric_limits<int>::max();
         for (const CImageObject* other = word.Next();
              other != nullptr && other->Top() < word.Top() + word.Height() / 2 && space >= SpaceWidth;

@@ -9,6 +9,7 @@
 #include "toolset/profiles/Histogram.h"
 #include "toolset/profiles/Profiles.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -164,6 +165,7 @@ CArray<CSRect> CShadowExpert::collectObstacles(const CSRect& searchRect, int min
     };
     CArray<CSRect> obstacles;
     for (const CWordFragment* word : ShadowDescription.GetWordFragments()) {
+        PollAnalysisCancellation();
         if (!isObstacle(word) || !HasObjectRectIntersection(word, searchRect))
             continue;
         if (word->HasIrregularShape())
@@ -216,6 +218,8 @@ void CShadowExpert::expandUnshadedRectBySeparators()
 void CShadowExpert::expandUnshadedRectByParallelSeparators(CAreas separators, bool isVertical)
 {
     while (separators.size() >= 2) {
+        // Each separator is held against all that are left, so the host is asked at each.
+        PollAnalysisCancellation();
         const CRectangularArea* first = separators.front();
         separators.erase(separators.begin());
         const CAreas parallel = ExtractIf(separators, [&](const CRectangularArea* other) {

@@ -84,6 +84,8 @@ bool CShadowExpert::narrowUnshadedRect(TAxis axis, const CSeparatorCuts& cuts, C
 {
     if (UnshadedRect.IsEmpty())
         return false;
+    // Each pass weighs every object of the rectangle.
+    PollAnalysisCancellation();
     const CSInterval denoised = axis == AX_Horizontal ? calculateHorizontalDenoisedInterval(cuts, fixedSides)
                                                       : calculateVerticalDenoisedInterval(cuts, fixedSides);
     if (denoised.Contains(UnshadedRect.Interval(axis)))

@@ -7,6 +7,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/profiles/Profiles.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -74,7 +75,9 @@ CNoiseProfiles CShadowExpert::fillObjectsHorzProfiles(const CSRect& rect, bool b
         if (Overlap(object->Rect(), TextKernel.Rect, byKernelRows ? AX_Vertical : AX_Horizontal) == 0)
             noise.Add(object->Rect().HorzInterval(), weight);
     };
+    // Each piece of noise is held against every word of text of the other direction.
     for (const CWordFragment* word : noiseWords) {
+        PollAnalysisCancellation();
         if (!isInsideOppositeDirectionFragments(word, textWords[CrossAxis(word->Axis())]))
             addNoise(word, calculateIntersectionRect(*word, rect).Height());
     }

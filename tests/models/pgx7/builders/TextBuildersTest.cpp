@@ -8,6 +8,7 @@
 #include "models/pgx7/builders/text/TableOfContentsExtractor.h"
 #include "models/pgx7/builders/text/TextSimplifier.h"
 #include "models/pgx7/builders/text/UnderlineExpert.h"
+#include "models/pgx7/splitter/RxycBlock.h"
 
 namespace Pgx7 {
 namespace {
@@ -225,6 +226,55 @@ TEST_F(OlderText, BulletsPassedOverForAHigherParagraphAreNotOfferedAgain)
         EXPECT_EQ(paragraph.Left(), hasShortDots ? 100 : 92);
         EXPECT_EQ(separators.Size(), hasShortDots ? 2 : 0);
     }
+}
+
+// The bullet pass asks the host once for each paragraph, which walks the separators above its bottom.
+TEST_F(OlderText, TheBulletPassAsksTheHostForEachParagraph)
+{
+    for (const int top : { 100, 300, 500 })
+        AddParagraph(block.Objects, 100, top, 400, 4);
+    AddText(block.Objects, { 600, 100, 700, 119 });
+    for (int top = 50; top < 700; top += 40)
+        AddRule({ 900, top, 1000, top + 3 });
+    const auto extract = [&](int patience) {
+        CPatientCallback callback(patience);
+        const Paginax::CAnalysisCancellationScope scope(&callback);
+        try {
+            CBulletExpert().Extract(&block, separators);
+        } catch (const Paginax::CAnalysisCancelException&) {
+            return -callback.Questions;
+        }
+        return callback.Questions;
+    };
+    EXPECT_EQ(extract(INT_MAX), 3);
+    EXPECT_EQ(extract(0), -1);
+    EXPECT_EQ(extract(2), -3);
+}
+
+// Measuring a block's spaces asks the host at each word, which looks along its row for the nearest one; a line wider
+// than half the block is no word.
+TEST_F(OlderText, MeasuringTheSpacesOfABlockAsksTheHostAtEachWord)
+{
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column)
+            AddText(block.Objects, { 100 + 90 * column, 100 + 25 * row, 170 + 90 * column, 119 + 25 * row }, WordBits);
+    }
+    AddText(block.Objects, { 0, 300, 1275, 319 });
+    block.UpdateMeasures();
+    const int spaceWidth = block.SpaceWidth;
+    ASSERT_GT(spaceWidth, 0);
+
+    CPatientCallback accepting(INT_MAX);
+    {
+        const Paginax::CAnalysisCancellationScope scope(&accepting);
+        block.UpdateMeasures();
+    }
+    EXPECT_EQ(accepting.Questions, 30);
+    EXPECT_EQ(block.SpaceWidth, spaceWidth);
+    CPatientCallback refusing(12);
+    const Paginax::CAnalysisCancellationScope scope(&refusing);
+    EXPECT_THROW(block.UpdateMeasures(), Paginax::CAnalysisCancelException);
+    EXPECT_EQ(refusing.Questions, 13);
 }
 
 TEST_F(OlderText, LeadersJoinTitlesAndNumbersUnlessARuleCrossesThem)

@@ -4,6 +4,7 @@
 #include "models/pgx7/builders/text/TextSimplifier.h"
 #include "models/pgx7/splitter/RxycBlock.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Pgx7 {
 namespace {
@@ -33,6 +34,8 @@ void CBulletExpert::Extract(const CRXYCBlock* block, CImageObjectList& separator
     for (CImageObject& paragraph : block->Objects) {
         if (!paragraph.HasAny(IOT_PARAGRAPH))
             continue;
+        // Each paragraph walks the separators above its bottom, which on a noisy page are many.
+        Paginax::PollAnalysisCancellation();
         for (CImageObject* next = first; next != nullptr && next->Top() <= paragraph.Bottom();) {
             CImageObject* const separator = std::exchange(next, next->Next());
             if (!separator->HasAny(IOT_VERT_SEPARATOR) || !separator->HasAny(IOT_DOTTED_SEPARATOR))
