@@ -236,6 +236,48 @@ TEST(LevelledPages, GiveTheUprightRulesMovedOntoTheScan)
     }
 }
 
+// A copy that the library makes of a part of the levelled scan (mirrored, as the model of right-to-left text makes it;
+// turned, as the models of sideways titles make theirs; inverted) is laid out on the objects' page: it is the copy that
+// the upright page gives of the same part, and each point of the page lies on it where it lies on the upright copy. The
+// scan's frame, turned against the page, adds no paper to it.
+TEST(LevelledPages, GiveCopiesOfTheUprightPage)
+{
+    // Each copy's name, the part of the scan copied in eighths of the scan's sides, and how it is copied.
+    const std::tuple<const char*, CRect, CPageTransformation> copies[]{
+        { "the page mirrored", { 0, 0, 8, 8 }, { .Mirror = true } },
+        { "a strip along the left, turned", { 0, 1, 1, 7 }, { .Rotation = RT_Clockwise } },
+        { "a block in the lower right, inverted", { 4, 5, 8, 8 }, { .Invert = true } },
+    };
+    const CUprightPage& upright = uprightPage();
+    const CSize size(upright.image->GetWidth(), upright.image->GetHeight());
+    for (const int degrees : { 4, -2 }) {
+        const CMotion motion = levelledBy("levelled", degrees);
+        const auto scan = hostPageOf(upright, *motion.scanOf(*upright.image), motion, RT_NoRotation);
+        const CPageTransform scanToPage = motion.imageToObjects(size);
+        for (const auto& [name, eighths, transformation] : copies) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, " + name);
+            const auto part = Image::MakeRegion(CRect(size.cx * eighths.left / 8, size.cy * eighths.top / 8,
+                size.cx * eighths.right / 8, size.cy * eighths.bottom / 8));
+            const auto copy = scan->CreateTransformed(*part, transformation);
+            // The same part of the upright page, as the scan's region and the part lie on it.
+            CPageContent shown = DynamicCast<const CPageObjects>(upright.page.Ptr())->Content();
+            shown.Region = scanToPage.Apply(*scan->Region())->Intersected(CRect::FromSize(size));
+            const auto uprightCopy = MakeObject<CPageObjects>(shown)->CreateTransformed(
+                *scanToPage.Apply(*part)->Intersected(CRect::FromSize(size)), transformation);
+
+            const CRect copyRect = uprightCopy->ExtractedObjects()->PageRect();
+            EXPECT_EQ(CRect(copy->ExtractedObjects()->PageRect()), copyRect);
+            const CRect onPage = uprightCopy->ToImage(copyRect);
+            for (const CPoint point : { onPage.TopLeft(), onPage.BottomRight(), onPage.Center() }) {
+                const CPoint expected = uprightCopy->FromImage(point);
+                const CPoint actual = copy->FromImage(scan->ToImage(point));
+                EXPECT_LE(std::max(std::abs(actual.x - expected.x), std::abs(actual.y - expected.y)), 1)
+                    << point << ": " << actual << " in place of " << expected;
+            }
+        }
+    }
+}
+
 // What the host asks for, on a plain page and on one that it levelled, where moving a region takes a rectangle for
 // every row.
 struct CRegionCase {

@@ -112,20 +112,26 @@ CRect keptOnCanvas(const CPageTransform& toCanvas, const CRect& rect, const CRec
     });
 }
 
-// Extracts the page's region under the given motion, on a canvas just large enough for it. An image cannot be made
-// larger than its largest size, and a page that its motion takes beyond it keeps only the part of its region that
-// stays on the canvas, so that its region and its objects remain one page.
-void extractMoved(CPageContent& page, const CPageTransform& motion)
+// Extracts the page's region under the given motion of its objects' page, on a canvas just large enough for it. An
+// image cannot be made larger than its largest size, and a page that its motion takes beyond it keeps only the part of
+// its region that stays on the canvas, so that its region and its objects remain one page.
+void extractMoved(CPageContent& page, const CPageTransform& objectsMotion)
 {
-    // The canvas's paper ends where the objects' page does: a scan larger than the page lends it none of its own.
+    // The canvas is laid out around the region as it lies on the objects' page, and its paper ends where that page and
+    // the image do: a scan larger than the page, or turned against it by a rotation, lends the copy none of its own, so
+    // that the copy of a moved scan is the copy of the page itself.
     const CRect imageRect(0, 0, page.BlackWhiteImage->GetWidth(), page.BlackWhiteImage->GetHeight());
-    const CRect pageInImage = page.ImageToObjects.Inverse().Apply(page.ExtractedObjects->PageRect()) & imageRect;
+    const CRect regionOnPage = page.ImageToObjects.Apply(*page.Region)->SurroundingRect();
+    const CRect imageOnPage = page.ImageToObjects.Apply(imageRect) & page.ExtractedObjects->PageRect();
     const int margin = PointsToPixels(canvasMargin, page.ExtractedObjects->Resolution());
-    const CRect canvas = motion.Apply(page.Region->SurroundingRect().Inflated(margin) & pageInImage);
+    // The region's bounding rectangle stays on the copy's page, however the scan's own frame turns it.
+    const CRect regionMoved = page.ImageToObjects.Then(objectsMotion).Apply(page.Region->SurroundingRect());
+    const CRect canvas = objectsMotion.Apply(regionOnPage.Inflated(margin) & imageOnPage) | regionMoved;
     const CSize size(
         std::min(canvas.Width(), Image::MaxImageDimension), std::min(canvas.Height(), Image::MaxImageDimension));
 
-    page.ImageToObjects = motion.Then(CPageTransform::Shift(-canvas.left, -canvas.top));
+    page.ImageToObjects =
+        page.ImageToObjects.Then(objectsMotion).Then(CPageTransform::Shift(-canvas.left, -canvas.top));
     if (size != canvas.Size()) {
         const CRect kept = keptOnCanvas(page.ImageToObjects, page.Region->SurroundingRect(), CRect::FromSize(size));
         page.Region = page.Region->Intersected(kept);
@@ -157,7 +163,7 @@ public:
         }
         const bool isAlreadyLevel = transformation.CorrectSkew && !page.IsSkewCorrected;
         if (!isAlreadyLevel || !asksOnlyForSkew(transformation))
-            extractMoved(page, source.ImageToObjects.Then(motionOf(transformation, levellingAngle)));
+            extractMoved(page, motionOf(transformation, levellingAngle));
         return MakeObject<Folimar::CPageObjects>(std::move(page));
     }
 };
