@@ -133,6 +133,12 @@ void CDocumentModelGenerator::CleanUpCache()
     generatorCache.reset();
 }
 
+void CDocumentModelGenerator::ReleaseCachedResults()
+{
+    VEXO_ASSUME(generatorCache != nullptr);
+    generatorCache->ReleaseAsking();
+}
+
 void CDocumentModelGenerator::FillCachedGeneratorInfos(
     const CGeneratorCachedInfoRequest& request, CArray<CGeneratorCachedInfo>& infos) const
 {

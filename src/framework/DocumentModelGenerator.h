@@ -70,6 +70,9 @@ public:
     // The result cache lives for one call of the host's.
     static void InitializeCache();
     static void CleanUpCache();
+    // Releases the cached generators and instances one entry at a time, asking the host before each; the cache stays
+    // set up, and empty.
+    static void ReleaseCachedResults();
     // What other generators on the same page have produced so far. Leaves the array empty without a cache.
     void FillCachedGeneratorInfos(
         const CGeneratorCachedInfoRequest& request, CArray<CGeneratorCachedInfo>& infos) const;

@@ -1,5 +1,7 @@
 #include "framework/DocumentModelGeneratorCache.h"
 
+#include "toolset/runtime/AnalysisCancellation.h"
+
 namespace Paginax {
 namespace {
 
@@ -37,6 +39,18 @@ void CDocumentModelGeneratorCache::CleanUp()
 {
     VEXO_ASSUME(isInitialized);
     isInitialized = false;
+    entries.clear();
+    entriesByPlace.clear();
+}
+
+void CDocumentModelGeneratorCache::ReleaseAsking()
+{
+    VEXO_ASSUME(isInitialized);
+    for (CData& entry : entries) {
+        PollAnalysisCancellation();
+        entry.Results.clear();
+        entry.Request = nullptr;
+    }
     entries.clear();
     entriesByPlace.clear();
 }

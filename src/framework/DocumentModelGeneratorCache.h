@@ -54,6 +54,8 @@ public:
     void Initialize();
     // Releases all generators and instances.
     void CleanUp();
+    // The same, one entry at a time in the order of CleanUp, asking the host before each; stays initialised.
+    void ReleaseAsking();
     bool IsInitialized() const { return isInitialized; }
 
     // The index of the first entry whose owner the generator calls identical, or NotFound.

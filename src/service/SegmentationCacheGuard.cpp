@@ -74,6 +74,14 @@ CSegmentationCacheGuard::CSegmentationCacheGuard()
     ++cacheRefCount;
 }
 
+void CSegmentationCacheGuard::ReleaseAsking() const
+{
+    if (cacheRefCount != 1)
+        return;
+    CTableAnalyzer::ReleaseCachedStructures();
+    CDocumentModelGenerator::ReleaseCachedResults();
+}
+
 CSegmentationCacheGuard::~CSegmentationCacheGuard()
 {
     if (--cacheRefCount == 0)

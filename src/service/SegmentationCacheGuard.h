@@ -11,6 +11,11 @@ public:
     CSegmentationCacheGuard(const CSegmentationCacheGuard&) = delete;
     CSegmentationCacheGuard& operator=(const CSegmentationCacheGuard&) = delete;
     ~CSegmentationCacheGuard();
+
+    // When no other guard is open, releases what the largest caches hold, in the order of tearing down, asking the host
+    // between their entries: on a large page this takes long, and a host's stop then leaves its layout as it was. The
+    // caches stay set up until the guard closes.
+    void ReleaseAsking() const;
 };
 
 } // namespace Paginax

@@ -167,7 +167,11 @@ void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Ima
     ILayout& layout, IProcessingCallback* callback) const
 {
     const CSegmentationCacheGuard cacheGuard;
-    const auto result = unlessCancelled(callback, [&] { return analyzedLayout(*region, excludedRegion, callback); });
+    const auto result = unlessCancelled(callback, [&] {
+        auto analyzed = analyzedLayout(*region, excludedRegion, callback);
+        cacheGuard.ReleaseAsking();
+        return analyzed;
+    });
     if (result == nullptr)
         return;
 

@@ -1,8 +1,13 @@
 #include "models/running_titles/horizontal/RunningTitleHypothesesFinder.h"
 #include "models/running_titles/vertical/VerticalRunningTitleHypothesesFinder.h"
+#include "support/PatientCallback.h"
 #include "support/TestPage.h"
+#include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/XObjectInfo.h>
+
+#include <climits>
 
 namespace Paginax {
 namespace {
@@ -111,6 +116,33 @@ TEST(RunningTitleHypothesesFinder, FindsLinesThatStandClearAtBothEdges)
     EXPECT_THAT(search.bottom, ElementsAre(HasRect(footer)));
     EXPECT_THAT(search.finder.FormContextRegion(search.top, search.bottom), HasRect({ 0, 238, 2550, 3100 }));
     EXPECT_THAT(search.finder.FormContextRegion({}, {}), HasRect(page.Rect()));
+}
+
+// Its lines, gutters, ruled tables and boxes are each a long stage on a crowded page, even without a rule on it.
+TEST(RunningTitleHypothesesFinder, AsksTheHostBeforeEachOfItsInputsAndStopsAtARefusal)
+{
+    CTestPage page;
+    page.Line(header);
+    page.Column(body);
+    page.Line({ 1100, 3100, 1500, 3138 });
+    const auto titles = [&] {
+        const CSearch search(page);
+        return std::pair(RectsOf(search.top), RectsOf(search.bottom));
+    };
+    const auto unasked = titles();
+
+    CPatientCallback accepting(INT_MAX);
+    {
+        const CAnalysisCancellationScope scope(&accepting);
+        EXPECT_EQ(titles(), unasked);
+    }
+    ASSERT_GE(accepting.Questions, 4);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        const CAnalysisCancellationScope scope(&refusing);
+        EXPECT_THROW(titles(), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 // A line in mixed case is about twice as high as its kernel, so a second one does not join the first, and the first,

@@ -77,14 +77,21 @@ CPtr<const Image::IRegion> makeInitialRegion(const CStructureArea& area)
     return region.Build();
 }
 
+// A crowded page has a great many areas, and each is a step of its own.
 TRegions makeInitialRegions(const TStructureAreas& areas)
 {
-    return Mapped(areas, makeInitialRegion);
+    return Mapped(areas, [](const CStructureArea& area) {
+        PollAnalysisCancellation();
+        return makeInitialRegion(area);
+    });
 }
 
 TRegions correctRegionsForRegionFormer(const TRegions& regions)
 {
-    return Mapped(regions, [](const auto& region) { return correctRegionForRegionFormer(*region); });
+    return Mapped(regions, [](const auto& region) {
+        PollAnalysisCancellation();
+        return correctRegionForRegionFormer(*region);
+    });
 }
 
 // The bounding rectangles of the regions that are formed in turn, by index: those not formed yet as they were given,

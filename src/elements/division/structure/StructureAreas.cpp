@@ -41,6 +41,7 @@ TStructureAreas initStructureAreas(const CWhiteSpace& space, const TColumnStruct
 {
     const auto adjacency = CopyAdjacencyGraph(*space.WordAdjacency);
     for (const CColumnStructure& column : columns) {
+        PollAnalysisCancellation();
         TDivisionPathes sides;
         addColumnWrapping(column.LeftWrapping, sides);
         addColumnWrapping(column.RightWrapping, sides);
@@ -48,7 +49,11 @@ TStructureAreas initStructureAreas(const CWhiteSpace& space, const TColumnStruct
         RemovePathesFromAdjacencyGraph(*adjacency, column.UpperIncutPathes);
         RemovePathesFromAdjacencyGraph(*adjacency, column.LowerIncutPathes);
     }
-    return Mapped(adjacency->FindWordGroups(), [](const TDivisionWords& words) { return CStructureArea(words); });
+    PollAnalysisCancellation();
+    return Mapped(adjacency->FindWordGroups(), [](const TDivisionWords& words) {
+        PollAnalysisCancellation();
+        return CStructureArea(words);
+    });
 }
 
 TWordToArea fillWordToAreasMap(TStructureAreas& areas)
@@ -105,6 +110,7 @@ bool fillColumnIndices(const TColumnStructures& columns, TStructureAreas& areas)
     const TWordToArea wordToArea = fillWordToAreasMap(areas);
     const TAreaSet incutAreas = defineFullIncutAreas(columns, wordToArea);
     for (int index = 0; index < SizeOf(columns); ++index) {
+        PollAnalysisCancellation();
         bool hasArea = false;
         for (const CDivisionWord* word : getColumnWords(columns[index])) {
             CStructureArea* area = wordToArea.Get(word);

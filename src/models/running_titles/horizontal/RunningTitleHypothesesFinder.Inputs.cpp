@@ -6,6 +6,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ObjectsExtraction.h>
 
@@ -55,8 +56,10 @@ CPtr<const CWhiteSeparators> CRunningTitleHypothesesFinder::extractVertWhiteSepa
     return result;
 }
 
+// Each of the inputs is a long stage on a crowded page.
 CPtr<const CLineFragments> CRunningTitleHypothesesFinder::buildLines() const
 {
+    PollAnalysisCancellation();
     const IExtractedObjects& objects = *extractedObjects;
     const auto words = Filtered(objects.WordFragments().GetRectObjects(bounds),
         [&](const CWordFragment* word) { return IsObjectInsideRegion(word, region, bounds); });
@@ -99,6 +102,7 @@ CArray<CSRect> CRunningTitleHypothesesFinder::findTableLikeRects() const
 CArray<CSRect> CRunningTitleHypothesesFinder::findSeparatorBoxes() const
 {
     constexpr bool onlyInside = true;
+    PollAnalysisCancellation();
     CSeparatorsBoxesBuilder builder(region, extractedObjects->Resolution());
     builder.AddAllBlackSeparators(onlyInside, extractedObjects);
     builder.AddAllDottedSeparators(onlyInside, extractedObjects);

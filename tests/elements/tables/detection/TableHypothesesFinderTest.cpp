@@ -1,9 +1,13 @@
 #include "elements/tables/detection/finder/TableHypothesesFinder.h"
 #include "elements/tables/detection/finder/RectCorrection.h"
 #include "elements/tables/detection/finder/TableColumnsBuilder.h"
+#include "support/PatientCallback.h"
 #include "support/TestPage.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
+#include "toolset/runtime/AnalysisCancellation.h"
+
+#include <climits>
 
 namespace Paginax {
 namespace {
@@ -155,6 +159,50 @@ TEST(TableHypothesesFinder, GuttersAloneNeedColumnModeAndASparseColumn)
     EXPECT_THAT(find(pageWith(2), THT_WhiteSeparatorsOnly), IsEmpty());
     EXPECT_THAT(find(pageWith(0), THT_WhiteSeparatorsOnly, { .column = true }), IsEmpty());
     EXPECT_THAT(find(pageWith(10), THT_WhiteSeparatorsOnly, { .column = true }), IsEmpty());
+}
+
+// A page with work for every source: a grid, a box, rules with a gutter between them, text columns and sparse gutters.
+TEST(TableHypothesesFinder, AsksTheHostAlongTheSearchAndStopsAtItsFirstRefusal)
+{
+    CTestPage page;
+    page.RuledTable({ 300, 300, 2100, 900 }, { .rows = 6, .columns = 4 });
+    page.Frame({ 300, 1000, 900, 1400 });
+    for (const int y : { 1500, 1650, 1800 })
+        page.Rule({ 400, y, 1600, y + 3 });
+    page.WhiteSeparator({ 900, 1520, 1000, 1790 });
+    for (const int left : { 400, 650, 900 })
+        addWords(page, left, 140, 8, 60, 2000);
+    addWords(page, 400, 200, 10, 60, 2600);
+    addWords(page, 700, 200, 2, 60, 2600);
+    addWords(page, 1000, 200, 10, 60, 2600);
+    page.WhiteSeparator({ 600, 2600, 700, 3178 });
+    page.WhiteSeparator({ 900, 2600, 1000, 3178 });
+    const auto search = [&](CModes modes) {
+        CTableHypothesesFinder finder(page.Region(), page.Objects(), &page.Params());
+        finder.SetOnlyExplicitTablesMode(modes.onlyExplicit);
+        finder.SetColumnMode(modes.column);
+        return Mapped(finder.Find(), [](const CTableHypothesis& found) { return std::pair(found.Rect, found.Type); });
+    };
+    EXPECT_THAT(Mapped(search({ .column = true }), [](const auto& found) { return found.second; }),
+        IsSupersetOf({ THT_FrameSeparators, THT_OrtogonalSeparators, THT_CloseParallelSeparators,
+            THT_DistantParallelSeparators, THT_TextColumns, THT_WhiteSeparatorsOnly }));
+
+    // The rules alone make a long search too: each group of them, each frame and each family asks.
+    for (const CModes modes : { CModes{ .onlyExplicit = true }, CModes{ .column = true } }) {
+        const auto unasked = search(modes);
+        CPatientCallback accepting(INT_MAX);
+        {
+            const CAnalysisCancellationScope scope(&accepting);
+            EXPECT_EQ(search(modes), unasked);
+        }
+        ASSERT_GE(accepting.Questions, 20) << modes.onlyExplicit;
+        for (int patience = 0; patience < accepting.Questions; ++patience) {
+            CPatientCallback refusing(patience);
+            const CAnalysisCancellationScope scope(&refusing);
+            EXPECT_THROW(search(modes), CAnalysisCancelException) << patience;
+            EXPECT_EQ(refusing.Questions, patience + 1);
+        }
+    }
 }
 
 TEST(TableHypothesesFinder, StopsAtItsLimit)

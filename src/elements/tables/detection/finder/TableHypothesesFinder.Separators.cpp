@@ -3,6 +3,7 @@
 #include "elements/separators/SeparatorsConglomerate.h"
 #include "elements/tables/detection/finder/RectCorrection.h"
 #include "toolset/geometry/Rects.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -230,8 +231,10 @@ void CTableHypothesesFinder::createTableHypothesesByFrameSeparators(
         addFrameRule(rule, lineHeight, conglomerate);
     conglomerate.Update();
     conglomerate.Filter(frameRulesCount);
-    for (const auto& group : conglomerate.DecomposeIntoConnected())
+    for (const auto& group : conglomerate.DecomposeIntoConnected()) {
+        PollAnalysisCancellation();
         doCreateTableHypothesesByFrameSeparators(*group, found);
+    }
 }
 
 // The outermost pair of horizontal rules is tried first, and spends all those between.
@@ -246,6 +249,7 @@ void CTableHypothesesFinder::doCreateTableHypothesesByFrameSeparators(
     for (int upper = 0; upper < count; ++upper) {
         if (used.Has(upper))
             continue;
+        PollAnalysisCancellation();
         for (int lower = count - 1; lower > upper && canCreateTableHypothesis(); --lower) {
             if (used.Has(lower))
                 continue;
@@ -265,8 +269,10 @@ void CTableHypothesesFinder::createTableHypothesesByOrtogonalSeparators(
             rule, dotPeriodOf(rule).value_or(crossingReach(lineHeight)), collinearTolerance(lineHeight));
     }
     conglomerate.Update();
-    for (const auto& group : conglomerate.DecomposeIntoConnected())
+    for (const auto& group : conglomerate.DecomposeIntoConnected()) {
+        PollAnalysisCancellation();
         doCreateTableHypothesesByOrtogonalSeparators(*group, lineHeight, found);
+    }
 }
 
 void CTableHypothesesFinder::doCreateTableHypothesesByOrtogonalSeparators(
@@ -307,6 +313,7 @@ void CTableHypothesesFinder::doCreateTableHypothesesByParallelSeparators(
         for (int i = 0; i < conglomerate.GetSeparatorsCount(axis) && canCreateTableHypothesis(); ++i) {
             if (used.Has(i))
                 continue;
+            PollAnalysisCancellation();
             const auto family = parallels.findCorrelatedParallelSeparators(type == THT_CloseParallelSeparators, i);
             if (family.ElementsCount() < minParallelRulesCount)
                 continue;
@@ -335,6 +342,7 @@ void CTableHypothesesFinder::doCreateTableHypothesesByParallelSeparators(
     for (const CSeparatorVariant& gutter : white) {
         if (!canCreateTableHypothesis() || !gutter.IsVertical())
             continue;
+        PollAnalysisCancellation();
         const auto upper = findNearHorzSeparatorIndex({ gutter.XCenter(), gutter.Top() }, conglomerate, lineHeight);
         const auto lower = findNearHorzSeparatorIndex({ gutter.XCenter(), gutter.Bottom() }, conglomerate, lineHeight);
         if (!upper || !lower)

@@ -4,6 +4,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Statistics.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/ObjectsExtraction.h>
 
@@ -98,20 +99,26 @@ void CTableHypothesesFinder::AddAdditionalWhiteSeparator(const CWhiteSeparator* 
 
 CTableHypotheses CTableHypothesesFinder::Find() const
 {
+    // Each source is a long stage on a crowded page, and so is the line building before them.
+    PollAnalysisCancellation();
     const auto invertedBorders = createInvertedBorders(objects->InvertedZones());
     const CSeparators rules = collectRules(*invertedBorders);
     CSeparators white = collectWhiteSeparators();
+    PollAnalysisCancellation();
     const auto lines = buildLineFragments(rules, white);
     const int lineHeight = calculateLineHeight(*lines);
 
     CTableHypotheses found;
+    PollAnalysisCancellation();
     createTableHypothesesBySeparators(rules, white, std::max(lineHeight, 0), found);
     if (onlyExplicitTables)
         return found;
 
     AppendArray(PointersOf(additionalWhiteSeparators), white);
+    PollAnalysisCancellation();
     if (canCreateTableHypothesis())
         createHypothesesByText(rules, white, *lines, lineHeight, found);
+    PollAnalysisCancellation();
     if (canCreateTableHypothesis() && columnMode)
         addTableHypotheses(createHypothesesByWhiteSeparatorsOnly(white, *lines, lineHeight), found);
     return found;

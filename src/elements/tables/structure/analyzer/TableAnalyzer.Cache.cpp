@@ -2,6 +2,7 @@
 #include "elements/tables/structure/analyzer/TableAnalyzer.h"
 
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 
@@ -29,6 +30,15 @@ public:
         return FirstThat(entries, [&](const CData& entry) { return entry.Request == request; });
     }
     void Add(const CRequest& request, const CTableStructure* structure) { entries.push_back({ request, structure }); }
+    // One entry at a time, in the order in which destroying the list would release them.
+    void ReleaseStructures()
+    {
+        for (CData& entry : entries) {
+            PollAnalysisCancellation();
+            entry.Structure = nullptr;
+        }
+        entries.clear();
+    }
 
 private:
     CArray<CData> entries;
@@ -46,6 +56,12 @@ void CTableAnalyzer::CleanUpCache()
 {
     VEXO_ASSUME(analysisStructureCache != nullptr);
     analysisStructureCache.reset();
+}
+
+void CTableAnalyzer::ReleaseCachedStructures()
+{
+    VEXO_ASSUME(analysisStructureCache != nullptr);
+    analysisStructureCache->ReleaseStructures();
 }
 
 bool CTableAnalyzer::getTableStructureFromCache(

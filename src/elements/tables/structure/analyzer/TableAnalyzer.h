@@ -52,6 +52,9 @@ public:
     // Between these two, results are remembered by extracted objects, rectangle and models.
     static void InitializeCache();
     static void CleanUpCache();
+    // Releases the remembered structures one by one, asking the host before each; the cache stays set up. A large page
+    // leaves a great many of them.
+    static void ReleaseCachedStructures();
 
 private:
     class CAnalysisStructureCache;
