@@ -436,8 +436,10 @@ void CObjectsExtractor::addGradientImage(const CInkLayer& layer, const CRunImage
     CRunImage areas = grounds;
     if (tones && tones->IsClean())
         areas = areas | clippedToRegion(tones->TonedCells().Opened(1).Magnified(tones->CellSize(), ink.Size()));
+    std::vector<const Image::IRegion*> photos;
     for (const auto& photo : pictures.photos)
-        areas = areas | CRunImage::FromRegion(ink.Size(), *photo);
+        photos.push_back(photo.get());
+    areas = areas | CRunImage::FromRegions(ink.Size(), photos);
     const CRunImage specks = blobs.Select([&](int index) { return IsSpeck(blobs[index], scale); });
     areas = areas | grain;
     const CRunImage marked = (ink - specks) | areas;
