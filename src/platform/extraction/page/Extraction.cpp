@@ -6,6 +6,7 @@
 #include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Gutters.h"
 #include "platform/extraction/page/InkLayer.h"
+#include "platform/extraction/page/PhotoReaches.h"
 #include "platform/extraction/page/Pictures.h"
 #include "platform/extraction/page/Rules.h"
 #include "platform/extraction/page/VerticalWords.h"
@@ -109,7 +110,7 @@ private:
     // They are among the photos too, but leave their axes and their plain labels to be objects of their own.
     std::vector<CRect> figures;
     // Each photo with its rim.
-    std::vector<CPtr<Image::IRegion>> photoReaches;
+    std::optional<CPhotoReaches> photoReaches;
     CExtractedObjectsData data;
 
     CRunImage clippedToRegion(const CRunImage& image) const;
@@ -162,8 +163,10 @@ CPtr<const IExtractedObjects> CObjectsExtractor::Extract()
     groupWords(light);
     findPictures(dark, light, grounds.pixels);
     findFigures(networks, dark, light);
+    std::vector<CPtr<Image::IRegion>> reaches;
     for (const auto& photo : pictures.photos)
-        photoReaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
+        reaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
+    photoReaches.emplace(std::move(reaches));
 
     addPhotos(dark.layer);
     addLayer(dark);
@@ -299,9 +302,7 @@ bool CObjectsExtractor::isInFigure(const CRect& rect) const
 
 bool CObjectsExtractor::isInPhoto(const CRect& rect) const
 {
-    return std::ranges::any_of(photoReaches, [&](const auto& reach) {
-        return static_cast<double>(reach->IntersectionArea(rect)) >= static_cast<double>(rect.Area()) * minShareInPhoto;
-    });
+    return photoReaches->AnyCovers(rect, minShareInPhoto);
 }
 
 void CObjectsExtractor::addPhotos(const CInkLayer& layer)
@@ -311,10 +312,9 @@ void CObjectsExtractor::addPhotos(const CInkLayer& layer)
         photos.push_back({ shape->SurroundingRect(), {}, WC_Drawing });
     for (int number = 0; number < layer.Blobs().Count() && !photos.empty(); ++number) {
         const CRect& rect = layer.Blobs()[number].rect;
-        const auto owner = std::ranges::find_if(photoReaches,
-            [&](const auto& reach) { return reach->SurroundingRect().Contains(rect) && reach->HasIntersection(rect); });
-        if (owner != photoReaches.end())
-            photos[owner - photoReaches.begin()].blobs.push_back(number);
+        const int owner = photoReaches->OwnerOf(rect);
+        if (owner >= 0)
+            photos[owner].blobs.push_back(number);
     }
     for (int index = 0; index < SizeOf(photos); ++index) {
         const auto fragment = CreateWordFragment(photos[index], layer.Components(), false, AX_Horizontal);
