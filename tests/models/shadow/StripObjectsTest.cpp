@@ -1,6 +1,7 @@
 // The lines of a strip are judged against the objects around them, which the indexes find; each answer must be that of
 // the walks over all the objects, kept here as they were written before the indexes.
 #include "models/shadow/estimates/StripObjects.h"
+#include "support/RandomNumbers.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/ranges/Selection.h"
@@ -9,20 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace Paginax {
 namespace {
 
-class CRandomObjects {
+class CRandomObjects : public CRandomNumbers {
 public:
-    explicit CRandomObjects(unsigned seed)
-        : random(seed)
-    {
-    }
-
-    int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random); }
-    bool OneIn(int count) { return Between(1, count) == 1; }
+    using CRandomNumbers::CRandomNumbers;
 
     // Mostly small, now and then long, empty or reversed.
     CSRect Rect()
@@ -56,9 +49,6 @@ public:
     }
 
     CPtr<const CBlackSeparator> Rule() { return MakeObject<CBlackSeparator>(Rect(), OneIn(2), BestQuality); }
-
-private:
-    std::mt19937 random;
 };
 
 template<class T>

@@ -1,10 +1,9 @@
 #include "platform/objects/blobs/RunImage.h"
+#include "support/RandomNumbers.h"
 
 #include <paginax/platform/image/Region.h>
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace Paginax::Extraction {
 namespace {
@@ -21,9 +20,12 @@ std::vector<std::vector<std::pair<int, int>>> rowsOf(const CRunImage& image)
     return rows;
 }
 
-class CRandomShapes {
+class CRandomShapes : public CRandomNumbers {
 public:
-    int Between(int min, int max) { return std::uniform_int_distribution(min, max)(random); }
+    CRandomShapes()
+        : CRandomNumbers(58)
+    {
+    }
 
     // Rectangles that touch, overlap, lie apart or reach beyond the image on any side; now and then none.
     CPtr<Image::IRegion> Region(CSize image)
@@ -42,9 +44,6 @@ public:
         const int density = Between(0, 3);
         return CRunImage::FromPixels(size, [&](int, int) { return Between(0, 9) < density; });
     }
-
-private:
-    std::mt19937 random{ 58 };
 };
 
 TEST(RunImages, TheUnionOfManyRegionsIsWhatUnitingThemOneByOneGave)

@@ -1,23 +1,16 @@
 // The photos' reaches are asked by position; each answer must be that of the walk over every reach, kept here as it
 // was written before the index.
 #include "platform/extraction/page/PhotoReaches.h"
+#include "support/RandomNumbers.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace Paginax::Extraction {
 namespace {
 
-class CRandomShapes {
+class CRandomShapes : public CRandomNumbers {
 public:
-    explicit CRandomShapes(unsigned seed)
-        : random(seed)
-    {
-    }
-
-    int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random); }
-    bool OneIn(int count) { return Between(1, count) == 1; }
+    using CRandomNumbers::CRandomNumbers;
 
     // Mostly small, now and then large, empty or reversed.
     CRect Rect()
@@ -37,9 +30,6 @@ public:
         std::ranges::generate(rects, [&] { return Rect(); });
         return Image::MakeRegion(rects);
     }
-
-private:
-    std::mt19937 random;
 };
 
 TEST(PhotoReaches, FindWhatTheWalkOverEveryReachFinds)
