@@ -109,7 +109,8 @@ private:
     std::vector<CPtr<Image::IRegion>> edgeBands;
     // They are among the photos too, but leave their axes and their plain labels to be objects of their own.
     std::vector<CRect> figures;
-    // Each photo with its rim.
+    // The photos as they are, and each with its rim.
+    std::optional<CPhotoReaches> photoShapes;
     std::optional<CPhotoReaches> photoReaches;
     CExtractedObjectsData data;
 
@@ -167,6 +168,7 @@ CPtr<const IExtractedObjects> CObjectsExtractor::Extract()
     for (const auto& photo : pictures.photos)
         reaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
     photoReaches.emplace(std::move(reaches));
+    photoShapes.emplace(pictures.photos);
 
     addPhotos(dark.layer);
     addLayer(dark);
@@ -333,10 +335,8 @@ void CObjectsExtractor::addLayer(const CLayerDraft& draft)
     const auto isSwallowed = [&](const CRect& rect) { return layer.IsInverted() ? isInFigure(rect) : isInPhoto(rect); };
 
     for (const CWord& word : draft.words) {
-        const bool isPartOfPhoto = word.wordClass == WC_Drawing && !layer.IsInverted()
-            && std::ranges::any_of(pictures.photos, [&](const auto& photo) {
-                   return photo->Rect().Contains(CSRect(word.rect)) && photo->HasIntersection(word.rect);
-               });
+        const bool isPartOfPhoto =
+            word.wordClass == WC_Drawing && !layer.IsInverted() && photoShapes->OwnerOf(word.rect) >= 0;
         const bool isLabel = word.isSureText && !layer.IsInverted() && isInFigure(word.rect);
         const bool isOrnament = word.wordClass == WC_Drawing && isInEdgeBand(word.rect);
         if (isLabel || !(isPartOfPhoto || isOrnament || isSwallowed(word.rect)))

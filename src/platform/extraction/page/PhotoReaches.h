@@ -1,5 +1,5 @@
-// The photos of a page, each with its rim, asked by position: a noisy page holds many of them, and every blob, word
-// and rule is put to them.
+// The photos of a page, as they are or each with its rim, asked by position: a noisy page holds many of them, and every
+// blob, word and rule is put to them.
 #pragma once
 
 #include "platform/extraction/page/ink/RectGrid.h"
