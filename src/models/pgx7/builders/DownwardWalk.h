@@ -2,11 +2,14 @@
 // the objects of one kind: the separators that the builders ask about between two objects. It is found without a step
 // over the objects that cannot answer.
 //
-// The index holds the objects of the kind in list order, each with the highest top in the list up to it, so the end of
-// a walk is found by a search and lies where the plain walk ends, even in a list that is out of order. Over ranges of
-// the held objects it keeps the largest of a measure that a question bounds from below (how far down they reach, say)
-// and the columns that they span, and skips a range of which none can pass. The list must not change while the index
-// is asked.
+// Each held object is noted with the highest top in the list up to it, so that the objects of a walk are those whose
+// note lies no lower than the row, and the walk ends where the plain walk ends, even in a list that is out of order.
+// The notes, the measure that a question bounds from below (how far down they reach, say) and the columns that the
+// objects span are held in a tree that halves them by note and by column in turn, each part with the bounds of all it
+// holds: a question looks only into the parts that can hold an answer, wherever on the page the other objects lie.
+// Which of them a test is asked of first is left open, so a question's answer must not depend on the order: every
+// builder asks whether any separator parts two objects, or adds up what the objects cover. The list must not change
+// while the index is asked.
 #pragma once
 
 #include "models/pgx7/objects/ImageObject.h"
@@ -33,30 +36,25 @@ public:
             if (holds || end == WE_AnyObject)
                 highestTop = std::max(highestTop, object.Top());
             if (holds) {
+                entries.push_back(
+                    { highestTop, measure(object), object.Left(), object.Right(), static_cast<int>(held.size()) });
                 held.push_back(&object);
-                highestTops.push_back(highestTop);
             }
         }
-        while (leafCount < static_cast<int>(held.size()))
+        int leafCount = 1;
+        while (leafCount * maxLeafEntries < static_cast<int>(entries.size()))
             leafCount *= 2;
-        reaches.assign(2 * static_cast<size_t>(leafCount), CReach{});
-        for (size_t index = 0; index < held.size(); ++index) {
-            const T& object = *held[index];
-            reaches[leafCount + index] = { measure(object), object.Left(), object.Right() };
-        }
-        for (int node = leafCount - 1; node >= 1; --node)
-            reaches[node] = reaches[2 * node] | reaches[2 * node + 1];
+        bounds.resize(2 * static_cast<size_t>(leafCount));
+        build(1, 0, static_cast<int>(entries.size()), AX_Vertical);
     }
 
     // Whether a held object that the walk to `row` meets passes the test, of those whose measure exceeds `minMeasure`
-    // and that overlap the columns from `left` to `right` (edges that only touch do not overlap). The test sees
-    // exactly these, in list order, until one passes.
+    // and that overlap the columns from `left` to `right` (edges that only touch do not overlap). The test sees each of
+    // these once, in an order left open, until one passes, and no other object.
     template<class Test>
     bool AnyOf(int row, int minMeasure, int left, int right, Test passes) const
     {
-        const auto end = static_cast<int>(std::ranges::upper_bound(highestTops, row) - highestTops.begin());
-        const CQuery query{ end, minMeasure, left, right };
-        return anyIn(1, 0, leafCount, query, passes);
+        return anyIn(1, 0, static_cast<int>(entries.size()), CQuery{ row, minMeasure, left, right }, passes);
     }
 
     // Hands every one of them to the visitor.
@@ -67,44 +65,85 @@ public:
     }
 
 private:
-    struct CReach {
+    // A part of the tree this small is looked through entry by entry.
+    static constexpr int maxLeafEntries = 8;
+
+    struct CEntry {
+        // The highest top in the list up to the object.
+        int Note;
+        int Measure;
+        int Left;
+        int Right;
+        // Of the object in list order.
+        int Number;
+    };
+
+    // What the entries of a part of the tree reach together.
+    struct CBounds {
+        int LowestNote = INT_MAX;
         int Measure = INT_MIN;
         int Left = INT_MAX;
         int Right = INT_MIN;
 
-        CReach operator|(const CReach& other) const
+        void Add(const CEntry& entry)
         {
-            return { std::max(Measure, other.Measure), std::min(Left, other.Left), std::max(Right, other.Right) };
+            LowestNote = std::min(LowestNote, entry.Note);
+            Measure = std::max(Measure, entry.Measure);
+            Left = std::min(Left, entry.Left);
+            Right = std::max(Right, entry.Right);
         }
     };
 
     struct CQuery {
-        int End;
+        int Row;
         int MinMeasure;
         int Left;
         int Right;
 
-        bool MayMeet(const CReach& reach) const
+        bool MayMeet(const CBounds& part) const
         {
-            return reach.Measure > MinMeasure && reach.Left < Right && Left < reach.Right;
+            return part.LowestNote <= Row && part.Measure > MinMeasure && part.Left < Right && Left < part.Right;
+        }
+        bool Meets(const CEntry& entry) const
+        {
+            return entry.Note <= Row && entry.Measure > MinMeasure && entry.Left < Right && Left < entry.Right;
         }
     };
 
     std::vector<const T*> held;
-    std::vector<int> highestTops;
-    int leafCount = 1;
-    // A tree over the held objects in list order: what the objects under each node reach together.
-    std::vector<CReach> reaches;
+    // Arranged so that every part of the tree holds a run of them.
+    std::vector<CEntry> entries;
+    // Of the parts of the tree: the whole at 1, the halves of part p at 2p and 2p + 1.
+    std::vector<CBounds> bounds;
+
+    void build(int part, int first, int last, TAxis axis)
+    {
+        for (int index = first; index < last; ++index)
+            bounds[part].Add(entries[index]);
+        if (last - first <= maxLeafEntries)
+            return;
+        const int middle = (first + last) / 2;
+        // The number breaks ties, so that the tree is the same however the sort treats equal entries.
+        const auto key = [axis](const CEntry& entry) {
+            return std::pair(
+                axis == AX_Vertical ? int64_t{ entry.Note } : int64_t{ entry.Left } + entry.Right, entry.Number);
+        };
+        std::ranges::nth_element(entries.begin() + first, entries.begin() + middle, entries.begin() + last, {}, key);
+        build(2 * part, first, middle, CrossAxis(axis));
+        build(2 * part + 1, middle, last, CrossAxis(axis));
+    }
 
     template<class Test>
-    bool anyIn(int node, int first, int last, const CQuery& query, Test& passes) const
+    bool anyIn(int part, int first, int last, const CQuery& query, Test& passes) const
     {
-        if (first >= query.End || !query.MayMeet(reaches[node]))
+        if (first >= last || !query.MayMeet(bounds[part]))
             return false;
-        if (last - first == 1)
-            return passes(*held[first]);
+        if (last - first <= maxLeafEntries) {
+            return std::any_of(entries.begin() + first, entries.begin() + last,
+                [&](const CEntry& entry) { return query.Meets(entry) && passes(*held[entry.Number]); });
+        }
         const int middle = (first + last) / 2;
-        return anyIn(2 * node, first, middle, query, passes) || anyIn(2 * node + 1, middle, last, query, passes);
+        return anyIn(2 * part, first, middle, query, passes) || anyIn(2 * part + 1, middle, last, query, passes);
     }
 };
 

@@ -119,11 +119,6 @@ bool isSureByShape(const CImageObject& object)
         || (object.HasAny(IOT_LINE) && object.Width() > minSureWidth * object.Height());
 }
 
-bool isObjectOfShadow(const CSRect& rect, const CImageObject& zone)
-{
-    return std::ranges::any_of(zone.Children, [&](const CImageObject& part) { return LiesOnDensePart(rect, part); });
-}
-
 // The rectangle stretched to reach the target.
 CSRect bridgeTo(CSRect rect, const CRect& target)
 {
@@ -257,8 +252,9 @@ bool CFinalShadowCleaner::isInShadowZone(const CImageObject& object) const
     const std::array rects{ object.Rect(), bridgeTo(object.Rect(), steadyTextRect) };
 
     return shadowZones.AnyAround(object.Rect(), [&](const CImageObject& zone) {
-        const auto isCovered = [&](const CSRect& rect) { return 8 * ChildIntersectionArea(&zone, rect) > rect.Area(); };
-        const auto isOnShadow = [&](const CSRect& rect) { return isObjectOfShadow(rect, zone); };
+        const CZoneParts& parts = shadowZones.PartsOf(zone);
+        const auto isCovered = [&](const CSRect& rect) { return 8 * parts.CoveredArea(rect) > rect.Area(); };
+        const auto isOnShadow = [&](const CSRect& rect) { return parts.LiesOnDensePart(rect); };
         return (!zone.HasChildren() || std::ranges::any_of(rects, isCovered))
             && (sticksOut || (!object.HasAny(IOT_INVERTED) && std::ranges::any_of(rects, isOnShadow)));
     });

@@ -48,10 +48,12 @@ CLayoutObjectsFilterParams::CLayoutObjectsFilterParams()
 
 void CLayoutObjectsFilter::Filter(CImageObjectList& objects) const
 {
+    CNeighbours neighbours(objects, *this);
     for (CImageObject* object : objects.Nodes()) {
         if (object->HasAny(IOT_TABLE_OR_CHART | IOT_BARCODE))
             continue;
-        if (isGarbage(objects, *object)) {
+        if (isGarbage(neighbours, *object)) {
+            neighbours.Index.DeleteObject(object);
             MoveTo(*object, removed);
         } else if (!isPlainText(*object) && !object->HasAny(IOT_INVERTED)
             && object->Rect().MinDimension() > params.MinObjectSide) {
@@ -60,10 +62,24 @@ void CLayoutObjectsFilter::Filter(CImageObjectList& objects) const
     }
 }
 
-bool CLayoutObjectsFilter::isGarbage(const CImageObjectList& objects, const CImageObject& object) const
+// An object's kind only ever turns to picture while the list is filtered, so that an object that can be no neighbour
+// at the start stays none.
+CLayoutObjectsFilter::CNeighbours::CNeighbours(const CImageObjectList& objects, const CLayoutObjectsFilter& filter)
+    : Objects(objects)
+{
+    for (const CImageObject& object : objects) {
+        Index.AddObject(&object);
+        if (const auto reach = filter.neighbourReach(object)) {
+            MaxWidening = std::max(MaxWidening, reach->first);
+            MaxReach = std::max(MaxReach, reach->second);
+        }
+    }
+}
+
+bool CLayoutObjectsFilter::isGarbage(const CNeighbours& neighbours, const CImageObject& object) const
 {
     return object.HasAny(IOT_SHADOW) || (object.HasAny(IOT_PARAGRAPH) && isParagraphTooSmall(object))
-        || (object.HasAny(IOT_LINE_FRAGMENT) && isFragmentTooSmall(object) && !isLineNearParagraph(objects, object))
+        || (object.HasAny(IOT_LINE_FRAGMENT) && isFragmentTooSmall(object) && !isLineNearParagraph(neighbours, object))
         || (!isPlainText(object) && !IsTextExtractionMode() && isScrap(object));
 }
 
@@ -87,18 +103,35 @@ bool CLayoutObjectsFilter::isScrap(const CImageObject& object) const
         || isSparse(object);
 }
 
-bool CLayoutObjectsFilter::isLineNearParagraph(const CImageObjectList& objects, const CImageObject& line) const
+// A neighbour reaches over the line, widened on both sides, and strictly overlaps it widened above and below: so it
+// meets the line grown by the widest reach of all, when the line has some width and that stays within the coordinates.
+bool CLayoutObjectsFilter::isLineNearParagraph(const CNeighbours& neighbours, const CImageObject& line) const
 {
-    return std::ranges::any_of(objects, [&](const CImageObject& text) {
-        if (text.HasAny(IOT_PARAGRAPH)) {
-            const CImageParagraph& paragraph = AsParagraph(text);
-            return text.Height() > 2 * params.MinParagraphHeight && text.Width() > 2 * params.MinNeighbourParagraphWidth
-                && accompanies(
-                    line, text, paragraph.MeanLineHeight, paragraph.MeanLineHeight + paragraph.MeanInterline);
-        }
-        return text.HasAny(IOT_LINE) && text.Height() > params.MinLineHeight && text.Width() > 2 * params.MinLineWidth
-            && accompanies(line, text, text.Height(), 3 * text.Height() / 2);
-    });
+    const auto isNeighbour = [&](const CImageObject& text) { return isNeighbourOf(line, text); };
+    const CRect around = CRect(line.Rect()).Inflated(neighbours.MaxWidening, neighbours.MaxReach);
+    if (line.Left() >= line.Right() || around != CRect(CSRect(around)))
+        return std::ranges::any_of(neighbours.Objects, isNeighbour);
+    return std::ranges::any_of(
+        neighbours.Index.GetRectObjects(CSRect(around)), [&](const CImageObject* text) { return isNeighbour(*text); });
+}
+
+bool CLayoutObjectsFilter::isNeighbourOf(const CImageObject& line, const CImageObject& text) const
+{
+    const auto reach = neighbourReach(text);
+    return reach && accompanies(line, text, reach->first, reach->second);
+}
+
+std::optional<std::pair<int, int>> CLayoutObjectsFilter::neighbourReach(const CImageObject& text) const
+{
+    if (text.HasAny(IOT_PARAGRAPH)) {
+        const CImageParagraph& paragraph = AsParagraph(text);
+        if (text.Height() > 2 * params.MinParagraphHeight && text.Width() > 2 * params.MinNeighbourParagraphWidth)
+            return std::pair(paragraph.MeanLineHeight, paragraph.MeanLineHeight + paragraph.MeanInterline);
+        return std::nullopt;
+    }
+    if (text.HasAny(IOT_LINE) && text.Height() > params.MinLineHeight && text.Width() > 2 * params.MinLineWidth)
+        return std::pair(text.Height(), 3 * text.Height() / 2);
+    return std::nullopt;
 }
 
 } // namespace Pgx7

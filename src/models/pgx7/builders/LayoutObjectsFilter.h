@@ -3,6 +3,10 @@
 
 #include "models/pgx7/objects/ImageObject.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <optional>
+
 namespace Pgx7 {
 
 struct CLayoutObjectsFilterParams {
@@ -34,11 +38,24 @@ private:
     CImageObjectList& removed;
     const CLayoutObjectsFilterParams params;
 
-    bool isGarbage(const CImageObjectList& objects, const CImageObject& object) const;
+    // The objects still in the list, asked by position, with how far the reach of any of them may stretch.
+    struct CNeighbours {
+        CNeighbours(const CImageObjectList& objects, const CLayoutObjectsFilter& filter);
+
+        const CImageObjectList& Objects;
+        Paginax::CRectangularObjectsMap<const CImageObject> Index;
+        int MaxWidening = 0;
+        int MaxReach = 0;
+    };
+
+    bool isGarbage(const CNeighbours& neighbours, const CImageObject& object) const;
     bool isParagraphTooSmall(const CImageObject& paragraph) const;
     bool isFragmentTooSmall(const CImageObject& fragment) const;
     bool isScrap(const CImageObject& object) const;
-    bool isLineNearParagraph(const CImageObjectList& objects, const CImageObject& line) const;
+    bool isLineNearParagraph(const CNeighbours& neighbours, const CImageObject& line) const;
+    bool isNeighbourOf(const CImageObject& line, const CImageObject& text) const;
+    // How far beside and how far above and below a neighbour the line may lie, or nothing when it can be none.
+    std::optional<std::pair<int, int>> neighbourReach(const CImageObject& text) const;
 };
 
 } // namespace Pgx7

@@ -6,7 +6,32 @@
 
 #include <paginax/platform/objects/RectangularAreasMapBody.h>
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace Pgx7 {
+
+// The children of a zone, asked by position: a shadow of a noisy scan holds thousands of pieces, and every doubtful
+// object in it is put to them.
+class CZoneParts {
+public:
+    explicit CZoneParts(const CImageObject& zone);
+
+    // ChildIntersectionArea of the zone and the rectangle: the overlap of the children from the first down to the
+    // first whose top lies at or below the rectangle's bottom, or the zone's own without children.
+    int64_t CoveredArea(const CSRect& rect) const;
+    // Whether the rectangle lies on a dense child of the zone (LiesOnDensePart of any).
+    bool LiesOnDensePart(const CSRect& rect) const;
+
+private:
+    const CImageObject& zone;
+    Paginax::CRectangularAreasMapBody index;
+    // Of the children in list order: the highest top up to each.
+    std::vector<int> highestTops;
+
+    const CImageObject& childAt(int number) const;
+};
 
 class CShadowZones {
 public:
@@ -26,9 +51,15 @@ public:
         return false;
     }
 
+    // Of a zone that AnyAround hands to its test.
+    const CZoneParts& PartsOf(const CImageObject& zone) const;
+
 private:
     CImageObjectList zones;
     Paginax::CRectangularAreasMapBody index;
+    // In the order of the zones, and the place of each zone there.
+    std::vector<std::unique_ptr<CZoneParts>> parts;
+    std::unordered_map<const CImageObject*, int> numbers;
 
     // A query that every zone around the rectangle meets strictly, empty and reversed rectangles included.
     static CSRect reach(const CSRect& rect);

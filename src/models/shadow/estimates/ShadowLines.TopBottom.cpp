@@ -1,4 +1,5 @@
 #include "models/shadow/estimates/ShadowLines.h"
+#include "models/shadow/estimates/StripObjects.h"
 
 #include "models/shadow/description/ShadowGeometry.h"
 #include "toolset/fuzzy/FuzzyInterval.h"
@@ -59,7 +60,7 @@ bool isAtSkewEdge(const CLineFragment& line, const CSRect& nonShadowRect, const 
 }
 
 bool isDrownedInGarbage(
-    const CShadedPage& page, const CShadowLines& lines, const CLineFragment& line, const CSRect& nonShadowRect)
+    const CShadedPage& page, const CObjectsAroundLine& objects, const CLineFragment& line, const CSRect& nonShadowRect)
 {
     const CSRect reach = page.IsCjk() ? nonShadowRect : line.Rect().Inflated(garbageReach * page.LineHeight, 0);
     const CSRect around(std::max(nonShadowRect.left, reach.left), line.Top(),
@@ -69,9 +70,7 @@ bool isDrownedInGarbage(
         const bool isUnlike = height <= line.Height() / 2 || height >= bigGarbageRatio * line.Height();
         return isUnlike && HasObjectRectIntersection(object, around) ? AreaOf(object) : 0;
     };
-    return SumOf(RectsOf(lines.Bad), garbageArea) + SumOf(lines.GarbageWords, garbageArea)
-        + SumOf(lines.BlackSeparators, garbageArea)
-        > maxGarbageShare.TruncOf(line.Area());
+    return objects.SumAround(around, garbageArea) > maxGarbageShare.TruncOf(line.Area());
 }
 
 bool isDashBeside(const CWordFragment& word, const CLineFragment& line)
@@ -84,15 +83,15 @@ bool isDashBeside(const CWordFragment& word, const CLineFragment& line)
 }
 
 // A far line is text when it stands clear, and is long or has only good neighbours.
-CQuality estimateTextLikeness(const CShadedPage& page, const CLineFragment& line, const CLines& candidates, int width)
+CQuality estimateTextLikeness(
+    const CShadedPage& page, const CLineFragment& line, const CStripCandidates& candidates, int width)
 {
     const CSRect around = line.Rect().Inflated(surroundingsMargin.TruncOf(ThicknessOf(line)));
     CQuality neighboursQuality = BestQuality;
     int64_t coveredArea = 0;
     for (const CWordFragment* word : page.Objects().WordFragments().GetRectObjects(around)) {
         if (!HasObjectRectIntersection(word, around) || HasObjectRectIntersection(word, line.Rect())
-            || isDashBeside(*word, line)
-            || std::ranges::any_of(candidates, [&](const auto* other) { return word->IsInsideRect(other->Rect()); }))
+            || isDashBeside(*word, line) || candidates.HoldInside(*word))
             continue;
         coveredArea += ObjectRectIntersectionArea(word, around);
         neighboursQuality *= word->PunctuationQuality() | word->TextQuality();
@@ -113,6 +112,8 @@ void updateShadowByTopBottomObjects(const CShadedPage& page, const CShadowLines&
     const CSRect holes = calculatePuncherGarbageRect(page, side, strip);
     CLines candidates = ItemsOverlapping(lines.Good, strip);
     AppendArray(ItemsOverlapping(lines.GoodShort, strip), candidates);
+    const CStripCandidates candidatesIndex(candidates);
+    const CObjectsAroundLine objectsAround(lines);
 
     const auto isText = [&](const CLineFragment& line) {
         if (VerticalOverlap(line.Rect(), holes) > ThicknessOf(line) / 2)
@@ -120,8 +121,8 @@ void updateShadowByTopBottomObjects(const CShadedPage& page, const CShadowLines&
         const bool isNear = GapBeyond(nonShadowRect, side, line.Rect()) < nearDistance * ThicknessOf(line);
         if (isNear && LengthOf(line) > longNearLine.TruncOf(strip.Width()))
             return true;
-        return !isDrownedInGarbage(page, lines, line, nonShadowRect)
-            && (isNear || estimateTextLikeness(page, line, candidates, strip.Width()) > textLikenessBound);
+        return !isDrownedInGarbage(page, objectsAround, line, nonShadowRect)
+            && (isNear || estimateTextLikeness(page, line, candidatesIndex, strip.Width()) > textLikenessBound);
     };
     const CSRect skewUnshadedRect = page.estimateSkewUnshadedRect();
     for (const CLineFragment* line : candidates) {

@@ -6,6 +6,7 @@
 #include "platform/extraction/page/Glyphs.h"
 #include "platform/extraction/page/Gutters.h"
 #include "platform/extraction/page/InkLayer.h"
+#include "platform/extraction/page/PhotoReaches.h"
 #include "platform/extraction/page/Pictures.h"
 #include "platform/extraction/page/Rules.h"
 #include "platform/extraction/page/VerticalWords.h"
@@ -108,8 +109,9 @@ private:
     std::vector<CPtr<Image::IRegion>> edgeBands;
     // They are among the photos too, but leave their axes and their plain labels to be objects of their own.
     std::vector<CRect> figures;
-    // Each photo with its rim.
-    std::vector<CPtr<Image::IRegion>> photoReaches;
+    // The photos as they are, and each with its rim.
+    std::optional<CPhotoReaches> photoShapes;
+    std::optional<CPhotoReaches> photoReaches;
     CExtractedObjectsData data;
 
     CRunImage clippedToRegion(const CRunImage& image) const;
@@ -162,8 +164,11 @@ CPtr<const IExtractedObjects> CObjectsExtractor::Extract()
     groupWords(light);
     findPictures(dark, light, grounds.pixels);
     findFigures(networks, dark, light);
+    std::vector<CPtr<Image::IRegion>> reaches;
     for (const auto& photo : pictures.photos)
-        photoReaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
+        reaches.push_back(photo->Inflated(scale(photoRim), scale(photoRim)));
+    photoReaches.emplace(std::move(reaches));
+    photoShapes.emplace(pictures.photos);
 
     addPhotos(dark.layer);
     addLayer(dark);
@@ -299,9 +304,7 @@ bool CObjectsExtractor::isInFigure(const CRect& rect) const
 
 bool CObjectsExtractor::isInPhoto(const CRect& rect) const
 {
-    return std::ranges::any_of(photoReaches, [&](const auto& reach) {
-        return static_cast<double>(reach->IntersectionArea(rect)) >= static_cast<double>(rect.Area()) * minShareInPhoto;
-    });
+    return photoReaches->AnyCovers(rect, minShareInPhoto);
 }
 
 void CObjectsExtractor::addPhotos(const CInkLayer& layer)
@@ -311,10 +314,9 @@ void CObjectsExtractor::addPhotos(const CInkLayer& layer)
         photos.push_back({ shape->SurroundingRect(), {}, WC_Drawing });
     for (int number = 0; number < layer.Blobs().Count() && !photos.empty(); ++number) {
         const CRect& rect = layer.Blobs()[number].rect;
-        const auto owner = std::ranges::find_if(photoReaches,
-            [&](const auto& reach) { return reach->SurroundingRect().Contains(rect) && reach->HasIntersection(rect); });
-        if (owner != photoReaches.end())
-            photos[owner - photoReaches.begin()].blobs.push_back(number);
+        const int owner = photoReaches->OwnerOf(rect);
+        if (owner >= 0)
+            photos[owner].blobs.push_back(number);
     }
     for (int index = 0; index < SizeOf(photos); ++index) {
         const auto fragment = CreateWordFragment(photos[index], layer.Components(), false, AX_Horizontal);
@@ -333,10 +335,8 @@ void CObjectsExtractor::addLayer(const CLayerDraft& draft)
     const auto isSwallowed = [&](const CRect& rect) { return layer.IsInverted() ? isInFigure(rect) : isInPhoto(rect); };
 
     for (const CWord& word : draft.words) {
-        const bool isPartOfPhoto = word.wordClass == WC_Drawing && !layer.IsInverted()
-            && std::ranges::any_of(pictures.photos, [&](const auto& photo) {
-                   return photo->Rect().Contains(CSRect(word.rect)) && photo->HasIntersection(word.rect);
-               });
+        const bool isPartOfPhoto =
+            word.wordClass == WC_Drawing && !layer.IsInverted() && photoShapes->OwnerOf(word.rect) >= 0;
         const bool isLabel = word.isSureText && !layer.IsInverted() && isInFigure(word.rect);
         const bool isOrnament = word.wordClass == WC_Drawing && isInEdgeBand(word.rect);
         if (isLabel || !(isPartOfPhoto || isOrnament || isSwallowed(word.rect)))
@@ -436,8 +436,10 @@ void CObjectsExtractor::addGradientImage(const CInkLayer& layer, const CRunImage
     CRunImage areas = grounds;
     if (tones && tones->IsClean())
         areas = areas | clippedToRegion(tones->TonedCells().Opened(1).Magnified(tones->CellSize(), ink.Size()));
+    std::vector<const Image::IRegion*> photos;
     for (const auto& photo : pictures.photos)
-        areas = areas | CRunImage::FromRegion(ink.Size(), *photo);
+        photos.push_back(photo.get());
+    areas = areas | CRunImage::FromRegions(ink.Size(), photos);
     const CRunImage specks = blobs.Select([&](int index) { return IsSpeck(blobs[index], scale); });
     areas = areas | grain;
     const CRunImage marked = (ink - specks) | areas;

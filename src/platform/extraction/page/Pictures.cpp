@@ -137,10 +137,12 @@ CPictures FindPictures(const CBlobs& blobs, const CRunImage& grain, std::vector<
     CPictures pictures;
     const CRect page = blobs.Runs().Rect();
     CRunImage pictured = blobs.Select([&](int index) { return isMass(blobs[index], page, scale); });
+    std::vector<const Image::IRegion*> bareTones;
     for (const auto& tone : tones) {
         if (!carriesText(*tone, text))
-            pictured = pictured | CRunImage::FromRegion(page.Size(), *tone);
+            bareTones.push_back(tone.get());
     }
+    pictured = pictured | CRunImage::FromRegions(page.Size(), bareTones);
     const CBlobs grainAreas(grain);
     pictured = pictured | grainAreas.Select([&](int index) {
         const auto area = outlineOf(grainAreas, index, {});

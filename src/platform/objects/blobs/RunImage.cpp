@@ -41,6 +41,34 @@ CRunImage CRunImage::FromRegion(CSize size, const Image::IRegion& region)
     return image;
 }
 
+CRunImage CRunImage::FromRegions(CSize size, std::span<const Image::IRegion* const> regions)
+{
+    struct CPlacedRun {
+        int Row;
+        CRleStroke Run;
+    };
+    std::vector<CPlacedRun> runs;
+    for (const Image::IRegion* region : regions) {
+        const CRect bounds = region->SurroundingRect();
+        for (int y = std::max(bounds.top, 0); y < std::min(bounds.bottom, size.cy); ++y) {
+            for (const CRleStroke run : region->GetRuns(y)) {
+                if (run.Start < size.cx)
+                    runs.push_back({ y, { run.Start, std::min<int>(run.End, size.cx) } });
+            }
+        }
+    }
+    std::ranges::stable_sort(
+        runs, {}, [](const CPlacedRun& placed) { return std::pair(placed.Row, placed.Run.Start); });
+    CRunImage image(size.cx);
+    auto next = runs.begin();
+    for (int y = 0; y < size.cy; ++y) {
+        for (; next != runs.end() && next->Row == y; ++next)
+            image.AddRun(next->Run.Start, next->Run.End);
+        image.EndRow();
+    }
+    return image;
+}
+
 CRunImage CRunImage::FromRects(CSize size, std::span<const CRect> rects)
 {
     return FromRegion(size, *Image::MakeRegion(rects));

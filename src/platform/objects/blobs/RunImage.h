@@ -29,6 +29,9 @@ public:
     static CRunImage FromImage(const Image::IImage& image);
     static CRunImage FromRegion(CSize size, const Image::IRegion& region);
     static CRunImage FromRects(CSize size, std::span<const CRect> rects);
+    // The union of the regions, each cut as FromRegion cuts it, made in one pass over their runs: the image that
+    // uniting their images one by one gives, at the cost of a walk over the rows once rather than once a region.
+    static CRunImage FromRegions(CSize size, std::span<const Image::IRegion* const> regions);
 
     // Black where isBlack(x, y).
     template<class TPredicate>

@@ -13,10 +13,13 @@
 #include "models/pgx7/splitter/RxycBlock.h"
 #include "toolset/runtime/AnalysisCancellation.h"
 
+#include <map>
 #include <random>
 
 namespace Pgx7 {
 namespace {
+
+using testing::UnorderedElementsAre;
 
 // The walks of the builders as they were made before the index.
 
@@ -162,7 +165,17 @@ std::vector<const CImageObject*> plainWalk(
     return met;
 }
 
-TEST(DownwardWalk, MeetsWhatThePlainWalkMeetsInListOrder)
+// What a walk met, in list order, for comparing with the plain walk: the index leaves its own order open.
+std::vector<const CImageObject*> inListOrder(const CImageObjectList& list, std::vector<const CImageObject*> met)
+{
+    std::map<const CImageObject*, int> places;
+    for (const CImageObject& object : list)
+        places.emplace(&object, SizeOf(places));
+    std::ranges::sort(met, {}, [&](const CImageObject* object) { return places.at(object); });
+    return met;
+}
+
+TEST(DownwardWalk, MeetsWhatThePlainWalkMeets)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         CRandomObjects random(seed);
@@ -186,18 +199,51 @@ TEST(DownwardWalk, MeetsWhatThePlainWalkMeetsInListOrder)
                     return false;
                 });
             ASSERT_FALSE(isFound);
-            ASSERT_EQ(met, expected) << "seed " << seed << ", question " << question;
+            ASSERT_EQ(inListOrder(list, met), expected) << "seed " << seed << ", question " << question;
 
-            // A test that passes one of them ends the walk there.
+            // A test that passes one of them ends the walk there, having seen none twice and nothing else.
             if (!expected.empty()) {
-                const auto chosen = expected.begin() + random.Between(0, SizeOf(expected) - 1);
+                const CImageObject* chosen = expected[random.Between(0, SizeOf(expected) - 1)];
                 met.clear();
                 ASSERT_TRUE(walk.AnyOf(row, minBottom, columns.left, columns.right, [&](const CImageObject& object) {
                     met.push_back(&object);
-                    return &object == *chosen;
+                    return &object == chosen;
                 }));
-                ASSERT_EQ(met, std::vector(expected.begin(), chosen + 1));
+                ASSERT_EQ(met.back(), chosen);
+                const auto seen = inListOrder(list, met);
+                ASSERT_TRUE(std::ranges::adjacent_find(seen) == seen.end());
+                for (const CImageObject* object : seen)
+                    ASSERT_NE(std::ranges::find(expected, object), expected.end());
             }
+        }
+    }
+}
+
+// Lists long enough for the index to part them many times over, with tall and wide objects among short ones.
+TEST(DownwardWalk, MeetsWhatThePlainWalkMeetsOnLongLists)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        CRandomObjects random(seed);
+        CImageObjectList list;
+        random.Fill(list, random.Between(100, 600), separatorKinds, !random.OneIn(4));
+        for (int i = random.Between(0, 6); i > 0; --i)
+            list.EmplaceLast(random.Rect(600), random.Pick(separatorKinds));
+        if (!random.OneIn(4))
+            ResortList(list);
+        const TWalkEnd end = random.OneIn(2) ? WE_AnyObject : WE_HeldObject;
+        const CDownwardWalk<CImageObject> walk(
+            list, [](const CImageObject& object) { return object.HasAny(IOT_VERT_SEPARATOR); },
+            [](const CImageObject& object) { return object.Bottom(); }, end);
+
+        for (int question = 0; question < 200; ++question) {
+            const int row = random.Between(-10, 200);
+            const int minBottom = row - random.Between(-10, 60);
+            const CSRect columns = random.Rect();
+            const auto expected = plainWalk(list, IOT_VERT_SEPARATOR, end, row, minBottom, columns.left, columns.right);
+            std::vector<const CImageObject*> met;
+            walk.ForEach(row, minBottom, columns.left, columns.right,
+                [&](const CImageObject& object) { met.push_back(&object); });
+            ASSERT_EQ(inListOrder(list, met), expected) << "seed " << seed << ", question " << question;
         }
     }
 }
@@ -223,15 +269,15 @@ TEST(DownwardWalk, EndsWhereThePlainWalkEndsAtEdgesThatMeet)
         return met;
     };
 
-    EXPECT_THAT(metBy(WE_AnyObject, 19, INT_MIN, INT_MIN, INT_MAX), ElementsAre(first));
-    EXPECT_THAT(metBy(WE_AnyObject, 29, INT_MIN, INT_MIN, INT_MAX), ElementsAre(first));
-    EXPECT_THAT(metBy(WE_AnyObject, 30, INT_MIN, INT_MIN, INT_MAX), ElementsAre(first, late, early));
-    EXPECT_THAT(metBy(WE_HeldObject, 29, INT_MIN, INT_MIN, INT_MAX), ElementsAre(first));
-    EXPECT_THAT(metBy(WE_HeldObject, 30, INT_MIN, INT_MIN, INT_MAX), ElementsAre(first, late, early));
+    EXPECT_THAT(metBy(WE_AnyObject, 19, INT_MIN, INT_MIN, INT_MAX), UnorderedElementsAre(first));
+    EXPECT_THAT(metBy(WE_AnyObject, 29, INT_MIN, INT_MIN, INT_MAX), UnorderedElementsAre(first));
+    EXPECT_THAT(metBy(WE_AnyObject, 30, INT_MIN, INT_MIN, INT_MAX), UnorderedElementsAre(first, late, early));
+    EXPECT_THAT(metBy(WE_HeldObject, 29, INT_MIN, INT_MIN, INT_MAX), UnorderedElementsAre(first));
+    EXPECT_THAT(metBy(WE_HeldObject, 30, INT_MIN, INT_MIN, INT_MAX), UnorderedElementsAre(first, late, early));
     // A bottom at the bound, and columns that only touch, are not met.
-    EXPECT_THAT(metBy(WE_HeldObject, 100, 50, INT_MIN, INT_MAX), ElementsAre(late, early));
+    EXPECT_THAT(metBy(WE_HeldObject, 100, 50, INT_MIN, INT_MAX), UnorderedElementsAre(late, early));
     EXPECT_THAT(metBy(WE_HeldObject, 100, INT_MIN, 12, 30), IsEmpty());
-    EXPECT_THAT(metBy(WE_HeldObject, 100, INT_MIN, 11, 31), ElementsAre(first, late));
+    EXPECT_THAT(metBy(WE_HeldObject, 100, INT_MIN, 11, 31), UnorderedElementsAre(first, late));
 
     list.DeleteAll();
     EXPECT_THAT(metBy(WE_AnyObject, 100, INT_MIN, INT_MIN, INT_MAX), IsEmpty());

@@ -1,5 +1,6 @@
 #include "models/pgx7/builders/ShadowZones.h"
 
+#include "models/pgx7/builders/pictures/PictureBorderCleaner.h"
 #include "models/pgx7/objects/ImageObjectLists.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,46 @@ TEST(OlderShadowZones, AnswersAsTheWalkOfAllWithTheCleanersCoverTest)
     });
     EXPECT_GT(covered, total / 20);
     EXPECT_LT(covered, total - total / 20);
+}
+
+// Zones of many children, dense and sparse, now and then out of order or empty, and rectangles over and around them.
+TEST(OlderShadowZones, TheirPartsAnswerAsTheWalksOverAllChildren)
+{
+    int covering = 0;
+    int onDensePart = 0;
+    for (int seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+        CImageObject zone(CSRect(0, 0, 300, 300));
+        for (int child = between(0, 80); child > 0; --child) {
+            const int left = between(-5, 300);
+            const int top = between(-5, 300);
+            const CSRect rect = between(0, 15) == 0 ? CSRect(left, top, left - between(0, 3), top)
+                                                    : CSRect(left, top, left + between(1, 30), top + between(1, 20));
+            CImageObject& part = *zone.Children.EmplaceLast(rect);
+            part.PixelCount = static_cast<int>(rect.Area() * between(0, 10) / 20);
+        }
+        if (between(0, 2) != 0)
+            ResortList(zone.Children);
+        const CZoneParts parts(zone);
+
+        for (int question = 0; question < 60; ++question) {
+            const int left = between(-10, 300);
+            const int top = between(-10, 300);
+            const CSRect rect = between(0, 10) == 0 ? CSRect(left, top, left - between(0, 4), top + between(-4, 4))
+                                                    : CSRect(left, top, left + between(1, 80), top + between(1, 60));
+            const int64_t walkedArea = ChildIntersectionArea(&zone, rect);
+            ASSERT_EQ(parts.CoveredArea(rect), walkedArea) << "seed " << seed << ", question " << question;
+            const bool walkedDense = std::ranges::any_of(
+                zone.Children, [&](const CImageObject& part) { return LiesOnDensePart(rect, part); });
+            ASSERT_EQ(parts.LiesOnDensePart(rect), walkedDense) << "seed " << seed << ", question " << question;
+            covering += walkedArea > 0 ? 1 : 0;
+            onDensePart += walkedDense ? 1 : 0;
+        }
+    }
+    // The cases hold both answers.
+    EXPECT_GT(covering, 1000);
+    EXPECT_GT(onDensePart, 500);
 }
 
 TEST(OlderShadowZones, FindsAZoneOnlyAPixelAroundAnEmptyRectangle)
