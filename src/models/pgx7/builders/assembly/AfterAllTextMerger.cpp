@@ -3,6 +3,8 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "toolset/ranges/Statistics.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 namespace Pgx7 {
 namespace {
 
@@ -19,12 +21,71 @@ bool overlaps(const CSRect& rect, const CDocumentObject& node, int margin)
            }));
 }
 
-// The two together would cover a block of the section that neither covers alone.
-bool isBlocked(const CDocumentObject& first, const CDocumentObject& second, const CDocumentObject& column)
+bool hasArea(const CSRect& rect)
+{
+    return rect.Width() > 0 && rect.Height() > 0;
+}
+
+} // namespace
+
+// The section's blocks by position. Their rectangles stay as they are while the section's columns merge and while its
+// inner text is filtered; blocks are only deleted.
+class CAfterAllTextMerger::CSectionBlocks {
+public:
+    explicit CSectionBlocks(const CDocumentObject& section)
+        : section(section)
+        , isOrderedByTop(std::ranges::is_sorted(section.Children(), {}, &CDocumentObject::Top))
+    {
+        for (const CDocumentObject& block : section.Children()) {
+            if (hasArea(block.Rect()))
+                map.AddObject(&block);
+            else
+                flat.push_back(&block);
+        }
+    }
+
+    const CDocumentObject& Section() const { return section; }
+    bool IsOrderedByTop() const { return isOrderedByTop; }
+
+    // Every block that strictly overlaps the rectangle, with those that have no area; any order. When the rectangle
+    // has no area, the blocks are walked in order.
+    template<class TPredicate>
+    bool AnyNear(const CSRect& rect, TPredicate predicate) const
+    {
+        if (!hasArea(rect))
+            return std::ranges::any_of(section.Children(), predicate);
+        return std::ranges::any_of(map.GetRectObjects(rect), [&](const CDocumentObject* block) {
+            return predicate(*block);
+        }) || std::ranges::any_of(flat, [&](const CDocumentObject* block) { return predicate(*block); });
+    }
+
+    // Before the block goes from the section.
+    void Delete(const CDocumentObject& block)
+    {
+        if (hasArea(block.Rect()))
+            map.DeleteObject(&block);
+        else
+            std::erase(flat, &block);
+    }
+
+private:
+    const CDocumentObject& section;
+    const bool isOrderedByTop;
+    Paginax::CRectangularObjectsMap<const CDocumentObject> map;
+    CArray<const CDocumentObject*> flat;
+};
+
+namespace {
+
+// The two together would cover a block of the section that neither covers alone. With a margin of no more than
+// nothing, a block that counts overlaps the union strictly.
+bool isBlocked(
+    const CDocumentObject& first, const CDocumentObject& second, const CAfterAllTextMerger::CSectionBlocks& blocks)
 {
     const int margin = -blockingDepth.FloorOf(WorkingResolution());
-    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& block) {
-        return overlaps(first.Rect() | second.Rect(), block, margin) && !overlaps(first.Rect(), block, margin)
+    const CSRect both = first.Rect() | second.Rect();
+    return blocks.AnyNear(both, [&](const CDocumentObject& block) {
+        return overlaps(both, block, margin) && !overlaps(first.Rect(), block, margin)
             && !overlaps(second.Rect(), block, margin);
     });
 }
@@ -43,8 +104,10 @@ bool paragraphsAreNear(const CDocumentObject& first, const CDocumentObject& seco
     return maxPitch.TruncOf(unit) > (first.LineHeight + second.LineHeight) / 2 + gap;
 }
 
-// It touches a picture that is a sibling of the column, or a child of one.
-bool isLineInPicture(const CDocumentObject& line, const CDocumentObject& column)
+// It touches a picture that is a sibling of the column, or a child of one. A sibling touches the line exactly when it
+// strictly overlaps the line widened by the tolerance.
+bool isLineInPicture(
+    const CDocumentObject& line, const CDocumentObject& column, const CAfterAllTextMerger::CSectionBlocks& blocks)
 {
     VEXO_ASSUME(column.Parent() != nullptr);
     const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
@@ -52,7 +115,7 @@ bool isLineInPicture(const CDocumentObject& line, const CDocumentObject& column)
     const auto isTouchedPicture = [&](const CDocumentObject& node) {
         return (node.Kind == DOT_Picture || node.HasAny(IOT_PICTURE)) && touches(node);
     };
-    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& node) {
+    return blocks.AnyNear(line.Rect().Inflated(tolerance), [&](const CDocumentObject& node) {
         return isTouchedPicture(node) || (touches(node) && std::ranges::any_of(node.Children(), isTouchedPicture));
     });
 }
@@ -121,14 +184,30 @@ bool isInnerText(const CDocumentObject& text, const CDocumentObject& node)
     });
 }
 
+// The same below the section. In a section ordered by top, a block that holds the text does not lie below the walk's
+// end, and it strictly overlaps the text widened by the tolerances.
+bool isInnerTextOfSection(const CDocumentObject& text, const CAfterAllTextMerger::CSectionBlocks& blocks)
+{
+    if (!blocks.IsOrderedByTop() || !hasArea(text.Rect()))
+        return isInnerText(text, blocks.Section());
+    const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+    return blocks.AnyNear(text.Rect().Inflated(2 * tolerance, tolerance), [&](const CDocumentObject& child) {
+        return child.Top() <= text.Bottom() + tolerance && &child != &text && !child.HasAny(IOT_PICTURE)
+            && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
+            && (!child.HasChildren() || isInnerText(text, child));
+    });
+}
+
 void filterInnerText(CDocumentObject& section)
 {
+    CAfterAllTextMerger::CSectionBlocks blocks(section);
     for (CDocumentObject* block : section.Children().Nodes()) {
-        if (IsTextOrContainer(*block) && isInnerText(*block, section))
+        if (IsTextOrContainer(*block) && isInnerTextOfSection(*block, blocks)) {
+            blocks.Delete(*block);
             block->Delete();
-        else if (block->Kind == DOT_Container)
+        } else if (block->Kind == DOT_Container)
             block->Children().DeleteIf(
-                [&](const CDocumentObject& text) { return text.IsText() && isInnerText(text, section); });
+                [&](const CDocumentObject& text) { return text.IsText() && isInnerTextOfSection(text, blocks); });
     }
 }
 
@@ -152,23 +231,25 @@ void CAfterAllTextMerger::Merge()
 
 void CAfterAllTextMerger::mergeParagraphs()
 {
+    pictures.emplace(objects);
     for (CDocumentObject& page : root->Children()) {
         for (CDocumentObject& section : page.Children()) {
+            const CSectionBlocks blocks(section);
             for (CDocumentObject& column : section.Children()) {
                 if (column.Kind == DOT_Container)
-                    mergeParagraphsInColumn(column);
+                    mergeParagraphsInColumn(column, blocks);
             }
         }
     }
 }
 
 // Also deletes the separators that follow a text.
-void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column) const
+void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column, const CSectionBlocks& blocks) const
 {
     for (int oldCount = -1; std::exchange(oldCount, column.ChildCount()) != column.ChildCount();) {
         for (CDocumentObject* node = column.FirstChild(); node != nullptr && node->Next() != nullptr;) {
             CDocumentObject& next = *node->Next();
-            if (shouldMerge(*node, next))
+            if (shouldMerge(*node, next, blocks))
                 node = &merge(*node, next);
             else if (node->IsText() && next.HasAny(IOT_SEPARATOR))
                 next.Delete();
@@ -178,15 +259,16 @@ void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column) const
     }
 }
 
-bool CAfterAllTextMerger::shouldMerge(const CDocumentObject& first, const CDocumentObject& second) const
+bool CAfterAllTextMerger::shouldMerge(
+    const CDocumentObject& first, const CDocumentObject& second, const CSectionBlocks& blocks) const
 {
     const CDocumentObject& column = *first.Parent();
     const auto isCaption = [&](const CDocumentObject& line, const CDocumentObject& paragraph) {
-        return line.Kind == DOT_Line && paragraph.Kind == DOT_Paragraph && isLineInPicture(line, column)
-            && !isLineInPicture(paragraph, column);
+        return line.Kind == DOT_Line && paragraph.Kind == DOT_Paragraph && isLineInPicture(line, column, blocks)
+            && !isLineInPicture(paragraph, column, blocks);
     };
     return first.IsText() && second.IsText() && AgreeIn(first, second, IOT_INVERTED)
-        && paragraphsAreNear(first, second, !isBlocked(first, second, column)) && !isCaption(first, second)
+        && paragraphsAreNear(first, second, !isBlocked(first, second, blocks)) && !isCaption(first, second)
         && !isCaption(second, first) && !hasPictureInside(first, second);
 }
 
@@ -198,10 +280,30 @@ bool CAfterAllTextMerger::hasPictureInside(const CDocumentObject& first, const C
         CSRect(both.left, std::min(first.Bottom(), second.Bottom()), both.right, std::max(first.Top(), second.Top()))
             .Normalized();
     const int lineHeight = (first.LineHeight + second.LineHeight) / 2;
-    return std::ranges::any_of(DownTo(objects, band.bottom), [&](const CImageObject& object) {
+    const auto isInside = [&](const CImageObject& object) {
         return object.HasAny(IOT_PICTURE) && object.Rect().MinDimension() > lineHeight
             && band.Inflated(lineHeight).Contains(object.Rect());
-    });
+    };
+    if (!pictures->IsOrderedByTop() || lineHeight < 0)
+        return std::ranges::any_of(DownTo(objects, band.bottom), isInside);
+    // A picture inside has an area, so it strictly overlaps the widened band; in objects ordered by top, the walk
+    // would have reached it when its top is not below the band.
+    return std::ranges::any_of(pictures->Near(band.Inflated(lineHeight)),
+        [&](const CImageObject* object) { return object->Top() <= band.bottom && isInside(*object); });
+}
+
+CAfterAllTextMerger::CPictures::CPictures(const CImageObjectList& objects)
+    : isOrderedByTop(std::ranges::is_sorted(objects, {}, &CImageObject::Top))
+{
+    for (const CImageObject& object : objects) {
+        if (object.HasAny(IOT_PICTURE) && hasArea(object.Rect()))
+            map.AddObject(&object);
+    }
+}
+
+CArray<const CImageObject*> CAfterAllTextMerger::CPictures::Near(const CSRect& rect) const
+{
+    return map.GetRectObjects(rect);
 }
 
 } // namespace Pgx7
