@@ -5,6 +5,8 @@
 
 #include <paginax/platform/objects/RectangularObjectsMap.h>
 
+#include <unordered_map>
+
 namespace Pgx7 {
 namespace {
 
@@ -28,8 +30,8 @@ bool hasArea(const CSRect& rect)
 
 } // namespace
 
-// The section's blocks by position. Their rectangles stay as they are while the section's columns merge and while its
-// inner text is filtered; blocks are only deleted.
+// The children of a section, or of a node below it, by position. Their rectangles stay as they are while the section's
+// columns merge and while its inner text is filtered; children are only deleted.
 class CAfterAllTextMerger::CSectionBlocks {
 public:
     explicit CSectionBlocks(const CDocumentObject& section)
@@ -44,7 +46,6 @@ public:
         }
     }
 
-    const CDocumentObject& Section() const { return section; }
     bool IsOrderedByTop() const { return isOrderedByTop; }
 
     // Every block that strictly overlaps the rectangle, with those that have no area; any order. When the rectangle
@@ -184,30 +185,64 @@ bool isInnerText(const CDocumentObject& text, const CDocumentObject& node)
     });
 }
 
-// The same below the section. In a section ordered by top, a block that holds the text does not lie below the walk's
-// end, and it strictly overlaps the text widened by the tolerances.
-bool isInnerTextOfSection(const CDocumentObject& text, const CAfterAllTextMerger::CSectionBlocks& blocks)
-{
-    if (!blocks.IsOrderedByTop() || !hasArea(text.Rect()))
-        return isInnerText(text, blocks.Section());
-    const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
-    return blocks.AnyNear(text.Rect().Inflated(2 * tolerance, tolerance), [&](const CDocumentObject& child) {
-        return child.Top() <= text.Bottom() + tolerance && &child != &text && !child.HasAny(IOT_PICTURE)
-            && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
-            && (!child.HasChildren() || isInnerText(text, child));
-    });
-}
+// Answers as isInnerText does, asking a map of the children of each node that it looks into; the maps follow every
+// deletion. In children ordered by top, a child that holds the text does not lie below the walk's end, and it strictly
+// overlaps the text widened by the tolerances.
+class CInnerTextFilter {
+public:
+    bool IsInner(const CDocumentObject& text, const CDocumentObject& node)
+    {
+        const CAfterAllTextMerger::CSectionBlocks& children = childrenOf(node);
+        if (!children.IsOrderedByTop() || !hasArea(text.Rect()))
+            return isInnerText(text, node);
+        const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+        return children.AnyNear(text.Rect().Inflated(2 * tolerance, tolerance), [&](const CDocumentObject& child) {
+            return child.Top() <= text.Bottom() + tolerance && &child != &text && !child.HasAny(IOT_PICTURE)
+                && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
+                && (!child.HasChildren() || IsInner(text, child));
+        });
+    }
+
+    void Delete(CDocumentObject& node)
+    {
+        if (const auto found = maps.find(node.Parent()); found != maps.end())
+            found->second->Delete(node);
+        forgetMapsBelow(node);
+        node.Delete();
+    }
+
+private:
+    std::unordered_map<const CDocumentObject*, std::unique_ptr<CAfterAllTextMerger::CSectionBlocks>> maps;
+
+    const CAfterAllTextMerger::CSectionBlocks& childrenOf(const CDocumentObject& node)
+    {
+        auto& children = maps[&node];
+        if (children == nullptr)
+            children = std::make_unique<CAfterAllTextMerger::CSectionBlocks>(node);
+        return *children;
+    }
+
+    void forgetMapsBelow(const CDocumentObject& node)
+    {
+        maps.erase(&node);
+        for (const CDocumentObject& child : node.Children())
+            forgetMapsBelow(child);
+    }
+};
 
 void filterInnerText(CDocumentObject& section)
 {
-    CAfterAllTextMerger::CSectionBlocks blocks(section);
+    CInnerTextFilter filter;
     for (CDocumentObject* block : section.Children().Nodes()) {
-        if (IsTextOrContainer(*block) && isInnerTextOfSection(*block, blocks)) {
-            blocks.Delete(*block);
-            block->Delete();
-        } else if (block->Kind == DOT_Container)
-            block->Children().DeleteIf(
-                [&](const CDocumentObject& text) { return text.IsText() && isInnerTextOfSection(text, blocks); });
+        if (IsTextOrContainer(*block) && filter.IsInner(*block, section)) {
+            filter.Delete(*block);
+        } else if (block->Kind == DOT_Container) {
+            for (CDocumentObject* text = block->FirstChild(); text != nullptr;) {
+                CDocumentObject* const node = std::exchange(text, text->Next());
+                if (node->IsText() && filter.IsInner(*node, section))
+                    filter.Delete(*node);
+            }
+        }
     }
 }
 
