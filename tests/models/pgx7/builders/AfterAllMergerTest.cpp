@@ -228,6 +228,7 @@ class CRandomPage {
 public:
     explicit CRandomPage(unsigned seed)
         : random(seed)
+        , isCoarse(seed % 2 == 0)
     {
     }
 
@@ -265,15 +266,20 @@ public:
 
 private:
     std::mt19937 random;
+    const bool isCoarse;
 
     int upTo(int last) { return std::uniform_int_distribution(0, last)(random); }
 
-    // In a small square, so that blocks meet; now and then without width or height.
+    // In a small square, so that blocks meet; now and then without width or height. On a coarse grid, edges and
+    // tops often fall together.
     CSRect makeRect()
     {
-        const int left = upTo(300);
-        const int top = upTo(300);
-        return { left, top, left + (upTo(9) == 0 ? 0 : upTo(160)), top + (upTo(9) == 0 ? 0 : upTo(60)) };
+        const int grain = isCoarse ? 10 : 1;
+        const int left = grain * upTo(300 / grain);
+        // The edge tolerance at 150 dpi is 3 pixels.
+        const int top = grain * upTo(300 / grain) + (isCoarse && upTo(1) == 0 ? 3 : 0);
+        return { left, top, left + grain * (upTo(9) == 0 ? 0 : upTo(160 / grain)),
+            top + grain * (upTo(9) == 0 ? 0 : upTo(60 / grain)) };
     }
 
     std::unique_ptr<CDocumentObject> makeLeaf()
@@ -345,7 +351,7 @@ TEST_F(OlderAfterAllMerger, LeavesTheTreeThatTheWalksOfAllBlocksAndObjectsLeft)
 {
     int merged = 0;
     int deleted = 0;
-    for (unsigned seed = 1; seed <= 3000; ++seed) {
+    for (unsigned seed = 1; seed <= 4000; ++seed) {
         SCOPED_TRACE(seed);
         const bool areBlocksOrdered = seed % 4 != 0;
         CRandomPage page(seed);
@@ -370,6 +376,39 @@ TEST_F(OlderAfterAllMerger, LeavesTheTreeThatTheWalksOfAllBlocksAndObjectsLeft)
     // The cases reach the merges and the deletions.
     EXPECT_GT(merged, 300);
     EXPECT_GT(deleted, 300);
+}
+
+// The walk over a section out of order ends at the first block left whose top lies below the text's bottom and the
+// tolerance: a block on that row does not end it, nor does a block deleted before.
+TEST_F(OlderAfterAllMerger, TheWalkForInnerTextEndsWhereItsOrderEndsIt)
+{
+    const CSRect text{ 100, 100, 200, 119 };
+    const CSRect holder{ 90, 98, 210, 121 };
+    const struct {
+        const char* name;
+        CArray<CSRect> before;
+        bool isDeleted;
+    } cases[] = {
+        { "a block on the row", { { 300, 122, 400, 140 } }, true },
+        { "a block below the row", { { 300, 123, 400, 140 } }, false },
+        { "a deleted block below the row", { { 300, 120, 400, 200 }, { 310, 130, 390, 150 } }, true },
+    };
+    for (const auto& [name, before, isDeleted] : cases) {
+        auto root = std::make_unique<CDocumentObject>(DOT_Container);
+        CDocumentObject& page = *root->AddChild(std::make_unique<CDocumentObject>(DOT_Container));
+        CDocumentObject& section = *page.AddChild(std::make_unique<CDocumentObject>(DOT_Container));
+        for (const CSRect& rect : before)
+            section.AddChild(std::make_unique<CDocumentObject>(DOT_Line))->SetRect(rect);
+        CDocumentObject& line = *section.AddChild(std::make_unique<CDocumentObject>(DOT_Line));
+        line.SetRect(text);
+        section.AddChild(std::make_unique<CDocumentObject>(DOT_Line))->SetRect(holder);
+        section.AddChild(std::make_unique<CDocumentObject>(DOT_Line))->SetRect({ 300, 400, 400, 420 });
+        const bool isBeforeDeleted = SizeOf(before) == 2;
+
+        CAfterAllTextMerger(root.get(), CImageObjectList()).Merge();
+
+        EXPECT_EQ(section.ChildCount(), SizeOf(before) + 3 - int{ isDeleted } - int{ isBeforeDeleted }) << name;
+    }
 }
 
 } // namespace

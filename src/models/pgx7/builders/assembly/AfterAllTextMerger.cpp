@@ -5,6 +5,7 @@
 
 #include <paginax/platform/objects/RectangularObjectsMap.h>
 
+#include <limits>
 #include <unordered_map>
 
 namespace Pgx7 {
@@ -30,23 +31,30 @@ bool hasArea(const CSRect& rect)
 
 } // namespace
 
-// The children of a section, or of a node below it, by position. Their rectangles stay as they are while the section's
-// columns merge and while its inner text is filtered; children are only deleted.
+// The children of a section, or of a node below it, by position, and by their place among the children. Their
+// rectangles stay as they are while the section's columns merge and while its inner text is filtered; children are
+// only deleted.
 class CAfterAllTextMerger::CSectionBlocks {
 public:
     explicit CSectionBlocks(const CDocumentObject& section)
         : section(section)
-        , isOrderedByTop(std::ranges::is_sorted(section.Children(), {}, &CDocumentObject::Top))
     {
+        const int count = section.ChildCount();
+        for (leafCount = 1; leafCount < count;)
+            leafCount *= 2;
+        highestTops.assign(2 * leafCount, std::numeric_limits<int>::min());
+        int place = 0;
         for (const CDocumentObject& block : section.Children()) {
             if (hasArea(block.Rect()))
                 map.AddObject(&block);
             else
                 flat.push_back(&block);
+            places.emplace(&block, place);
+            highestTops[leafCount + place++] = block.Top();
         }
+        for (int node = leafCount - 1; node > 0; --node)
+            highestTops[node] = std::max(highestTops[2 * node], highestTops[2 * node + 1]);
     }
-
-    bool IsOrderedByTop() const { return isOrderedByTop; }
 
     // Every block that strictly overlaps the rectangle, with those that have no area; any order. When the rectangle
     // has no area, the blocks are walked in order.
@@ -60,6 +68,23 @@ public:
         }) || std::ranges::any_of(flat, [&](const CDocumentObject* block) { return predicate(*block); });
     }
 
+    // The place of the first block left whose top lies below the row, as a walk of the children from the first finds
+    // it; the number of places when there is none.
+    int FirstBelow(int row) const
+    {
+        if (highestTops[1] <= row)
+            return leafCount;
+        int node = 1;
+        while (node < leafCount) {
+            node *= 2;
+            if (highestTops[node] <= row)
+                ++node;
+        }
+        return node - leafCount;
+    }
+
+    int PlaceOf(const CDocumentObject& block) const { return places.at(&block); }
+
     // Before the block goes from the section.
     void Delete(const CDocumentObject& block)
     {
@@ -67,13 +92,21 @@ public:
             map.DeleteObject(&block);
         else
             std::erase(flat, &block);
+        int node = leafCount + places.at(&block);
+        highestTops[node] = std::numeric_limits<int>::min();
+        for (node /= 2; node > 0; node /= 2)
+            highestTops[node] = std::max(highestTops[2 * node], highestTops[2 * node + 1]);
+        places.erase(&block);
     }
 
 private:
     const CDocumentObject& section;
-    const bool isOrderedByTop;
     Paginax::CRectangularObjectsMap<const CDocumentObject> map;
     CArray<const CDocumentObject*> flat;
+    std::unordered_map<const CDocumentObject*, int> places;
+    // A tree over the places: the highest top below each node, the lowest int at a deleted block's place.
+    int leafCount = 1;
+    CArray<int> highestTops;
 };
 
 namespace {
@@ -186,18 +219,19 @@ bool isInnerText(const CDocumentObject& text, const CDocumentObject& node)
 }
 
 // Answers as isInnerText does, asking a map of the children of each node that it looks into; the maps follow every
-// deletion. In children ordered by top, a child that holds the text does not lie below the walk's end, and it strictly
-// overlaps the text widened by the tolerances.
+// deletion. A child that holds the text strictly overlaps the text widened by the tolerances, and the walk would have
+// reached it when it stands before the first child left whose top lies below the walk's end.
 class CInnerTextFilter {
 public:
     bool IsInner(const CDocumentObject& text, const CDocumentObject& node)
     {
-        const CAfterAllTextMerger::CSectionBlocks& children = childrenOf(node);
-        if (!children.IsOrderedByTop() || !hasArea(text.Rect()))
+        if (!hasArea(text.Rect()))
             return isInnerText(text, node);
+        const CAfterAllTextMerger::CSectionBlocks& children = childrenOf(node);
         const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+        const int end = children.FirstBelow(text.Bottom() + tolerance);
         return children.AnyNear(text.Rect().Inflated(2 * tolerance, tolerance), [&](const CDocumentObject& child) {
-            return child.Top() <= text.Bottom() + tolerance && &child != &text && !child.HasAny(IOT_PICTURE)
+            return children.PlaceOf(child) < end && &child != &text && !child.HasAny(IOT_PICTURE)
                 && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
                 && (!child.HasChildren() || IsInner(text, child));
         });
