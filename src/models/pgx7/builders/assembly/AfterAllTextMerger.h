@@ -17,6 +17,7 @@ public:
     // The tree must have its pages, sections and columns.
     void Merge();
 
+    // The children of a section, or of a node below it, found by position; the merge's free functions ask it.
     class CSectionBlocks;
 
 private:
