@@ -49,9 +49,12 @@ private:
     const int distance;
     const TSplitPointsMergeMode mode;
     const CLineFragments* const lines;
-    // Running totals of the number of lines over each coordinate, from the origin on. Empty without lines.
-    CArray<int> coverage;
-    int coverageOrigin = 0;
+    // There are lines with an objects rectangle that is not empty.
+    bool hasLines = false;
+    // Running totals of the number of lines over each coordinate, from the origin on. Made when a gap first asks for
+    // it: many merges never do, and the lines do not change while they merge.
+    mutable CArray<int> coverage;
+    mutable int coverageOrigin = 0;
 
     void mergeAlike(CSplitPoints& splitPoints) const;
     void dropWhiteBetweenExplicit(CSplitPoints& white, const CSplitPoints& drawn) const;
@@ -59,6 +62,7 @@ private:
     bool areCausesCompatible(unsigned first, unsigned second) const;
     bool shouldMergeSplitPoints(const CSplitPoint& first, const CSplitPoint& second) const;
     bool hasLineBetween(const CSplitPoint& first, const CSplitPoint& second) const;
+    const CArray<int>& coverageOfLines() const;
 };
 
 CSplitPointsMerger::CSplitPointsMerger(
@@ -67,9 +71,14 @@ CSplitPointsMerger::CSplitPointsMerger(
     , distance(distance)
     , mode(mode)
     , lines(lines)
+    , hasLines(lines != nullptr && !lines->GetObjectsRect().IsEmpty())
 {
-    if (lines == nullptr || lines->GetObjectsRect().IsEmpty())
-        return;
+}
+
+const CArray<int>& CSplitPointsMerger::coverageOfLines() const
+{
+    if (!coverage.empty())
+        return coverage;
     const CInterval extent = lines->GetObjectsRect().Interval(positionAxis);
     CProfileBuilder profile({ extent.start, extent.end + 1 });
     for (const CLineFragment* line : *lines)
@@ -77,6 +86,7 @@ CSplitPointsMerger::CSplitPointsMerger(
     coverage = profile.Build();
     Histogram::Integrate(coverage);
     coverageOrigin = extent.start;
+    return coverage;
 }
 
 CSplitPoints CSplitPointsMerger::Merge(CSplitPoints splitPoints) const
@@ -186,8 +196,9 @@ bool CSplitPointsMerger::shouldMergeSplitPoints(const CSplitPoint& first, const 
 
 bool CSplitPointsMerger::hasLineBetween(const CSplitPoint& first, const CSplitPoint& second) const
 {
-    if (coverage.empty() || first.Across().Overlap(second.Across()) > 0)
+    if (!hasLines || first.Across().Overlap(second.Across()) > 0)
         return false;
+    const CArray<int>& coverage = coverageOfLines();
 
     const CSInterval across = first.GetPosition() < second.GetPosition()
         ? CSInterval(first.Across().end, second.Across().start)

@@ -3,6 +3,11 @@
 #include "models/pgx7/builders/assembly/NodeTools.h"
 #include "toolset/ranges/Statistics.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <limits>
+#include <unordered_map>
+
 namespace Pgx7 {
 namespace {
 
@@ -19,12 +24,102 @@ bool overlaps(const CSRect& rect, const CDocumentObject& node, int margin)
            }));
 }
 
-// The two together would cover a block of the section that neither covers alone.
-bool isBlocked(const CDocumentObject& first, const CDocumentObject& second, const CDocumentObject& column)
+bool hasArea(const CSRect& rect)
+{
+    return rect.Width() > 0 && rect.Height() > 0;
+}
+
+} // namespace
+
+// The children of a section, or of a node below it, by position, and by their place among the children. Their
+// rectangles stay as they are while the section's columns merge and while its inner text is filtered; children are
+// only deleted.
+class CAfterAllTextMerger::CSectionBlocks {
+public:
+    explicit CSectionBlocks(const CDocumentObject& section)
+        : section(section)
+    {
+        const int count = section.ChildCount();
+        for (leafCount = 1; leafCount < count;)
+            leafCount *= 2;
+        highestTops.assign(2 * leafCount, std::numeric_limits<int>::min());
+        int place = 0;
+        for (const CDocumentObject& block : section.Children()) {
+            if (hasArea(block.Rect()))
+                map.AddObject(&block);
+            else
+                flat.push_back(&block);
+            places.emplace(&block, place);
+            highestTops[leafCount + place++] = block.Top();
+        }
+        for (int node = leafCount - 1; node > 0; --node)
+            highestTops[node] = std::max(highestTops[2 * node], highestTops[2 * node + 1]);
+    }
+
+    // Every block that strictly overlaps the rectangle, with those that have no area; any order. When the rectangle
+    // has no area, the blocks are walked in order.
+    template<class TPredicate>
+    bool AnyNear(const CSRect& rect, TPredicate predicate) const
+    {
+        if (!hasArea(rect))
+            return std::ranges::any_of(section.Children(), predicate);
+        return std::ranges::any_of(map.GetRectObjects(rect), [&](const CDocumentObject* block) {
+            return predicate(*block);
+        }) || std::ranges::any_of(flat, [&](const CDocumentObject* block) { return predicate(*block); });
+    }
+
+    // The place of the first block left whose top lies below the row, as a walk of the children from the first finds
+    // it; the number of places when there is none.
+    int FirstBelow(int row) const
+    {
+        if (highestTops[1] <= row)
+            return leafCount;
+        int node = 1;
+        while (node < leafCount) {
+            node *= 2;
+            if (highestTops[node] <= row)
+                ++node;
+        }
+        return node - leafCount;
+    }
+
+    int PlaceOf(const CDocumentObject& block) const { return places.at(&block); }
+
+    // Before the block goes from the section.
+    void Delete(const CDocumentObject& block)
+    {
+        if (hasArea(block.Rect()))
+            map.DeleteObject(&block);
+        else
+            std::erase(flat, &block);
+        int node = leafCount + places.at(&block);
+        highestTops[node] = std::numeric_limits<int>::min();
+        for (node /= 2; node > 0; node /= 2)
+            highestTops[node] = std::max(highestTops[2 * node], highestTops[2 * node + 1]);
+        places.erase(&block);
+    }
+
+private:
+    const CDocumentObject& section;
+    Paginax::CRectangularObjectsMap<const CDocumentObject> map;
+    CArray<const CDocumentObject*> flat;
+    std::unordered_map<const CDocumentObject*, int> places;
+    // A tree over the places: the highest top below each node, the lowest int at a deleted block's place.
+    int leafCount = 1;
+    CArray<int> highestTops;
+};
+
+namespace {
+
+// The two together would cover a block of the section that neither covers alone. With a margin of no more than
+// nothing, a block that counts overlaps the union strictly.
+bool isBlocked(
+    const CDocumentObject& first, const CDocumentObject& second, const CAfterAllTextMerger::CSectionBlocks& blocks)
 {
     const int margin = -blockingDepth.FloorOf(WorkingResolution());
-    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& block) {
-        return overlaps(first.Rect() | second.Rect(), block, margin) && !overlaps(first.Rect(), block, margin)
+    const CSRect both = first.Rect() | second.Rect();
+    return blocks.AnyNear(both, [&](const CDocumentObject& block) {
+        return overlaps(both, block, margin) && !overlaps(first.Rect(), block, margin)
             && !overlaps(second.Rect(), block, margin);
     });
 }
@@ -43,8 +138,10 @@ bool paragraphsAreNear(const CDocumentObject& first, const CDocumentObject& seco
     return maxPitch.TruncOf(unit) > (first.LineHeight + second.LineHeight) / 2 + gap;
 }
 
-// It touches a picture that is a sibling of the column, or a child of one.
-bool isLineInPicture(const CDocumentObject& line, const CDocumentObject& column)
+// It touches a picture that is a sibling of the column, or a child of one. A sibling touches the line exactly when it
+// strictly overlaps the line widened by the tolerance.
+bool isLineInPicture(
+    const CDocumentObject& line, const CDocumentObject& column, const CAfterAllTextMerger::CSectionBlocks& blocks)
 {
     VEXO_ASSUME(column.Parent() != nullptr);
     const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
@@ -52,7 +149,7 @@ bool isLineInPicture(const CDocumentObject& line, const CDocumentObject& column)
     const auto isTouchedPicture = [&](const CDocumentObject& node) {
         return (node.Kind == DOT_Picture || node.HasAny(IOT_PICTURE)) && touches(node);
     };
-    return std::ranges::any_of(*column.List(), [&](const CDocumentObject& node) {
+    return blocks.AnyNear(line.Rect().Inflated(tolerance), [&](const CDocumentObject& node) {
         return isTouchedPicture(node) || (touches(node) && std::ranges::any_of(node.Children(), isTouchedPicture));
     });
 }
@@ -121,14 +218,65 @@ bool isInnerText(const CDocumentObject& text, const CDocumentObject& node)
     });
 }
 
+// Answers as isInnerText does, asking a map of the children of each node that it looks into; the maps follow every
+// deletion. A child that holds the text strictly overlaps the text widened by the tolerances, and the walk would have
+// reached it when it stands before the first child left whose top lies below the walk's end.
+class CInnerTextFilter {
+public:
+    bool IsInner(const CDocumentObject& text, const CDocumentObject& node)
+    {
+        if (!hasArea(text.Rect()))
+            return isInnerText(text, node);
+        const CAfterAllTextMerger::CSectionBlocks& children = childrenOf(node);
+        const int tolerance = edgeTolerance.FloorOf(WorkingResolution());
+        const int end = children.FirstBelow(text.Bottom() + tolerance);
+        return children.AnyNear(text.Rect().Inflated(2 * tolerance, tolerance), [&](const CDocumentObject& child) {
+            return children.PlaceOf(child) < end && &child != &text && !child.HasAny(IOT_PICTURE)
+                && child.Rect().Inflated(2 * tolerance, tolerance).Contains(text.Rect())
+                && (!child.HasChildren() || IsInner(text, child));
+        });
+    }
+
+    void Delete(CDocumentObject& node)
+    {
+        if (const auto found = maps.find(node.Parent()); found != maps.end())
+            found->second->Delete(node);
+        forgetMapsBelow(node);
+        node.Delete();
+    }
+
+private:
+    std::unordered_map<const CDocumentObject*, std::unique_ptr<CAfterAllTextMerger::CSectionBlocks>> maps;
+
+    const CAfterAllTextMerger::CSectionBlocks& childrenOf(const CDocumentObject& node)
+    {
+        auto& children = maps[&node];
+        if (children == nullptr)
+            children = std::make_unique<CAfterAllTextMerger::CSectionBlocks>(node);
+        return *children;
+    }
+
+    void forgetMapsBelow(const CDocumentObject& node)
+    {
+        maps.erase(&node);
+        for (const CDocumentObject& child : node.Children())
+            forgetMapsBelow(child);
+    }
+};
+
 void filterInnerText(CDocumentObject& section)
 {
+    CInnerTextFilter filter;
     for (CDocumentObject* block : section.Children().Nodes()) {
-        if (IsTextOrContainer(*block) && isInnerText(*block, section))
-            block->Delete();
-        else if (block->Kind == DOT_Container)
-            block->Children().DeleteIf(
-                [&](const CDocumentObject& text) { return text.IsText() && isInnerText(text, section); });
+        if (IsTextOrContainer(*block) && filter.IsInner(*block, section)) {
+            filter.Delete(*block);
+        } else if (block->Kind == DOT_Container) {
+            for (CDocumentObject* text = block->FirstChild(); text != nullptr;) {
+                CDocumentObject* const node = std::exchange(text, text->Next());
+                if (node->IsText() && filter.IsInner(*node, section))
+                    filter.Delete(*node);
+            }
+        }
     }
 }
 
@@ -152,23 +300,25 @@ void CAfterAllTextMerger::Merge()
 
 void CAfterAllTextMerger::mergeParagraphs()
 {
+    pictures.emplace(objects);
     for (CDocumentObject& page : root->Children()) {
         for (CDocumentObject& section : page.Children()) {
+            const CSectionBlocks blocks(section);
             for (CDocumentObject& column : section.Children()) {
                 if (column.Kind == DOT_Container)
-                    mergeParagraphsInColumn(column);
+                    mergeParagraphsInColumn(column, blocks);
             }
         }
     }
 }
 
 // Also deletes the separators that follow a text.
-void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column) const
+void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column, const CSectionBlocks& blocks) const
 {
     for (int oldCount = -1; std::exchange(oldCount, column.ChildCount()) != column.ChildCount();) {
         for (CDocumentObject* node = column.FirstChild(); node != nullptr && node->Next() != nullptr;) {
             CDocumentObject& next = *node->Next();
-            if (shouldMerge(*node, next))
+            if (shouldMerge(*node, next, blocks))
                 node = &merge(*node, next);
             else if (node->IsText() && next.HasAny(IOT_SEPARATOR))
                 next.Delete();
@@ -178,15 +328,16 @@ void CAfterAllTextMerger::mergeParagraphsInColumn(CDocumentObject& column) const
     }
 }
 
-bool CAfterAllTextMerger::shouldMerge(const CDocumentObject& first, const CDocumentObject& second) const
+bool CAfterAllTextMerger::shouldMerge(
+    const CDocumentObject& first, const CDocumentObject& second, const CSectionBlocks& blocks) const
 {
     const CDocumentObject& column = *first.Parent();
     const auto isCaption = [&](const CDocumentObject& line, const CDocumentObject& paragraph) {
-        return line.Kind == DOT_Line && paragraph.Kind == DOT_Paragraph && isLineInPicture(line, column)
-            && !isLineInPicture(paragraph, column);
+        return line.Kind == DOT_Line && paragraph.Kind == DOT_Paragraph && isLineInPicture(line, column, blocks)
+            && !isLineInPicture(paragraph, column, blocks);
     };
     return first.IsText() && second.IsText() && AgreeIn(first, second, IOT_INVERTED)
-        && paragraphsAreNear(first, second, !isBlocked(first, second, column)) && !isCaption(first, second)
+        && paragraphsAreNear(first, second, !isBlocked(first, second, blocks)) && !isCaption(first, second)
         && !isCaption(second, first) && !hasPictureInside(first, second);
 }
 
@@ -198,10 +349,30 @@ bool CAfterAllTextMerger::hasPictureInside(const CDocumentObject& first, const C
         CSRect(both.left, std::min(first.Bottom(), second.Bottom()), both.right, std::max(first.Top(), second.Top()))
             .Normalized();
     const int lineHeight = (first.LineHeight + second.LineHeight) / 2;
-    return std::ranges::any_of(DownTo(objects, band.bottom), [&](const CImageObject& object) {
+    const auto isInside = [&](const CImageObject& object) {
         return object.HasAny(IOT_PICTURE) && object.Rect().MinDimension() > lineHeight
             && band.Inflated(lineHeight).Contains(object.Rect());
-    });
+    };
+    if (!pictures->IsOrderedByTop() || lineHeight < 0)
+        return std::ranges::any_of(DownTo(objects, band.bottom), isInside);
+    // A picture inside has an area, so it strictly overlaps the widened band; in objects ordered by top, the walk
+    // would have reached it when its top is not below the band.
+    return std::ranges::any_of(pictures->Near(band.Inflated(lineHeight)),
+        [&](const CImageObject* object) { return object->Top() <= band.bottom && isInside(*object); });
+}
+
+CAfterAllTextMerger::CPictures::CPictures(const CImageObjectList& objects)
+    : isOrderedByTop(std::ranges::is_sorted(objects, {}, &CImageObject::Top))
+{
+    for (const CImageObject& object : objects) {
+        if (object.HasAny(IOT_PICTURE) && hasArea(object.Rect()))
+            map.AddObject(&object);
+    }
+}
+
+CArray<const CImageObject*> CAfterAllTextMerger::CPictures::Near(const CSRect& rect) const
+{
+    return map.GetRectObjects(rect);
 }
 
 } // namespace Pgx7

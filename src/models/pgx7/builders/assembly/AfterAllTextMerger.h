@@ -3,6 +3,10 @@
 
 #include "models/pgx7/objects/DocumentObject.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
+#include <optional>
+
 namespace Pgx7 {
 
 class CAfterAllTextMerger {
@@ -13,13 +17,31 @@ public:
     // The tree must have its pages, sections and columns.
     void Merge();
 
+    // The children of a section, or of a node below it, found by position; the merge's free functions ask it.
+    class CSectionBlocks;
+
 private:
+    // The pictures among the objects by position, made when a merge starts: the objects do not change in it.
+    class CPictures {
+    public:
+        explicit CPictures(const CImageObjectList& objects);
+
+        bool IsOrderedByTop() const { return isOrderedByTop; }
+        // The pictures with an area that strictly overlap the rectangle.
+        CArray<const CImageObject*> Near(const CSRect& rect) const;
+
+    private:
+        bool isOrderedByTop;
+        Paginax::CRectangularObjectsMap<const CImageObject> map;
+    };
+
     CDocumentObject* const root;
     const CImageObjectList& objects;
+    std::optional<CPictures> pictures;
 
     void mergeParagraphs();
-    void mergeParagraphsInColumn(CDocumentObject& column) const;
-    bool shouldMerge(const CDocumentObject& first, const CDocumentObject& second) const;
+    void mergeParagraphsInColumn(CDocumentObject& column, const CSectionBlocks& blocks) const;
+    bool shouldMerge(const CDocumentObject& first, const CDocumentObject& second, const CSectionBlocks& blocks) const;
     bool hasPictureInside(const CDocumentObject& first, const CDocumentObject& second) const;
 };
 
