@@ -1,8 +1,11 @@
 #include "FindPictures.h"
 
 #include "elements/pictures/PictureClassifier.h"
+#include "support/PatientCallback.h"
 #include "support/RealPages.h"
 #include "support/TestPage.h"
+#include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/objects/XObjectInfo.h>
 
@@ -173,6 +176,32 @@ TEST(PictureBuilder, DropsAPictureOverSureWordsUnlessToldNotTo)
     };
     EXPECT_THAT(build(true), IsEmpty());
     EXPECT_THAT(build(false), ElementsAre(HasRect(drawing)));
+}
+
+// The builder asks the host at each of its components, hypotheses, merges and corrections, and a refusal at any
+// question ends the building.
+TEST(PictureBuilder, AsksTheHostAtEachPieceAndStopsAtItsFirstRefusal)
+{
+    CTestPage page = pageWithRoom();
+    constexpr int photoCount = 6;
+    for (int index = 0; index < photoCount; ++index)
+        page.Photo(CSRect(300 + index * 300, 800, 500 + index * 300, 1000).Shifted(0, index % 2 * 400));
+    const CPictures plain = BuildPictures(page.PageObjects());
+    ASSERT_EQ(SizeOf(plain), photoCount);
+
+    const auto build = [&](Folimar::IProcessingCallback& callback) {
+        const CAnalysisCancellationScope scope(&callback);
+        return BuildPictures(page.PageObjects());
+    };
+    CPatientCallback accepting(INT_MAX);
+    const CPictures asked = build(accepting);
+    EXPECT_EQ(Mapped(asked, RectOf), Mapped(plain, RectOf));
+    EXPECT_GT(accepting.Questions, 2 * photoCount);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(build(refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
+    }
 }
 
 TEST(PictureBuilder, BridgesAroundAnAnchor)

@@ -2,7 +2,9 @@
 
 #include "elements/pictures/PictureClassifier.h"
 
+#include "support/PatientCallback.h"
 #include "support/TestPage.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/layout/RecognizedObjects.h>
 
@@ -245,6 +247,39 @@ TEST_F(ShadowEstimates, FindsARegionThatCutsThroughATablesRules)
         context.SetRegion(Image::MakeRegion(CRect(0, 0, 2550, test.contextBottom)));
         EXPECT_EQ(hasRemovedTableSeparators({ context, lineHeight, page.Rect() }, Image::MakeRegion(test.region)),
             test.cutsTable);
+    }
+}
+
+// Rules of different lengths make a group each: the search asks the host at every group it weighs and at every part
+// of the shadow it looks at for a band, and a refusal at any question ends it.
+TEST_F(ShadowEstimates, AsksTheHostAtEachGroupOfRulesAndEachPartOfTheShadow)
+{
+    constexpr int ruleCount = 8;
+    for (int index = 0; index < ruleCount; ++index)
+        page.Rule({ 600 + index * 200, 400, 604 + index * 200, 1400 + index * 200 });
+    page.Content().HasGradientImages = false;
+    page.Speck({ 0, 600, 120, 2600 });
+    context.SetPageObjects(page.PageObjects());
+    context.SetRegion(page.Region());
+    const auto region = Image::MakeRegion(CRect(200, 0, 2550, 3300));
+    const CShadowCut cut{ description, ST_Sure, region, page.Region()->Subtracted(region) };
+    const CPictureClassifier classifier(page.PageObjects(), &page.Params());
+    const auto estimate = [&](Folimar::IProcessingCallback* callback) {
+        const CAnalysisCancellationScope scope(callback);
+        const CShadedPage shaded{ context, lineHeight, page.Rect() };
+        return std::pair(
+            hasRemovedTableSeparators(shaded, region), estimateShadowAsPictureQuality(shaded, cut, classifier));
+    };
+    const auto plain = estimate(nullptr);
+    EXPECT_EQ(plain, std::pair(false, BestQuality));
+
+    CPatientCallback accepting(INT_MAX);
+    EXPECT_EQ(estimate(&accepting), plain);
+    EXPECT_GT(accepting.Questions, ruleCount);
+    for (int patience = 0; patience < accepting.Questions; ++patience) {
+        CPatientCallback refusing(patience);
+        EXPECT_THROW(estimate(&refusing), CAnalysisCancelException) << patience;
+        EXPECT_EQ(refusing.Questions, patience + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "elements/lines/LineFragmentsSplitter.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -31,6 +32,7 @@ bool nearlyFills(const CSRect& bound, const CSRect& box)
 void CPictureBuilder::correctHypothesesBySeparators()
 {
     for (CHypothesis& hypothesis : hypotheses) {
+        PollAnalysisCancellation();
         if (!correctHypothesesBySeparatorBoxes(hypothesis)) {
             correctHypothesisBySeparators(hypothesis, AX_Horizontal);
             correctHypothesisBySeparators(hypothesis, AX_Vertical);
@@ -88,8 +90,10 @@ CPictureBuilder::CAreas CPictureBuilder::collectBorderSeparatorsCandidates(const
 
 void CPictureBuilder::simplifyHypotheses()
 {
-    for (CHypothesis& hypothesis : hypotheses)
+    for (CHypothesis& hypothesis : hypotheses) {
+        PollAnalysisCancellation();
         simplifyHypothesis(hypothesis);
+    }
 }
 
 void CPictureBuilder::simplifyHypothesis(CHypothesis& hypothesis) const

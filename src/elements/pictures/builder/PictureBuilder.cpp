@@ -5,6 +5,7 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/base/Sort.h>
 
@@ -207,6 +208,7 @@ void CPictureBuilder::collectPrimes(const CProcessor& processor)
     const int minSize =
         std::max(FromPunctsToPixels(minPrimeSizeInPuncts, resolution), minPrimeSizeInLines * lineHeight);
     for (const CSRect& rect : RectsOf(collectPictureComponents(regionRect))) {
+        PollAnalysisCancellation();
         if (regionRect.Contains(rect) && rect.MinDimension() >= minSize && processor.CanCreateHypothesis(rect))
             hypotheses.push_back(processor.CreateHypothesis(rect));
     }
@@ -217,8 +219,10 @@ void CPictureBuilder::buildHypotheses(const CProcessor& processor)
     for (bool hasGrown = true; hasGrown;) {
         mergeIntersectedHypotheses(processor);
         hasGrown = false;
-        for (CHypothesis& hypothesis : hypotheses)
+        for (CHypothesis& hypothesis : hypotheses) {
+            PollAnalysisCancellation();
             hasGrown |= addObjectsToHypothesis(processor, hypothesis);
+        }
     }
 }
 
@@ -226,6 +230,7 @@ void CPictureBuilder::buildHypotheses(const CProcessor& processor)
 void CPictureBuilder::mergeIntersectedHypotheses(const CProcessor& processor)
 {
     for (int i = SizeOf(hypotheses) - 1; i > 0; --i) {
+        PollAnalysisCancellation();
         CHypothesis& later = hypotheses[i];
         CHypothesis* earlier = FirstThat(std::span(hypotheses).first(i) | std::views::reverse,
             [&](const CHypothesis& other) { return CProcessor::HasIntersection(later, other); });
@@ -292,6 +297,7 @@ CArray<CPtr<CPictureDocumentModelObject>> CPictureBuilder::copyFoundHypothesesTo
 {
     CArray<CPtr<CPictureDocumentModelObject>> pictures;
     for (const CHypothesis& hypothesis : hypotheses) {
+        PollAnalysisCancellation();
         const auto pictureRegion = region->Intersected(ImageWrapper::CreateRegion(hypothesis.rects));
         if (pictureRegion->IsEmpty())
             continue;

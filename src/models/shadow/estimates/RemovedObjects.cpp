@@ -5,6 +5,7 @@
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/imaging/RegionOperations.h"
 #include "toolset/ranges/Selection.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 namespace Paginax {
 namespace {
@@ -36,6 +37,7 @@ bool hasRemovedParallelSeparators(
         return region->Contains(rule.Rect().InflatedAlong(rule.Axis(), page.LineHeight / 2));
     };
     while (!separators.empty()) {
+        PollAnalysisCancellation();
         const CSeparatorVariant first = separators.front();
         auto group = ExtractIf(separators, [&](const CSeparatorVariant& next) {
             return next == first

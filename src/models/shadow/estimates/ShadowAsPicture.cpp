@@ -7,6 +7,7 @@
 #include "toolset/imaging/ImageWrapper.h"
 #include "toolset/imaging/RleImageOperations.h"
 #include "toolset/profiles/Profiles.h"
+#include "toolset/runtime/AnalysisCancellation.h"
 
 #include <paginax/platform/layout/Classification.h>
 
@@ -97,9 +98,13 @@ CQuality estimateShadowAsPictureQuality(
         return WorstQuality;
     if (!page.Context.GetPageObjects()->HasGradientImages()) {
         return QualityOfAny(splitShadowIntoParts(page.Context.GetRect(), cut.ShadowPart, cut.NonShadowRegion->Rect()),
-            [&](const Image::IRegion* part) { return estimateShadowPartAsPictureQuality(page, part); });
+            [&](const Image::IRegion* part) {
+                PollAnalysisCancellation();
+                return estimateShadowPartAsPictureQuality(page, part);
+            });
     }
     return QualityOfAny(buildPictures(page, cut), [&](const CPictureDocumentModelObject* picture) {
+        PollAnalysisCancellation();
         return classifyPictureInShadow(picture->GetStructure().Region, cut.ShadowPart, classifier);
     });
 }
