@@ -58,7 +58,7 @@ bool CChart::AddTextLine(const CLineFragment* line)
 
     auto block = std::make_unique<CAdditionalTextBlock>(line->Rect(), line->IsInverted(), line->IsVertical());
     block->AddLineFragment(line);
-    holdText(std::move(block));
+    holdNewText(std::move(block));
     Cover(line->Rect());
     textsInsideHeight = -1;
     return true;
@@ -80,6 +80,12 @@ void CChart::holdText(std::unique_ptr<CAdditionalTextBlock> text)
         *held = std::move(text);
         return;
     }
+    holdNewText(std::move(text));
+}
+
+// The text's rectangle is one that no held text has.
+void CChart::holdNewText(std::unique_ptr<CAdditionalTextBlock> text)
+{
     newTextPlaces.emplace(text->Rect(), SizeOf(newTexts));
     newTexts.push_back(std::move(text));
     if (SizeOf(newTexts) >= std::max(minWaitingTexts, SizeOf(texts) / waitingTextsShare))

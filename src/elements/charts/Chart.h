@@ -135,6 +135,7 @@ private:
     // The place of the text with this rectangle, or null.
     std::unique_ptr<CAdditionalTextBlock>* heldTextOf(const CSRect& rect);
     void holdText(std::unique_ptr<CAdditionalTextBlock> text);
+    void holdNewText(std::unique_ptr<CAdditionalTextBlock> text);
 
     template<class T>
     bool addGraphicsObject(CChartObjects<T>& objects, const T* object);
