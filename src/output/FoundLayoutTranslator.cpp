@@ -87,6 +87,12 @@ CPtr<ILayout> CFoundLayoutTranslator::CreateLayout(const CFoundLayout* layout) c
     return result;
 }
 
+CPtr<Image::IRegion> CFoundLayoutTranslator::ObjectsRegion(const CFoundLayout* layout) const
+{
+    const CSRect effectiveRect = layout->GetMaxEffectiveRect();
+    return effectiveRect.IsEmpty() ? pageObjects->RegionInObjects() : Image::MakeRegion(effectiveRect);
+}
+
 CPtr<ITableBlock> CFoundLayoutTranslator::CreateTableBlock(
     const Image::IRegion* region, const CFoundTableBlock* table) const
 {

@@ -19,6 +19,10 @@ public:
 
     // The top block's region is the layout's effective rectangle or, without one, the page's region.
     CPtr<Folimar::ILayout> CreateLayout(const CFoundLayout* layout) const;
+    // The same part of the page as it lies on the objects' page, before the image cuts it: the top block's region is
+    // this part moved into the image and cut to it. Where the page was moved by a rotation, the part keeps the corners
+    // of the objects' page that the image does not show.
+    CPtr<Image::IRegion> ObjectsRegion(const CFoundLayout* layout) const;
     // Clipped to the region or, for null, to the page, with the lines and cells that lie within. Its region is empty
     // when nothing is left. The grid goes with the page's motion: on a turned page rows and columns change places.
     CPtr<Folimar::ITableBlock> CreateTableBlock(const Image::IRegion* region, const CFoundTableBlock* table) const;

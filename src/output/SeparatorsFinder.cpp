@@ -56,14 +56,33 @@ CPtr<const Image::IRegion> objectsRegionOf(const CSeparatorVariant& separator)
     return region;
 }
 
+// The analysed part as it lies on the objects' page, and the part of that page that the image spans: the image there,
+// or under a rotation the rectangle around it, which takes in the page's corners that the tilted image leaves out.
+struct CObjectsPart {
+    CRect spanned;
+    CPtr<const Image::IRegion> analyzed;
+
+    CObjectsPart(const IPageObjects& pageObjects, const Image::IRegion& analyzedRegion)
+        : spanned(pageObjects.FromImage(pageObjects.ImageRect()) & CRect(pageObjects.ExtractedObjects()->PageRect()))
+        , analyzed(analyzedRegion.Intersected(spanned))
+    {
+    }
+
+    // A separator is held whole to the analysed part, as the page unmoved would hold it, also where the image cuts it.
+    bool Holds(const Image::IRegion& objectsRegion) const
+    {
+        return analyzed->Contains(objectsRegion.Intersected(spanned));
+    }
+};
+
 // None for a separator that is not to be reported.
-std::optional<CVisibleSeparator> visibleSeparatorOf(
-    const CSeparatorVariant& separator, const IPageObjects& pageObjects, const Image::IRegion& analyzedRegion)
+std::optional<CVisibleSeparator> visibleSeparatorOf(const CSeparatorVariant& separator, const IPageObjects& pageObjects,
+    const Image::IRegion& analyzedRegion, const CObjectsPart& objectsPart)
 {
     const CPtr<const Image::IRegion> objectsRegion = objectsRegionOf(separator);
     const CPtr<const Image::IRegion> imageRegion = pageObjects.ToImage(*objectsRegion);
     CPtr<const Image::IRegion> region = FitIntoLayout(*imageRegion, pageObjects, analyzedRegion);
-    if (region == nullptr)
+    if (region == nullptr || !objectsPart.Holds(*objectsRegion))
         return std::nullopt;
     CRect objectsRect = objectsRegion->SurroundingRect();
     // Where the image cuts the separator, its line ends where the image does.
@@ -127,16 +146,18 @@ CSeparatorsFinder::CSeparatorsFinder(const IPageObjects* pageObjects)
 {
 }
 
-CSeparatorsFinder::CBlocks CSeparatorsFinder::Find(const Image::IRegion& region) const
+CSeparatorsFinder::CBlocks CSeparatorsFinder::Find(
+    const Image::IRegion& region, const Image::IRegion& objectsRegion) const
 {
     CBlocks blocks;
     // By block index, as long as the separator array keeps every block.
     CArray<CRect> objectsRects;
     CBlockIndexes blockIndexes;
+    const CObjectsPart objectsPart(*pageObjects, objectsRegion);
     // The builder compares the region with the separators, so it needs it in their coordinates.
-    CSeparatorsBoxesBuilder boxesBuilder(pageObjects->FromImage(region), pageObjects->Resolution());
+    CSeparatorsBoxesBuilder boxesBuilder(objectsPart.analyzed, pageObjects->Resolution());
     for (const CSeparatorVariant& separator : visibleSeparators(*pageObjects->ExtractedObjects())) {
-        if (const auto visible = visibleSeparatorOf(separator, *pageObjects, region)) {
+        if (const auto visible = visibleSeparatorOf(separator, *pageObjects, region, objectsPart)) {
             blockIndexes.Add(separator.GetAnySeparator(), SizeOf(blocks.Separators));
             blocks.Separators.push_back(createSeparatorBlock(*visible, separator, *pageObjects));
             objectsRects.push_back(visible->objectsRect);

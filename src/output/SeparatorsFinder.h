@@ -16,8 +16,10 @@ public:
 
     explicit CSeparatorsFinder(const Folimar::IPageObjects* pageObjects);
 
-    // Of the separators that lie wholly in the region. The region and the blocks are in image coordinates.
-    [[nodiscard]] CBlocks Find(const Image::IRegion& region) const;
+    // Of the separators that lie wholly in the region. The region and the blocks are in image coordinates; the
+    // objects' region is the same part of the page on the objects' page, before the image cut it, where a separator
+    // must lie wholly too: a page that was moved by a rotation keeps there the corners that its image leaves out.
+    [[nodiscard]] CBlocks Find(const Image::IRegion& region, const Image::IRegion& objectsRegion) const;
 
 private:
     const CPtr<const Folimar::IPageObjects> pageObjects;

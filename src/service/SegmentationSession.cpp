@@ -70,6 +70,17 @@ CPtr<const Image::IRegion> objectsRegionOf(const IPageObjects& page, const Image
     return page.FromImage(*inImage)->Intersected(page.ExtractedObjects()->PageRect());
 }
 
+// The region on the objects' page less what the host leaves out, moved there. Only what it leaves out over the objects'
+// page is moved, so that moving it costs no more than the page does, whatever its stated bounds.
+CPtr<const Image::IRegion> objectsSubRegions(
+    const IPageObjects& page, const Image::IRegion& objectsRegion, const Image::IRegion* excludedRegion)
+{
+    if (excludedRegion == nullptr)
+        return &objectsRegion;
+    const CRect overPage = page.ToImage(CRect(page.ExtractedObjects()->PageRect()));
+    return objectsRegion.Subtracted(page.FromImage(*excludedRegion->Intersected(overPage)).Ptr());
+}
+
 CPtr<CDocumentModelGenerator> createTopGenerator(const CDocumentModelContext& context)
 {
     if (CInvertedLayoutDocumentModelGenerator::MustApply(context.ExtractedObjects(), *context.GetRegion()))
@@ -183,10 +194,12 @@ CPtr<ILayout> CSegmentationSession::analyzedLayout(
     const Image::IRegion& region, const Image::IRegion* excludedRegion, IProcessingCallback* callback) const
 {
     const auto found = doAnalyzeRegion(*subRegions(&region, excludedRegion), callback);
-    const auto result = CFoundLayoutTranslator(pageObjects).CreateLayout(found);
+    const CFoundLayoutTranslator translator(pageObjects);
+    const auto result = translator.CreateLayout(found);
     IContainerBlock& topBlock = result->TopBlock();
     const auto decoratedRegion = subRegions(topBlock.Region(), excludedRegion);
-    doFindSeparators(*decoratedRegion, *topBlock.Children());
+    doFindSeparators(*decoratedRegion,
+        *objectsSubRegions(*pageObjects, *translator.ObjectsRegion(found), excludedRegion), *topBlock.Children());
     doFindSolidLayers(*decoratedRegion, *topBlock.Children());
     CBlocksPostProcessor(*pageObjects, *recognizedObjects, *tableParams).PostProcessLayout(*result);
     VEXO_ASSUME(CheckAnalyzedLayout(*result));
@@ -231,11 +244,12 @@ CContextAttributes CSegmentationSession::calculateDocumentModelContextAttributes
     return CDocumentModelContext::GetAttributes(*pageParams);
 }
 
-void CSegmentationSession::doFindSeparators(const Image::IRegion& region, CBlocks& blocks) const
+void CSegmentationSession::doFindSeparators(
+    const Image::IRegion& region, const Image::IRegion& objectsRegion, CBlocks& blocks) const
 {
     if (pageParams->IsSeparatorDetectionProhibited())
         return;
-    const auto [boxes, separators] = CSeparatorsFinder(pageObjects).Find(region);
+    const auto [boxes, separators] = CSeparatorsFinder(pageObjects).Find(region, objectsRegion);
     blocks.insert(blocks.end(), boxes.begin(), boxes.end());
     blocks.insert(blocks.end(), separators.begin(), separators.end());
 }

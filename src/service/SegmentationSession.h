@@ -49,7 +49,9 @@ private:
         const Image::IRegion& region, Folimar::IProcessingCallback* callback) const;
     CDocumentModels calculateAllowedDocumentModels() const;
     CContextAttributes calculateDocumentModelContextAttributes() const;
-    void doFindSeparators(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
+    // The region in image coordinates, and the same on the objects' page before the image cut it.
+    void doFindSeparators(
+        const Image::IRegion& region, const Image::IRegion& objectsRegion, Folimar::CBlocks& blocks) const;
     void doFindSolidLayers(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
 
     void analyzeTable(Folimar::ITableBlock& table, Folimar::IProcessingCallback* callback) const;

@@ -26,7 +26,7 @@ TEST(SeparatorsFinder, ReportsTheFrameOfAGridAsABoxAndItsInnerRulesAlone)
     const CSRect grid = page.RuledTable({ 300, 300, 900, 900 }, { .rows = 3, .columns = 3 });
     page.WhiteSeparator({ 1000, 300, 1060, 900 });
 
-    const auto blocks = CSeparatorsFinder(page.PageObjects()).Find(*page.Region());
+    const auto blocks = CSeparatorsFinder(page.PageObjects()).Find(*page.Region(), *page.Region());
     ASSERT_THAT(rectsOf(blocks.Boxes), ElementsAre(grid));
     EXPECT_THAT(blocks.Boxes[0]->Separators(), SizeIs(4));
     EXPECT_FALSE(blocks.Boxes[0]->Region()->Contains(CPoint(400, 400)));
@@ -41,8 +41,8 @@ TEST(SeparatorsFinder, DescribesTheRulesThatLieWhollyInTheRegion)
     page.Rule({ 10, 20, 110, 23 });
     page.Rule({ 10, 400, 501, 403 });
 
-    const auto blocks =
-        CSeparatorsFinder(page.PageObjects()).Find(*Image::MakeRegion(CRect(0, 0, 500, 500))).Separators;
+    const auto region = Image::MakeRegion(CRect(0, 0, 500, 500));
+    const auto blocks = CSeparatorsFinder(page.PageObjects()).Find(*region, *region).Separators;
     ASSERT_THAT(blocks, SizeIs(3));
     const auto description = [](const ISeparatorBlock* block) {
         return std::tuple(block->StartPoint(), block->EndPoint(), block->Thickness(), block->SeparatorType());
@@ -65,7 +65,8 @@ TEST(SeparatorsFinder, TakesEachLineThroughThePagesMotionAndEndsItWhereTheImageC
     content.Region = Image::MakeRegion(CRect(200, 0, size.Width(), size.Height()));
     const auto moved = MakeObject<CPageObjects>(content);
 
-    const auto blocks = CSeparatorsFinder(moved).Find(*Image::MakeRegion(moved->ImageRect())).Separators;
+    const auto region = Image::MakeRegion(moved->ImageRect());
+    const auto blocks = CSeparatorsFinder(moved).Find(*region, *moved->FromImage(*region)).Separators;
     const auto ends = [](const ISeparatorBlock* block) { return std::pair(block->StartPoint(), block->EndPoint()); };
     // x = 2749 - x' and y = 3299 - y' for a point (x', y') of the objects.
     EXPECT_THAT(blocks,
@@ -106,7 +107,8 @@ TEST(DecorationFinders, FindBoxesOnAMirroredPage)
     const auto mirrored = page.PageObjects()->CreateTransformed(*page.Region(), { .Mirror = true });
     const auto leftPart = Image::MakeRegion(CRect(0, 0, 1000, 900));
 
-    EXPECT_THAT(rectsOf(CSeparatorsFinder(mirrored).Find(*leftPart).Boxes), ElementsAre(Near(frame, 3)));
+    EXPECT_THAT(rectsOf(CSeparatorsFinder(mirrored).Find(*leftPart, *mirrored->FromImage(*leftPart)).Boxes),
+        ElementsAre(Near(frame, 3)));
     EXPECT_THAT(rectsOf(CSolidLayersFinder(mirrored).Find(*leftPart)), Contains(Near(frame, 3)));
 }
 
@@ -118,7 +120,7 @@ TEST(DecorationFinders, ReportEveryRuleOfARealPageOnce)
         const auto region = pageObjects->RegionInImage();
         const IExtractedObjects& objects = *pageObjects->ExtractedObjects();
 
-        const auto blocks = CSeparatorsFinder(pageObjects).Find(*region);
+        const auto blocks = CSeparatorsFinder(pageObjects).Find(*region, *pageObjects->RegionInObjects());
         int unreported = -SizeOf(blocks.Separators);
         for (const auto& box : blocks.Boxes)
             unreported -= SizeOf(box->Separators());

@@ -3,6 +3,9 @@
 // scan, and the library's own copies of the page keep to that region; its rules and their boxes too, to the pixel. A
 // rotation of any angle is analysed within the region, or refused as the page is made. And a region that the host asks
 // for, however large or however placed, costs no more than the image and ends in a layout.
+#include "found/FoundLayout.h"
+#include "output/FoundLayoutTranslator.h"
+#include "output/SeparatorsFinder.h"
 #include "support/Analysis.h"
 #include "support/ChildProcess.h"
 #include "support/MovedSeparators.h"
@@ -236,6 +239,75 @@ TEST(LevelledPages, GiveTheUprightRulesMovedOntoTheScan)
     }
 }
 
+// The rules that the page reports for a layout confined to the rectangle, as the session finds them after the layout is
+// written: each as the drawn rule it was found from, and each box as the rules of its frame.
+struct CReportedRules {
+    CArray<CSRect> separators;
+    CArray<CArray<CSRect>> boxes;
+};
+
+CReportedRules reportedRules(const IPageObjects& page, const CSRect& effectiveRect, std::span<const CSRect> drawnRules)
+{
+    const auto found = MakeObject<CFoundLayout>();
+    found->SetMaxEffectiveRect(effectiveRect);
+    const CFoundLayoutTranslator translator(&page);
+    const auto layout = translator.CreateLayout(found);
+    const auto [boxes, separators] =
+        CSeparatorsFinder(&page).Find(*layout->TopBlock().Region(), *translator.ObjectsRegion(found));
+    // A rule that the image cuts is reported as far as the image shows it.
+    const auto drawnRuleOf = [&](const ISeparatorBlock& block) {
+        const CRect onPage = page.FromImage(*block.Region())->SurroundingRect();
+        const auto drawn = std::ranges::find_if(
+            drawnRules, [&](const CSRect& rule) { return CRect(rule).Inflated(2).Contains(onPage); });
+        return drawn != drawnRules.end() ? *drawn : CSRect();
+    };
+    CReportedRules reported;
+    for (const auto& separator : separators)
+        reported.separators.push_back(drawnRuleOf(*separator));
+    for (const auto& box : boxes) {
+        reported.boxes.emplace_back();
+        for (const auto& separator : box->Separators())
+            reported.boxes.back().push_back(drawnRuleOf(*separator));
+    }
+    return reported;
+}
+
+// The layout is confined to a part of the objects' page that reaches its top and right edges, whose corners the
+// levelled scan does not show. A rule runs out of that part at the bottom, where it also runs off the scan: the
+// scan shows only what lies within, but the rule is left out as on the upright page. A short rule in the corner and a
+// frame in another reach off the scan within the part: they are kept, the frame as a box, as on the upright page.
+TEST(LevelledPages, HoldTheirRulesWholeToThePartOfTheObjectsPageThatTheLayoutTakes)
+{
+    CTestPage drawing({ .width = 1700, .height = 2200 });
+    drawing.Paragraph({ 300, 400, 1400, 1100 });
+    const CSRect effectiveRect(0, 0, 1700, 2190);
+    const CSRect leaving = drawing.Rule({ 1675, 1300, 1679, 2196 }).Rect();
+    const CSRect corner = drawing.Rule({ 1300, 24, 1697, 28 }).Rect();
+    const CSRect frame = drawing.Frame({ 29, 8, 600, 400 });
+    CArray<CSRect> drawnRules{ leaving, corner };
+    for (const TSide side : AllSides)
+        drawnRules.push_back(frame.InnerStrip(side, 3));
+    const CUprightPage upright{ drawing.DrawnImage(), drawing.PageObjects(), {} };
+
+    const CReportedRules onUpright = reportedRules(*upright.page, effectiveRect, drawnRules);
+    ASSERT_THAT(onUpright.separators, ElementsAre(corner));
+    ASSERT_THAT(onUpright.boxes, ElementsAre(UnorderedElementsAreArray(std::span(drawnRules).subspan(2))));
+    for (const CMotion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        const CImage scan = motion.scanOf(*upright.image);
+        const auto page = hostPageOf(upright, *scan, motion, RT_NoRotation);
+        // The scan shows a part of each rule, and the whole of neither the two rules nor the frame.
+        for (const CSRect& rule : drawnRules)
+            ASSERT_TRUE(page->ToImage(*Image::MakeRegion(CRect(rule)))->HasIntersection(page->ImageRect())) << rule;
+        for (const CSRect& rect : { leaving, corner, frame })
+            ASSERT_FALSE(page->ImageRect().Contains(page->ToImage(CRect(rect)))) << rect;
+
+        const CReportedRules onScan = reportedRules(*page, effectiveRect, drawnRules);
+        EXPECT_EQ(onScan.separators, onUpright.separators);
+        EXPECT_EQ(onScan.boxes, onUpright.boxes);
+    }
+}
+
 // A copy that the library makes of a part of the levelled scan (mirrored, as the model of right-to-left text makes it;
 // turned, as the models of sideways titles make theirs; inverted) is laid out on the objects' page: it is the copy that
 // the upright page gives of the same part, and each point of the page lies on it where it lies on the upright copy. The
@@ -302,6 +374,8 @@ const CRegionCase regionCases[]{
     { "the image's corner pixel", [](const CRect&) { return CRect(0, 0, 1, 1); }, nullptr, false },
     { "all but the image's corner pixel left out", [](const CRect& image) { return image; },
         [](const CRect& image) { return CRect(1, 0, image.right, image.bottom); }, false },
+    { "2^31 rows and columns about the page left out", [](const CRect& image) { return image; },
+        [](const CRect&) { return CRect(intMin / 2, intMin / 2, intMax / 2, intMax / 2); }, false },
 };
 
 std::string analyseRegion(const IPageObjects& page, const CRegionCase& regionCase)
