@@ -1,6 +1,7 @@
 #include "HostileRuns.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@ constexpr int sanitizerExitCode = 97;
 constexpr auto firstPollInterval = std::chrono::milliseconds(1);
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 constexpr auto firstPollsTime = std::chrono::milliseconds(200);
+// How long the processes of a stopped run may take to end.
+constexpr auto groupEndTime = std::chrono::seconds(60);
 // The host's exit codes.
 constexpr int badInputExitCode = 2;
 constexpr int internalErrorExitCode = 1;
@@ -63,6 +67,12 @@ struct CChildSetup {
 // In the child: never returns.
 [[noreturn]] void runChild(const CChildSetup& setup)
 {
+    // A group of its own, so that whatever the host starts is stopped with it.
+    if (setpgid(0, 0) < 0) {
+        constexpr char failure[] = "hostile-pages: the run cannot have a process group of its own\n";
+        [[maybe_unused]] const auto written = write(STDERR_FILENO, failure, sizeof failure - 1);
+        _exit(127);
+    }
     const int output = open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errors = open(setup.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (output < 0 || errors < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0)
@@ -154,23 +164,53 @@ long peakKilobytesOf(pid_t process, const std::string& hostName)
     return 0;
 }
 
-// Waits for the run to end, and stops it at the time limit or at its memory limit.
+// Stops every process of the run's group. While the run's first process is not yet reaped, the group's number cannot
+// have passed to another group.
+void stopGroup(pid_t group)
+{
+    if (kill(-group, SIGKILL) < 0 && errno != ESRCH)
+        throw std::runtime_error(std::string("cannot stop a run: ") + std::strerror(errno));
+}
+
+// Waits until no process of the stopped group is left. Those whose parents have gone have become this process's
+// children, as it takes in orphans, and are reaped here.
+void waitForGroup(pid_t group)
+{
+    const auto start = CClock::now();
+    while (kill(-group, 0) == 0) {
+        while (waitpid(-group, nullptr, WNOHANG) > 0) { }
+        if (CClock::now() - start > groupEndTime)
+            throw std::runtime_error("a run left processes that do not end");
+        std::this_thread::sleep_for(firstPollInterval);
+    }
+}
+
+// Waits for the run to end, and stops it, with all that it started, at the time limit or at its memory limit.
 CRunResult watch(CRunning& running, const std::string& hostName, const CRunLimits& limits)
 {
-    int status = 0;
-    rusage usage{};
     long peakKilobytes = 0;
-    while (wait4(running.process, &status, WNOHANG, &usage) == 0) {
+    for (;;) {
+        siginfo_t ending{};
+        if (waitid(P_PID, static_cast<id_t>(running.process), &ending, WEXITED | WNOHANG | WNOWAIT) < 0)
+            throw std::runtime_error(std::string("cannot watch a run: ") + std::strerror(errno));
+        if (ending.si_pid != 0)
+            break;
         peakKilobytes = std::max(peakKilobytes, peakKilobytesOf(running.process, hostName));
         const bool isOverMemory = running.memoryMegabytes > 0 && peakKilobytes > running.memoryMegabytes * 1024;
         if (!running.isStopped && (isOverMemory || CClock::now() - running.start > limits.Time)) {
-            kill(running.process, SIGKILL);
+            stopGroup(running.process);
             running.isStopped = true;
             running.isOverMemory = isOverMemory;
         }
         std::this_thread::sleep_for(CClock::now() - running.start < firstPollsTime ? firstPollInterval : pollInterval);
     }
     running.end = CClock::now();
+    // What the host left running when it ended goes with it.
+    stopGroup(running.process);
+    int status = 0;
+    if (waitpid(running.process, &status, 0) < 0)
+        throw std::runtime_error(std::string("cannot watch a run: ") + std::strerror(errno));
+    waitForGroup(running.process);
     CRunResult result = resultOf(running, status);
     result.PeakMegabytes = peakKilobytes / 1024;
     std::error_code ignored;
@@ -196,6 +236,10 @@ void RunAll(
     const std::string sanitizerOptions = "exitcode=" + std::to_string(sanitizerExitCode);
     setenv("ASAN_OPTIONS", withOption("ASAN_OPTIONS", sanitizerOptions).c_str(), 1);
     setenv("UBSAN_OPTIONS", withOption("UBSAN_OPTIONS", sanitizerOptions + ":print_stacktrace=1").c_str(), 1);
+
+    // The processes that a run's host leaves behind when its parent ends come here, so that they can be waited for.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) < 0)
+        throw std::runtime_error(std::string("cannot take in the runs' processes: ") + std::strerror(errno));
 
     // A thread watches each run, so that its time is taken when it ends even while the next variant is made.
     std::mutex mutex;
@@ -225,6 +269,10 @@ void RunAll(
             throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
         if (running.process == 0)
             runChild(setup);
+        // Also here, so that the group is there before the run can be stopped; once the child has started the host
+        // it has made the group itself.
+        if (setpgid(running.process, running.process) < 0 && errno != EACCES)
+            throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
         {
             const std::lock_guard lock(mutex);
             ++runningCount;

@@ -1,6 +1,7 @@
-// Runs the example host on files, several at a time, each in a process of its own under a time limit and, where its
-// request sets one, a limit on the memory that it holds, and tells how each run ended, how long it took and how much
-// memory it held at most.
+// Runs the example host on files, several at a time, each in a process group of its own under a time limit and, where
+// its request sets one, a limit on the memory that it holds, and tells how each run ended, how long it took and how
+// much memory it held at most. Whatever the host starts, in its group, ends with the run: stopped with the host at a
+// limit, and stopped when the host ends, before the run is told.
 #pragma once
 
 #include <chrono>

@@ -385,6 +385,65 @@ TEST(TableMergers, JoinBoxesAndEmptyColumns)
         IsSupersetOf({ HasRect({ 200, 0, 600, 100 }), HasRect({ 0, 100, 400, 300 }) }));
 }
 
+// The empty merger's columns are read from a map of the empty cells by their boundaries, made once a sweep; each must
+// be what filtering all cells in their order gives.
+TEST(TableMergers, FindTheEmptyCellsOfAColumnAsTheWalkOfAllCellsFinds)
+{
+    CTableSplitPoints columns;
+    CTableSplitPoints rows;
+    for (int position = 40; position < 400; position += 40) {
+        columns.push_back(TableTools::CreateTableSplitPoint(Vert(position, black)));
+        rows.push_back(TableTools::CreateTableSplitPoint(Horz(position, white)));
+    }
+    std::minstd_rand random(58);
+    CArray<CSRect> text;
+    for (int index = 0; index < 30; ++index) {
+        const int left = static_cast<int>(random() % 380);
+        const int top = static_cast<int>(random() % 380);
+        text.emplace_back(left, top, left + 12, top + 10);
+    }
+    // The cells hold their lines by plain pointers.
+    const auto lines = LinesOf(text);
+    CTableCellsStructure cells({ 0, 0, 400, 400 }, lines, nullptr, nullptr, nullptr, nullptr);
+    const auto pick = [&](const auto& items) -> auto&
+    {
+        return items[random() % items.size()];
+    };
+    CArray<const CTableSplitPoint*> boundaries{ nullptr };
+    for (const auto& column : columns)
+        boundaries.push_back(column.get());
+
+    int columnsFound = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const CTableCell* cell = pick(cells.Cells());
+        const CTableSplitPoint* row = pick(rows).get();
+        const CTableSplitPoint* column = pick(columns).get();
+        const TSide side = pick(AllSides);
+        if (cell->Top() < row->GetPosition() && cells.IsSplitHorizontallyPossible(cell, row))
+            cells.SplitHorizontally(cell, row, false);
+        else if (cell->Left() < column->GetPosition() && cells.IsSplitVerticallyPossible(cell, column))
+            cells.SplitVertically(cell, column, false);
+        else if (step % 3 == 0 && cells.IsMergePossible(cell, side))
+            cells.Merge(cell, side);
+        if (step % 50 != 0)
+            continue;
+
+        const CEmptyCellsByColumn emptyCells(cells);
+        for (const CTableSplitPoint* left : boundaries) {
+            for (const CTableSplitPoint* right : boundaries) {
+                const CTableCells walked = Filtered(std::as_const(cells).Cells(), [&](const CTableCell* each) {
+                    return !each->HasLineFragments() && cells.GetSplitPoint(each, SD_Left) == left
+                        && cells.GetSplitPoint(each, SD_Right) == right;
+                });
+                ASSERT_EQ(emptyCells.Between(left, right), walked) << step;
+                columnsFound += !walked.empty();
+            }
+        }
+    }
+    EXPECT_GT(columnsFound, 200);
+    EXPECT_THAT(cells.Cells(), Contains(Property(&CTableCell::HasLineFragments, true)));
+}
+
 TEST(TableMergers, SeekNoBoxIntoACellThatReachesPastTheRuledEdge)
 {
     // The rule over the lower left cell ends at a right column of one tall cell.

@@ -12,6 +12,20 @@ constexpr rational minEmptyRowsShare{ 4, 5 };
 
 } // namespace
 
+CEmptyCellsByColumn::CEmptyCellsByColumn(const CTableCellsStructure& cells)
+{
+    for (const CTableCell* cell = cells.GetFirstCell(); cell != nullptr; cell = cells.GetNextCell(cell)) {
+        if (!cell->HasLineFragments())
+            columns[{ cells.GetSplitPoint(cell, SD_Left), cells.GetSplitPoint(cell, SD_Right) }].push_back(cell);
+    }
+}
+
+const CTableCells& CEmptyCellsByColumn::Between(const CTableSplitPoint* left, const CTableSplitPoint* right) const
+{
+    const auto found = columns.find({ left, right });
+    return found == columns.end() ? none : found->second;
+}
+
 void CEmptyTableCellsMerger::Merge() const
 {
     if (!isModelOneOf({ TSM_General, TSM_ExplicitSeparators, TSM_SingleLine, TSM_DigitBody }))
@@ -88,25 +102,29 @@ bool CEmptyTableCellsMerger::mergeFirstEmptyColumn() const
     if (inner.empty())
         return false;
 
+    // The cells do not change before a pair merges, which ends the sweep.
+    std::optional<CEmptyCellsByColumn> emptyCells;
     for (int column = 0; column <= SizeOf(inner); ++column) {
         const bool isFirst = column == 0;
         const bool isLast = column == SizeOf(inner);
         const CTableSplitPoint* left = isFirst ? grid.GetLeftBorder() : inner[column - 1].get();
         const CTableSplitPoint* right = isLast ? grid.GetRightBorder() : inner[column].get();
         const bool isRuled = (isFirst || left->IsExplicit()) && (isLast || right->IsExplicit());
-        if (isRuled && mergeColumn(findEmptyColumn(left, right)))
+        if (!isRuled)
+            continue;
+        if (!emptyCells)
+            emptyCells.emplace(cells);
+        if (mergeColumn(findEmptyColumn(*emptyCells, left, right)))
             return true;
     }
     return false;
 }
 
 // The empty cells between the two boundaries; none unless they are most of the column.
-CTableCells CEmptyTableCellsMerger::findEmptyColumn(const CTableSplitPoint* left, const CTableSplitPoint* right) const
+CTableCells CEmptyTableCellsMerger::findEmptyColumn(
+    const CEmptyCellsByColumn& emptyCells, const CTableSplitPoint* left, const CTableSplitPoint* right) const
 {
-    const CTableCells column = Filtered(std::as_const(cells).Cells(), [&](const CTableCell* cell) {
-        return !cell->HasLineFragments() && cells.GetSplitPoint(cell, SD_Left) == left
-            && cells.GetSplitPoint(cell, SD_Right) == right;
-    });
+    const CTableCells& column = emptyCells.Between(left, right);
     const bool isMostlyEmpty = TotalLength(column, AX_Vertical) >= minEmptyHeightShare * table.Height()
         && SizeOf(column) >= minEmptyRowsShare * table.GetRowsCount();
     return isMostlyEmpty ? column : CTableCells();

@@ -6,7 +6,23 @@
 
 #include "elements/grid/TableStructure.h"
 
+#include <map>
+
 namespace Paginax {
+
+// The empty cells of a cells structure by the split points on their left and right, each list in the order of the
+// cells, so that every column between two boundaries is found without a walk of all cells.
+class CEmptyCellsByColumn {
+public:
+    explicit CEmptyCellsByColumn(const CTableCellsStructure& cells);
+
+    // The empty cells whose left split point is left and whose right split point is right.
+    const CTableCells& Between(const CTableSplitPoint* left, const CTableSplitPoint* right) const;
+
+private:
+    std::map<std::pair<const CTableSplitPoint*, const CTableSplitPoint*>, CTableCells> columns;
+    CTableCells none;
+};
 
 class CTableCellsMerger {
 public:
@@ -67,7 +83,8 @@ private:
     bool shouldMergeBox(const CSRect& box) const;
     void mergeBoxes() const;
     bool mergeFirstEmptyColumn() const;
-    CTableCells findEmptyColumn(const CTableSplitPoint* left, const CTableSplitPoint* right) const;
+    CTableCells findEmptyColumn(
+        const CEmptyCellsByColumn& emptyCells, const CTableSplitPoint* left, const CTableSplitPoint* right) const;
     bool mergeColumn(const CTableCells& column) const;
 };
 
