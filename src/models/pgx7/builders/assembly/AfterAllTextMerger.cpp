@@ -300,7 +300,7 @@ void CAfterAllTextMerger::Merge()
 
 void CAfterAllTextMerger::mergeParagraphs()
 {
-    pictures.emplace(objects);
+    pictures.reset();
     for (CDocumentObject& page : root->Children()) {
         for (CDocumentObject& section : page.Children()) {
             const CSectionBlocks blocks(section);
@@ -353,12 +353,20 @@ bool CAfterAllTextMerger::hasPictureInside(const CDocumentObject& first, const C
         return object.HasAny(IOT_PICTURE) && object.Rect().MinDimension() > lineHeight
             && band.Inflated(lineHeight).Contains(object.Rect());
     };
-    if (!pictures->IsOrderedByTop() || lineHeight < 0)
+    const CPictures& mapped = picturesOfObjects();
+    if (!mapped.IsOrderedByTop() || lineHeight < 0)
         return std::ranges::any_of(DownTo(objects, band.bottom), isInside);
     // A picture inside has an area, so it strictly overlaps the widened band; in objects ordered by top, the walk
     // would have reached it when its top is not below the band.
-    return std::ranges::any_of(pictures->Near(band.Inflated(lineHeight)),
+    return std::ranges::any_of(mapped.Near(band.Inflated(lineHeight)),
         [&](const CImageObject* object) { return object->Top() <= band.bottom && isInside(*object); });
+}
+
+auto CAfterAllTextMerger::picturesOfObjects() const -> const CPictures&
+{
+    if (!pictures)
+        pictures.emplace(objects);
+    return *pictures;
 }
 
 CAfterAllTextMerger::CPictures::CPictures(const CImageObjectList& objects)

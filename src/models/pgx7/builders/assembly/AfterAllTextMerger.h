@@ -21,7 +21,8 @@ public:
     class CSectionBlocks;
 
 private:
-    // The pictures among the objects by position, made when a merge starts: the objects do not change in it.
+    // The pictures among the objects by position, made within a merge when a pair first asks for them: the objects
+    // do not change in it, and a merge over a small part of a large page may ask for none.
     class CPictures {
     public:
         explicit CPictures(const CImageObjectList& objects);
@@ -37,12 +38,13 @@ private:
 
     CDocumentObject* const root;
     const CImageObjectList& objects;
-    std::optional<CPictures> pictures;
+    mutable std::optional<CPictures> pictures;
 
     void mergeParagraphs();
     void mergeParagraphsInColumn(CDocumentObject& column, const CSectionBlocks& blocks) const;
     bool shouldMerge(const CDocumentObject& first, const CDocumentObject& second, const CSectionBlocks& blocks) const;
     bool hasPictureInside(const CDocumentObject& first, const CDocumentObject& second) const;
+    const CPictures& picturesOfObjects() const;
 };
 
 } // namespace Pgx7
