@@ -66,9 +66,9 @@ bool CChart::AddTextLine(const CLineFragment* line)
 
 std::unique_ptr<CAdditionalTextBlock>* CChart::heldTextOf(const CSRect& rect)
 {
-    const auto place = std::lower_bound(texts.begin(), texts.end(), rect, CTextsOrder());
-    if (place != texts.end() && (*place)->Rect() == rect)
-        return &*place;
+    const auto place = std::lower_bound(textRects.begin(), textRects.end(), rect, CTextsOrder());
+    if (place != textRects.end() && *place == rect)
+        return &texts[place - textRects.begin()];
     const auto newPlace = newTextPlaces.find(rect);
     return newPlace != newTextPlaces.end() ? &newTexts[newPlace->second] : nullptr;
 }
@@ -94,17 +94,37 @@ void CChart::holdNewText(std::unique_ptr<CAdditionalTextBlock> text)
 
 // The new texts, no two with one rectangle, come in the order of their additions; the texts are ordered, so the
 // result is what inserting each line in its place, and sorting the texts again at every absorption, gave.
+// Both are compared by their rectangles alone, which are at hand without reading the blocks.
 void CChart::takeNewTexts() const
 {
     if (newTexts.empty())
         return;
-    StableSort(newTexts, CTextsOrder());
+    CArray<std::pair<CSRect, int>> arrivals;
+    arrivals.reserve(newTexts.size());
+    for (int index = 0; index < SizeOf(newTexts); ++index)
+        arrivals.emplace_back(newTexts[index]->Rect(), index);
+    StableSort(arrivals, CTextsOrder(), &std::pair<CSRect, int>::first);
+
     CTexts merged;
+    CArray<CSRect> mergedRects;
     merged.reserve(texts.size() + newTexts.size());
-    std::merge(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()),
-        std::make_move_iterator(newTexts.begin()), std::make_move_iterator(newTexts.end()), std::back_inserter(merged),
-        CTextsOrder());
+    mergedRects.reserve(merged.capacity());
+    int held = 0;
+    const auto takeHeld = [&] {
+        merged.push_back(std::move(texts[held]));
+        mergedRects.push_back(textRects[held++]);
+    };
+    // Of a held text and a new one in the same place, the held one comes first.
+    for (const auto& [rect, index] : arrivals) {
+        while (held < SizeOf(texts) && !CTextsOrder()(rect, textRects[held]))
+            takeHeld();
+        merged.push_back(std::move(newTexts[index]));
+        mergedRects.push_back(rect);
+    }
+    while (held < SizeOf(texts))
+        takeHeld();
     texts = std::move(merged);
+    textRects = std::move(mergedRects);
     newTexts.clear();
     newTextPlaces.clear();
 }
@@ -135,6 +155,7 @@ void CChart::AbsorbChart(CChart& other)
             holdText(std::move(text));
         taken->clear();
     }
+    other.textRects.clear();
     other.newTextPlaces.clear();
     textsInsideHeight = other.textsInsideHeight = -1;
 
@@ -146,6 +167,7 @@ void CChart::SetPostbuildedTexts(CTexts& blocks)
     VEXO_ASSUME(!isPostbuilded);
     takeNewTexts();
     texts = std::exchange(blocks, {});
+    textRects.clear();
     isPostbuilded = true;
     textsInsideHeight = -1;
 }

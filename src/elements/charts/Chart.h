@@ -123,6 +123,8 @@ protected:
 private:
     using CTextsOrder = CSRectComparer<SRectComparerByLeftTopRightBottom>;
 
+    // The rectangles of the texts in their order, before post-building: a lookup searches these, not the blocks.
+    mutable CArray<CSRect> textRects;
     // No two of the texts and the new texts share a rectangle before post-building: a line of one of them is refused,
     // and an absorbed text takes the place of the one it repeats. Where each new text stands, by its rectangle.
     mutable CTexts newTexts;

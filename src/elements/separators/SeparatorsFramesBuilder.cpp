@@ -174,7 +174,7 @@ int CSeparatorsFramesBuilder::tolerance(
 
 bool CSeparatorsFramesBuilder::hasText(const CSRect& rect) const
 {
-    return !rect.IsEmpty() && std::ranges::any_of(wordFragments->GetRectObjects(rect), [](const CWordFragment* word) {
+    return !rect.IsEmpty() && wordFragments->AnyRectObject(rect, [](const CWordFragment* word) {
         return word->TextQuality() > WorstQuality;
     });
 }

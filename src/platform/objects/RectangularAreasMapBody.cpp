@@ -49,6 +49,8 @@ public:
     // Calls visit(index, area) once for each area that is not deleted and may meet the query: the large ones first,
     // in the order of addition. Deleted areas are dropped from the cells and from the large ones on the way.
     void ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit);
+    // The same walk, which ends at the first candidate that passes the test.
+    bool AnyCandidate(const CRect& query, const CArray<CEntry>& entries, auto passes);
 
 private:
     struct CFiledArea {
@@ -105,10 +107,17 @@ void CRectangularAreasMapBody::CGrid::Add(int index, const CRectangularArea* are
 
 void CRectangularAreasMapBody::CGrid::ForEachCandidate(const CRect& query, const CArray<CEntry>& entries, auto visit)
 {
+    AnyCandidate(query, entries, [&](int index, const CRectangularArea* area) { return visit(index, area), false; });
+}
+
+bool CRectangularAreasMapBody::CGrid::AnyCandidate(const CRect& query, const CArray<CEntry>& entries, auto passes)
+{
     // Merging builders delete large areas as often as they add them: those go, so that a query meets only the live.
     std::erase_if(largeAreas, [&](const CFiledArea& filed) { return entries[filed.index].isDeleted; });
-    for (const auto& [area, index] : largeAreas)
-        visit(index, area);
+    for (const auto& [area, index] : largeAreas) {
+        if (passes(index, area))
+            return true;
+    }
     const CRect cells = cellsOf(query);
     const int columns = cellsAlong(AX_Horizontal);
     for (int row = cells.top; row < cells.bottom; ++row) {
@@ -121,12 +130,13 @@ void CRectangularAreasMapBody::CGrid::ForEachCandidate(const CRect& query, const
                 }
                 const bool wasMet =
                     (link.comesFromLeft && column > cells.left) || (link.comesFromAbove && row > cells.top);
-                if (!wasMet)
-                    visit(link.index, link.area);
+                if (!wasMet && passes(link.index, link.area))
+                    return true;
                 place = &link.next;
             }
         }
     }
+    return false;
 }
 
 std::unique_ptr<CRectangularAreasMapBody::CGrid> CRectangularAreasMapBody::CGrid::lay(
@@ -275,6 +285,21 @@ CArray<int> CRectangularAreasMapBody::find(const CRect& query) const
             addIfMet(index, areas.Object(index));
     }
     return indexes;
+}
+
+bool CRectangularAreasMapBody::AnyRectObject(const CSRect& rect, const std::function<bool(int)>& passes) const
+{
+    const CRect query = rect;
+    const auto metAndPasses = [&](int index, const CRectangularArea* area) {
+        return meet(query, area->Rect()) && passes(index);
+    };
+    if (CGrid::Serves(*this, query))
+        return grid->AnyCandidate(query, entries, metAndPasses);
+    for (int index = 0; index < SizeOf(entries); ++index) {
+        if (!entries[index].isDeleted && metAndPasses(index, areas.Object(index)))
+            return true;
+    }
+    return false;
 }
 
 CArray<int> CRectangularAreasMapBody::candidatesFor(const CRect& query) const

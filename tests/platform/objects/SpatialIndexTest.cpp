@@ -116,6 +116,49 @@ TEST(SpatialIndex, AgreesWithBruteForceWhileAreasMergeIntoLargeOnes)
     EXPECT_EQ(map.GetObjectsRect(), UnionOfRects(live, &CRectangularArea::Rect));
 }
 
+// Whether a word that counts as text overlaps a rectangle, asked as the separators frames ask it, against collecting
+// every overlapping word first; and whether one particular word does, which the query must find for each word that
+// overlaps, wherever it is filed, and for no other. Words come and go, some of them as wide as the page, and the map is
+// small at first, then has a grid.
+TEST(SpatialIndex, FindsAnyObjectThatPassesATestAsCollectingThemAllDid)
+{
+    CRandomRects random;
+    CArray<CPtr<CWordFragment>> storage;
+    CArray<const CWordFragment*> live;
+    CRectangularObjectsMap<const CWordFragment> map;
+    const auto isText = [](const CWordFragment* word) { return word->TextQuality() > WorstQuality; };
+    const auto collectingAny = [&](const CSRect& rect, const auto& passes) {
+        return std::ranges::any_of(map.GetRectObjects(rect), passes);
+    };
+    int foundCount = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int range = 200 + 2 * round;
+        const CQuality quality = random.Between(0, 2) == 0 ? WorstQuality : CQuality(random.Between(1, 1024));
+        live.push_back(storage.emplace_back(MakeObject<CWordFragment>(random.Next(range), quality)));
+        map.AddObject(live.back());
+        if (round % 4 == 3) {
+            const auto victim = live.begin() + random.Between(0, SizeOf(live) - 1);
+            map.DeleteObject(*victim);
+            live.erase(victim);
+        }
+
+        for (const CSRect& query : { random.Next(range + 300), random.Next(range) }) {
+            const bool found = map.AnyRectObject(query, isText);
+            ASSERT_EQ(found, collectingAny(query, isText)) << round;
+            foundCount += found;
+            CArray<const CWordFragment*> targets = map.GetRectObjects(query);
+            targets.push_back(live[random.Between(0, SizeOf(live) - 1)]);
+            for (const CWordFragment* target : targets) {
+                const auto isTarget = [&](const CWordFragment* word) { return word == target; };
+                ASSERT_EQ(map.AnyRectObject(query, isTarget), target->Overlaps(query)) << round;
+            }
+        }
+    }
+    // Both answers came often enough to tell the two queries apart.
+    EXPECT_GT(foundCount, 300);
+    EXPECT_LT(foundCount, 2700);
+}
+
 // An area added twice is deleted once at a time.
 TEST(SpatialIndex, DeletesATwiceAddedLargeAreaOnceAtATime)
 {

@@ -6,6 +6,7 @@
 #include <paginax/platform/objects/PagedObjectsContainer.h>
 #include <paginax/platform/objects/RectangularArea.h>
 
+#include <functional>
 #include <memory>
 
 namespace Paginax {
@@ -45,6 +46,10 @@ public:
     CObjectsSet GetNearbyPointObjectsSet(const CSPoint& point) const;
     // The numbers in the union of the rectangles' sets, ascending.
     CArray<int> FindNearbyRectsObjects(const CArray<CSRect>& rects) const;
+
+    // Whether one of the areas that FindRectObjects would give passes the test, which is given their numbers. They are
+    // tried in no fixed order, and none after the first that passes.
+    bool AnyRectObject(const CSRect& rect, const std::function<bool(int)>& passes) const;
 
 private:
     class CGrid;

@@ -34,6 +34,7 @@ public:
 
     const CRectangularObjectsMap<T>& Map() const { return *this; }
 
+    using CIndex::AnyRectObject;
     using CIndex::GetHorzStripObjects;
     using CIndex::GetNearbyRectsObjects;
     using CIndex::GetObjectsRect;

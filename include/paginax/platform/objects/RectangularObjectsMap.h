@@ -46,6 +46,13 @@ public:
     {
         return objectsOf(body.FindNearbyRectsObjects(rects));
     }
+    // Whether one of the objects that GetRectObjects would give passes the test. The objects are tried in no fixed
+    // order and the first that passes ends the search, so the test must not depend on which it is given first.
+    template<class Test>
+    bool AnyRectObject(const CSRect& rect, Test passes) const
+    {
+        return body.AnyRectObject(rect, [&](int index) { return passes(objectAt(index)); });
+    }
 
     template<class TEntry>
     void GetRectObjects(const CSRect& rect, CArray<TEntry>& result) const
@@ -88,10 +95,12 @@ private:
     {
         if (result.size() + indexes.size() > result.capacity())
             result.reserve(result.size() + std::max(result.size(), indexes.size()));
-        // AddObject took a T*, so the cast gives back no more rights than the caller had.
         for (const int index : indexes)
-            result.emplace_back(const_cast<T*>(static_cast<const T*>(body.GetObjects().Object(index))));
+            result.emplace_back(objectAt(index));
     }
+
+    // AddObject took a T*, so the cast gives back no more rights than the caller had.
+    T* objectAt(int index) const { return const_cast<T*>(static_cast<const T*>(body.GetObjects().Object(index))); }
 };
 
 } // namespace Paginax
