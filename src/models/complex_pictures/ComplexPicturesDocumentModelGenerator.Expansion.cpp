@@ -77,6 +77,14 @@ public:
         return isQueued;
     }
     bool AddIntersectedRegion(const CPageObject& object) { return AddIntersectedRegion(object.Rect(), object.Shape()); }
+    // The same answer for a region that lies inside the picture already: each of its connected parts meets the
+    // picture wherever the covering image leaves some of it, and none could add a pixel, so nothing is queued and the
+    // region is not split, which on a noisy page would make a region of every speck at once.
+    bool AddRegionInsidePicture(const Image::IRegion& inside) const
+    {
+        VEXO_ASSUME(coveringImage == nullptr || !coveringImage->HasShape());
+        return coveringImage == nullptr ? !inside.IsEmpty() : inside.HasIntersection(coveringImage->Rect());
+    }
     void AddUnclipped(const CSRect& rect) { additions.Add(rect); }
 
     // True when the picture grew.
@@ -245,7 +253,7 @@ bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(
         const auto overlap = getRegion(*component)->Intersected(picture.region);
         if (overlap->Area()
                 > std::min<int64_t>(sufficientOverlapShare.TruncOf(component->BlackPixelsCount()), sufficientOverlap)
-            && queue.AddIntersectedRegion(overlap->Rect(), overlap))
+            && queue.AddRegionInsidePicture(*overlap))
             used.Add(component);
     }
     return queue.Apply();
