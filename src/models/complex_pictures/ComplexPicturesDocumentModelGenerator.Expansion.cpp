@@ -289,20 +289,25 @@ const Image::IRegion* CComplexPicturesDocumentModelGenerator::getRegion(const CR
     return region;
 }
 
-// The very pixels of a gradient component.
+// The very pixels of a gradient component. They are gathered as the component's strokes line by line, as the region is
+// stored: a component that spreads over a noisy page has millions of strokes, and a rectangle with its two edges for
+// each of them would take several times the room of the region itself while it is made.
 CPtr<Image::IRegion> CComplexPicturesDocumentModelGenerator::createRegion(const CRasterComponent& component) const
 {
     const CExtendedRleImage& image = *objects().GradientImage();
     const auto reader = image.GetImage().GetImageReader<Image::IRLEImageReader>();
-    CRects rects;
+    CArray<Image::CRleStroke> lines;
     for (int y = component.Top(); y < component.Bottom(); ++y) {
         auto label = image.Data().GetLine(y).begin();
         for (const Image::CRleStroke stroke : reader->Line(y)) {
             if (*label++ == &component)
-                rects.emplace_back(stroke.Start, y, stroke.End, y + 1);
+                lines.push_back(stroke);
         }
+        lines.push_back(Image::CRleStroke::Sentinel);
     }
-    return ImageWrapper::CreateRegion(rects);
+    CPtr<Image::IRegion> region = ImageWrapper::CreateRegion();
+    region->SetLines(lines.data(), component.Bottom() - component.Top(), CPoint(0, component.Top()));
+    return region;
 }
 
 } // namespace Paginax
