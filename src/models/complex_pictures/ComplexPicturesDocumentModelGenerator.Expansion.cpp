@@ -77,6 +77,14 @@ public:
         return isQueued;
     }
     bool AddIntersectedRegion(const CPageObject& object) { return AddIntersectedRegion(object.Rect(), object.Shape()); }
+    // The same answer for a region that lies inside the picture already: each of its connected parts meets the
+    // picture wherever the covering image leaves some of it, and none could add a pixel, so nothing is queued and the
+    // region is not split, which on a noisy page would make a region of every speck at once.
+    bool AddRegionInsidePicture(const Image::IRegion& inside) const
+    {
+        VEXO_ASSUME(coveringImage == nullptr || !coveringImage->HasShape());
+        return coveringImage == nullptr ? !inside.IsEmpty() : inside.HasIntersection(coveringImage->Rect());
+    }
     void AddUnclipped(const CSRect& rect) { additions.Add(rect); }
 
     // True when the picture grew.
@@ -245,7 +253,7 @@ bool CComplexPicturesDocumentModelGenerator::expandByComponentsOnDetectionImage(
         const auto overlap = getRegion(*component)->Intersected(picture.region);
         if (overlap->Area()
                 > std::min<int64_t>(sufficientOverlapShare.TruncOf(component->BlackPixelsCount()), sufficientOverlap)
-            && queue.AddIntersectedRegion(overlap->Rect(), overlap))
+            && queue.AddRegionInsidePicture(*overlap))
             used.Add(component);
     }
     return queue.Apply();
@@ -281,20 +289,25 @@ const Image::IRegion* CComplexPicturesDocumentModelGenerator::getRegion(const CR
     return region;
 }
 
-// The very pixels of a gradient component.
+// The very pixels of a gradient component. They are gathered as the component's strokes line by line, as the region is
+// stored: a component that spreads over a noisy page has millions of strokes, and a rectangle with its two edges for
+// each of them would take several times the room of the region itself while it is made.
 CPtr<Image::IRegion> CComplexPicturesDocumentModelGenerator::createRegion(const CRasterComponent& component) const
 {
     const CExtendedRleImage& image = *objects().GradientImage();
     const auto reader = image.GetImage().GetImageReader<Image::IRLEImageReader>();
-    CRects rects;
+    CArray<Image::CRleStroke> lines;
     for (int y = component.Top(); y < component.Bottom(); ++y) {
         auto label = image.Data().GetLine(y).begin();
         for (const Image::CRleStroke stroke : reader->Line(y)) {
             if (*label++ == &component)
-                rects.emplace_back(stroke.Start, y, stroke.End, y + 1);
+                lines.push_back(stroke);
         }
+        lines.push_back(Image::CRleStroke::Sentinel);
     }
-    return ImageWrapper::CreateRegion(rects);
+    CPtr<Image::IRegion> region = ImageWrapper::CreateRegion();
+    region->SetLines(lines.data(), component.Bottom() - component.Top(), CPoint(0, component.Top()));
+    return region;
 }
 
 } // namespace Paginax

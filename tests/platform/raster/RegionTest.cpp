@@ -271,6 +271,47 @@ TEST(Region, IsRebuiltFromItsLinesAndBits)
     EXPECT_THROW(CRegion(CRect(-1, 0, 3, 3)).GetLine(1), CInternalError);
 }
 
+// A shape given as the runs of a scan, row by row, is the same region, strips and all, whether it is made from a
+// one-row rectangle for each run or from the rows as lines; rows may repeat the row above or hold no run, but the first
+// and the last hold one, as those of a connected component do.
+TEST(Region, FromTheRunsOfAScanIsTheSameAsFromARectangleForEachRun)
+{
+    std::mt19937 random(58);
+    const auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+    for (int round = 0; round < 300; ++round) {
+        const CPoint origin(between(-20, 20), between(-20, 20));
+        const int rows = between(1, 30);
+        CArray<CRleStroke> block;
+        CArray<CRect> rects;
+        CArray<CRleStroke> row;
+        for (int y = 0; y < rows; ++y) {
+            const int kind = between(0, 5);
+            if (kind == 0 && !row.empty()) {
+                // The row above once more.
+            } else {
+                row.clear();
+                const bool isEmpty = kind == 1 && y > 0 && y + 1 < rows;
+                for (int x = between(0, 3); !isEmpty && x < 60; x += between(1, 4)) {
+                    const int end = x + between(1, 5);
+                    row.emplace_back(x, end);
+                    x = end;
+                }
+                if (row.empty() && !isEmpty)
+                    row.emplace_back(0, 1);
+            }
+            for (const CRleStroke& run : row)
+                rects.emplace_back(origin.x + run.Start, origin.y + y, origin.x + run.End, origin.y + y + 1);
+            block.insert(block.end(), row.begin(), row.end());
+            block.push_back(SENTINEL_STROKE);
+        }
+        const CRegion fromRects(rects);
+        const CRegion fromLines = CRegion::FromLines(block.data(), rows, origin);
+        ASSERT_TRUE(fromLines == fromRects) << "round " << round;
+        ASSERT_EQ(rectsOf(fromLines), rectsOf(fromRects)) << "round " << round;
+        ASSERT_EQ(fromLines.Strips().Count(), fromRects.Strips().Count()) << "round " << round;
+    }
+}
+
 TEST(Region, MayBeEmptyOrUnbounded)
 {
     EXPECT_EQ(std::pair(CRegion().GetTop(), CRegion().GetBottom()), std::pair(PlusInfinity, MinusInfinity));
