@@ -4,6 +4,7 @@
 
 #include "elements/free_text/AdditionalTextBlockBuilder.h"
 
+#include <memory>
 #include <optional>
 
 namespace Paginax {
@@ -13,6 +14,7 @@ using CTextBlock = CAdditionalTextBlockBuilder::CTextBlock;
 using CTextBlocks = CPointerArray<CTextBlock>;
 
 struct CMergeRequest;
+class CFragmentRows;
 
 // The link between two adjacent blocks, held by both.
 struct CTextBlockConnection : CFastObject {
@@ -64,6 +66,8 @@ public:
     const CAdditionalTextBlock::CFragments& Fragments() const { return resultBlock.GetLineFragments(); }
     // The word of a block of one fragment of one word; else null.
     const CWordFragment* OnlyWord() const;
+    // The places of its fragments that overlap the rows vertically, ascending.
+    CArray<int> FragmentPlacesBeside(CSInterval rows) const;
 
     const CArray<CPtr<CConnection>>& Connections() const { return connections; }
     void AddConnection(CConnection* connection);
@@ -102,6 +106,7 @@ private:
     mutable std::optional<int> averageLetterHeight;
     mutable std::optional<CArray<CBlockLine>> lines;
     mutable std::optional<CArray<int>> wordSpaces;
+    mutable std::unique_ptr<const FreeText::CFragmentRows> fragmentRows;
 
     CQuality calcTextQuality() const;
     int calcAverageLetterHeight() const;
