@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Paginax {
 namespace FreeText {
@@ -72,6 +73,8 @@ public:
     const CArray<CPtr<CConnection>>& Connections() const { return connections; }
     void AddConnection(CConnection* connection);
     void RemoveConnection(const CConnection* connection);
+    // Leaves the block without connections; the other blocks still hold theirs.
+    CArray<CPtr<CConnection>> TakeConnections() { return std::exchange(connections, {}); }
 
     int MaxFragmentHeight() const { return maxFragmentHeight; }
     int GetAverageLineHeight() const { return resultBlock.GetAverageLineHeight(); }
