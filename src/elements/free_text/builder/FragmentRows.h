@@ -15,10 +15,13 @@ public:
     CArray<int> PlacesBeside(CSInterval rows) const;
 
 private:
-    // The places in the order of their tops, and those tops.
+    // The rows of each fragment, by place.
+    CArray<CSInterval> rowsOfPlaces;
+    // The places in the order of their tops, and those tops; the bottoms, ascending.
     CArray<int> byTop;
     CArray<int> tops;
-    // A tree over that order: each node holds the lowest bottom of the fragments below it.
+    CArray<int> bottoms;
+    // A tree over the order of the tops: each node holds the lowest bottom of the fragments below it.
     int leafCount = 1;
     CArray<int> lowestBottoms;
 
