@@ -221,6 +221,67 @@ TEST(LineMatching, FindsTheLargestSpaceOverManyBandsAsOverEachBand)
     }
 }
 
+// What the block's fragments beside a rectangle and the largest space of two blocks were while every fragment of both
+// was looked at for each rating.
+CArray<const CLineFragment*> fragmentsBesideByLookingAtAll(const CTextBlock& block, const CSRect& rect)
+{
+    return Filtered(PointersOf(block.Fragments()),
+        [&](const CLineFragment* fragment) { return fragment->OverlapsVertically(rect); });
+}
+
+int largestSpaceOverAllBands(
+    const CTextBlock& first, const CTextBlock& second, const std::function<bool(const CLineFragment*)>& makesBand)
+{
+    CArray<CSInterval> bands;
+    for (const CTextBlock* block : { &first, &second })
+        AppendArray(IntervalsOf(Filtered(block->Fragments(), makesBand), AX_Vertical), bands);
+    return first.Left() < second.Left() ? calcLargestSpace(bands, first.Fragments(), second.Fragments())
+                                        : calcLargestSpace(bands, second.Fragments(), first.Fragments());
+}
+
+// Blocks small and large (a large one files its fragments by rows), side by side, overlapping or apart, with tall
+// fragments among short ones; a block that has filed its fragments and then takes in another's must file them anew.
+TEST(LineMatching, FindsWhatIsBesideABlockAndTheSpaceOfTwoBlocksAsALookAtAllTheirFragments)
+{
+    std::mt19937 random(58);
+    const auto below = [&](int bound) { return static_cast<int>(random() % bound); };
+    const auto randomRect = [&](int left) {
+        const int top = below(160);
+        const int x = left + below(200);
+        return CSRect(x, top, x + 1 + below(40), top + 1 + below(below(5) == 0 ? 120 : 16));
+    };
+    const auto randomBlock = [&](int left) {
+        const int count = below(3) == 0 ? 1 + below(6) : 20 + below(120);
+        CTextBlock block(fragmentOf(randomRect(left), below(1024)));
+        for (int i = 1; i < count; ++i)
+            block.AddLineFragment(fragmentOf(randomRect(left), below(1024)));
+        return block;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        CTextBlock first = randomBlock(0);
+        const CTextBlock second = randomBlock(below(300));
+        const int minHeight = 1 + below(24);
+        const CQuality minQuality(below(1024));
+        const auto makesBand = [&](const CLineFragment* fragment) {
+            return fragment->Height() >= minHeight || fragment->GetTextQuality() >= minQuality;
+        };
+        ASSERT_EQ(calcLargestSpace(first, second, makesBand), largestSpaceOverAllBands(first, second, makesBand));
+        ASSERT_EQ(calcLargestSpace(second, first, makesBand), largestSpaceOverAllBands(second, first, makesBand));
+
+        for (int probe = 0; probe < 4; ++probe) {
+            const CSRect rect = probe == 0 ? CSRect(0, second.Top(), 10, second.Top()) : randomRect(below(300));
+            ASSERT_EQ(FragmentsBeside(first, rect), fragmentsBesideByLookingAtAll(first, rect)) << rect;
+            ASSERT_EQ(calcLargestSpace(rect.VertInterval(), first, second),
+                calcLargestSpace(rect.VertInterval(), first.Fragments(), second.Fragments()))
+                << rect;
+        }
+        first.MergeWith(second, false);
+        const CSRect rect = randomRect(0);
+        ASSERT_EQ(FragmentsBeside(first, rect), fragmentsBesideByLookingAtAll(first, rect)) << rect;
+    }
+}
+
 TEST(MergeQuality, JudgesTheGapInALineByManyWordSpacesAndTheirMedian)
 {
     // Eleven spaces of 20 and one of 40: a gap is free up to 40, and impossible from 40 + (40 - 20).

@@ -3,6 +3,7 @@
 #include "elements/free_text/builder/Context.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
+#include "toolset/ranges/Selection.h"
 
 #include <climits>
 #include <numeric>
@@ -163,6 +164,20 @@ int sweptLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, c
     return space;
 }
 
+// The rows from the highest top to the lowest bottom.
+CSInterval rowsOf(const CFragments& fragments)
+{
+    CSInterval rows;
+    for (const CLineFragment* fragment : fragments)
+        rows |= fragment->Rect().VertInterval();
+    return rows;
+}
+
+CFragments fragmentsBeside(const CTextBlock& block, CSInterval rows)
+{
+    return Mapped(block.FragmentPlacesBeside(rows), [&](int place) { return block.Fragments()[place]; });
+}
+
 } // namespace
 
 int MinLineHeight(const CTextBlock& first, const CTextBlock& second)
@@ -189,8 +204,8 @@ CArray<int> WordSpacesOf(const CTextBlock& first, const CTextBlock& second)
 
 CArray<const CLineFragment*> FragmentsBeside(const CTextBlock& block, const CSRect& rect)
 {
-    return Filtered(PointersOf(block.Fragments()),
-        [&](const CLineFragment* fragment) { return fragment->OverlapsVertically(rect); });
+    return Mapped(
+        block.FragmentPlacesBeside(rect.VertInterval()), [&](int place) { return block.Fragments()[place].get(); });
 }
 
 int NearestHorizontalGap(const CArray<const CLineFragment*>& fragments, const CSRect& rect)
@@ -306,6 +321,11 @@ int calcLargestSpace(CSInterval rows, const CFragments& left, const CFragments& 
     return std::max(rightColumns.start - leftColumns.end, 0);
 }
 
+int calcLargestSpace(CSInterval rows, const CTextBlock& left, const CTextBlock& right)
+{
+    return calcLargestSpace(rows, fragmentsBeside(left, rows), fragmentsBeside(right, rows));
+}
+
 int calcLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, const CFragments& right)
 {
     if (WideProduct(SizeOf(bands), SizeOf(left) + SizeOf(right)) >= minPairsForSweep)
@@ -314,14 +334,27 @@ int calcLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, co
         bands, [&](CSInterval rows) { return calcLargestSpace(rows, left, right); }, -1);
 }
 
+// A band has a space only where it meets fragments of both blocks, and a fragment of the larger block can meet the
+// smaller one only within the rows of the smaller one's fragments. So the bands of the larger block are taken from
+// those rows, and its fragments from the rows of the bands: the answer is that of all bands over all fragments.
 int calcLargestSpace(
     const CTextBlock& first, const CTextBlock& second, const std::function<bool(const CLineFragment*)>& makesBand)
 {
-    CArray<CSInterval> bands;
-    for (const CTextBlock* block : { &first, &second })
-        AppendArray(IntervalsOf(Filtered(block->Fragments(), makesBand), AX_Vertical), bands);
-    return first.Left() < second.Left() ? calcLargestSpace(bands, first.Fragments(), second.Fragments())
-                                        : calcLargestSpace(bands, second.Fragments(), first.Fragments());
+    const bool isFirstSmaller = SizeOf(first.Fragments()) <= SizeOf(second.Fragments());
+    const CTextBlock& smaller = isFirstSmaller ? first : second;
+    const CTextBlock& larger = isFirstSmaller ? second : first;
+    CArray<CSInterval> bands = IntervalsOf(Filtered(smaller.Fragments(), makesBand), AX_Vertical);
+    AppendArray(
+        IntervalsOf(Filtered(fragmentsBeside(larger, rowsOf(smaller.Fragments())), makesBand), AX_Vertical), bands);
+    if (bands.empty())
+        return -1;
+
+    const CFragments nearBands =
+        fragmentsBeside(larger, std::accumulate(bands.begin(), bands.end(), CSInterval(), std::bit_or{}));
+    const CFragments& firstFragments = isFirstSmaller ? first.Fragments() : nearBands;
+    const CFragments& secondFragments = isFirstSmaller ? nearBands : second.Fragments();
+    return first.Left() < second.Left() ? calcLargestSpace(bands, firstFragments, secondFragments)
+                                        : calcLargestSpace(bands, secondFragments, firstFragments);
 }
 
 bool isVerticallyClose(const CRectangularArea& first, const CRectangularArea& second)

@@ -42,6 +42,8 @@ bool isGeometryConsistent(const CTextBlock& first, const CTextBlock& second);
 
 // The space between two groups of fragments within the rows; 0 when they overlap, -1 when one has nothing there.
 int calcLargestSpace(CSInterval rows, const CFragments& left, const CFragments& right);
+// The same between the fragments of two blocks.
+int calcLargestSpace(CSInterval rows, const CTextBlock& left, const CTextBlock& right);
 // The largest over several bands.
 int calcLargestSpace(const CArray<CSInterval>& bands, const CFragments& left, const CFragments& right);
 // The same for two blocks in any order, over the rows of their fragments that pass the test.

@@ -95,8 +95,8 @@ CQuality calcContinuationQuality(const CContext& context, const CTextBlock& text
 
     const auto spaceQuality = [&] {
         const bool isTextLeft = nonText.Left() >= text.Left();
-        const int space = calcLargestSpace(line->Rect().VertInterval(), (isTextLeft ? text : nonText).Fragments(),
-            (isTextLeft ? nonText : text).Fragments());
+        const int space =
+            calcLargestSpace(line->Rect().VertInterval(), isTextLeft ? text : nonText, isTextLeft ? nonText : text);
         return space == -1 ? WorstQuality : context.SpaceQuality(space, line->Height());
     };
     const CQuality quality = ProductWhileMergeable(

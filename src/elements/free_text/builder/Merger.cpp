@@ -75,9 +75,13 @@ void CMerger::recalcRequests()
 void CMerger::setConnection(CTextBlock* first, CTextBlock* second, CQuality quality)
 {
     VEXO_ASSUME(first != second);
-    const auto known = FirstThat(first->Connections(), [&](const auto& other) { return other->Links(second); });
+    // Two blocks share at most one connection, which both hold: the block with fewer connections is looked through.
+    const bool isFirstShorter = SizeOf(first->Connections()) <= SizeOf(second->Connections());
+    const auto known = FirstThat((isFirstShorter ? first : second)->Connections(),
+        [&](const auto& other) { return other->Links(first) && other->Links(second); });
     if (known != nullptr) {
-        VEXO_ASSUME(HasItem(second->Connections(), known) && known->adjacencyQuality == quality);
+        VEXO_ASSUME(
+            HasItem((isFirstShorter ? second : first)->Connections(), known) && known->adjacencyQuality == quality);
         return;
     }
     const auto connection = MakeObject<CTextBlockConnection>(quality, first, second);
@@ -144,10 +148,9 @@ void CMerger::mergeBlocks(const CTextBlockConnection& connection)
 void CMerger::prepareDeletion(CTextBlock& block, const CTextBlockConnection& merged, CArray<CAdjacentBlock>& neighbours)
 {
     block.RemoveConnection(&merged);
-    for (const CPtr<CTextBlockConnection>& connection : CArray<CPtr<CTextBlockConnection>>(block.Connections())) {
+    for (const CPtr<CTextBlockConnection>& connection : block.TakeConnections()) {
         CTextBlock* neighbour = connection->OtherThan(&block);
         neighbour->RemoveConnection(connection);
-        block.RemoveConnection(connection);
         if (connection->request != nullptr)
             queue.Detach(std::exchange(connection->request, nullptr));
 

@@ -1,6 +1,7 @@
 #include "elements/free_text/builder/TextBlock.h"
 
 #include "elements/free_text/builder/Context.h"
+#include "elements/free_text/builder/FragmentRows.h"
 #include "toolset/fuzzy/Qualities.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/imaging/RegionOperations.h"
@@ -25,6 +26,8 @@ constexpr CQuality maxLoneWordMarkQuality{ 512 };
 constexpr rational maxLinesOverlap{ 4, 10 };
 // Letters no higher than this share of their fragment are dots and accents.
 constexpr rational maxAccentHeight{ 1, 3 };
+// A block of fewer fragments is looked through whole for those beside some rows; a larger one files them by rows.
+constexpr int minFragmentsFiledByRows = 32;
 
 // The middle third, by which fragments are gathered into lines.
 CSInterval coreOf(const CLineFragment* fragment)
@@ -162,6 +165,21 @@ const CWordFragment* CTextBlock::OnlyWord() const
     return SizeOf(Fragments()) == 1 ? OnlyWordOf(*Fragments().front()) : nullptr;
 }
 
+CArray<int> CTextBlock::FragmentPlacesBeside(CSInterval rows) const
+{
+    if (SizeOf(Fragments()) >= minFragmentsFiledByRows) {
+        if (fragmentRows == nullptr)
+            fragmentRows = std::make_unique<const CFragmentRows>(Fragments());
+        return fragmentRows->PlacesBeside(rows);
+    }
+    CArray<int> places;
+    for (int place = 0; place < SizeOf(Fragments()); ++place) {
+        if (Fragments()[place]->Rect().VertInterval().Intersects(rows))
+            places.push_back(place);
+    }
+    return places;
+}
+
 void CTextBlock::AddConnection(CConnection* connection)
 {
     VEXO_ASSUME(connection != nullptr && connection->Links(this));
@@ -231,6 +249,7 @@ void CTextBlock::MergeWith(const CTextBlock& other, bool withRegions)
     averageLetterHeight.reset();
     lines.reset();
     wordSpaces.reset();
+    fragmentRows.reset();
 }
 
 void CTextBlock::AddLineFragment(const CLineFragment* fragment)

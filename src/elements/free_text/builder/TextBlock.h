@@ -4,7 +4,9 @@
 
 #include "elements/free_text/AdditionalTextBlockBuilder.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace Paginax {
 namespace FreeText {
@@ -13,6 +15,7 @@ using CTextBlock = CAdditionalTextBlockBuilder::CTextBlock;
 using CTextBlocks = CPointerArray<CTextBlock>;
 
 struct CMergeRequest;
+class CFragmentRows;
 
 // The link between two adjacent blocks, held by both.
 struct CTextBlockConnection : CFastObject {
@@ -64,10 +67,14 @@ public:
     const CAdditionalTextBlock::CFragments& Fragments() const { return resultBlock.GetLineFragments(); }
     // The word of a block of one fragment of one word; else null.
     const CWordFragment* OnlyWord() const;
+    // The places of its fragments that overlap the rows vertically, ascending.
+    CArray<int> FragmentPlacesBeside(CSInterval rows) const;
 
     const CArray<CPtr<CConnection>>& Connections() const { return connections; }
     void AddConnection(CConnection* connection);
     void RemoveConnection(const CConnection* connection);
+    // Leaves the block without connections; the other blocks still hold theirs.
+    CArray<CPtr<CConnection>> TakeConnections() { return std::exchange(connections, {}); }
 
     int MaxFragmentHeight() const { return maxFragmentHeight; }
     int GetAverageLineHeight() const { return resultBlock.GetAverageLineHeight(); }
@@ -102,6 +109,7 @@ private:
     mutable std::optional<int> averageLetterHeight;
     mutable std::optional<CArray<CBlockLine>> lines;
     mutable std::optional<CArray<int>> wordSpaces;
+    mutable std::unique_ptr<const FreeText::CFragmentRows> fragmentRows;
 
     CQuality calcTextQuality() const;
     int calcAverageLetterHeight() const;
