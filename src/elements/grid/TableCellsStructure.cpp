@@ -192,21 +192,34 @@ bool CTableCellsStructure::IsMergePossible(const CSRect& box) const
 
 CTableCell* CTableCellsStructure::Merge(const CSRect& box)
 {
-    const auto inside = ItemsOverlapping(cells.Nodes(), box);
+    const CTableCells inside = ItemsOverlapping(std::as_const(*this).Cells(), box);
     VEXO_ASSUME(!inside.empty() && IsMergePossible(box));
+    return Merge(box, inside);
+}
 
-    CCell& target = *cells.InsertBefore(inside.front(), std::make_unique<CCell>());
+CTableCell* CTableCellsStructure::Merge(const CSRect& box, std::span<const CTableCell* const> inside)
+{
+    VEXO_ASSUME(!inside.empty());
+    int64_t coveredArea = 0;
+    for (const CTableCell* cell : inside) {
+        VEXO_ASSUME(cell->IsInsideRect(box));
+        coveredArea += cell->Rect().Area();
+    }
+    VEXO_ASSUME(coveredArea == (box & rect).Area());
+
+    CCell& target = *cells.InsertBefore(&nodeOf(inside.front()), std::make_unique<CCell>());
     target.SetRect(box);
-    for (CCell* source : inside) {
+    for (const CTableCell* cell : inside) {
+        CCell& source = changeableNodeOf(cell);
         for (const TSide side : AllSides) {
-            takeNeighbours(target, *source, side);
-            if (source->Rect().Side(side) == box.Side(side)) {
+            takeNeighbours(target, source, side);
+            if (source.Rect().Side(side) == box.Side(side)) {
                 const CTableSplitPoint*& splitPoint = target.Sides[side].SplitPoint;
-                VEXO_ASSUME(splitPoint == nullptr || splitPoint == source->Sides[side].SplitPoint);
-                splitPoint = source->Sides[side].SplitPoint;
+                VEXO_ASSUME(splitPoint == nullptr || splitPoint == source.Sides[side].SplitPoint);
+                splitPoint = source.Sides[side].SplitPoint;
             }
         }
-        absorb(target, *source);
+        absorb(target, source);
     }
     return &target;
 }

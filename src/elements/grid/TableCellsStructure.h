@@ -57,6 +57,9 @@ public:
     bool IsMergePossible(const CSRect& box) const;
     // Replaces the cells in the rectangle, of which there must be one at least, by a new one.
     CTableCell* Merge(const CSRect& box);
+    // The same, for a caller that already holds the cells that overlap the rectangle, in order: they must lie inside
+    // it and cover its part of the table.
+    CTableCell* Merge(const CSRect& box, std::span<const CTableCell* const> inside);
 
     // Whether the position lies in the cell, its left or top edge included.
     bool IsSplitVerticallyPossible(const CTableCell* cell, const CTableSplitPoint* splitPoint) const;

@@ -1,6 +1,8 @@
 #include "TestGrid.h"
 
 #include "elements/grid/merging/TableCellsMergers.h"
+#include "toolset/geometry/Rects.h"
+#include "toolset/ranges/ArrayExt.h"
 #include "toolset/ranges/Selection.h"
 
 #include <map>
@@ -442,6 +444,216 @@ TEST(TableMergers, FindTheEmptyCellsOfAColumnAsTheWalkOfAllCellsFinds)
     }
     EXPECT_GT(columnsFound, 200);
     EXPECT_THAT(cells.Cells(), Contains(Property(&CTableCell::HasLineFragments, true)));
+}
+
+// The empty cells merger as it walked all cells for every box it tried and for every column pair.
+class CWalkingEmptyCellsMerger {
+public:
+    explicit CWalkingEmptyCellsMerger(CTableStructure& table)
+        : table(table)
+        , cells(table.GetCellsStructureRW())
+    {
+    }
+
+    // What the boxes came to, for a test to know that it met each case.
+    struct CCounts {
+        int Merged = 0;
+        int Tall = 0;
+    };
+
+    void Merge(CCounts& counts) const
+    {
+        for (const CTableCell* cell = cells.GetFirstCell(); cell != nullptr; cell = cells.GetNextCell(cell)) {
+            const auto box = findBox(cell);
+            if (box && shouldMergeBox(*box)) {
+                counts.Tall += box->Height() > cell->Height();
+                cell = cells.Merge(*box);
+                ++counts.Merged;
+            }
+        }
+        while (mergeFirstEmptyColumn()) { }
+    }
+
+private:
+    const CTableStructure& table;
+    CTableCellsStructure& cells;
+
+    bool isTransparent(const CTableCell* cell, TSide side) const
+    {
+        const CTableSplitPoint* boundary = cells.GetSplitPoint(cell, side);
+        VEXO_ASSUME(boundary != nullptr && boundary->SplitPoint->PositionAxis() == AxisOf(side));
+        const CSplitPoint& splitPoint = *boundary->SplitPoint;
+        const TAxis along = splitPoint.Axis();
+        const CSInterval middle = cell->Rect().Interval(along).Inflated(-rational(1, 4).TruncOf(table.GetLineHeight()));
+        return std::ranges::none_of(splitPoint.GetSplitRects(), [&](const CSplitRect& piece) {
+            return piece.HasCause(SC_Explicit) && piece.Rect.Interval(along).Intersects(middle);
+        });
+    }
+
+    const CTableCell* walkAlongEdge(const CTableCell* start, TSide edge) const
+    {
+        const TSide forward = EndSide(CrossAxis(AxisOf(edge)));
+        const bool isTableEdge = cells.IsBorderCell(start, edge);
+        const CTableCell* cell = start;
+        while ((isTableEdge || !isTransparent(cell, edge)) && !cells.IsBorderCell(cell, forward)
+            && isTransparent(cell, forward)) {
+            const CTableCell* next = FirstThat(cells.GetNeighbours(cell, forward),
+                [&](const CTableCell* neighbour) { return neighbour->Rect().Side(edge) == start->Rect().Side(edge); });
+            if (next == nullptr)
+                break;
+            cell = next;
+        }
+        return cell;
+    }
+
+    std::optional<CSRect> findBox(const CTableCell* corner) const
+    {
+        const CTableCell* opposite = walkAlongEdge(walkAlongEdge(corner, SD_Top), SD_Right);
+        if (opposite == corner || opposite != walkAlongEdge(walkAlongEdge(corner, SD_Left), SD_Bottom))
+            return std::nullopt;
+        if (opposite->Top() != corner->Top() && opposite->Bottom() != corner->Bottom())
+            return std::nullopt;
+        return corner->Rect() | opposite->Rect();
+    }
+
+    bool shouldMergeBox(const CSRect& box) const
+    {
+        if (box.IsEmpty() || !cells.IsMergePossible(box))
+            return false;
+        const auto inside = ItemsOverlapping(std::as_const(cells).Cells(), box);
+        for (const CTableCell* cell : inside) {
+            for (const TSide side : AllSides) {
+                const bool isOnOutline = cell->Rect().Side(side) == box.Side(side);
+                if (!cells.IsBorderCell(cell, side) && isTransparent(cell, side) == isOnOutline)
+                    return false;
+            }
+        }
+        return CountIf(inside, &CTableCell::HasLineFragments) <= 1;
+    }
+
+    bool mergeFirstEmptyColumn() const
+    {
+        const CTableGridStructure& grid = table.GetGridStructure();
+        const CTableSplitPoints& inner = grid.GetVertSplitPoints();
+        for (int column = 0; !inner.empty() && column <= SizeOf(inner); ++column) {
+            const bool isFirst = column == 0;
+            const bool isLast = column == SizeOf(inner);
+            const CTableSplitPoint* left = isFirst ? grid.GetLeftBorder() : inner[column - 1].get();
+            const CTableSplitPoint* right = isLast ? grid.GetRightBorder() : inner[column].get();
+            if ((isFirst || left->IsExplicit()) && (isLast || right->IsExplicit()) && mergeColumn(left, right))
+                return true;
+        }
+        return false;
+    }
+
+    const CTableCell* findMergePartner(const CTableCell* cell, TSide side) const
+    {
+        if (cells.GetNeighboursCount(cell, side) != 1 || !cells.IsMergePossible(cell, side))
+            return nullptr;
+        return cells.GetSingleNeighbour(cell, side);
+    }
+
+    bool mergeColumn(const CTableSplitPoint* left, const CTableSplitPoint* right) const
+    {
+        const CTableCells column = Filtered(std::as_const(cells).Cells(), [&](const CTableCell* cell) {
+            return !cell->HasLineFragments() && cells.GetSplitPoint(cell, SD_Left) == left
+                && cells.GetSplitPoint(cell, SD_Right) == right;
+        });
+        if (TotalLength(column, AX_Vertical) < rational(3, 4) * table.Height()
+            || SizeOf(column) < rational(4, 5) * table.GetRowsCount())
+            return false;
+        CTableCells leftGroup;
+        CTableCells rightGroup;
+        CTableCells undecided;
+        for (const CTableCell* cell : column | std::views::reverse) {
+            const auto isOpen = [&](TSide side) {
+                return findMergePartner(cell, side) != nullptr && isTransparent(cell, side);
+            };
+            if (isOpen(SD_Left))
+                (isOpen(SD_Right) ? undecided : leftGroup).push_back(cell);
+            else if (isOpen(SD_Right))
+                rightGroup.push_back(cell);
+        }
+        const bool isLeftLarger = TotalLength(leftGroup, AX_Vertical) >= TotalLength(rightGroup, AX_Vertical);
+        AppendArray(undecided, isLeftLarger ? leftGroup : rightGroup);
+        for (const CTableCell* cell : leftGroup)
+            cells.Merge(cell, SD_Left);
+        for (const CTableCell* cell : rightGroup)
+            cells.Merge(cell, SD_Right);
+        return !leftGroup.empty() || !rightGroup.empty();
+    }
+};
+
+// Each cell in order: its rectangle, its text and the boundaries on its sides.
+std::string describeCells(const CTableCellsStructure& cells)
+{
+    std::ostringstream text;
+    for (const CTableCell* cell = cells.GetFirstCell(); cell != nullptr; cell = cells.GetNextCell(cell)) {
+        text << cell->Rect() << ':';
+        for (const CLineFragment* line : cell->GetLineFragments())
+            text << ' ' << line->Rect();
+        for (const TSide side : AllSides) {
+            const CTableSplitPoint* boundary = cells.GetSplitPoint(cell, side);
+            text << " | " << (boundary == nullptr ? -1 : boundary->GetPosition());
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+// The empty merger finds the cells of each box it tries from the box's corner through their neighbours; on random
+// ruled grids, some of whose cells are joined first, it must leave the cells that walking all cells left.
+TEST(TableMergers, JoinTheBoxesAndColumnsThatTheWalksOfAllCellsJoined)
+{
+    std::minstd_rand random(4110);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    CWalkingEmptyCellsMerger::CCounts counts;
+    for (int page = 0; page < 600; ++page) {
+        // Boundaries every 25 px down and 50 px across, each ruled over some of the stretches between those of the
+        // other direction and white over the rest, so that ruled boxes of every shape appear.
+        const auto boundary = [&](bool isVertical, int position, int length, int stretch) {
+            CArray<CSplitRect> pieces;
+            for (int start = 0; start < length; start += stretch) {
+                const CSRect along(start, position - 2, start + stretch, position + 2);
+                pieces.emplace_back(isVertical ? along.Transposed() : along, below(2) == 0 ? black : white);
+            }
+            return MakeObject<CSplitPoint>(isVertical, pieces);
+        };
+        CTestGrid grid;
+        for (int y = 25; y < 300; y += 25) {
+            if (below(4) != 0)
+                grid.rows.push_back(boundary(false, y, 600, 50));
+        }
+        for (int x = 50; x < 600; x += 50) {
+            if (below(4) != 0)
+                grid.columns.push_back(boundary(true, x, 300, 25));
+        }
+        for (int count = below(12); count > 0; --count) {
+            const int left = below(580);
+            const int top = below(285);
+            grid.text.emplace_back(left, top, left + 12, top + 10);
+        }
+        const auto walked = grid.Cut();
+        const auto found = grid.Cut();
+        for (int step = below(page % 3 == 0 ? 150 : 20); step > 0; --step) {
+            const auto all = walked->GetCellsStructure().Cells();
+            const int index = below(SizeOf(all));
+            const TSide side = std::array{ SD_Left, SD_Top, SD_Right, SD_Bottom, SD_Top, SD_Bottom }[below(6)];
+            if (walked->GetCellsStructure().IsMergePossible(all[index], side)) {
+                walked->GetCellsStructureRW().Merge(all[index], side);
+                found->GetCellsStructureRW().Merge(found->GetCellsStructure().Cells()[index], side);
+            }
+        }
+        ASSERT_EQ(describeCells(walked->GetCellsStructure()), describeCells(found->GetCellsStructure())) << page;
+
+        CWalkingEmptyCellsMerger(*walked).Merge(counts);
+        CEmptyTableCellsMerger(*found).Merge();
+        ASSERT_EQ(describeCells(walked->GetCellsStructure()), describeCells(found->GetCellsStructure())) << page;
+        ASSERT_TRUE(found->GetCellsStructure().IsValid()) << page;
+    }
+    // Boxes of one row, and a few taller ones that earlier joins made.
+    EXPECT_GT(counts.Merged, 400);
+    EXPECT_GT(counts.Tall, 0);
 }
 
 TEST(TableMergers, SeekNoBoxIntoACellThatReachesPastTheRuledEdge)

@@ -3,12 +3,67 @@
 #include "toolset/geometry/Rects.h"
 #include "toolset/ranges/ArrayExt.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace Paginax {
 namespace {
 
 // A column is empty when its empty cells make up so much of the table's height, and so many of its rows.
 constexpr rational minEmptyHeightShare{ 3, 4 };
 constexpr rational minEmptyRowsShare{ 4, 5 };
+
+// The cells' places in the list, kept as boxes merge, so that the cells of a box are put in list order without a walk
+// of the list.
+class CCellPlaces {
+public:
+    explicit CCellPlaces(const CTableCellsStructure& cells)
+    {
+        int place = 0;
+        for (const CTableCell* cell = cells.GetFirstCell(); cell != nullptr; cell = cells.GetNextCell(cell))
+            places.emplace(cell, place++);
+    }
+
+    void SortInListOrder(CTableCells& items) const
+    {
+        std::ranges::sort(items, {}, [&](const CTableCell* cell) { return places.at(cell); });
+    }
+    // The merged cell stands in the list where the first of its parts stood.
+    void Replace(const CTableCells& parts, const CTableCell* merged)
+    {
+        const int place = places.at(parts.front());
+        for (const CTableCell* part : parts)
+            places.erase(part);
+        places.emplace(merged, place);
+    }
+
+private:
+    std::unordered_map<const CTableCell*, int> places;
+};
+
+// The cells that overlap the box, reached from its corner cell through their neighbours, in no order; empty as soon
+// as one of them reaches out of the box. The cells tile the table, so every one that overlaps is reached: their parts
+// inside the box add up to it.
+CTableCells cellsOfBox(const CTableCellsStructure& cells, const CTableCell* corner, const CSRect& box)
+{
+    CTableCells found{ corner };
+    std::unordered_set<const CTableCell*> isFound{ corner };
+    int64_t coveredArea = 0;
+    for (int index = 0; index < SizeOf(found); ++index) {
+        const CTableCell* cell = found[index];
+        if (!cell->IsInsideRect(box))
+            return {};
+        coveredArea += cell->Rect().Area();
+        for (const TSide side : AllSides) {
+            for (const CTableCell* neighbour : cells.GetNeighbours(cell, side)) {
+                if (neighbour->Overlaps(box) && isFound.insert(neighbour).second)
+                    found.push_back(neighbour);
+            }
+        }
+    }
+    VEXO_ASSUME(coveredArea == box.Area());
+    return found;
+}
 
 } // namespace
 
@@ -70,11 +125,11 @@ std::optional<CSRect> CEmptyTableCellsMerger::findBox(const CTableCell* corner) 
     return corner->Rect() | opposite->Rect();
 }
 
-bool CEmptyTableCellsMerger::shouldMergeBox(const CSRect& box) const
+// The cells are those that overlap the box, in list order; none when one of them reaches out of it.
+bool CEmptyTableCellsMerger::shouldMergeBox(const CSRect& box, const CTableCells& inside) const
 {
-    if (box.IsEmpty() || !cells.IsMergePossible(box))
+    if (inside.empty())
         return false;
-    const auto inside = ItemsOverlapping(cells.Cells(), box);
     for (const CTableCell* cell : inside) {
         for (const TSide side : AllSides) {
             const bool isOnOutline = cell->Rect().Side(side) == box.Side(side);
@@ -87,9 +142,18 @@ bool CEmptyTableCellsMerger::shouldMergeBox(const CSRect& box) const
 
 void CEmptyTableCellsMerger::mergeBoxes() const
 {
+    CCellPlaces places(cells);
     for (const CTableCell* cell = cells.GetFirstCell(); cell != nullptr; cell = cells.GetNextCell(cell)) {
-        if (const auto box = findBox(cell); box && shouldMergeBox(*box))
-            cell = cells.Merge(*box);
+        const auto box = findBox(cell);
+        if (!box || box->IsEmpty())
+            continue;
+        CTableCells inside = cellsOfBox(cells, cell, *box);
+        places.SortInListOrder(inside);
+        if (!shouldMergeBox(*box, inside))
+            continue;
+        const CTableCell* merged = cells.Merge(*box, inside);
+        places.Replace(inside, merged);
+        cell = merged;
     }
 }
 

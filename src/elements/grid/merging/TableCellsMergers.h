@@ -80,7 +80,7 @@ private:
     bool isTransparent(const CTableCell* cell, TSide side) const;
     const CTableCell* walkAlongEdge(const CTableCell* start, TSide edge) const;
     std::optional<CSRect> findBox(const CTableCell* corner) const;
-    bool shouldMergeBox(const CSRect& box) const;
+    bool shouldMergeBox(const CSRect& box, const CTableCells& inside) const;
     void mergeBoxes() const;
     bool mergeFirstEmptyColumn() const;
     CTableCells findEmptyColumn(
