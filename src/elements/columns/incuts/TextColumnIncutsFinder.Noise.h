@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <ranges>
+#include <span>
 
 namespace Paginax {
 
@@ -36,8 +37,9 @@ bool AnyWordNear(const CWordFragments& words, const CSRect& band, TSide nearSide
 // The rectangle grown by the components of the region that lie within the rows of the free space and reach it: they
 // overlap it, by more than half their width in its columns. What one adds may bring another within reach. A component
 // that reaches the rectangle reaches any larger one, so the rectangle ends the same whatever the order in which they
-// are added, and only those that meet it as it is need be asked. An empty rectangle, which a component does not
-// contain once added, is grown by every component in turn, from the last, as long as one adds anything.
+// are added, and only those that meet what it gained since it was last looked into need be asked. An empty rectangle,
+// which a component does not contain once added, is grown by every component in turn, from the last, as long as one
+// adds anything.
 template<class Components>
 CSRect GrowByGradientComponents(
     const Components& components, const CSRect& freeSpace, const CSRect& regionRect, CSRect rect)
@@ -50,7 +52,7 @@ CSRect GrowByGradientComponents(
         return component->Overlaps(rect) && HorizontalOverlap(component->Rect(), rect) > component->Width() / 2;
     };
     const auto inFreeSpace = std::views::filter(isInFreeSpace);
-    for (CSRect before; before != rect;) {
+    for (CSRect before, lookedInto; before != rect;) {
         before = rect;
         if (rect.IsEmpty()) {
             const auto all = components.GetRectObjects(freeSpace);
@@ -60,10 +62,22 @@ CSRect GrowByGradientComponents(
             }
             continue;
         }
-        for (const auto* component : components.GetRectObjects(before)) {
-            if (component->Overlaps(freeSpace) && isInFreeSpace(component) && reaches(component))
-                rect |= component->Rect();
+        // A component that did not reach the rectangle when it was looked at, and reaches it now, meets what the
+        // rectangle has gained since: only that is looked into again.
+        const CSRect gained[] = { { before.left, before.top, before.right, lookedInto.top },
+            { before.left, lookedInto.bottom, before.right, before.bottom },
+            { before.left, lookedInto.top, lookedInto.left, lookedInto.bottom },
+            { lookedInto.right, lookedInto.top, before.right, lookedInto.bottom } };
+        for (const CSRect& part :
+            lookedInto.IsEmpty() ? std::span<const CSRect>(&before, 1) : std::span<const CSRect>(gained)) {
+            if (part.IsEmpty())
+                continue;
+            for (const auto* component : components.GetRectObjects(part)) {
+                if (component->Overlaps(freeSpace) && isInFreeSpace(component) && reaches(component))
+                    rect |= component->Rect();
+            }
         }
+        lookedInto = before;
     }
     return rect;
 }

@@ -6,6 +6,8 @@
 #include "toolset/ranges/ArrayExt.h"
 #include "toolset/regions/RegionFormer.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 namespace Paginax::FreeText {
 namespace {
 
@@ -53,12 +55,8 @@ void separatePair(const CContext& context, const CTextBlock& earlier, const CTex
 
 void addExcludeRegionsFromBlocksIntersections(const CContext& context, const CTextBlocks& blocks, CExcludeMap& map)
 {
-    for (int later = 0; later < SizeOf(blocks); ++later) {
-        for (int earlier = 0; earlier < later; ++earlier) {
-            if (blocks[earlier]->Overlaps(*blocks[later]))
-                separatePair(context, *blocks[earlier], *blocks[later], map[earlier], map[later]);
-        }
-    }
+    for (const auto& [later, earlier] : OverlappingPairs(blocks))
+        separatePair(context, *blocks[earlier], *blocks[later], map[earlier], map[later]);
 }
 
 void addGlobalExcludeRegions(
@@ -145,6 +143,24 @@ void splitBlock(const CTextBlock& block, const CComponents& components, CTextBlo
 }
 
 } // namespace
+
+// A page of noise holds a hundred thousand blocks, each meeting a few: the index finds those, in the order of the list.
+CArray<std::pair<int, int>> OverlappingPairs(const CTextBlocks& blocks)
+{
+    CRectangularObjectsMap<const CTextBlock> index;
+    index.SetEstimatedObjectsCount(SizeOf(blocks));
+    for (const auto& block : blocks)
+        index.AddObject(block.get());
+    CArray<std::pair<int, int>> pairs;
+    for (int later = 0; later < SizeOf(blocks); ++later) {
+        for (const int earlier : index.Body().FindRectObjects(blocks[later]->Rect())) {
+            if (earlier >= later)
+                break;
+            pairs.emplace_back(later, earlier);
+        }
+    }
+    return pairs;
+}
 
 void makeExactRegions(const CContext& context, const CRegions& excludeRegions, CTextBlocks& blocks)
 {

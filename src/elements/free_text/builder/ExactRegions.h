@@ -12,4 +12,8 @@ using CRegions = CAdditionalTextBlockBuilder::CRegions;
 // falls apart is replaced by one for each piece; these come last and have no connections.
 void makeExactRegions(const CContext& context, const CRegions& excludeRegions, CTextBlocks& blocks);
 
+// The pairs of blocks whose rectangles overlap, as the later block's place and the earlier one's: by the later block,
+// then by the earlier one.
+CArray<std::pair<int, int>> OverlappingPairs(const CTextBlocks& blocks);
+
 } // namespace Paginax::FreeText

@@ -1,13 +1,12 @@
 #include "models/shadow/kernel/ShadowTextKernelExtractor.h"
 
 #include "models/shadow/kernel/TextIntervals.h"
+#include "models/shadow/kernel/TextKernelObjects.h"
 #include "toolset/geometry/Points.h"
 #include "toolset/geometry/Rects.h"
 #include "toolset/geometry/RegionPredicates.h"
 #include "toolset/profiles/Histogram.h"
 #include "toolset/profiles/Profiles.h"
-
-#include <paginax/platform/base/Map.h>
 
 namespace Paginax {
 namespace {
@@ -21,8 +20,6 @@ constexpr int stepsPerRowWeight = 4;
 // How much of an object must lie in a rectangle to take part.
 constexpr rational minProfileLineShare(8, 10);
 constexpr rational minProfileWordShare(9, 10);
-constexpr rational minKernelLineShare(5, 10);
-constexpr rational minKernelSeparatorShare(9, 10);
 
 // Columns of pixels with so many times fewer words than the average hold no body text.
 constexpr int sparseColumnRatio = 5;
@@ -37,13 +34,6 @@ constexpr int64_t orientationDominance = 8;
 constexpr int64_t normalTextDominance = 8;
 constexpr int64_t invertedTextDominance = 4;
 
-// A word outside the good lines joins the kernel when it looks like a piece of a line.
-constexpr int minLineLikeElongation = 3;
-constexpr rational maxLineLikeHeightRatio(3, 2);
-constexpr CQuality lineLikeQualityBound{ 256 };
-
-using CKernelObjects = CHashTable<const CRectangularArea*>;
-
 bool isShareInside(const CRectangularArea& object, const CSRect& rect, rational minShare)
 {
     return IntersectionArea(object.Rect(), rect) >= minShare.CeilOf(object.Area());
@@ -54,14 +44,6 @@ bool isSureWord(const CWordFragment& word, int step)
     return word.TextQuality() >= minProfileWordQuality && word.Rect().MaxDimension() >= step;
 }
 
-bool isLineLike(const CWordFragment& word, int lineHeight)
-{
-    const int thickness = word.Rect().Length(CrossAxis(word.Axis()));
-    return word.Rect().Length(word.Axis()) >= minLineLikeElongation * thickness
-        && maxLineLikeHeightRatio * lineHeight >= thickness && maxLineLikeHeightRatio * thickness >= lineHeight
-        && word.TextQuality() > lineLikeQualityBound;
-}
-
 void dropNarrowIntervals(CArray<CSInterval>& intervals, int lineHeight)
 {
     if (intervals.empty())
@@ -69,25 +51,6 @@ void dropNarrowIntervals(CArray<CSInterval>& intervals, int lineHeight)
     const int meanLength = IntervalTools::TotalLength(intervals) / SizeOf(intervals);
     const int limit = std::min(meanLength, wideColumnInLineHeights * lineHeight);
     std::erase_if(intervals, [&](CSInterval interval) { return 2 * interval.Length() < limit; });
-}
-
-void addNonShadowLines(const CSRect& rect, const CLineFragments& lines, CKernelObjects& objects)
-{
-    for (const CLineFragment* line : lines) {
-        if (!isShareInside(*line, rect, minKernelLineShare))
-            continue;
-        for (const CWordFragment* word : line->WordFragments())
-            objects.Add(word);
-    }
-}
-
-template<class Separators>
-void addNonShadowSeparators(const CSRect& rect, const Separators& separators, CKernelObjects& objects)
-{
-    for (const CPageSeparator* separator : separators) {
-        if (isShareInside(*separator, rect, minKernelSeparatorShare))
-            objects.Add(separator);
-    }
 }
 
 } // namespace
@@ -107,8 +70,10 @@ CShadowTextKernel CShadowTextKernelExtractor::Extract() const
     const CSRect core = initializeTextKernelRect();
     if (core.IsEmpty() || !Rect.Contains(core))
         return {};
-    const CSRect expanded = expandTextKernelRect(core);
-    auto objects = findCurrentTextKernelObjects(expanded);
+    const CTextKernelObjects kernelObjects(
+        lines, source.WordFragments, source.BlackSeparators, source.DottedSeparators, AnotherPageMode);
+    const CSRect expanded = expandTextKernelRect(kernelObjects, core);
+    auto objects = findCurrentTextKernelObjects(kernelObjects, expanded);
     if (objects.empty())
         return {};
     return { expanded & Rect, std::move(objects), lines.LineHeight };
@@ -238,28 +203,15 @@ void CShadowTextKernelExtractor::filterHorzProfile(CArray<int>& profile) const
 }
 
 // Grows until it holds all of its objects.
-CSRect CShadowTextKernelExtractor::expandTextKernelRect(CSRect rect) const
+CSRect CShadowTextKernelExtractor::expandTextKernelRect(const CTextKernelObjects& objects, const CSRect& rect) const
 {
-    for (CSRect previous; rect != previous;) {
-        previous = rect;
-        rect |= GetBoundingRect(findCurrentTextKernelObjects(rect));
-    }
-    return rect;
+    return objects.Expand(rect);
 }
 
-CArray<const CRectangularArea*> CShadowTextKernelExtractor::findCurrentTextKernelObjects(const CSRect& rect) const
+CArray<const CRectangularArea*> CShadowTextKernelExtractor::findCurrentTextKernelObjects(
+    const CTextKernelObjects& objects, const CSRect& rect) const
 {
-    CKernelObjects objects;
-    for (const TAxis lineAxis : AllAxes)
-        addNonShadowLines(rect, lines.Along(lineAxis), objects);
-    for (const CWordFragment* word : source.WordFragments) {
-        if (word->Overlaps(rect) && !word->HasIrregularShape()
-            && (AnotherPageMode || isLineLike(*word, lines.LineHeight)))
-            objects.Add(word);
-    }
-    addNonShadowSeparators(rect, source.BlackSeparators, objects);
-    addNonShadowSeparators(rect, source.DottedSeparators, objects);
-    return { objects.begin(), objects.end() };
+    return objects.FindIn(rect);
 }
 
 int CShadowTextKernelExtractor::toPixels(int points) const

@@ -6,6 +6,8 @@
 
 namespace Paginax {
 
+class CTextKernelObjects;
+
 class CShadowTextKernelExtractor {
 public:
     // The rectangle must not be empty. The source and its lines must outlive the extractor.
@@ -39,8 +41,9 @@ private:
     CArray<int> fillVertTextProfile(const CSRect& strip, TAxis lineAxis, int step) const;
     void filterHorzProfile(CArray<int>& profile) const;
 
-    CSRect expandTextKernelRect(CSRect rect) const;
-    CArray<const CRectangularArea*> findCurrentTextKernelObjects(const CSRect& rect) const;
+    CSRect expandTextKernelRect(const CTextKernelObjects& objects, const CSRect& rect) const;
+    CArray<const CRectangularArea*> findCurrentTextKernelObjects(
+        const CTextKernelObjects& objects, const CSRect& rect) const;
     int toPixels(int points) const;
 };
 
