@@ -2,6 +2,8 @@
 
 #include "models/pgx7/builders/ObjectTools.h"
 
+#include <paginax/platform/objects/RectangularObjectsMap.h>
+
 namespace Pgx7 {
 namespace {
 
@@ -19,6 +21,43 @@ std::unique_ptr<CImageObject> createTextObjectFromLines(CImageObjectList& lines)
 
 } // namespace
 
+// The objects of the list that are texts large enough to make a paragraph that they overlap strange, by position.
+// Kept in step with every object that a cut puts into the list or takes out of it, so that a paragraph asks the list
+// as it stands.
+class CTextSimlpifier::CLargeTexts {
+public:
+    CLargeTexts(const CTextSimplifierParams& params, const CImageObjectList& objects)
+        : params(params)
+    {
+        for (const CImageObject& object : objects)
+            Add(object);
+    }
+
+    void Add(const CImageObject& object)
+    {
+        if (isLarge(object))
+            index.AddObject(&object);
+    }
+    void Delete(const CImageObject& object)
+    {
+        if (isLarge(object))
+            index.DeleteObject(&object);
+    }
+
+    // Every large text that strictly overlaps the rectangle.
+    CArray<const CImageObject*> Overlapping(const CSRect& rect) const { return index.GetRectObjects(rect); }
+
+private:
+    const CTextSimplifierParams& params;
+    Paginax::CRectangularObjectsMap<const CImageObject> index;
+
+    bool isLarge(const CImageObject& object) const
+    {
+        return object.HasAny(IOT_PARAGRAPH | IOT_LINE) && object.Height() >= params.MinNeighbourHeight
+            && object.Width() >= params.MinNeighbourWidth;
+    }
+};
+
 bool CWordMerger::TryToMerge(CImageObject*& current, CImageObject* other) const
 {
     if (!current->SharesRowWith(*other))
@@ -29,12 +68,13 @@ bool CWordMerger::TryToMerge(CImageObject*& current, CImageObject* other) const
 
 void CTextSimlpifier::Simplify()
 {
+    CLargeTexts largeTexts(params, objects);
     for (CImageObject* object : objects.Nodes()) {
         if (!object->HasAny(IOT_PARAGRAPH))
             continue;
         SortList(object->Children);
-        if (const int y = getStrangeObjectCutPosition(*object); y != 0)
-            cutStrangeObject(*object, y);
+        if (const int y = getStrangeObjectCutPosition(largeTexts, *object); y != 0)
+            cutStrangeObject(largeTexts, *object, y);
     }
 }
 
@@ -58,19 +98,18 @@ int64_t CTextSimlpifier::getAreaAfterSplit(const CImageObject& child)
     return before.Area() + rest.Area();
 }
 
-bool CTextSimlpifier::overlapsLargeText(const CImageObject& paragraph) const
+// Only whether there is such a text counts, so the order in which they are tried does not.
+bool CTextSimlpifier::overlapsLargeText(const CLargeTexts& largeTexts, const CImageObject& paragraph) const
 {
-    return std::ranges::any_of(objects, [&](const CImageObject& other) {
-        return &other != &paragraph && other.HasAny(IOT_PARAGRAPH | IOT_LINE) && other.Overlaps(paragraph)
-            && other.Height() >= params.MinNeighbourHeight && other.Width() >= params.MinNeighbourWidth
-            && ChildIntersectionArea(&other, paragraph.Rect()) > params.MinCoveredArea;
+    return std::ranges::any_of(largeTexts.Overlapping(paragraph.Rect()), [&](const CImageObject* other) {
+        return other != &paragraph && ChildIntersectionArea(other, paragraph.Rect()) > params.MinCoveredArea;
     });
 }
 
 // The row that leaves the two smallest boxes; 0 for none.
-int CTextSimlpifier::getStrangeObjectCutPosition(const CImageObject& paragraph) const
+int CTextSimlpifier::getStrangeObjectCutPosition(const CLargeTexts& largeTexts, const CImageObject& paragraph) const
 {
-    if (!overlapsLargeText(paragraph))
+    if (!overlapsLargeText(largeTexts, paragraph))
         return 0;
     int bestRow = 0;
     int64_t bestArea = WideProduct(params.MaxPartsAreaRatio.FloorOf(paragraph.Height()), paragraph.Width());
@@ -93,14 +132,15 @@ int CTextSimlpifier::getStrangeObjectCutPosition(const CImageObject& paragraph) 
     return bestRow;
 }
 
-void CTextSimlpifier::cutStrangeObject(CImageObject& paragraph, int y)
+void CTextSimlpifier::cutStrangeObject(CLargeTexts& largeTexts, CImageObject& paragraph, int y)
 {
     CImageObjectList upper;
     MoveIf(paragraph.Children, upper, [&](const CImageObject& line) { return line.Top() < y; });
     for (CImageObjectList* part : { &upper, &paragraph.Children }) {
         while (!part->IsEmpty())
-            objects.InsertBefore(&paragraph, createTextObjectFromLines(*part));
+            largeTexts.Add(*objects.InsertBefore(&paragraph, createTextObjectFromLines(*part)));
     }
+    largeTexts.Delete(paragraph);
     paragraph.Delete();
 }
 

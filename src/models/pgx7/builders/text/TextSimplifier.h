@@ -37,12 +37,14 @@ public:
     static int64_t getAreaAfterSplit(const CImageObject& child);
 
 private:
+    class CLargeTexts;
+
     const CTextSimplifierParams params;
     CImageObjectList& objects;
 
-    bool overlapsLargeText(const CImageObject& paragraph) const;
-    int getStrangeObjectCutPosition(const CImageObject& paragraph) const;
-    void cutStrangeObject(CImageObject& paragraph, int y);
+    bool overlapsLargeText(const CLargeTexts& largeTexts, const CImageObject& paragraph) const;
+    int getStrangeObjectCutPosition(const CLargeTexts& largeTexts, const CImageObject& paragraph) const;
+    void cutStrangeObject(CLargeTexts& largeTexts, CImageObject& paragraph, int y);
 };
 
 } // namespace Pgx7
