@@ -3,6 +3,7 @@
 #include "utility/port/File.h"
 #include "utility/port/Module.h"
 #include "utility/port/Registry.h"
+#include "utility/port/Strings.h"
 #include "utility/registry/RegScriptInterpreter.h"
 #include "utility/text/StringSortKey.h"
 #include "utility/text/TableFormatter.h"
@@ -12,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <clocale>
+#include <cwctype>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
@@ -129,6 +132,97 @@ TEST(CommandLine, HasQuotesNamesAndResponseFiles)
     EXPECT_THAT(parsed(L"a @" + file.Path + L" z"), ElementsAre(L"=a", L"x=", L"=y", L"=z"));
     WriteTextFile(file.Path, L"@" + file.Path, CP_Utf8);
     EXPECT_THROW(parsed(L"@" + file.Path), CCheckException);
+}
+
+// The command line splits at the C library's spaces of the C locale; the registry script and the text tools take the
+// wider class of the base library. The characters where the two part, and a few where they agree.
+struct CSpaceCase {
+    wchar_t Character;
+    bool IsCLocaleSpace;
+    bool IsBaseSpace;
+};
+
+constexpr CSpaceCase spaceCases[]{
+    { L'\t', true, true },
+    { L'\n', true, true },
+    { L'\v', true, true },
+    { L'\f', true, true },
+    { L'\r', true, true },
+    { L' ', true, true },
+    { L'\x1C', false, true },
+    { L'\x1D', false, true },
+    { L'\x1E', false, true },
+    { L'\x1F', false, true },
+    { L'\u1680', false, true },
+    { L'\u2000', false, true },
+    { L'\u2001', false, true },
+    { L'\u2002', false, true },
+    { L'\u2003', false, true },
+    { L'\u2004', false, true },
+    { L'\u2005', false, true },
+    { L'\u2006', false, true },
+    { L'\u2008', false, true },
+    { L'\u2009', false, true },
+    { L'\u200A', false, true },
+    { L'\u2028', false, true },
+    { L'\u2029', false, true },
+    { L'\u205F', false, true },
+    { L'\u3000', false, true },
+    { L'\x85', false, false },
+    { L'\u00A0', false, false },
+    { L'\u2007', false, false },
+    { L'\u200B', false, false },
+    { L'\u202F', false, false },
+};
+
+TEST(WhiteSpace, SplitsTheCommandLineTheRegistryScriptAndTheTextToolsEachByItsOwnClass)
+{
+    CRegScriptInterpreter interpreter;
+    for (const auto [character, isCLocaleSpace, isBaseSpace] : spaceCases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(character));
+        const CUnicodeString space(1, character);
+
+        const CUnicodeString joined = L"a" + space + L"b";
+        const CArray<CUnicodeString> arguments =
+            isCLocaleSpace ? CArray<CUnicodeString>{ L"=a", L"=b" } : CArray<CUnicodeString>{ L"=" + joined };
+        EXPECT_EQ(parsed(joined), arguments);
+
+        EXPECT_EQ(Trim(space + L"a" + space), isBaseSpace ? L"a" : space + L"a" + space);
+        EXPECT_EQ(Wrap((L"ab" + space + L"cd").c_str(), L"|", 3), isBaseSpace ? L"ab|cd" : L"ab" + space + L"|cd");
+
+        const CUnicodeString script =
+            L"HKCU" + space + L"{ Spaces" + space + L"{ val Bytes = b '0A" + space + L"0B' } }";
+        if (!isBaseSpace) {
+            EXPECT_THROW(interpreter.RunScript(script, true), CInternalError);
+            continue;
+        }
+        interpreter.RunScript(script, true);
+        CRegistryKey& root = *RootKey(HKEY_CURRENT_USER).Key;
+        ASSERT_TRUE(root.Subkeys.contains(L"SPACES"));
+        EXPECT_EQ(root.Subkeys.at(L"SPACES")->Values.at(L"BYTES"), (CRegistryValue{ REG_BINARY, { 10, 11 } }));
+        interpreter.RunScript(script, false);
+        EXPECT_FALSE(root.Subkeys.contains(L"SPACES"));
+    }
+}
+
+TEST(WhiteSpace, OfTheCommandLineIsWhatTheCLibraryAnswersInTheCLocale)
+{
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    for (wint_t character = 1; character <= 0x10FFFF; ++character)
+        ASSERT_EQ(IsCLocaleSpace(static_cast<wchar_t>(character)), std::iswspace(character) != 0) << character;
+}
+
+// A host that sets a locale of its own, where the C library counts more spaces, splits its command lines as before.
+TEST(WhiteSpace, OfTheCommandLineStaysWhenTheHostSetsALocale)
+{
+    struct CBackToTheCLocale {
+        ~CBackToTheCLocale() { std::setlocale(LC_CTYPE, "C"); }
+    } const backToTheCLocale;
+    const auto isSet = [](const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; };
+    if (!isSet("C.UTF-8") && !isSet("en_US.UTF-8"))
+        GTEST_SKIP() << "no UTF-8 locale here";
+    ASSERT_NE(std::iswspace(L'\u3000'), 0);
+    EXPECT_THAT(parsed(L"a\u3000b"), ElementsAre(L"=a\u3000b"));
 }
 
 class CGreeting : public CConsoleApplet {

@@ -11,7 +11,7 @@ constexpr wchar_t responseMark = L'@';
 CUnicodeString readToken(const wchar_t*& text)
 {
     CUnicodeString token;
-    for (bool isQuoted = false; *text != 0 && (isQuoted || !IsSpace(*text)); ++text) {
+    for (bool isQuoted = false; *text != 0 && (isQuoted || !IsCLocaleSpace(*text)); ++text) {
         if (*text != L'"')
             token += *text;
         else if (isQuoted && text[1] == L'"')
@@ -27,7 +27,7 @@ CArray<CUnicodeString> tokenizeCommandLine(const wchar_t* text)
     VEXO_ASSUME(text != nullptr);
     CArray<CUnicodeString> tokens;
     while (*text != 0) {
-        if (IsSpace(*text))
+        if (IsCLocaleSpace(*text))
             ++text;
         else
             tokens.push_back(readToken(text));

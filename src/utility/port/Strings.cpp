@@ -81,6 +81,11 @@ bool IsSpace(wchar_t character)
     return u_isWhitespace(character);
 }
 
+bool IsCLocaleSpace(wchar_t character)
+{
+    return character == L' ' || (L'\t' <= character && character <= L'\r');
+}
+
 CUnicodeString MakeUpper(std::wstring_view text)
 {
     CUnicodeString result(text);

@@ -22,7 +22,12 @@ CString CreateString(std::wstring_view text, uint32_t codePage);
 // Nothing for an odd size or a lone surrogate.
 std::optional<CUnicodeString> DecodeUtf16(std::string_view littleEndianBytes);
 
+// The spaces that are not no-break ones, the line and paragraph separators, tab to carriage return and U+001C to
+// U+001F.
 bool IsSpace(wchar_t character);
+// The C library's wide space class in the C locale, whatever locale the host has set: tab to carriage return, and the
+// space.
+bool IsCLocaleSpace(wchar_t character);
 CUnicodeString MakeUpper(std::wstring_view text);
 bool EqualsNoCase(std::wstring_view first, std::wstring_view second);
 
