@@ -37,18 +37,25 @@ CPtr<const Image::IRegion> subRegions(const Image::IRegion* region, const Image:
     return region->Subtracted(excludedRegion);
 }
 
-// What a call makes of the page under the host's callback, or null when the host refused to go on: the call then ends
-// as if it had not been made, and the session serves the next one as before.
+// What a call makes of the page, or null when the analysis was cancelled: the call then ends as if it had not been
+// made, and the session serves the next one as before.
 template<class TMake>
-auto unlessCancelled(IProcessingCallback* callback, const TMake& make) -> decltype(make())
+auto unlessCancelled(const TMake& make) -> decltype(make())
 {
     try {
-        // The finders' long stages ask the same callback as the generators' steps.
-        const CAnalysisCancellationScope cancellation(callback);
         return make();
     } catch (const CAnalysisCancelException&) {
         return nullptr;
     }
+}
+
+// A table's cells and the shadow are found on request without a word to the host: the stages that they share with a
+// page's analysis ask no callback, so that a host may ask for them also after it has refused to go on.
+template<class TMake>
+auto withoutQuestions(const TMake& make) -> decltype(make())
+{
+    const CAnalysisCancellationScope noCallback(nullptr);
+    return unlessCancelled(make);
 }
 
 bool hasFragmentOfPageSize(const IExtractedObjects& objects)
@@ -154,18 +161,18 @@ void CSegmentationSession::AnalyzeRegion(
     analyzeRegion(region, excludedRegion, *layout, callback);
 }
 
-void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback* callback)
+void CSegmentationSession::AnalyzeTable(ITableBlock* table, IProcessingCallback*)
 {
     const CPublicCall call(interfaceName, L"AnalyzeTable");
     call.CheckArguments({ table != nullptr });
-    analyzeTable(*table, callback); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
+    analyzeTable(*table); // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
 }
 
-void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback* callback)
+void CSegmentationSession::DetectShadow(ILayout* layout, bool byTextKernel, IProcessingCallback*)
 {
     const CPublicCall call(interfaceName, L"DetectShadow");
     call.CheckArguments({ layout != nullptr });
-    const auto region = unlessCancelled(callback, [&] { return detectShadow(byTextKernel); });
+    const auto region = withoutQuestions([&] { return detectShadow(byTextKernel); });
     if (region == nullptr)
         return;
 
@@ -178,7 +185,9 @@ void CSegmentationSession::analyzeRegion(const Image::IRegion* region, const Ima
     ILayout& layout, IProcessingCallback* callback) const
 {
     const CSegmentationCacheGuard cacheGuard;
-    const auto result = unlessCancelled(callback, [&] {
+    const auto result = unlessCancelled([&] {
+        // The finders' long stages ask the same callback as the generators' steps.
+        const CAnalysisCancellationScope cancellation(callback);
         auto analyzed = analyzedLayout(*region, excludedRegion, callback);
         cacheGuard.ReleaseAsking();
         return analyzed;
@@ -262,11 +271,11 @@ void CSegmentationSession::doFindSolidLayers(const Image::IRegion& region, CBloc
     blocks.insert(blocks.end(), layers.begin(), layers.end());
 }
 
-void CSegmentationSession::analyzeTable(ITableBlock& table, IProcessingCallback* callback) const
+void CSegmentationSession::analyzeTable(ITableBlock& table) const
 {
     const CSegmentationCacheGuard cacheGuard;
     const auto clipRegion = table.ClipRegion();
-    const auto result = unlessCancelled(callback, [&] {
+    const auto result = withoutQuestions([&] {
         const auto analyzed =
             CFoundLayoutTranslator(pageObjects).CreateTableBlock(clipRegion, doAnalyzeTable(*table.Region()));
         check(!analyzed->Region()->IsEmpty(), ERR_QX__SEGMENTATION_CANT_ANALYZE_TABLE);

@@ -54,7 +54,7 @@ private:
         const Image::IRegion& region, const Image::IRegion& objectsRegion, Folimar::CBlocks& blocks) const;
     void doFindSolidLayers(const Image::IRegion& region, Folimar::CBlocks& blocks) const;
 
-    void analyzeTable(Folimar::ITableBlock& table, Folimar::IProcessingCallback* callback) const;
+    void analyzeTable(Folimar::ITableBlock& table) const;
     // Takes a region in image coordinates. Raises the interface error when there is no table.
     CPtr<const CFoundTableBlock> doAnalyzeTable(const Image::IRegion& region) const;
     CTableStructureModels calculateAllowedTableModels() const;

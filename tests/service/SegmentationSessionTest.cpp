@@ -142,22 +142,24 @@ struct CHostCall {
     std::string untouched;
 };
 
-// A stop at any question of a call ends the call as if it had not been made, and the session's next call finds what
-// it finds without a callback; a callback that goes on finds the same as none.
+CPtr<ITableBlock> tableBlockOver(const CRect& rect)
+{
+    const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
+    table->SetRegion(*Image::MakeRegion(rect));
+    return table;
+}
+
+// A stop at any question of a page's or a region's analysis ends the call as if it had not been made, and the
+// session's next call finds what it finds without a callback; a callback that goes on finds the same as none.
 TEST(SegmentationSession, AStopAtAnyQuestionLeavesWhatTheCallerHoldsAndTheNextCallWorks)
 {
     CTestPage page;
     const CSRect heading = page.Line({ 300, 200, 1500, 276 });
     page.Paragraph({ 300, 400, 2250, 900 });
-    const CSRect grid = page.RuledTable({ 300, 1100, 2250, 1500 }, { .rows = 3, .columns = 3 });
+    page.RuledTable({ 300, 1100, 2250, 1500 }, { .rows = 3, .columns = 3 });
     const CTestAnalysis analysis(page.PageObjects());
     const auto before = analysis.AnalyzeRegion(heading.Inflated(20));
     const std::string untouchedLayout = describe(before->TopBlock());
-    const auto tableBlock = [&] {
-        const auto table = CreateObject<ITableBlock>(L"Folimar.TableBlock");
-        table->SetRegion(*Image::MakeRegion(grid));
-        return table;
-    };
     const auto inLayout = [&](const std::function<void(ILayout&, IProcessingCallback*)>& call) {
         return [&, call](IProcessingCallback* callback) {
             const auto layout = CreateEmptyLayout();
@@ -176,17 +178,6 @@ TEST(SegmentationSession, AStopAtAnyQuestionLeavesWhatTheCallerHoldsAndTheNextCa
                  Image::MakeRegion(CRect(200, 300, 2350, 1600)), nullptr, &layout, callback);
          }),
             untouchedLayout },
-        { "AnalyzeTable",
-            [&](IProcessingCallback* callback) {
-                const auto table = tableBlock();
-                analysis.Session->AnalyzeTable(table, callback);
-                return describeTable(*table);
-            },
-            describeTable(*tableBlock()) },
-        { "DetectShadow", inLayout([&](ILayout& layout, IProcessingCallback* callback) {
-             analysis.Session->DetectShadow(&layout, false, callback);
-         }),
-            untouchedLayout },
     };
 
     for (const CHostCall& call : calls) {
@@ -202,6 +193,40 @@ TEST(SegmentationSession, AStopAtAnyQuestionLeavesWhatTheCallerHoldsAndTheNextCa
         }
         EXPECT_EQ(call.run(nullptr), expected);
     }
+}
+
+// The host's callback has no say in a table's cells or in the shadow: a host that answers "stop" once its deadline has
+// passed still gets both, as it would without a callback, and is not asked.
+TEST(SegmentationSession, GivesATablesCellsAndTheShadowWithoutAskingTheHost)
+{
+    CTestPage page;
+    const CSRect border = page.Photo({ 0, 0, 120, 3300 });
+    page.Paragraph({ 300, 300, 2250, 900 });
+    const CSRect grid = page.RuledTable({ 300, 1100, 2250, 1700 }, { .rows = 4, .columns = 3 });
+    page.Paragraph({ 300, 1900, 2250, 2500 });
+    const CTestAnalysis analysis(page.PageObjects());
+    const auto refusing = MakeObject<CPatientCallback>(0);
+    const auto layout = CreateEmptyLayout();
+    analysis.Session->AnalyzePage(nullptr, layout, refusing);
+    ASSERT_THAT(*layout->TopBlock().Children(), IsEmpty());
+    const int askedByThePage = refusing->Questions;
+    ASSERT_GT(askedByThePage, 0);
+
+    const auto expectedTable = analysis.AnalyzeTable(grid);
+    ASSERT_EQ(expectedTable->RowCount(), 4);
+    const auto table = tableBlockOver(grid);
+    analysis.Session->AnalyzeTable(table, refusing);
+    EXPECT_EQ(describeTable(*table), describeTable(*expectedTable));
+
+    for (const bool byTextKernel : { false, true }) {
+        SCOPED_TRACE(byTextKernel);
+        const auto expected = analysis.DetectShadow(byTextKernel);
+        ASSERT_FALSE(expected->HasIntersection(border));
+        layout->TopBlock().SetRegion(*page.Region());
+        analysis.Session->DetectShadow(layout, byTextKernel, refusing);
+        EXPECT_TRUE(layout->TopBlock().Region()->IsEqualTo(expected));
+    }
+    EXPECT_EQ(refusing->Questions - askedByThePage, 0);
 }
 
 TEST(SegmentationSession, RefusesMissingArgumentsAndTablesOffThePage)
