@@ -2,6 +2,7 @@
 #include "models/shadow/expert/NoiseProfiles.h"
 #include "models/shadow/kernel/TextIntervals.h"
 #include "support/TestPage.h"
+#include "toolset/geometry/Points.h"
 
 namespace Paginax {
 namespace {
@@ -108,6 +109,81 @@ TEST(TextIntervals, APatchyBodyTakesInWeakerRows)
     EXPECT_EQ(rowsBeside(600), CSInterval(0, 90));
     EXPECT_EQ(rowsBeside(700), CSInterval(50, 90));
     EXPECT_EQ(rowsBeside(511), std::nullopt);
+}
+
+// The columns of a page of the given lines and words, and nothing else, rated along the lines.
+CEstimatedTextIntervals ratedColumns(
+    const CLineFragments& lines, const CArray<const CWordFragment*>& words, const CArray<CSInterval>& columns)
+{
+    const CTestPage page;
+    const CArray<const CBlackSeparator*> rules;
+    const CArray<const CDottedSeparator*> dottedRules;
+    const CArray<const CWhiteSeparator*> gutters;
+    const CTextKernelSource source{ .SkewAngle = 0,
+        .TextQualityOnly = false,
+        .ExtractedObjects = *page.Objects(),
+        .ExtractionParams = page.Params(),
+        .WordFragments = words,
+        .BlackSeparators = rules,
+        .DottedSeparators = dottedRules,
+        .WhiteSeparators = gutters };
+    const CTextIntervalsEstimator estimator(source, lines, AX_Horizontal, FromPunctsToPixels(4, resolution) + 1);
+    return estimator.estimateHorzTextIntervals({ 0, 0, 1000, 200 }, columns);
+}
+
+// A page with little text: one line across two columns, its words of the given qualities, the second column also
+// holding some stray marks.
+CTextEstimate ratedSecondColumnOfALine(int firstWordQuality, int secondWordQuality)
+{
+    const auto first = MakeObject<CWordFragment>(CSRect{ 100, 100, 300, 140 }, CQuality(firstWordQuality));
+    const auto second = MakeObject<CWordFragment>(CSRect{ 600, 100, 800, 140 }, CQuality(secondWordQuality));
+    const auto line = MakeObject<CLineFragment>();
+    line->AddWordFragment(first.Ptr());
+    line->AddWordFragment(second.Ptr());
+    line->SetRect(first->Rect() | second->Rect());
+    const auto lines = MakeObject<CLineFragments>();
+    lines->AddObject(line.Ptr());
+
+    CArray<CPtr<const CWordFragment>> marks;
+    CArray<const CWordFragment*> words{ first.Ptr(), second.Ptr() };
+    for (const int16_t left : { 510, 620, 730 }) {
+        marks.push_back(MakeObject<CWordFragment>(CSRect(left, 150, left + 100, 170), WorstQuality));
+        words.push_back(marks.back().Ptr());
+    }
+    const CEstimatedTextIntervals columns = ratedColumns(*lines, words, { { 50, 400 }, { 500, 850 } });
+    EXPECT_EQ(columns[0].Normal.Quality, BestQuality);
+    return columns[1].Normal;
+}
+
+// Whether in the column or not, a very sure word of the line lifts it, by a half on a page with so little text.
+TEST(TextIntervals, AVerySureWordLiftsEveryColumnThatItsLineCrosses)
+{
+    for (const bool isInColumn : { false, true }) {
+        const auto rate = [&](int quality) {
+            return isInColumn ? ratedSecondColumnOfALine(900, quality) : ratedSecondColumnOfALine(quality, 600);
+        };
+        const CTextEstimate plain = rate(921);
+        const CTextEstimate lifted = rate(922);
+        ASSERT_LT(plain.Quality, BestQuality);
+        EXPECT_EQ(lifted.Count, plain.Count);
+        EXPECT_EQ(lifted.Quality, plain.Quality | CQuality(512)) << (isInColumn ? "in the column" : "beside it");
+    }
+}
+
+// A word of a rated line without a quality is an internal error, also where it lies beside the column rated.
+TEST(TextIntervals, AWordOfARatedLineWithoutAQualityIsAnInternalError)
+{
+    const auto unrated = MakeObject<CWordFragment>(CSRect{ 100, 100, 300, 140 });
+    const auto rated = MakeObject<CWordFragment>(CSRect{ 600, 100, 800, 140 }, CQuality(600));
+    const auto line = MakeObject<CLineFragment>();
+    line->AddWordFragment(unrated.Ptr());
+    line->AddWordFragment(rated.Ptr());
+    line->SetRect(unrated->Rect() | rated->Rect());
+    const auto lines = MakeObject<CLineFragments>();
+    lines->AddObject(line.Ptr());
+
+    const CArray<const CWordFragment*> words{ unrated.Ptr(), rated.Ptr() };
+    EXPECT_THROW(ratedColumns(*lines, words, { { 500, 850 } }), CInternalError);
 }
 
 using CSteps = std::initializer_list<std::pair<CSInterval, int>>;

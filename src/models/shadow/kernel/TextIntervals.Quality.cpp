@@ -118,11 +118,13 @@ CTextEstimate CTextIntervalsEstimator::calculateIntervalNonShadowQuality(
         if (line->Axis() != lineAxis || line->IsInverted() != isInverted)
             continue;
         for (const CWordFragment* word : line->WordFragments()) {
-            const CSRect part = calculateIntersectionRect(*word, strip);
-            if (part.IsEmpty())
-                continue;
-            text += weigh(part, word->TextQuality(), word->Rect().Length(lineAxis) / step);
+            // Every word of a rated line has its quality, also one that lies beside the strip.
+            VEXO_ASSUME(word->TextQuality().IsDefined());
+            // A very sure word vouches for its whole line, also where the line crosses the strip without it.
             hasVerySureWord |= word->TextQuality() > VerySureTextQuality;
+            const CSRect part = calculateIntersectionRect(*word, strip);
+            if (!part.IsEmpty())
+                text += weigh(part, word->TextQuality(), word->Rect().Length(lineAxis) / step);
         }
     }
     if (text == 0)

@@ -165,6 +165,20 @@ TEST(TableLineFragments, HoldTheTextInsideAndStopAtRules)
     EXPECT_THAT(linesOf(page), UnorderedElementsAre(left, right));
 }
 
+TEST(TableLineFragments, StopAtGuttersButNotAtThoseOnDarkGround)
+{
+    for (const bool isInverted : { false, true }) {
+        CTestPage page;
+        const CSRect left = page.Word({ 300, 900, 400, 938 }).Rect();
+        const CSRect right = page.Word({ 412, 900, 512, 938 }).Rect();
+        page.WhiteSeparator({ 402, 820, 410, 1100 }).SetInverted(isInverted);
+        if (isInverted)
+            EXPECT_THAT(linesOf(page), ElementsAre(left | right));
+        else
+            EXPECT_THAT(linesOf(page), UnorderedElementsAre(left, right));
+    }
+}
+
 TEST(TableLineHeight, IsTheMeanThicknessWeightedByLength)
 {
     const auto heightOf = [](std::initializer_list<CSRect> rects) {

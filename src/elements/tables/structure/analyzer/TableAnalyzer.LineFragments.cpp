@@ -104,8 +104,8 @@ CArray<const CRectangularArea*> findObstacles(
     add(objects.VertBlackSeparators().GetRectObjects(rect));
     add(objects.VertDottedSeparators().GetRectObjects(rect));
     add(objects.VertGradientSeparators().GetRectObjects(rect));
-    // The page's gutters are left to the table's own search for columns.
-    add(Filtered(objects.VertWhiteSeparators().GetRectObjects(rect), std::not_fn(&CWhiteSeparator::IsVertical)));
+    // A gutter parts the cells as a rule does; one found on dark ground does not.
+    add(Filtered(objects.VertWhiteSeparators().GetRectObjects(rect), std::not_fn(&CWhiteSeparator::IsInverted)));
     for (const CRectangularArea& border : zoneBorders)
         obstacles.push_back(&border);
     return obstacles;
