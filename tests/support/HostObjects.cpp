@@ -33,7 +33,7 @@ void appendTo(CObjects<T>& target, const CObjects<T>& more)
     target.insert(target.end(), more.begin(), more.end());
 }
 
-class CForwardingPageObjects final : public Folimar::IPageObjects {
+class CForwardingPageObjects : public Folimar::IPageObjects {
 public:
     explicit CForwardingPageObjects(CPtr<const Folimar::IPageObjects> pageObjects)
         : page(std::move(pageObjects))
@@ -89,29 +89,21 @@ private:
     const CPtr<const Image::IImage> toneImage;
 };
 
-class CConvertingPageObjects final : public Folimar::IPageObjects {
+// Their conversions are their own, through the content's ImageToObjects, with page and image coordinates coinciding.
+class CConvertingPageObjects final : public CForwardingPageObjects {
 public:
     explicit CConvertingPageObjects(CPtr<const Folimar::CPageObjects> pageObjects)
-        : page(std::move(pageObjects))
-        , content(page->Content())
-        , region(content.Region->Copy())
-        , gradientImages(content.HasGradientImages ? MakeObject<CHostGradientImages>(content.ColorImage) : nullptr)
+        : CForwardingPageObjects(pageObjects)
+        , imageToObjects(pageObjects->Content().ImageToObjects)
+        , region(pageObjects->Region()->Copy())
+        , gradientImages(pageObjects->Content().HasGradientImages
+                  ? MakeObject<CHostGradientImages>(pageObjects->ColorImage())
+                  : nullptr)
     {
     }
 
-    bool IsPhotographed() const override { return content.IsPhotographed; }
-    bool IsScreenshot() const override { return content.IsScreenshot; }
-    const IObject* SourceDocument() const override { return content.SourceDocument; }
-    const Image::IImage* OriginalImage() const override { return content.OriginalImage; }
-    const Image::IImage* ColorImage() const override { return content.ColorImage; }
-    const Image::IImage* BlackWhiteImage() const override { return content.BlackWhiteImage; }
     const IGradientImages* GradientImages() const override { return gradientImages; }
-    const IExtractedObjects* ExtractedObjects() const override { return content.ExtractedObjects; }
-    const IObjectsExtractionParams* ExtractionParams() const override { return content.ExtractionParams; }
     const Image::IRegion* Region() const override { return region; }
-    Folimar::TRotationType RotationType() const override { return content.RotationType; }
-    bool IsSkewCorrected() const override { return content.IsSkewCorrected; }
-    rational SkewAngle() const override { return content.SkewAngle; }
     CPoint Convert(Folimar::TConversionStep step, CPoint point) const override { return motionOf(step).Apply(point); }
     CRect Convert(Folimar::TConversionStep step, const CRect& rect) const override
     {
@@ -121,31 +113,19 @@ public:
     {
         return motionOf(step).Apply(region);
     }
-    CPtr<const Folimar::IPageObjects> CreateTransformed(
-        const Image::IRegion& imageRegion, const Folimar::CPageTransformation& transformation) const override
-    {
-        return page->CreateTransformed(imageRegion, transformation);
-    }
-    CPtr<const Folimar::IRecognizedObjects> CreateRecognizedObjects(const IPageProcessor& processor,
-        const IRecognizerParams* recognizerParams, IRecognizerSession& session) const override
-    {
-        return page->CreateRecognizedObjects(processor, recognizerParams, session);
-    }
 
 private:
-    const CPtr<const Folimar::CPageObjects> page;
-    const Folimar::CPageContent content;
+    const Folimar::CPageTransform imageToObjects;
     const CPtr<const Image::IRegion> region;
     const CPtr<const IGradientImages> gradientImages;
 
-    // Page and image coordinates coincide.
     Folimar::CPageTransform motionOf(Folimar::TConversionStep step) const
     {
         switch (step) {
         case Folimar::CS_ObjectsToPage:
-            return content.ImageToObjects.Inverse();
+            return imageToObjects.Inverse();
         case Folimar::CS_PageToObjects:
-            return content.ImageToObjects;
+            return imageToObjects;
         default:
             return {};
         }

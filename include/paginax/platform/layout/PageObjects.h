@@ -82,9 +82,10 @@ public:
     // motion of the two inward steps, black-and-white ink exactly and the other pixels from where the outward steps
     // fall. What measures the page's pixels beside its objects reads these, in objects coordinates, within the page's
     // region, so that a page whose image was moved reads as the page itself. Where the objects are not moved, the
-    // three images above, which may reach beyond the page's region. Made from the members above and the motion, not
-    // implemented: CPageObjects makes them once and keeps them; for other page objects they are made once for the same
-    // images and motion, and kept while their images are held elsewhere too, by a few pages at most.
+    // three images above, which may reach beyond the page's region. Made from the members above and the motion, which
+    // page objects need not provide: CPageObjects makes them once and keeps them, and page objects that forward to one
+    // (see Motion) take those; for others they are made once for the same images and motion, and kept while their
+    // images are held elsewhere too, for a few pages at most.
     CPageImages ImagesOnObjectsPage() const;
 
     // May be null. The tone image in page coordinates, as GradientImages.h says.
@@ -116,12 +117,12 @@ public:
     virtual CRect Convert(TConversionStep step, const CRect& rect) const = 0;
     // A new region.
     virtual CPtr<Image::IRegion> Convert(TConversionStep step, const Image::IRegion& region) const = 0;
-    // The motion of one conversion step, made from the members above, not implemented: that of CPageObjects as its
-    // content states it; for page objects that forward to a CPageObjects (the same region, extracted objects and
-    // images, and points that go where its steps take them), that of the CPageObjects; for others, the motion that the
-    // step's points go through, found from a few of them. A shift, turn or mirror is found exactly, and so is a
-    // rotation by whole thousandths of a degree about the centre of the page or the inverse of one; another rotation as
-    // nearly as its rounded points tell it.
+    // The motion of one conversion step, made from the members above, which page objects need not provide: that of
+    // CPageObjects as its content states it; for page objects that forward to a CPageObjects (the same region,
+    // extracted objects and images, and points that go where its steps take them), that of the CPageObjects; for
+    // others, the motion that the step's points go through, found from a few of them. A shift, turn or mirror is found
+    // exactly, and so is a rotation by whole thousandths of a degree about the centre of the page or the inverse of
+    // one; another rotation as nearly as its rounded points tell it.
     CPageTransform Motion(TConversionStep step) const;
 
     // Both outward steps: from objects to image coordinates.
