@@ -9,11 +9,14 @@
 // the same operations on the upright page, moved. Under a levelling rotation the upright page is confined to the part
 // that the scan's region shows, and asked for what the scan's image covers of it. The program prints how many pages
 // agree under each motion and, for every page that does not, what differs; its exit status is 1 when a page disagrees
-// under an exact motion, or did not run to its end.
+// under an exact motion, or did not run to its end. With --forwarding-host, each scan is also analysed through page
+// objects of a host's own that pass every member to the scan's page objects, and held to the scan's own results
+// exactly.
 #include "HostileRuns.h"
 #include "MovedLayouts.h"
 
 #include "support/Analysis.h"
+#include "support/HostObjects.h"
 #include "support/RealPages.h"
 
 #include <paginax/platform/extraction/PageExtractor.h>
@@ -48,6 +51,8 @@ constexpr double lostInkShare = 0.01;
 constexpr CRect regionEighths{ 1, 1, 7, 5 };
 // Details told for each page and motion.
 constexpr int defaultDetails = 6;
+// What the scan gives through a host's page objects that forward to its own.
+constexpr const char* forwardingLabel = "forwarding-host";
 
 // What the host states, and where the page lies in the scan.
 struct CScanGeometry {
@@ -357,6 +362,7 @@ struct COptions {
     int details = defaultDetails;
     bool blackAndWhite = false;
     bool traces = false;
+    bool forwardingHost = false;
     std::string worker;
     std::string workerOutput;
 };
@@ -480,6 +486,11 @@ void runMotion(const CMotion& motion, const CPageContent& upright, std::optional
     const int tolerance = motion.isExact ? exactTolerance : levelledTolerance;
     const CDifferences differences = differencesOf(reference, onScan, geometry.pageToScan, scanRect, tolerance);
     writeDifferences(out, "motion", motion.name, differences);
+    if (options.forwardingHost) {
+        const CResults throughHost = analysed(
+            *ForwardingPageObjects(scanPage), { nullptr, scanRegion, [&](const CLaidOut&) { return scanTables; } });
+        writeDifferences(out, forwardingLabel, motion.name, differencesOf(onScan, throughHost, {}, scanRect, 0));
+    }
     if (!options.traces || motion.isExact || differences.IsEmpty())
         return;
 
@@ -593,6 +604,8 @@ std::vector<CPageOutcome> runPages(const std::vector<fs::path>& files, const COp
                 arguments.emplace_back("--trace");
             if (options.blackAndWhite)
                 arguments.emplace_back("--black-and-white");
+            if (options.forwardingHost)
+                arguments.emplace_back("--forwarding-host");
             return CRunRequest{ arguments, [&, index, output](const CRunResult& result) {
                                    CPageOutcome& outcome = outcomes[index];
                                    if (result.Outcome != TRunOutcome::NoLayout)
@@ -638,7 +651,15 @@ std::string causeOfBlocks(const CPageOutcome& outcome, const std::string& motion
                                                             : "reading the scan in its own frame, or the output";
 }
 
-// Prints the figures and the differences; true when every page ran and agreed under every exact motion.
+bool agreesThroughHost(const CPageOutcome& outcome, const std::string& motion)
+{
+    const auto traces = outcome.traces.find(motion);
+    return traces != outcome.traces.end() && traces->second.contains(forwardingLabel)
+        && traces->second.at(forwardingLabel) == "agree";
+}
+
+// Prints the figures and the differences; true when every page ran and agreed under every exact motion, and through
+// the host's page objects under every motion where they are asked for.
 bool report(const std::vector<CPageOutcome>& outcomes, const COptions& options)
 {
     bool isSound = true;
@@ -671,6 +692,13 @@ bool report(const std::vector<CPageOutcome>& outcomes, const COptions& options)
         for (const auto& [kind, count] : counts)
             std::cout << "; " << kind << " differ on " << count;
         std::cout << '\n';
+        if (options.forwardingHost) {
+            const auto throughHost = std::ranges::count_if(
+                outcomes, [&](const CPageOutcome& outcome) { return agreesThroughHost(outcome, motion->name); });
+            std::cout << "    through a host's forwarding page objects, the same on " << throughHost << " of "
+                      << outcomes.size() << " pages\n";
+            isSound = isSound && throughHost == std::ssize(outcomes);
+        }
         for (const auto& [label, count] : traceCounts)
             std::cout << "    " << label << ": " << count << '\n';
         isSound = isSound && (!motion->isExact || agreeing == static_cast<int>(outcomes.size()));
@@ -678,7 +706,8 @@ bool report(const std::vector<CPageOutcome>& outcomes, const COptions& options)
     for (const CMotion* motion : chosenMotions(options)) {
         for (const CPageOutcome& outcome : outcomes) {
             const auto kinds = outcome.kinds.find(motion->name);
-            if (kinds == outcome.kinds.end() || kinds->second == "agree")
+            if (kinds == outcome.kinds.end()
+                || (kinds->second == "agree" && (!options.forwardingHost || agreesThroughHost(outcome, motion->name))))
                 continue;
             std::cout << motion->name << ", " << outcome.name << ": " << kinds->second << '\n';
             const auto details = outcome.details.find(motion->name);
@@ -711,6 +740,8 @@ int main(int argc, char** argv)
     app.add_option("--timeout", options.seconds, "Seconds a page may take")->check(CLI::PositiveNumber);
     app.add_option("--details", options.details, "Differences told for each page and motion");
     app.add_flag("--black-and-white", options.blackAndWhite, "Leave out the pages' colour images");
+    app.add_flag("--forwarding-host", options.forwardingHost,
+        "Analyse each scan through a host's own page objects that forward to it too, held to the scan's results");
     app.add_flag("--trace", options.traces,
         "Under a levelling rotation, analyse the scan's pixels brought back onto the page too");
     app.add_flag(

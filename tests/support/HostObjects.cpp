@@ -4,6 +4,8 @@
 #include <paginax/platform/extraction/PageExtractor.h>
 #include <paginax/platform/image/MemoryImage.h>
 #include <paginax/platform/image/Region.h>
+#include <paginax/platform/layout/GradientImages.h>
+#include <paginax/platform/layout/RecognizedObjects.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 
 namespace Paginax {
@@ -30,6 +32,105 @@ void appendTo(CObjects<T>& target, const CObjects<T>& more)
 {
     target.insert(target.end(), more.begin(), more.end());
 }
+
+class CForwardingPageObjects : public Folimar::IPageObjects {
+public:
+    explicit CForwardingPageObjects(CPtr<const Folimar::IPageObjects> pageObjects)
+        : page(std::move(pageObjects))
+    {
+    }
+
+    bool IsPhotographed() const override { return page->IsPhotographed(); }
+    bool IsScreenshot() const override { return page->IsScreenshot(); }
+    const IObject* SourceDocument() const override { return page->SourceDocument(); }
+    const Image::IImage* OriginalImage() const override { return page->OriginalImage(); }
+    const Image::IImage* ColorImage() const override { return page->ColorImage(); }
+    const Image::IImage* BlackWhiteImage() const override { return page->BlackWhiteImage(); }
+    const IGradientImages* GradientImages() const override { return page->GradientImages(); }
+    const IExtractedObjects* ExtractedObjects() const override { return page->ExtractedObjects(); }
+    const IObjectsExtractionParams* ExtractionParams() const override { return page->ExtractionParams(); }
+    const Image::IRegion* Region() const override { return page->Region(); }
+    Folimar::TRotationType RotationType() const override { return page->RotationType(); }
+    bool IsSkewCorrected() const override { return page->IsSkewCorrected(); }
+    rational SkewAngle() const override { return page->SkewAngle(); }
+    CPoint Convert(Folimar::TConversionStep step, CPoint point) const override { return page->Convert(step, point); }
+    CRect Convert(Folimar::TConversionStep step, const CRect& rect) const override { return page->Convert(step, rect); }
+    CPtr<Image::IRegion> Convert(Folimar::TConversionStep step, const Image::IRegion& region) const override
+    {
+        return page->Convert(step, region);
+    }
+    CPtr<const Folimar::IPageObjects> CreateTransformed(
+        const Image::IRegion& imageRegion, const Folimar::CPageTransformation& transformation) const override
+    {
+        return page->CreateTransformed(imageRegion, transformation);
+    }
+    CPtr<const Folimar::IRecognizedObjects> CreateRecognizedObjects(const IPageProcessor& processor,
+        const IRecognizerParams* recognizerParams, IRecognizerSession& session) const override
+    {
+        return page->CreateRecognizedObjects(processor, recognizerParams, session);
+    }
+
+private:
+    const CPtr<const Folimar::IPageObjects> page;
+};
+
+// The colour image as it is, in page coordinates.
+class CHostGradientImages final : public IGradientImages {
+public:
+    explicit CHostGradientImages(const Image::IImage* toneImage)
+        : toneImage(toneImage)
+    {
+    }
+
+    bool IsUsable() const override { return true; }
+    const Image::IImage* ToneImage() const override { return toneImage; }
+
+private:
+    const CPtr<const Image::IImage> toneImage;
+};
+
+// Their conversions are their own, through the content's ImageToObjects, with page and image coordinates coinciding.
+class CConvertingPageObjects final : public CForwardingPageObjects {
+public:
+    explicit CConvertingPageObjects(CPtr<const Folimar::CPageObjects> pageObjects)
+        : CForwardingPageObjects(pageObjects)
+        , imageToObjects(pageObjects->Content().ImageToObjects)
+        , region(pageObjects->Region()->Copy())
+        , gradientImages(pageObjects->Content().HasGradientImages
+                  ? MakeObject<CHostGradientImages>(pageObjects->ColorImage())
+                  : nullptr)
+    {
+    }
+
+    const IGradientImages* GradientImages() const override { return gradientImages; }
+    const Image::IRegion* Region() const override { return region; }
+    CPoint Convert(Folimar::TConversionStep step, CPoint point) const override { return motionOf(step).Apply(point); }
+    CRect Convert(Folimar::TConversionStep step, const CRect& rect) const override
+    {
+        return motionOf(step).Apply(rect);
+    }
+    CPtr<Image::IRegion> Convert(Folimar::TConversionStep step, const Image::IRegion& region) const override
+    {
+        return motionOf(step).Apply(region);
+    }
+
+private:
+    const Folimar::CPageTransform imageToObjects;
+    const CPtr<const Image::IRegion> region;
+    const CPtr<const IGradientImages> gradientImages;
+
+    Folimar::CPageTransform motionOf(Folimar::TConversionStep step) const
+    {
+        switch (step) {
+        case Folimar::CS_ObjectsToPage:
+            return imageToObjects.Inverse();
+        case Folimar::CS_PageToObjects:
+            return imageToObjects;
+        default:
+            return {};
+        }
+    }
+};
 
 // The largest rectangle within the scan's part of the upright page, shrunk evenly from that part's bounds, whose pixels
 // all come onto the upright page.
@@ -183,6 +284,16 @@ CPtr<const Folimar::IPageObjects> HostLevelledPage(const Folimar::CPageContent& 
     scan.ImageToObjects = scanToPage;
     scan.Region = Image::MakeRegion(page.Inflated(-inset));
     return MakeObject<Folimar::CPageObjects>(scan);
+}
+
+CPtr<const Folimar::IPageObjects> ForwardingPageObjects(CPtr<const Folimar::IPageObjects> pageObjects)
+{
+    return MakeObject<CForwardingPageObjects>(std::move(pageObjects));
+}
+
+CPtr<const Folimar::IPageObjects> ConvertingPageObjects(CPtr<const Folimar::CPageObjects> pageObjects)
+{
+    return MakeObject<CConvertingPageObjects>(std::move(pageObjects));
 }
 
 } // namespace Paginax

@@ -1,4 +1,5 @@
-// A host's own page objects, made as a host makes them from what an extraction gave.
+// A host's own page objects, made as a host makes them from what an extraction gave, and implemented as a host
+// implements them.
 #pragma once
 
 #include <paginax/platform/layout/StoredPageObjects.h>
@@ -43,5 +44,15 @@ CPtr<const Folimar::IPageObjects> HostMovedPage(const Folimar::IPageObjects& upr
 // for which it keeps the objects of the upright page: the scan is the upright image turned back, and the page's region
 // the largest centred rectangle of the scan, in steps of 10 pixels, whose pixels the motion takes onto the page.
 CPtr<const Folimar::IPageObjects> HostLevelledPage(const Folimar::CPageContent& upright, double degrees);
+
+// Page objects of a host's own that pass every member to the given page objects, as a host written against the members
+// of the first release does.
+CPtr<const Folimar::IPageObjects> ForwardingPageObjects(CPtr<const Folimar::IPageObjects> pageObjects);
+
+// Page objects of a host's own, written against the same members, that hold the content's images, objects and turn as
+// the page objects do, and state their motion only by converting through the content's ImageToObjects: their own copy
+// of the region and gradient images of their own, whose tone image lies in page coordinates. They make their
+// transformed pages and recognised objects through the page objects.
+CPtr<const Folimar::IPageObjects> ConvertingPageObjects(CPtr<const Folimar::CPageObjects> pageObjects);
 
 } // namespace Paginax

@@ -5,6 +5,7 @@
 #include "toolset/ranges/ArrayExt.h"
 
 #include <paginax/platform/image/Region.h>
+#include <paginax/platform/layout/GradientImages.h>
 #include <paginax/platform/objects/ExtendedRleImage.h>
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtraction.h>
@@ -118,11 +119,13 @@ CQuality CPictureClassifier::estimateQualityByClassifier(const Image::IRegion* r
     calculator.SetResolution(image->GetResolution());
     calculator.SetExtractionParams(params);
     calculator.SetBinarizedImage(image);
-    calculator.SetGradientImages(pageObjects->GradientImages());
+    const auto gradientImages = pageObjects->GradientImagesOnObjectsPage();
+    calculator.SetGradientImages(gradientImages);
     calculator.SetFeatureSettings(classifier->FeatureSettings());
     // A dark margin runs along the edge of the page, wherever the page lies in its scan.
-    calculator.SetPageRect(pageObjects->RegionInObjects()->SurroundingRect());
-    return classifier->EstimateQuality(classifier->CreateTarget(OC_Picture), *calculator.Calculate(*imageRegion));
+    const CRect pageRect = pageObjects->RegionInObjects()->SurroundingRect();
+    return classifier->EstimateQuality(
+        classifier->CreateTarget(OC_Picture), *calculator.Calculate(*imageRegion, pageRect));
 }
 
 CQuality CPictureClassifier::calculateBonusForIsolation(const Image::IRegion* region) const

@@ -1,72 +1,101 @@
 #include <paginax/platform/layout/StoredPageObjects.h>
 
+#include "platform/layout/ObjectsPageImages.h"
+
 #include <paginax/platform/base/Factory.h>
 #include <paginax/platform/language/RecognizerParams.h>
 #include <paginax/platform/layout/RecognizedObjects.h>
 
-#include <array>
-#include <mutex>
+#include <map>
 
 namespace Folimar {
+namespace {
 
-// The page's images on the objects' page. Images of a page whose objects were moved are moved when they are first
-// asked for, each distinct one once; nobody asks for them on most pages.
-class CImagesOnObjectsPage {
-public:
-    explicit CImagesOnObjectsPage(const CPageContent& content)
-        : images{ content.OriginalImage, content.ColorImage, content.BlackWhiteImage }
-        , motion(content.ImageToObjects)
-        , size(content.ExtractedObjects->PageRect().Size())
-    {
+// The images of the page objects alive, by their own regions, which they hold.
+std::mutex registryLock;
+std::map<const Image::IRegion*, const CObjectsPageImages*>& registry()
+{
+    static std::map<const Image::IRegion*, const CObjectsPageImages*> byRegion;
+    return byRegion;
+}
+
+} // namespace
+
+CPageTransform StepMotion(const CPageTransform& imageToObjects, TConversionStep step)
+{
+    switch (step) {
+    case CS_ObjectsToPage:
+        return imageToObjects.Inverse();
+    case CS_PageToObjects:
+        return imageToObjects;
+    case CS_PageToImage:
+    case CS_ImageToPage:
+        return {};
     }
+    VEXO_UNREACHABLE();
+}
 
-    CPageImages Get() const
-    {
-        if (motion.IsIdentity())
-            return pageImages(images);
-        std::call_once(movedOnce, [this] { moveImages(); });
-        return pageImages(moved);
-    }
+CObjectsPageImages::CObjectsPageImages(const CPageContent& content)
+    : images{ content.OriginalImage, content.ColorImage, content.BlackWhiteImage }
+    , imageToObjects(content.ImageToObjects)
+    , size(content.ExtractedObjects->PageRect().Size())
+    , isUsable(content.HasGradientImages)
+    , region(content.Region)
+    , extractedObjects(content.ExtractedObjects)
+{
+    const std::scoped_lock guard(registryLock);
+    VEXO_ASSUME(registry().emplace(region.Ptr(), this).second);
+}
 
-private:
-    using CImages = std::array<CPtr<const Image::IImage>, 3>;
+CObjectsPageImages::~CObjectsPageImages()
+{
+    const std::scoped_lock guard(registryLock);
+    registry().erase(region.Ptr());
+}
 
-    const CImages images;
-    const CPageTransform motion;
-    const CSize size;
-    mutable std::once_flag movedOnce;
-    mutable CImages moved;
-
-    static CPageImages pageImages(const CImages& of) { return { of[0], of[1], of[2] }; }
-
-    void moveImages() const
-    {
+// Images of a page whose objects were moved are moved when they are first asked for, each distinct one once; nobody
+// asks for them on most pages.
+const CObjectsPageImages::CImages& CObjectsPageImages::onObjectsPage() const
+{
+    if (imageToObjects.IsIdentity())
+        return images;
+    std::call_once(movedOnce, [this] {
         for (size_t index = 0; index < images.size(); ++index) {
             if (images[index] == nullptr)
                 continue;
             const auto same = std::ranges::find(images.begin(), images.begin() + index, images[index]);
             moved[index] = same != images.begin() + index
                 ? moved[same - images.begin()]
-                : CPtr<const Image::IImage>(MoveImage(*images[index], motion, size));
+                : CPtr<const Image::IImage>(MoveImage(*images[index], imageToObjects, size));
         }
-    }
-};
+    });
+    return moved;
+}
+
+CPageImages CObjectsPageImages::OnObjectsPage() const
+{
+    return imagesOf(onObjectsPage());
+}
+
+const Image::IImage* CObjectsPageImages::OnObjectsPage(const Image::IImage* pageImage) const
+{
+    const auto found = std::ranges::find(images, pageImage);
+    return pageImage == nullptr || found == images.end() ? nullptr : onObjectsPage()[found - images.begin()].Ptr();
+}
+
+// One that is being destroyed, its destructor waiting for the lock, is passed over.
+CPtr<const CObjectsPageImages> CObjectsPageImages::OfRegion(const Image::IRegion* region)
+{
+    const std::scoped_lock guard(registryLock);
+    const auto found = registry().find(region);
+    if (found == registry().end() || !found->second->TryAddRef())
+        return nullptr;
+    const CPtr<const CObjectsPageImages> images = found->second;
+    images->Release();
+    return images;
+}
 
 namespace {
-
-class CGradientImages final : public Paginax::IGradientImages {
-public:
-    explicit CGradientImages(std::shared_ptr<const CImagesOnObjectsPage> images)
-        : images(std::move(images))
-    {
-    }
-
-    bool IsUsable() const override { return true; }
-    const Image::IImage* ToneImage() const override { return images->Get().Color; }
-
-private:
-    const std::shared_ptr<const CImagesOnObjectsPage> images;
-};
 
 // Passes each request to the session, with the image of the page as it was scanned, and has its answers checked.
 class CRecognizedObjects final : public IRecognizedObjects {
@@ -179,29 +208,32 @@ CPageObjects::CPageObjects(CPageContent pageContent)
 
     content.Region = checkedRegion(content.Region, size);
     checkPageContent(content);
-    imagesOnObjectsPage = std::make_shared<const CImagesOnObjectsPage>(content);
-    if (content.HasGradientImages)
-        gradientImages = MakeObject<CGradientImages>(imagesOnObjectsPage);
+    gradientImages = MakeObject<CObjectsPageImages>(content);
 }
 
-CPageImages CPageObjects::ImagesOnObjectsPage() const
+const CObjectsPageImages& ImagesOf(const CPageObjects& pageObjects)
 {
-    return imagesOnObjectsPage->Get();
+    return static_cast<const CObjectsPageImages&>(*pageObjects.gradientImages);
+}
+
+const Paginax::IGradientImages* CPageObjects::GradientImages() const
+{
+    return gradientImages->IsUsable() ? gradientImages.Ptr() : nullptr;
 }
 
 CPoint CPageObjects::Convert(TConversionStep step, CPoint point) const
 {
-    return Motion(step).Apply(point);
+    return transformOf(step).Apply(point);
 }
 
 CRect CPageObjects::Convert(TConversionStep step, const CRect& rect) const
 {
-    return Motion(step).Apply(rect);
+    return transformOf(step).Apply(rect);
 }
 
 CPtr<Image::IRegion> CPageObjects::Convert(TConversionStep step, const Image::IRegion& region) const
 {
-    return Motion(step).Apply(region);
+    return transformOf(step).Apply(region);
 }
 
 CPtr<const IPageObjects> CPageObjects::CreateTransformed(
@@ -216,18 +248,9 @@ CPtr<const IRecognizedObjects> CPageObjects::CreateRecognizedObjects(
     return MakeObject<CRecognizedObjects>(content, recognizerParams, session);
 }
 
-CPageTransform CPageObjects::Motion(TConversionStep step) const
+CPageTransform CPageObjects::transformOf(TConversionStep step) const
 {
-    switch (step) {
-    case CS_ObjectsToPage:
-        return content.ImageToObjects.Inverse();
-    case CS_PageToObjects:
-        return content.ImageToObjects;
-    case CS_PageToImage:
-    case CS_ImageToPage:
-        return {};
-    }
-    VEXO_UNREACHABLE();
+    return StepMotion(content.ImageToObjects, step);
 }
 
 } // namespace Folimar

@@ -188,7 +188,7 @@ std::vector<std::vector<int>> rowsOf(const Image::IImage& image)
 }
 
 // A page hands out its own images where its objects are not moved; a moved page, the upright page's images as its
-// objects lie, each made once, and its tones are those.
+// objects lie, each made once, and its tones, which lie as its image does, moved there too.
 TEST(PageObjects, HoldTheirImagesAsTheObjectsLie)
 {
     const CSize size(300, 200);
@@ -223,7 +223,73 @@ TEST(PageObjects, HoldTheirImagesAsTheObjectsLie)
         EXPECT_EQ(rowsOf(*images.BlackWhite), rowsOf(*upright.BlackWhiteImage()));
         EXPECT_EQ(images.Original == images.Color, page->OriginalImage() == page->ColorImage());
         EXPECT_EQ(page->ImagesOnObjectsPage().Color, images.Color);
-        EXPECT_EQ(page->GradientImages()->ToneImage(), images.Color);
+        EXPECT_EQ(page->GradientImages()->ToneImage(), page->ColorImage());
+        EXPECT_EQ(page->GradientImagesOnObjectsPage()->ToneImage(), images.Color);
+    }
+}
+
+// Page objects of a host's own take the motion and the images on the objects' page of the page objects they stand for:
+// those that forward to them exactly, and their very images; those that only convert, a shift, turn or mirror exactly
+// and a rotation about the centre by whole thousandths of a degree too, with the same images, and any other rotation
+// so that the corners of the page go where the step takes them.
+TEST(HostPageObjects, TakeTheMotionAndImagesOfThePageObjectsTheyStandFor)
+{
+    const CSize size(300, 200);
+    Paginax::CTestPage drawing({ .width = size.Width(), .height = size.Height() });
+    drawing.Line({ 20, 20, 200, 58 });
+    drawing.Tint({ 30, 100, 171, 163 }, 180);
+    const IPageObjects& upright = *drawing.PageObjects();
+    const CPageContent& uprightContent = CheckCast<const CPageObjects>(&upright)->Content();
+    const struct {
+        const char* name;
+        CPtr<const IPageObjects> page;
+        bool isStated;
+    } motions[]{
+        { "turned",
+            Paginax::HostMovedPage(
+                upright, CPageTransform::Turn(RT_Clockwise, size), size.Transposed(), RT_Counterclockwise),
+            true },
+        { "mirrored and shifted",
+            Paginax::HostMovedPage(upright, CPageTransform::Mirror(size).Then(CPageTransform::Shift(7, 3)),
+                CSize(310, 205), RT_NoRotation),
+            true },
+        { "levelled", Paginax::HostLevelledPage(uprightContent, 1.5), true },
+        { "levelled the other way", Paginax::HostLevelledPage(uprightContent, -0.4), true },
+        { "levelled by an angle of many places", Paginax::HostLevelledPage(uprightContent, 0.7654321), false },
+    };
+    constexpr TConversionStep steps[]{ CS_ObjectsToPage, CS_PageToImage, CS_ImageToPage, CS_PageToObjects };
+    for (const auto& [name, page, isStated] : motions) {
+        SCOPED_TRACE(name);
+        const auto scan = CheckCast<const CPageObjects>(page);
+        const CPageImages images = scan->ImagesOnObjectsPage();
+
+        const auto forwarding = Paginax::ForwardingPageObjects(scan);
+        for (const TConversionStep step : steps)
+            EXPECT_EQ(forwarding->Motion(step), scan->Motion(step)) << step;
+        const CPageImages forwarded = forwarding->ImagesOnObjectsPage();
+        EXPECT_EQ(forwarded.Color, images.Color);
+        EXPECT_EQ(forwarded.BlackWhite, images.BlackWhite);
+        EXPECT_EQ(forwarding->GradientImagesOnObjectsPage()->ToneImage(), images.Color);
+
+        const auto converting = Paginax::ConvertingPageObjects(scan);
+        const CRect pageRect = scan->ExtractedObjects()->PageRect();
+        for (const TConversionStep step : steps) {
+            if (isStated) {
+                EXPECT_EQ(converting->Motion(step), scan->Motion(step)) << step;
+            }
+            for (const CPoint corner : { pageRect.TopLeft(), pageRect.BottomRight(), CPoint(pageRect.left, 199) })
+                EXPECT_EQ(converting->Motion(step).Apply(corner), scan->Motion(step).Apply(corner)) << step;
+        }
+        if (!isStated)
+            continue;
+        const CPageImages converted = converting->ImagesOnObjectsPage();
+        EXPECT_EQ(converted.Color == nullptr, images.Color == nullptr);
+        if (images.Color != nullptr) {
+            EXPECT_EQ(rowsOf(*converted.Color), rowsOf(*images.Color));
+            EXPECT_EQ(rowsOf(*converting->GradientImagesOnObjectsPage()->ToneImage()), rowsOf(*images.Color));
+        }
+        EXPECT_EQ(rowsOf(*converted.BlackWhite), rowsOf(*images.BlackWhite));
+        EXPECT_EQ(converting->ImagesOnObjectsPage().BlackWhite, converted.BlackWhite);
     }
 }
 

@@ -9,8 +9,6 @@
 #include <paginax/platform/base/Object.h>
 #include <paginax/platform/objects/Quality.h>
 
-#include <optional>
-
 namespace Image {
 class IImage;
 class IRegion;
@@ -57,11 +55,11 @@ public:
     void SetBinarizedImage(const Image::IImage* value) { binarizedImage = value; }
     void SetGradientImages(const IGradientImages* value) { gradientImages = value; }
     void SetFeatureSettings(const CFeatureSettings& value) { settings = value; }
-    // Where the page lies in the binarised image, whose edges a margin runs along; the whole image when not set.
-    void SetPageRect(const CRect& value) { pageRect = value; }
 
-    // Of a region that is not empty and lies within the binarised image.
+    // Of a region that is not empty and lies within the binarised image, whose edges a margin runs along.
     CPtr<const CObjectFeatures> Calculate(const Image::IRegion& region) const;
+    // The same, where the page lies in the binarised image as the rectangle says: a margin runs along its edges.
+    CPtr<const CObjectFeatures> Calculate(const Image::IRegion& region, const CRect& pageRect) const;
 
 private:
     int resolution = 0;
@@ -69,7 +67,6 @@ private:
     const Image::IImage* binarizedImage = nullptr;
     const IGradientImages* gradientImages = nullptr;
     CFeatureSettings settings;
-    std::optional<CRect> pageRect;
 };
 
 // What a classifier is asked about.

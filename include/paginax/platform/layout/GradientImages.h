@@ -12,8 +12,8 @@ namespace Paginax {
 class IGradientImages : public virtual IObject {
 public:
     virtual bool IsUsable() const = 0;
-    // The grey or colour image on the objects' page, in objects coordinates; null for a page that has only black and
-    // white.
+    // The grey or colour image, in page coordinates; null for a page that has only black and white. The analysis reads
+    // it on the objects' page, as IPageObjects::GradientImagesOnObjectsPage moves it there.
     virtual const Image::IImage* ToneImage() const = 0;
 };
 

@@ -79,16 +79,23 @@ public:
     // (0, 0, width, height) of the page image.
     CRect ImageRect() const;
     // The same three images as the objects lie on their page, of the extracted objects' page size: moved there by the
-    // two inward steps, black-and-white ink exactly and the other pixels from where the outward steps fall, and made
-    // once. What measures the page's pixels beside its objects reads these, in objects coordinates, within the page's
+    // motion of the two inward steps, black-and-white ink exactly and the other pixels from where the outward steps
+    // fall. What measures the page's pixels beside its objects reads these, in objects coordinates, within the page's
     // region, so that a page whose image was moved reads as the page itself. Where the objects are not moved, the
-    // three images above, which may reach beyond the page's region.
-    virtual CPageImages ImagesOnObjectsPage() const = 0;
+    // three images above, which may reach beyond the page's region. Made from the members above and the motion, which
+    // page objects need not provide: CPageObjects makes them once and keeps them, and page objects that forward to one
+    // (see Motion) take those; for others they are made once for the same images and motion, and kept while their
+    // images are held elsewhere too, for a few pages at most.
+    CPageImages ImagesOnObjectsPage() const;
 
-    // May be null. On the objects' page, as ImagesOnObjectsPage.
+    // May be null. The tone image in page coordinates, as GradientImages.h says.
     virtual const Paginax::IGradientImages* GradientImages() const = 0;
     // They exist and are usable.
     bool HasGradientImages() const;
+    // The gradient images as the objects lie on their page: the tone image moved there by the motion of the second
+    // inward step and made as ImagesOnObjectsPage makes the images; the gradient images themselves where that motion
+    // moves nothing. Null when GradientImages is.
+    CPtr<const Paginax::IGradientImages> GradientImagesOnObjectsPage() const;
 
     // Never null, and the same object every time.
     virtual const Paginax::IExtractedObjects* ExtractedObjects() const = 0;
@@ -110,8 +117,13 @@ public:
     virtual CRect Convert(TConversionStep step, const CRect& rect) const = 0;
     // A new region.
     virtual CPtr<Image::IRegion> Convert(TConversionStep step, const Image::IRegion& region) const = 0;
-    // The motion of one conversion step.
-    virtual CPageTransform Motion(TConversionStep step) const = 0;
+    // The motion of one conversion step, made from the members above, which page objects need not provide: that of
+    // CPageObjects as its content states it; for page objects that forward to a CPageObjects (the same region,
+    // extracted objects and images, and points that go where its steps take them), that of the CPageObjects; for
+    // others, the motion that the step's points go through, found from a few of them. A shift, turn or mirror is found
+    // exactly, and so is a rotation by whole thousandths of a degree about the centre of the page or the inverse of
+    // one; another rotation as nearly as its rounded points tell it.
+    CPageTransform Motion(TConversionStep step) const;
 
     // Both outward steps: from objects to image coordinates.
     [[nodiscard]] CPoint ToImage(CPoint point) const;

@@ -12,8 +12,6 @@
 #include <paginax/platform/objects/ExtractedObjects.h>
 #include <paginax/platform/objects/ObjectsExtractionParams.h>
 
-#include <memory>
-
 namespace Folimar {
 
 // See IPageObjects for the meaning of the fields.
@@ -38,7 +36,7 @@ struct CPageContent {
 };
 
 // Made by CPageObjects alone.
-class CImagesOnObjectsPage;
+class CObjectsPageImages;
 
 class CPageObjects : public IPageObjects {
 public:
@@ -58,8 +56,8 @@ public:
     const Image::IImage* OriginalImage() const override { return content.OriginalImage; }
     const Image::IImage* ColorImage() const override { return content.ColorImage; }
     const Image::IImage* BlackWhiteImage() const override { return content.BlackWhiteImage; }
-    CPageImages ImagesOnObjectsPage() const override;
-    const Paginax::IGradientImages* GradientImages() const override { return gradientImages; }
+    // Null when the content has none.
+    const Paginax::IGradientImages* GradientImages() const override;
     const Paginax::IExtractedObjects* ExtractedObjects() const override { return content.ExtractedObjects; }
     const Paginax::IObjectsExtractionParams* ExtractionParams() const override { return content.ExtractionParams; }
     const Image::IRegion* Region() const override { return content.Region; }
@@ -70,7 +68,6 @@ public:
     CPoint Convert(TConversionStep step, CPoint point) const override;
     CRect Convert(TConversionStep step, const CRect& rect) const override;
     CPtr<Image::IRegion> Convert(TConversionStep step, const Image::IRegion& region) const override;
-    CPageTransform Motion(TConversionStep step) const override;
 
     CPtr<const IPageObjects> CreateTransformed(
         const Image::IRegion& imageRegion, const CPageTransformation& transformation) const override;
@@ -78,9 +75,14 @@ public:
         const IRecognizerParams* recognizerParams, IRecognizerSession& session) const override;
 
 private:
+    friend const CObjectsPageImages& ImagesOf(const CPageObjects& pageObjects);
+
     CPageContent content;
-    std::shared_ptr<const CImagesOnObjectsPage> imagesOnObjectsPage;
+    // Always set: the page's images on the objects' page and its motion, which IPageObjects reads, and its gradient
+    // images, which are usable where the content has them.
     CPtr<const Paginax::IGradientImages> gradientImages;
+
+    CPageTransform transformOf(TConversionStep step) const;
 };
 
 inline constexpr wchar_t PageTransformerName[] = L"Paginax.PageTransformer";

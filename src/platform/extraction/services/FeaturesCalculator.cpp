@@ -196,6 +196,12 @@ double marginLikeness(const Image::IRegion& region, const CRect& page, int maxIn
 
 CPtr<const CObjectFeatures> CFeaturesCalculator::Calculate(const Image::IRegion& region) const
 {
+    VEXO_ASSUME(binarizedImage != nullptr);
+    return Calculate(region, CRect(0, 0, binarizedImage->GetWidth(), binarizedImage->GetHeight()));
+}
+
+CPtr<const CObjectFeatures> CFeaturesCalculator::Calculate(const Image::IRegion& region, const CRect& pageRect) const
+{
     VEXO_ASSUME(params != nullptr && binarizedImage != nullptr && gradientImages != nullptr);
     VEXO_ASSUME(resolution > 0 && settings.CellSize > 0);
     const CRect imageRect(0, 0, binarizedImage->GetWidth(), binarizedImage->GetHeight());
@@ -220,7 +226,7 @@ CPtr<const CObjectFeatures> CFeaturesCalculator::Calculate(const Image::IRegion&
         markLetters(pieces, AX_Vertical, pixels(minLetterHeight), grid);
 
     const auto features = summarize(grid);
-    features->MarginLikeness = marginLikeness(region, pageRect.value_or(imageRect), pixels(maxMarginInset));
+    features->MarginLikeness = marginLikeness(region, pageRect, pixels(maxMarginInset));
     return features;
 }
 
